@@ -1,0 +1,39 @@
+# Corvane: every target installs what is missing, configures and builds.
+JOBS ?= $(shell nproc)
+CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: run run-folder test bench fuzz deps clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build/release/build.ninja:
+	@bash tools/install-deps.sh
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run-folder: build/release/build.ninja
+	@bash tools/install-deps.sh
+	cmake --build build/release -j $(JOBS)
+
+run: run-folder
+	cd build/release/run && ./corvane
+
+test:
+	@bash tools/install-deps.sh
+	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@bash tools/install-deps.sh
+	cmake -S . -B build/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	cd build/bench && for b in bin/bench_*; do ./$$b; done
+
+fuzz:
+	@bash tools/install-deps.sh fuzz
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/win/WinApi.h"
+
+// The game's entry: 0 on a clean run, non-zero when start-up fails.
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR szCmdLine, int nShowCmd);

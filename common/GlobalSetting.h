@@ -1,0 +1,60 @@
+// The process-wide block of settings and shared state, read directly by every subsystem.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "platform/win/WinTypes.h"
+
+// The current user's slot: 16 bytes, as stored in the user list.
+struct ST_UserSlot {
+    uint16_t m_wUserId;     // 0 = no user
+    char m_szName[13];
+    uint8_t m_byDifficulty;  // 0 easy, 1 normal, 2 hard
+
+    ST_UserSlot()
+    {
+        std::memset(this, 0, sizeof(*this));
+        m_byDifficulty = 1;
+    }
+    bool IsEmpty() const { return m_wUserId == 0; }
+};
+static_assert(sizeof(ST_UserSlot) == 16);
+
+class CGlobalSetting {
+public:
+    CGlobalSetting();
+
+    int32_t m_lWidth;
+    int32_t m_lHeight;
+    int32_t m_lTimeScale;
+    int32_t m_lLanguage;
+    int32_t m_lChapter;
+    int32_t m_bDebug;
+    int32_t m_bWorldPaused;
+    int32_t m_bWindowed;
+    int32_t m_bPacked;
+    int32_t m_bShowDebugInfo;
+    int32_t m_bShowMapGrid;
+    int32_t m_bUserLoaded;
+    int32_t m_bQuitting;
+    int32_t m_bNoDeath;
+    int32_t m_bInactive;
+    int32_t m_lRenderMode;
+    int32_t m_lScenePhase;
+    HWND m_hWnd;
+    HINSTANCE m_hInstance;
+    POINT m_ptCursor;
+    POINT m_ptOrigin;
+    POINT m_ptEnergyTarget;
+    POINT m_ptBoxGoodsTarget;
+    POINT m_ptBoxTarget;
+    POINT m_ptSoulTarget;
+    POINT m_ptNewItemTarget;
+    char m_szBaseFolder[MAX_PATH];
+    char m_szUserFolder[MAX_PATH];
+    char m_szConfigFile[MAX_PATH];
+    char m_szSaveName[32];
+    ST_UserSlot m_CurUser;
+};
+
+extern CGlobalSetting g_GlobalSetting;

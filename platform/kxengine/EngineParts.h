@@ -1,0 +1,41 @@
+// Inside the engine: how the engine root makes its parts. Each returns null on failure
+// (after writing the reason to the log when one is given).
+#pragma once
+#include "engine/KxEngine.h"
+#include "platform/kxengine/EngineObject.h"
+
+namespace kx {
+
+class CLog;
+
+// Log.cpp
+CLog* NewLog(const char* szPath);
+ILog* AsLog(CLog* pLog);
+
+// TimeAxis.cpp: axes read the platform clock.
+CEngineObject* NewTimeAxis(ITimeAxis** ppOut);
+
+// EventServer.cpp
+CEngineObject* NewEventServer(IEventServer** ppOut);
+
+// PackFileSystem.cpp / FolderFileSystem.cpp
+CEngineObject* NewFileSystem(const char* szPath, bool bPacked, ILog* pLog, IFileSystem** ppOut);
+
+// ResMgr.cpp: scripts and tables read from the given file system (the engine makes it from
+// the path it is given).
+CEngineObject* NewResMgr(const char* szPath, bool bPacked, ILog* pLog, IResMgr** ppOut);
+// The file system a resource manager reads from (the script update manager reads the same).
+IFileSystem* GetResMgrFileSystem(IResMgr* pResMgr);
+
+// ScriptUpdateMgr.cpp: reads .cse and .res files through the file system it is handed.
+CEngineObject* NewScriptUpdateMgr(ILog* pLog, IScriptUpdateMgr** ppOut);
+void SetScriptSource(IScriptUpdateMgr* pMgr, IFileSystem* pFileSystem);
+
+// DiskFile.cpp: plain files on disk (CreateFileObject). Writes go to a new file renamed over the old.
+IFileObject* OpenDiskFile(const char* szPath);
+IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize);
+
+// CrashReporter.cpp: one per process; fatal signals reach its handlers.
+ICrashReporter* GetProcessCrashReporter(const char* szDefaultFolder);
+
+}  // namespace kx

@@ -1,0 +1,47 @@
+// What the platform layer offers beyond the Windows subset: the backend choice, the clock
+// that tests drive, and the hooks through which the engine finds the window.
+#pragma once
+#include <string>
+#include "platform/win/WinTypes.h"
+
+struct SDL_Window;
+
+namespace Platform {
+
+// Headless: no window opens; messages come from the queue that PostMessage and tests fill.
+// Chosen when there is no display, when CORVANE_HEADLESS=1 is set, or by a test.
+void SetHeadless(bool bHeadless);
+bool IsHeadless();
+
+// The clock behind timeGetTime, GetTickCount, the performance counter and the time axes.
+// A manual clock only moves when told to.
+void UseManualClock(uint64_t uStartMs = 0);
+void UseRealClock();
+bool IsManualClock();
+void AdvanceClock(uint64_t uMs);
+uint64_t NowMicroseconds();
+uint32_t NowMs();
+
+// The SDL window behind a window handle (null headless or for an unknown handle).
+SDL_Window* GetSDLWindow(HWND hWnd);
+// The first window created, the one the engine presents to.
+HWND GetMainWindow();
+// Tests put mouse and key state here as the SDL backend would.
+void SetCursorPos(int x, int y);
+void SetKeyDown(int nVirtKey, bool bDown);
+
+// The folder LoadLibrary looks in for bare names: the executable's own unless set
+// (tests point it at the run folder). CORVANE_ENGINE_DIR overrides it too.
+void SetModuleFolder(const char* szFolder);
+const char* GetModuleFolder();
+
+// A message box in headless mode is answered by this (IDOK unless set) and logged to stderr.
+void SetMessageBoxAnswer(int nAnswer);
+
+// A game path ('\' or '/' separators) as this system writes it.
+std::string NativePath(const char* szPath);
+
+// Forget every window, class, queued message and key state (between tests).
+void Reset();
+
+}  // namespace Platform

@@ -2,6 +2,8 @@
 // that tests drive, and the hooks through which the engine finds the window.
 #pragma once
 #include <string>
+#include <string_view>
+
 #include "platform/win/WinTypes.h"
 
 struct SDL_Window;
@@ -31,12 +33,18 @@ void SetCursorPos(int x, int y);
 void SetKeyDown(int nVirtKey, bool bDown);
 
 // The folder LoadLibrary looks in for bare names: the executable's own unless set
-// (tests point it at the run folder). CORVANE_ENGINE_DIR overrides it too.
+// (tests point it at the run folder).
 void SetModuleFolder(const char* szFolder);
 const char* GetModuleFolder();
+// Why the last LoadLibrary or GetProcAddress failed ("" after a success), for the caller's message.
+const char* GetLastLoadError();
 
 // A message box in headless mode is answered by this (IDOK unless set) and logged to stderr.
 void SetMessageBoxAnswer(int nAnswer);
+
+// The game's text is GBK; SDL and the fonts speak UTF-8. Bytes that do not convert become '?'.
+std::string GbkToUtf8(std::string_view sGbk);
+std::string Utf8ToGbk(std::string_view sUtf8);
 
 // A game path ('\' or '/' separators) as this system writes it.
 std::string NativePath(const char* szPath);

@@ -1,0 +1,196 @@
+// Files and folders with the Windows answers the game relies on. Paths may use '\' or '/'.
+// The read-only attribute is the owner's write permission.
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
+
+// A search is listed whole when it starts; FindNextFile walks that snapshot.
+struct FindHandle__ {
+    std::vector<WIN32_FIND_DATA> entries;
+    size_t uNext = 0;
+};
+
+namespace {
+
+std::unordered_set<HANDLE_FIND>& OpenFinds()
+{
+    static std::unordered_set<HANDLE_FIND> s;
+    return s;
+}
+
+DWORD AttributesOf(const struct stat& st)
+{
+    DWORD dw = 0;
+    if (S_ISDIR(st.st_mode))
+        dw |= FILE_ATTRIBUTE_DIRECTORY;
+    if (!(st.st_mode & S_IWUSR))
+        dw |= FILE_ATTRIBUTE_READONLY;
+    return dw ? dw : FILE_ATTRIBUTE_NORMAL;
+}
+
+bool NameLess(const WIN32_FIND_DATA& a, const WIN32_FIND_DATA& b)
+{
+    // "." and ".." first, as Windows lists them; the rest in a stable, case-blind order.
+    auto rank = [](const char* sz) { return std::strcmp(sz, ".") == 0 ? 0 : std::strcmp(sz, "..") == 0 ? 1 : 2; };
+    int ra = rank(a.cFileName);
+    int rb = rank(b.cFileName);
+    if (ra != rb)
+        return ra < rb;
+    int c = strcasecmp(a.cFileName, b.cFileName);
+    return c != 0 ? c < 0 : std::strcmp(a.cFileName, b.cFileName) < 0;
+}
+
+}  // namespace
+
+BOOL CreateDirectory(LPCSTR szPath, void* /*pSecurity*/)
+{
+    if (!szPath || !*szPath)
+        return FALSE;
+    return ::mkdir(Platform::NativePath(szPath).c_str(), 0777) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectory(LPCSTR szPath)
+{
+    if (!szPath || !*szPath)
+        return FALSE;
+    return ::rmdir(Platform::NativePath(szPath).c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributes(LPCSTR szPath)
+{
+    struct stat st;
+    if (!szPath || !*szPath || ::stat(Platform::NativePath(szPath).c_str(), &st) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    return AttributesOf(st);
+}
+
+BOOL SetFileAttributes(LPCSTR szPath, DWORD dwAttributes)
+{
+    if (!szPath || !*szPath)
+        return FALSE;
+    std::string path = Platform::NativePath(szPath);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return FALSE;
+    // Only the owner's write bit carries an attribute; every other bit stays.
+    mode_t mode = st.st_mode & 07777;
+    if (dwAttributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~static_cast<mode_t>(S_IWUSR);
+    else
+        mode |= S_IWUSR;
+    return ::chmod(path.c_str(), mode) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetCurrentDirectory(DWORD nSize, LPSTR szOut)
+{
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof(buf)))
+        return 0;
+    DWORD nLen = static_cast<DWORD>(std::strlen(buf));
+    // Too small a buffer gets nothing but the size it needs, terminator included.
+    if (!szOut || nSize <= nLen)
+        return nLen + 1;
+    std::memcpy(szOut, buf, nLen + 1);
+    return nLen;
+}
+
+BOOL DeleteFile(LPCSTR szPath)
+{
+    if (!szPath || !*szPath)
+        return FALSE;
+    std::string path = Platform::NativePath(szPath);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return FALSE;
+    return ::unlink(path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL MoveFile(LPCSTR szFrom, LPCSTR szTo)
+{
+    if (!szFrom || !szTo || !*szFrom || !*szTo)
+        return FALSE;
+    std::string from = Platform::NativePath(szFrom);
+    std::string to = Platform::NativePath(szTo);
+    // Never over an existing destination, as Windows refuses it.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return TRUE;
+    if (errno != EINVAL && errno != ENOSYS)
+        return FALSE;
+    // A file system without the no-replace rename: check, then rename.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0)
+        return FALSE;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+}
+
+HANDLE_FIND FindFirstFile(LPCSTR szPattern, WIN32_FIND_DATA* pData)
+{
+    if (!szPattern || !pData)
+        return INVALID_FIND_HANDLE;
+    std::string pattern = Platform::NativePath(szPattern);
+    size_t slash = pattern.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : pattern.substr(0, slash);
+    std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    if (mask.empty())
+        return INVALID_FIND_HANDLE;
+    // "*.*" matches names without a dot too.
+    if (mask == "*.*")
+        mask = "*";
+
+    DIR* pDir = ::opendir(folder.c_str());
+    if (!pDir)
+        return INVALID_FIND_HANDLE;
+    auto find = std::make_unique<FindHandle__>();
+    while (const dirent* pEnt = ::readdir(pDir)) {
+        size_t nLen = std::strlen(pEnt->d_name);
+        if (nLen >= MAX_PATH || ::fnmatch(mask.c_str(), pEnt->d_name, FNM_CASEFOLD) != 0)
+            continue;
+        WIN32_FIND_DATA data = {};
+        std::memcpy(data.cFileName, pEnt->d_name, nLen + 1);
+        struct stat st;
+        std::string full = folder + "/" + pEnt->d_name;
+        data.dwFileAttributes = ::stat(full.c_str(), &st) == 0 ? AttributesOf(st) : FILE_ATTRIBUTE_NORMAL;
+        find->entries.push_back(data);
+    }
+    ::closedir(pDir);
+    if (find->entries.empty())
+        return INVALID_FIND_HANDLE;
+    std::sort(find->entries.begin(), find->entries.end(), NameLess);
+    *pData = find->entries[0];
+    find->uNext = 1;
+    HANDLE_FIND h = find.release();
+    OpenFinds().insert(h);
+    return h;
+}
+
+BOOL FindNextFile(HANDLE_FIND hFind, WIN32_FIND_DATA* pData)
+{
+    if (!pData || !OpenFinds().count(hFind) || hFind->uNext >= hFind->entries.size())
+        return FALSE;
+    *pData = hFind->entries[hFind->uNext++];
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE_FIND hFind)
+{
+    if (!OpenFinds().erase(hFind))
+        return FALSE;
+    delete hFind;
+    return TRUE;
+}

@@ -1,11 +1,117 @@
-// Placeholder until the engine root lands.
+// The engine root: makes the engine's parts, owns every one of them and frees them all in
+// Release, newest first, since later parts may lean on earlier ones.
 #include "platform/kxengine/Engine.h"
 
+#include <memory>
+#include <vector>
+
+#include "platform/kxengine/EngineParts.h"
+
 namespace kx {
-int CreateEngine(IKxEngine** ppEngine, int, const char*, int)
+
+namespace {
+
+class CKxEngine final : public IKxEngine {
+public:
+    explicit CKxEngine(CLog* pLog) : m_pLog(pLog ? AsLog(pLog) : nullptr)
+    {
+        if (pLog)
+            m_objects.emplace_back(AsEngineObject(pLog));
+    }
+    ~CKxEngine()
+    {
+        while (!m_objects.empty())
+            m_objects.pop_back();
+    }
+    CKxEngine(const CKxEngine&) = delete;
+    CKxEngine& operator=(const CKxEngine&) = delete;
+
+    void Release() override { delete this; }
+    ILog* GetLog() override { return m_pLog; }
+
+    IFileSystem* CreateFileSystem(const char* szPath, int bPacked) override
+    {
+        IFileSystem* pOut = nullptr;
+        return Keep(NewFileSystem(szPath, bPacked != 0, m_pLog, &pOut)) ? pOut : nullptr;
+    }
+
+    ITimeAxis* CreateTimeAxis() override
+    {
+        ITimeAxis* pOut = nullptr;
+        return Keep(NewTimeAxis(&pOut)) ? pOut : nullptr;
+    }
+
+    IEventServer* CreateEventServer() override
+    {
+        IEventServer* pOut = nullptr;
+        return Keep(NewEventServer(&pOut)) ? pOut : nullptr;
+    }
+
+    IResMgr* CreateResMgr(const char* szPath, int bPacked) override
+    {
+        IResMgr* pOut = nullptr;
+        if (!Keep(NewResMgr(szPath, bPacked != 0, m_pLog, &pOut)))
+            return nullptr;
+        m_pResMgr = pOut;
+        BindScripts();
+        return pOut;
+    }
+
+    // Drawing and sound arrive with the canvas library.
+    ICanvasMgr* CreateCanvasMgr() override { return nullptr; }
+    ISound* CreateSound(IResScript*, IFileSystem*, int) override { return nullptr; }
+
+    ICrashReporter* GetCrashReporter() override { return GetProcessCrashReporter(); }
+
+    IScriptUpdateMgr* CreateScriptUpdateMgr() override
+    {
+        IScriptUpdateMgr* pOut = nullptr;
+        if (!Keep(NewScriptUpdateMgr(m_pLog, &pOut)))
+            return nullptr;
+        m_pScriptMgr = pOut;
+        BindScripts();
+        return pOut;
+    }
+
+    // The caller releases the file object; the engine does not keep it.
+    IFileObject* CreateFileObject(const char* szPath, const void* pData, int nSize) override
+    {
+        if (pData || nSize > 0)
+            return WriteDiskFile(szPath, pData, nSize);
+        return OpenDiskFile(szPath);
+    }
+
+private:
+    bool Keep(CEngineObject* pObject)
+    {
+        if (!pObject)
+            return false;
+        m_objects.emplace_back(pObject);
+        return true;
+    }
+
+    // Script tables are read from the resource manager's file system, whichever comes first.
+    void BindScripts()
+    {
+        if (m_pResMgr && m_pScriptMgr)
+            SetScriptSource(m_pScriptMgr, GetResMgrFileSystem(m_pResMgr));
+    }
+
+    ILog* m_pLog;
+    std::vector<std::unique_ptr<CEngineObject>> m_objects;
+    IResMgr* m_pResMgr = nullptr;
+    IScriptUpdateMgr* m_pScriptMgr = nullptr;
+};
+
+}  // namespace
+
+int CreateEngine(IKxEngine** ppEngine, int, const char* szLogPath, int)
 {
-    if (ppEngine)
-        *ppEngine = nullptr;
-    return 0;
+    if (!ppEngine)
+        return 0;
+    // Without a log the engine still comes up; the game sees GetLog null and gives up cleanly.
+    *ppEngine = new CKxEngine(NewLog(szLogPath));
+    return 1;
 }
+
 }  // namespace kx

@@ -9,8 +9,10 @@ namespace kx {
 class CLog;
 
 // Log.cpp
+// Null when the file cannot be opened for append (its folder must exist).
 CLog* NewLog(const char* szPath);
 ILog* AsLog(CLog* pLog);
+CEngineObject* AsEngineObject(CLog* pLog);
 
 // TimeAxis.cpp: axes read the platform clock.
 CEngineObject* NewTimeAxis(ITimeAxis** ppOut);
@@ -35,7 +37,8 @@ void SetScriptSource(IScriptUpdateMgr* pMgr, IFileSystem* pFileSystem);
 IFileObject* OpenDiskFile(const char* szPath);
 IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize);
 
-// CrashReporter.cpp: one per process; fatal signals reach its handlers.
-ICrashReporter* GetProcessCrashReporter(const char* szDefaultFolder);
+// CrashReporter.cpp: one per process; fatal signals reach its handlers. Reports go to
+// "Report.txt" and "Report.dmp" in the current folder unless a handler names other files.
+ICrashReporter* GetProcessCrashReporter();
 
 }  // namespace kx

@@ -1,0 +1,181 @@
+// Plain files on disk. Writes go to a fresh file beside the target, synced and renamed over
+// it, so a crash or a failed write never leaves a half-written save: the old file survives.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/kxengine/EngineParts.h"
+#include "platform/win/WinPlatform.h"
+
+namespace kx {
+
+namespace {
+
+class CDiskFile final : public IFileObject {
+public:
+    CDiskFile(const char* szName, std::string path) : m_name(szName), m_path(std::move(path)) {}
+    ~CDiskFile() { Close(); }
+    CDiskFile(const CDiskFile&) = delete;
+    CDiskFile& operator=(const CDiskFile&) = delete;
+
+    void Release() override { delete this; }
+    bool Open(const char* szMode) override;
+    int GetLength() override;
+    bool Seek(int nOffset, int nOrigin) override;
+    int Read(void* pBuffer, int nSize) override;
+    const char* GetName() override { return m_name.c_str(); }
+
+private:
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    std::string m_name;
+    std::string m_path;
+    int m_fd = -1;
+    int m_nLength = 0;
+    int m_nPos = 0;
+};
+
+bool CDiskFile::Open(const char* szMode)
+{
+    // Files are only ever read through this object; writing is WriteDiskFile's job.
+    if (!szMode || (std::strcmp(szMode, "rb") != 0 && std::strcmp(szMode, "r") != 0))
+        return false;
+    Close();
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_nLength = static_cast<int>(st.st_size);
+    m_nPos = 0;
+    return true;
+}
+
+int CDiskFile::GetLength()
+{
+    if (m_fd >= 0)
+        return m_nLength;
+    struct stat st = {};
+    if (::stat(m_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX)
+        return 0;
+    return static_cast<int>(st.st_size);
+}
+
+bool CDiskFile::Seek(int nOffset, int nOrigin)
+{
+    if (m_fd < 0)
+        return false;
+    long long llBase;
+    switch (nOrigin) {
+    case 0: llBase = 0; break;
+    case 1: llBase = m_nPos; break;
+    case 2: llBase = m_nLength; break;
+    default: return false;
+    }
+    long long llPos = llBase + nOffset;
+    if (llPos < 0 || llPos > m_nLength)
+        return false;
+    m_nPos = static_cast<int>(llPos);
+    return true;
+}
+
+int CDiskFile::Read(void* pBuffer, int nSize)
+{
+    if (m_fd < 0 || !pBuffer || nSize <= 0)
+        return 0;
+    // The length is the one seen at Open: never read past it, even if the file grew since.
+    int nWant = std::min(nSize, m_nLength - m_nPos);
+    int nDone = 0;
+    while (nDone < nWant) {
+        ssize_t n = ::pread(m_fd, static_cast<char*>(pBuffer) + nDone, static_cast<size_t>(nWant - nDone),
+                            static_cast<off_t>(m_nPos) + nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        nDone += static_cast<int>(n);
+    }
+    m_nPos += nDone;
+    return nDone;
+}
+
+bool WriteAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t nDone = ::write(fd, p, n);
+        if (nDone < 0 && errno == EINTR)
+            continue;
+        if (nDone <= 0)
+            return false;
+        p += nDone;
+        n -= static_cast<size_t>(nDone);
+    }
+    return true;
+}
+
+// Makes the rename itself durable.
+void SyncFolderOf(const std::string& path)
+{
+    size_t nSlash = path.rfind('/');
+    std::string folder = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+IFileObject* OpenDiskFile(const char* szPath)
+{
+    if (!szPath || !*szPath)
+        return nullptr;
+    return new CDiskFile(szPath, Platform::NativePath(szPath));
+}
+
+IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize)
+{
+    if (!szPath || !*szPath || nSize < 0 || (!pData && nSize > 0))
+        return nullptr;
+    std::string path = Platform::NativePath(szPath);
+    std::vector<char> tmpName(path.begin(), path.end());
+    static const char TMP_SUFFIX[] = ".tmpXXXXXX";
+    tmpName.insert(tmpName.end(), TMP_SUFFIX, TMP_SUFFIX + sizeof(TMP_SUFFIX));
+    int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "KxEngine: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    bool bOk = ::fchmod(fd, 0644) == 0 && WriteAll(fd, static_cast<const char*>(pData), static_cast<size_t>(nSize)) &&
+               ::fsync(fd) == 0;
+    bOk = ::close(fd) == 0 && bOk;
+    if (bOk)
+        bOk = ::rename(tmpName.data(), path.c_str()) == 0;
+    if (!bOk) {
+        std::fprintf(stderr, "KxEngine: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        ::unlink(tmpName.data());
+        return nullptr;
+    }
+    SyncFolderOf(path);
+    return new CDiskFile(szPath, path);
+}
+
+}  // namespace kx

@@ -1,0 +1,216 @@
+#include "platform/kxengine/PackFileSystem.h"
+
+#include <zip.h>
+
+#include "platform/kxengine/BufferedFile.h"
+#include "platform/kxengine/EngineParts.h"
+#include "platform/kxengine/FileName.h"
+#include "platform/kxengine/FolderFileSystem.h"
+#include "platform/win/WinPlatform.h"
+
+namespace kx {
+
+namespace {
+
+class CPackFile final : public CBufferedFile {
+public:
+    CPackFile(CPackFileSystem* pPack, std::string strName, uint64_t nZipIndex, int64_t nSize)
+        : CBufferedFile(std::move(strName), nSize), m_pPack(pPack), m_nZipIndex(nZipIndex), m_nSize(nSize)
+    {
+    }
+
+protected:
+    bool Load(std::vector<uint8_t>& data) override
+    {
+        return m_pPack->ReadMember(m_nZipIndex, m_nSize, GetName(), data);
+    }
+
+private:
+    CPackFileSystem* m_pPack;
+    uint64_t m_nZipIndex;
+    int64_t m_nSize;
+};
+
+}  // namespace
+
+CPackFileSystem::CPackFileSystem(zip_t* pZip, std::string strPath, ILog* pLog, std::vector<uint8_t> memory)
+    : m_pZip(pZip), m_strPath(std::move(strPath)), m_pLog(pLog), m_memory(std::move(memory))
+{
+}
+
+CPackFileSystem::~CPackFileSystem()
+{
+    // Read-only: nothing to write back.
+    zip_discard(m_pZip);
+}
+
+CPackFileSystem* CPackFileSystem::Open(const char* szPath, ILog* pLog)
+{
+    if (!szPath)
+        return nullptr;
+    int nError = 0;
+    zip_t* pZip = zip_open(Platform::NativePath(szPath).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &nError);
+    if (!pZip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, nError);
+        if (pLog)
+            pLog->WriteError("Cannot open pack %s: %s", szPath, zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    auto* pPack = new CPackFileSystem(pZip, szPath, pLog, {});
+    if (!pPack->BuildIndex()) {
+        delete pPack;
+        return nullptr;
+    }
+    return pPack;
+}
+
+CPackFileSystem* CPackFileSystem::OpenMemory(const void* pData, size_t nSize, ILog* pLog)
+{
+    std::vector<uint8_t> memory(static_cast<const uint8_t*>(pData), static_cast<const uint8_t*>(pData) + nSize);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* pSource = zip_source_buffer_create(memory.data(), memory.size(), 0, &error);
+    zip_t* pZip = pSource ? zip_open_from_source(pSource, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    if (!pZip) {
+        if (pLog)
+            pLog->WriteError("Cannot open pack %s: %s", "(memory)", zip_error_strerror(&error));
+        if (pSource)
+            zip_source_free(pSource);
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_error_fini(&error);
+    // Moving the vector keeps its buffer where libzip reads it.
+    auto* pPack = new CPackFileSystem(pZip, "(memory)", pLog, std::move(memory));
+    if (!pPack->BuildIndex()) {
+        delete pPack;
+        return nullptr;
+    }
+    return pPack;
+}
+
+bool CPackFileSystem::BuildIndex()
+{
+    zip_int64_t nEntries = zip_get_num_entries(m_pZip, 0);
+    if (nEntries < 0) {
+        if (m_pLog)
+            m_pLog->WriteError("Cannot read the members of pack %s", m_strPath.c_str());
+        return false;
+    }
+    std::string strName;
+    for (zip_int64_t i = 0; i < nEntries; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        // Raw names: ours are GBK, which libzip would otherwise read as CP437.
+        if (zip_stat_index(m_pZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &st) != 0
+            || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE) || !st.name) {
+            if (m_pLog)
+                m_pLog->WriteError("Pack %s: member %d unreadable", m_strPath.c_str(), static_cast<int>(i));
+            continue;
+        }
+        std::string_view raw(st.name);
+        if (!raw.empty() && (raw.back() == '/' || raw.back() == '\\'))
+            continue;  // a folder entry
+        if (!NormaliseFileName(raw, strName)) {
+            if (m_pLog)
+                m_pLog->WriteError("Pack %s: member name %s refused", m_strPath.c_str(), st.name);
+            continue;
+        }
+        if (st.size > static_cast<zip_uint64_t>(kMaxFileSize)) {
+            if (m_pLog)
+                m_pLog->WriteError("Pack %s: member %s is too large", m_strPath.c_str(), st.name);
+            continue;
+        }
+        // Two members under one lookup name: the first one wins.
+        if (m_index.count(strName))
+            continue;
+        m_index.emplace(strName, m_members.size());
+        m_members.push_back({strName, static_cast<uint64_t>(i), static_cast<int64_t>(st.size)});
+    }
+    return true;
+}
+
+const char* CPackFileSystem::GetMemberName(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetMemberCount())
+        return nullptr;
+    return m_members[static_cast<size_t>(nIndex)].strName.c_str();
+}
+
+const CPackFileSystem::SMember* CPackFileSystem::Lookup(const char* szPath) const
+{
+    std::string strName;
+    if (!szPath || !NormaliseFileName(szPath, strName))
+        return nullptr;
+    auto it = m_index.find(strName);
+    return it == m_index.end() ? nullptr : &m_members[it->second];
+}
+
+IFileObject* CPackFileSystem::GetFile(const char* szPath)
+{
+    const SMember* pMember = Lookup(szPath);
+    if (!pMember)
+        return nullptr;
+    return new CPackFile(this, szPath, pMember->nZipIndex, pMember->nSize);
+}
+
+bool CPackFileSystem::Exists(const char* szPath)
+{
+    return Lookup(szPath) != nullptr;
+}
+
+bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, std::vector<uint8_t>& data)
+{
+    zip_file_t* pFile = zip_fopen_index(m_pZip, nZipIndex, 0);
+    if (!pFile) {
+        if (m_pLog)
+            m_pLog->WriteError("Pack %s: cannot open %s: %s", m_strPath.c_str(), szName, zip_strerror(m_pZip));
+        return false;
+    }
+    // Grow with what really arrives: a damaged head may announce far more than the member holds.
+    data.clear();
+    int64_t nDone = 0;
+    bool bOk = true;
+    while (nDone < nSize) {
+        int64_t nChunk = nSize - nDone < 65536 ? nSize - nDone : 65536;
+        data.resize(static_cast<size_t>(nDone + nChunk));
+        zip_int64_t nRead = zip_fread(pFile, data.data() + nDone, static_cast<zip_uint64_t>(nChunk));
+        if (nRead <= 0) {
+            bOk = false;
+            break;
+        }
+        nDone += nRead;
+    }
+    data.resize(static_cast<size_t>(nDone));
+    // One more read reaches the end, where libzip checks the CRC; nothing may follow.
+    uint8_t extra;
+    if (bOk && zip_fread(pFile, &extra, 1) != 0)
+        bOk = false;
+    if (!bOk && m_pLog)
+        m_pLog->WriteError("Pack %s: %s is damaged (%lld of %lld bytes)", m_strPath.c_str(), szName,
+                           static_cast<long long>(nDone), static_cast<long long>(nSize));
+    zip_fclose(pFile);
+    if (!bOk)
+        data.clear();
+    return bOk;
+}
+
+CEngineObject* NewFileSystem(const char* szPath, bool bPacked, ILog* pLog, IFileSystem** ppOut)
+{
+    if (ppOut)
+        *ppOut = nullptr;
+    if (bPacked) {
+        CPackFileSystem* pPack = CPackFileSystem::Open(szPath, pLog);
+        if (pPack && ppOut)
+            *ppOut = pPack;
+        return pPack;
+    }
+    CFolderFileSystem* pFolder = CFolderFileSystem::Open(szPath, pLog);
+    if (pFolder && ppOut)
+        *ppOut = pFolder;
+    return pFolder;
+}
+
+}  // namespace kx

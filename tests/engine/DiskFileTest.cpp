@@ -1,0 +1,132 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/FileSystem.h"
+#include "platform/kxengine/EngineParts.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct SFileDeleter {
+    void operator()(IFileObject* pFile) const { pFile->Release(); }
+};
+using FilePtr = std::unique_ptr<IFileObject, SFileDeleter>;
+
+class DiskFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.Write("data.bin", "0123456789");
+        m_pFile.reset(kx::OpenDiskFile(m_path.c_str()));
+        ASSERT_TRUE(m_pFile);
+        ASSERT_TRUE(m_pFile->Open("rb"));
+    }
+
+    test::TempDir m_dir;
+    std::string m_path;
+    FilePtr m_pFile;
+};
+
+TEST_F(DiskFileTest, ReadsNeverPastTheEnd)
+{
+    EXPECT_EQ(m_pFile->GetLength(), 10);
+    char buf[16] = {};
+    EXPECT_EQ(m_pFile->Read(buf, 4), 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_EQ(m_pFile->Read(buf, 16), 6);
+    EXPECT_EQ(std::string(buf, 6), "456789");
+    EXPECT_EQ(m_pFile->Read(buf, 16), 0);
+    EXPECT_EQ(m_pFile->Read(buf, -1), 0);
+    EXPECT_EQ(m_pFile->Read(nullptr, 4), 0);
+}
+
+struct SSeekCase {
+    int nStart;  // position before the seek
+    int nOffset;
+    int nOrigin;
+    bool bOk;
+    char cNext;  // the byte read next ('\0' at the end)
+};
+
+class DiskFileSeekTest : public DiskFileTest, public ::testing::WithParamInterface<SSeekCase> {};
+
+TEST_P(DiskFileSeekTest, SeeksWithinTheFileOnly)
+{
+    const SSeekCase& c = GetParam();
+    ASSERT_TRUE(m_pFile->Seek(c.nStart, 0));
+    EXPECT_EQ(m_pFile->Seek(c.nOffset, c.nOrigin), c.bOk);
+    char ch = 0;
+    m_pFile->Read(&ch, 1);
+    EXPECT_EQ(ch, c.cNext);
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, DiskFileSeekTest,
+                         ::testing::Values(SSeekCase{0, 3, 0, true, '3'}, SSeekCase{4, 2, 1, true, '6'},
+                                           SSeekCase{4, -4, 1, true, '0'}, SSeekCase{0, -1, 2, true, '9'},
+                                           SSeekCase{0, 0, 2, true, '\0'}, SSeekCase{0, 10, 0, true, '\0'},
+                                           SSeekCase{2, 11, 0, false, '2'}, SSeekCase{2, -1, 0, false, '2'},
+                                           SSeekCase{2, 1, 2, false, '2'}, SSeekCase{2, -3, 1, false, '2'},
+                                           SSeekCase{2, 0, 3, false, '2'}),
+                         [](const auto& info) {
+                             const SSeekCase& c = info.param;
+                             std::string offset = c.nOffset < 0 ? "Minus" + std::to_string(-c.nOffset)
+                                                                : std::to_string(c.nOffset);
+                             return "From" + std::to_string(c.nStart) + "_By" + offset + "_Origin" +
+                                    std::to_string(c.nOrigin) + (c.bOk ? "_Ok" : "_Refused");
+                         });
+
+TEST(DiskFileOpenTest, RefusesMissingFilesFoldersAndWriteModes)
+{
+    test::TempDir dir;
+    std::string path = dir.Write("a.txt", "abc");
+    FilePtr pFile(kx::OpenDiskFile(path.c_str()));
+    EXPECT_FALSE(pFile->Open("wb"));
+    EXPECT_FALSE(pFile->Open(nullptr));
+    char ch;
+    EXPECT_EQ(pFile->Read(&ch, 1), 0);  // not open
+    EXPECT_FALSE(pFile->Seek(0, 0));
+    EXPECT_EQ(pFile->GetLength(), 3);  // known from the disk before opening
+
+    FilePtr pMissing(kx::OpenDiskFile((dir.Str() + "/none.txt").c_str()));
+    ASSERT_TRUE(pMissing);
+    EXPECT_FALSE(pMissing->Open("rb"));
+    EXPECT_EQ(pMissing->GetLength(), 0);
+
+    FilePtr pFolder(kx::OpenDiskFile(dir.Str().c_str()));
+    EXPECT_FALSE(pFolder->Open("rb"));
+    EXPECT_FALSE(FilePtr(kx::OpenDiskFile(nullptr)));
+}
+
+TEST(DiskFileWriteTest, ReplacesTheOldFileWholeAndLeavesNoTemporary)
+{
+    test::TempDir dir;
+    dir.Write("UserData/Users.dat", "old contents");
+    std::string path = dir.Str() + "\\UserData\\Users.dat";
+    FilePtr pFile(kx::WriteDiskFile(path.c_str(), "new", 3));
+    ASSERT_TRUE(pFile);
+    ASSERT_TRUE(pFile->Open("rb"));
+    char buf[8] = {};
+    EXPECT_EQ(pFile->Read(buf, 8), 3);
+    EXPECT_EQ(std::string(buf, 3), "new");
+    EXPECT_EQ(dir.Read("UserData/Users.dat"), "new");
+
+    // Failed writes keep the old file.
+    EXPECT_FALSE(FilePtr(kx::WriteDiskFile(path.c_str(), nullptr, 5)));
+    EXPECT_FALSE(FilePtr(kx::WriteDiskFile(path.c_str(), "x", -1)));
+    EXPECT_FALSE(FilePtr(kx::WriteDiskFile((dir.Str() + "/NoFolder/Users.dat").c_str(), "x", 1)));
+    EXPECT_EQ(dir.Read("UserData/Users.dat"), "new");
+    // An empty file is a valid write.
+    EXPECT_TRUE(FilePtr(kx::WriteDiskFile(path.c_str(), "", 0)));
+    EXPECT_EQ(dir.Read("UserData/Users.dat"), "");
+
+    int nEntries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "UserData")) {
+        EXPECT_EQ(entry.path().filename(), "Users.dat");
+        ++nEntries;
+    }
+    EXPECT_EQ(nEntries, 1);
+}
+
+}  // namespace

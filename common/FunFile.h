@@ -1,0 +1,24 @@
+// Files and folders of the local disk (not the engine's packs). Paths take '\' or '/'.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The path, file or folder, exists.
+bool Fun_IsFileExist(const char* szPath);
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool Fun_CreateDirectory(const char* szPath);
+// Clears the list, then appends the names of the plain files in the folder, in the order
+// the system lists them; sub-folders are left out.
+void Fun_GetFileList(const char* szFolder, std::vector<std::string>& vList);
+// The part before the last separator, "" when there is none after the first character.
+// One shared buffer: the next call overwrites it.
+const char* Fun_GetParentFolder(const char* szPath);
+// Moves the file, replacing the destination whatever its attributes.
+bool Fun_MoveFile(const char* szSrc, const char* szDst);
+// Deletes the file, read-only or not.
+bool Fun_DeleteFile(const char* szPath);
+// Writes a scrambled copy of the source; scrambling the copy again restores the source.
+bool Fun_ScrambleFile(const char* szSrc, const char* szDst);
+// XORs the data with a mask derived from the length; applying it twice restores the data.
+void Fun_ScrambleBuffer(void* pData, int32_t lLen);

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/FunFile.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeReadOnly(const std::string& sPath)
+{
+    fs::permissions(sPath, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+TEST(FunFile, CreateDirectoryMakesEveryMissingLevel)
+{
+    test::TempDir dir;
+    std::string sPath = dir.Str() + "\\Game\\UserData\\";
+    EXPECT_TRUE(Fun_CreateDirectory(sPath.c_str()));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "Game"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "Game" / "UserData"));
+    EXPECT_TRUE(Fun_IsFileExist((dir.Str() + "\\Game\\UserData").c_str()));
+
+    // Mixed separators and a deeper chain work the same way.
+    std::string sDeep = dir.Str() + "/Log/a\\b/c";
+    EXPECT_TRUE(Fun_CreateDirectory(sDeep.c_str()));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "Log" / "a" / "b" / "c"));
+}
+
+TEST(FunFile, CreateDirectoryOfExistingFolderSucceedsAtOnce)
+{
+    test::TempDir dir;
+    EXPECT_TRUE(Fun_CreateDirectory(dir.Str().c_str()));
+    EXPECT_TRUE(Fun_CreateDirectory((dir.Str() + "\\").c_str()));
+}
+
+TEST(FunFile, CreateDirectoryRefusesWhatItCannotPlace)
+{
+    test::TempDir dir;
+    test::ScopedCurrentDir cur(dir.Path());
+    // No separator above the first character: no parent to build on.
+    EXPECT_FALSE(Fun_CreateDirectory("Loose"));
+    EXPECT_FALSE(Fun_CreateDirectory(""));
+    EXPECT_FALSE(Fun_CreateDirectory(nullptr));
+    EXPECT_FALSE(fs::exists(dir.Path() / "Loose"));
+
+    // A path the system could not hold is refused, not cut short into another folder.
+    std::string sLong = dir.Str() + "/" + std::string(400, 'n');
+    EXPECT_FALSE(Fun_CreateDirectory(sLong.c_str()));
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+struct ParentCase {
+    const char* szName;
+    const char* szPath;
+    const char* szParent;
+};
+
+// Named in test output by the case, not by its bytes.
+void PrintTo(const ParentCase& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
+
+const ParentCase kParentCases[] = {
+    {"NestedFile", "a\\b\\c.txt", "a\\b"},
+    {"BareName", "c.txt", ""},
+    {"SeparatorOnlyFirst", "\\x", ""},
+    {"ForwardSlash", "a/b", "a"},
+    {"TrailingSeparator", "a\\b\\", "a\\b"},
+    {"LastOfMixedSeparators", "a/b\\c/d", "a/b\\c"},
+    {"Empty", "", ""},
+    {"Null", nullptr, ""},
+};
+
+class FunGetParentFolder : public ::testing::TestWithParam<ParentCase> {};
+
+TEST_P(FunGetParentFolder, GivesTextBeforeLastSeparator)
+{
+    EXPECT_STREQ(Fun_GetParentFolder(GetParam().szPath), GetParam().szParent);
+}
+
+INSTANTIATE_TEST_SUITE_P(FunFile, FunGetParentFolder, ::testing::ValuesIn(kParentCases),
+                         [](const auto& info) { return std::string(info.param.szName); });
+
+TEST(FunFile, GetParentFolderOfOverlongPathStaysInItsBuffer)
+{
+    std::string sPath = "a\\" + std::string(600, 'z') + "\\f.txt";
+    const char* szParent = Fun_GetParentFolder(sPath.c_str());
+    EXPECT_STREQ(szParent, "a");
+
+    sPath = std::string(300, 'q') + "\\tail";
+    szParent = Fun_GetParentFolder(sPath.c_str());
+    EXPECT_LT(std::string(szParent).size(), size_t(260));
+}
+
+TEST(FunFile, MoveFileReplacesReadOnlyDestination)
+{
+    test::TempDir dir;
+    std::string sSrc = dir.Write("new.bin", "new bytes");
+    std::string sDst = dir.Write("old.bin", "old");
+    MakeReadOnly(sDst);
+
+    EXPECT_TRUE(Fun_MoveFile(sSrc.c_str(), sDst.c_str()));
+    EXPECT_FALSE(fs::exists(sSrc));
+    EXPECT_EQ(dir.Read("old.bin"), "new bytes");
+}
+
+TEST(FunFile, MoveFileCreatesDestinationFolders)
+{
+    test::TempDir dir;
+    std::string sSrc = dir.Write("font.ttf", "glyphs");
+    std::string sDst = dir.Str() + "\\Fonts\\Used\\font.ttf";
+
+    EXPECT_TRUE(Fun_MoveFile(sSrc.c_str(), sDst.c_str()));
+    EXPECT_EQ(dir.Read("Fonts/Used/font.ttf"), "glyphs");
+    EXPECT_FALSE(fs::exists(sSrc));
+}
+
+TEST(FunFile, MoveFileOfMissingSourceFailsAndKeepsDestination)
+{
+    test::TempDir dir;
+    std::string sDst = dir.Write("keep.bin", "keep");
+    EXPECT_FALSE(Fun_MoveFile((dir.Str() + "/missing.bin").c_str(), sDst.c_str()));
+    EXPECT_EQ(dir.Read("keep.bin"), "keep");
+    EXPECT_FALSE(Fun_MoveFile(nullptr, sDst.c_str()));
+}
+
+TEST(FunFile, DeleteFileRemovesReadOnlyFile)
+{
+    test::TempDir dir;
+    std::string sPath = dir.Write("save.dat", "profile");
+    MakeReadOnly(sPath);
+    EXPECT_TRUE(Fun_DeleteFile(sPath.c_str()));
+    EXPECT_FALSE(fs::exists(sPath));
+    EXPECT_FALSE(Fun_IsFileExist(sPath.c_str()));
+    // Gone now, so a second delete has nothing to act on.
+    EXPECT_FALSE(Fun_DeleteFile(sPath.c_str()));
+}
+
+TEST(FunFile, GetFileListNamesOnlyPlainFiles)
+{
+    test::TempDir dir;
+    dir.Write("a.ttf", "1");
+    dir.Write("b.txt", "22");
+    dir.Write("Sub/inner.ttf", "3");
+    fs::create_directory(dir.Path() / "Empty");
+
+    std::vector<std::string> vList = {"stale"};
+    Fun_GetFileList(dir.Str().c_str(), vList);
+    std::sort(vList.begin(), vList.end());
+    EXPECT_EQ(vList, (std::vector<std::string>{"a.ttf", "b.txt"}));
+}
+
+TEST(FunFile, GetFileListOfMissingFolderIsEmpty)
+{
+    test::TempDir dir;
+    std::vector<std::string> vList = {"stale"};
+    Fun_GetFileList((dir.Str() + "\\Nowhere").c_str(), vList);
+    EXPECT_TRUE(vList.empty());
+}
+
+TEST(FunFile, ScrambleBufferTwiceRestoresEveryLength)
+{
+    std::vector<int32_t> vLengths;
+    for (int32_t l = 0; l <= 17; ++l)
+        vLengths.push_back(l);
+    vLengths.push_back(1003);
+
+    for (int32_t lLen : vLengths) {
+        SCOPED_TRACE(lLen);
+        // One byte in, so the 8-byte steps run on an unaligned start.
+        std::vector<uint8_t> vData(static_cast<size_t>(lLen) + 2);
+        for (size_t i = 0; i < vData.size(); ++i)
+            vData[i] = static_cast<uint8_t>(i * 7 + 3);
+        const std::vector<uint8_t> vOriginal = vData;
+
+        Fun_ScrambleBuffer(vData.data() + 1, lLen);
+        if (lLen > 0) {
+            EXPECT_NE(vData, vOriginal) << "scrambling changed nothing";
+        }
+        EXPECT_EQ(vData.front(), vOriginal.front());
+        EXPECT_EQ(vData.back(), vOriginal.back());
+
+        Fun_ScrambleBuffer(vData.data() + 1, lLen);
+        EXPECT_EQ(vData, vOriginal);
+    }
+}
+
+TEST(FunFile, ScrambleFileTwiceRestoresTheFile)
+{
+    test::TempDir dir;
+    std::string sBytes;
+    for (int i = 0; i < 300; ++i)
+        sBytes.push_back(static_cast<char>(i * 13));
+    std::string sSrc = dir.Write("plain.bin", sBytes);
+    std::string sMid = dir.Str() + "\\mixed.bin";
+    std::string sBack = dir.Str() + "\\back.bin";
+
+    ASSERT_TRUE(Fun_ScrambleFile(sSrc.c_str(), sMid.c_str()));
+    std::string sMixed = dir.Read("mixed.bin");
+    EXPECT_EQ(sMixed.size(), sBytes.size());
+    EXPECT_NE(sMixed, sBytes);
+
+    ASSERT_TRUE(Fun_ScrambleFile(sMid.c_str(), sBack.c_str()));
+    EXPECT_EQ(dir.Read("back.bin"), sBytes);
+}
+
+TEST(FunFile, ScrambleFileRefusesMissingOrEmptySourceAndUnopenableDestination)
+{
+    test::TempDir dir;
+    std::string sEmpty = dir.Write("empty.bin", "");
+    std::string sSrc = dir.Write("plain.bin", "data");
+    std::string sOut = dir.Str() + "/out.bin";
+
+    EXPECT_FALSE(Fun_ScrambleFile((dir.Str() + "/missing.bin").c_str(), sOut.c_str()));
+    EXPECT_FALSE(Fun_ScrambleFile(sEmpty.c_str(), sOut.c_str()));
+    EXPECT_FALSE(fs::exists(sOut));
+    EXPECT_FALSE(Fun_ScrambleFile(sSrc.c_str(), (dir.Str() + "/NoFolder/out.bin").c_str()));
+}
+
+}  // namespace

@@ -1,7 +1,87 @@
-// Placeholder until the entry sequence lands.
 #include "app/WinMain.h"
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+#include <cstdio>
+
+#include "app/CrashReportHandler.h"
+#include "app/EngineLoader.h"
+#include "app/GameApp.h"
+#include "common/EngineGlobals.h"
+#include "common/FunFile.h"
+#include "common/GlobalSetting.h"
+#include "engine/KxEngine.h"
+
+namespace {
+
+// Exit codes: start-up failures must not look like a clean run.
+enum ExitCode {
+    EXIT_CLEAN = 0,
+    EXIT_NO_ENGINE = 1,
+    EXIT_NO_LOG = 2,
+    EXIT_START_FAILED = 3,
+};
+
+const char BANNER_STARS[] = "**************************************************************************";
+static_assert(sizeof(BANNER_STARS) - 1 == 74);
+
+bool FormatPath(char* szOut, size_t nSize, const char* szFormat, const char* szBase)
 {
-    return 0;
+    int n = std::snprintf(szOut, nSize, szFormat, szBase);
+    return n >= 0 && static_cast<size_t>(n) < nSize;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
+{
+    CGlobalSetting& gs = g_GlobalSetting;
+    gs.m_hInstance = hInstance;
+    GetCurrentDirectory(sizeof(gs.m_szBaseFolder), gs.m_szBaseFolder);
+
+    // Paths are fixed buffers: a game folder too deep for them is refused, not cut short.
+    char szLogFolder[MAX_PATH];
+    char szLogPath[MAX_PATH];
+    const char* szBase = gs.m_szBaseFolder;
+    if (!FormatPath(gs.m_szConfigFile, sizeof(gs.m_szConfigFile), "%s\\Config.ini", szBase) ||
+        !FormatPath(gs.m_szUserFolder, sizeof(gs.m_szUserFolder), "%s\\UserData", szBase) ||
+        !FormatPath(szLogFolder, sizeof(szLogFolder), "%s\\Log\\", szBase) ||
+        !FormatPath(szLogPath, sizeof(szLogPath), "%s\\Log\\Log.txt", szBase)) {
+        std::fprintf(stderr, "Corvane: the game folder's path is too long: %s\n", szBase);
+        return EXIT_NO_ENGINE;
+    }
+    Fun_CreateDirectory(gs.m_szUserFolder);
+    Fun_CreateDirectory(szLogFolder);
+
+    gs.m_bDebug = 0;
+
+    CEngineLoader loader;
+    if (!loader.Load(0, szLogPath, 0)) {
+        // No log exists yet: say why where a player can see it.
+        std::fprintf(stderr, "Corvane: the engine could not be loaded: %s\n", loader.GetError());
+        return EXIT_NO_ENGINE;
+    }
+    g_pEngine = loader.GetEngine();
+    g_pLog = g_pEngine->GetLog();
+    if (!g_pLog) {
+        std::fprintf(stderr, "Corvane: the engine could not open its log %s\n", szLogPath);
+        loader.Unload();
+        ClearEngineGlobals();
+        return EXIT_NO_LOG;
+    }
+
+    g_pLog->Write("%s", "");
+    g_pLog->Write("%s", BANNER_STARS);
+    g_pLog->Write("[Game] Begin...");
+
+    CCrashReportHandler handler;
+    ICrashReporter* pReporter = g_pEngine->GetCrashReporter();
+    if (pReporter)
+        pReporter->AddHandler(&handler);
+
+    int nResult = g_GameApp.Run();
+
+    if (pReporter)
+        pReporter->RemoveHandler(&handler);
+    loader.Unload();
+    ClearEngineGlobals();
+    return nResult < 0 ? EXIT_START_FAILED : EXIT_CLEAN;
 }

@@ -1,0 +1,49 @@
+// The game application: engine objects, managers, the frame loop and the end of the game.
+#pragma once
+#include <cstdint>
+
+#include "platform/win/WinTypes.h"
+
+class CGameApp {
+public:
+    // Main window, start-up, message pump, end. The wParam of the last message, or
+    // a negative code when start-up failed (-3: InitGame failed, -1: no window).
+    int Run();
+
+    bool InitGame();
+    bool InitMgr();
+    bool ShowFirstWnd();
+    bool StartGame();
+    void EndGame();
+
+    // One frame at most every 25 ms; always true.
+    bool Loop();
+    void UpdateTimeAxisSpeed();
+    float CalcFps();
+
+    // Non-zero: the window procedure returns 0 at once.
+    int OnMsg(const MSG* pMsg);
+
+    int GetOption(const char* szKey, int nDefault);
+    void SetOption(const char* szKey, int nValue);
+    void SwitchFullScreen();
+
+    uint32_t dwRenderTime = 0;  // shown by the debug overlay; nothing writes it
+    uint32_t m_dwUpdateTime = 0;
+    float m_fFps = 0.0f;
+    uint32_t m_dwPresentTime = 0;
+    int32_t m_bInited = 0;
+
+private:
+    bool CreateMainWindow();
+    void CentreWindow(HWND hWnd, int nWidth, int nHeight);
+
+    uint32_t m_dwLastFrame = 0;
+    uint32_t m_dwLastDraw = 0;
+    bool m_bFrameClockStarted = false;
+    uint32_t m_dwFpsStart = 0;
+    uint32_t m_dwFpsFrames = 0;
+    bool m_bFpsStarted = false;
+};
+
+extern CGameApp g_GameApp;

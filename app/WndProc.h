@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/win/WinTypes.h"
+
+// The main window's procedure.
+LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,236 @@
+// The message chain, the window procedure, the frame gate and the options.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/CrashReportHandler.h"
+#include "app/GameApp.h"
+#include "app/WndProc.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/CallbackObj.h"
+#include "engine/KxEngine.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::Reset();
+        Platform::SetHeadless(true);
+        g_GlobalSetting = CGlobalSetting();
+        g_GameApp = CGameApp();
+        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s\\Config.ini",
+                      m_dir.Str().c_str());
+    }
+    void TearDown() override
+    {
+        if (m_pEngine)
+            m_pEngine->Release();
+        ClearEngineGlobals();
+        Platform::Reset();
+    }
+
+    HWND MakeMainWindow()
+    {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = WndProc;
+        wc.lpszClassName = "Kx01";
+        EXPECT_TRUE(RegisterClassEx(&wc));
+        HWND hWnd = CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, 1024, 600, nullptr, nullptr,
+                                   nullptr, nullptr);
+        g_GlobalSetting.m_hWnd = hWnd;
+        return hWnd;
+    }
+
+    // The engine objects the frame loop needs.
+    void MakeAxes()
+    {
+        std::string strLog = (m_dir.Path() / "Log.txt").string();
+        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, strLog.c_str(), 0));
+        g_pEngine = m_pEngine;
+        g_pLog = m_pEngine->GetLog();
+        g_pTimeAxis = m_pEngine->CreateTimeAxis();
+        g_pTimeAxisMapSkill = m_pEngine->CreateTimeAxis();
+        g_pTimeAxisNormal = m_pEngine->CreateTimeAxis();
+    }
+
+    // Takes every queued message; returns the numbers in order.
+    std::vector<UINT> Drain()
+    {
+        std::vector<UINT> out;
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            out.push_back(msg.message);
+            if (msg.message == WM_QUIT)
+                break;
+            DispatchMessage(&msg);
+        }
+        return out;
+    }
+
+    test::TempDir m_dir;
+    test::ManualClock m_clock{5000};
+    IKxEngine* m_pEngine = nullptr;
+};
+
+TEST_F(GameAppTest, MessagesBeforeStartUpBypassTheChain)
+{
+    MSG msg{nullptr, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {0, 0}};
+    EXPECT_EQ(g_GameApp.OnMsg(&msg), 0);
+    EXPECT_EQ(g_GameApp.OnMsg(nullptr), 0);
+}
+
+TEST_F(GameAppTest, CloseBoxAsksFirstAndClosesThroughDestroyAndQuit)
+{
+    HWND hWnd = MakeMainWindow();
+    g_GameApp.m_bInited = 1;
+
+    MSG msg{hWnd, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {0, 0}};
+    EXPECT_EQ(g_GameApp.OnMsg(&msg), 1) << "the close box never closes the window directly";
+    // The quit prompt confirms by posting WM_CLOSE; the window procedure then destroys the window.
+    std::vector<UINT> seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(seen[1], static_cast<UINT>(WM_QUIT));
+}
+
+TEST_F(GameAppTest, AltAloneNeverOpensTheSystemMenu)
+{
+    HWND hWnd = MakeMainWindow();
+    EXPECT_EQ(WndProc(hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0), 0);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(GameAppTest, ActivationFollowsTheInactiveFlag)
+{
+    struct Case {
+        WPARAM wParam;
+        int32_t bStartInactive;
+        int32_t bExpected;
+    };
+    const Case cases[] = {
+        {WA_INACTIVE, 0, 1},
+        {WA_ACTIVE, 1, 0},
+        {WA_CLICKACTIVE, 1, 0},
+        {MAKELONG(WA_ACTIVE, 1), 1, 1},  // activated while minimised changes nothing
+    };
+    HWND hWnd = MakeMainWindow();
+    for (const Case& c : cases) {
+        g_GlobalSetting.m_bInactive = c.bStartInactive;
+        EXPECT_EQ(WndProc(hWnd, WM_ACTIVATE, c.wParam, 0), 0);
+        EXPECT_EQ(g_GlobalSetting.m_bInactive, c.bExpected) << "wParam " << c.wParam;
+    }
+}
+
+class CountingTimer : public ITimerHandler {
+public:
+    void OnTimer(int) override { ++m_nFired; }
+    int m_nFired = 0;
+};
+
+TEST_F(GameAppTest, FramesRunAtMostEvery25Ms)
+{
+    MakeAxes();
+    CountingTimer world, normal;
+    g_pTimeAxis->AddTimer(0, &world, 1, "GameAppTest");
+    g_pTimeAxisNormal->AddTimer(0, &normal, 1, "GameAppTest");
+
+    g_GameApp.Loop();  // starts the frame clock
+    m_clock.Advance(25);
+    g_GameApp.Loop();  // the first frame starts the axes' own clocks
+    m_clock.Advance(24);
+    g_GameApp.Loop();
+    EXPECT_EQ(world.m_nFired, 0) << "no frame before 25 ms";
+    m_clock.Advance(1);
+    g_GameApp.Loop();
+    EXPECT_EQ(world.m_nFired, 25);
+    EXPECT_EQ(normal.m_nFired, 25);
+
+    g_pTimeAxis->RemoveTimer(0, &world);
+    g_pTimeAxisNormal->RemoveTimer(0, &normal);
+}
+
+TEST_F(GameAppTest, InactiveWindowStopsTheWorldButNotTheNormalAxis)
+{
+    MakeAxes();
+    g_GlobalSetting.m_bInactive = 1;
+    g_GameApp.Loop();
+    m_clock.Advance(25);
+    g_GameApp.Loop();
+    uint32_t dwWorld = g_pTimeAxis->GetTime();
+    uint32_t dwNormal = g_pTimeAxisNormal->GetTime();
+    m_clock.Advance(50);
+    g_GameApp.Loop();
+    EXPECT_EQ(g_pTimeAxis->GetTime(), dwWorld);
+    EXPECT_EQ(g_pTimeAxisMapSkill->GetSpeed(), 0);
+    EXPECT_GT(g_pTimeAxisNormal->GetTime(), dwNormal);
+    EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1);
+}
+
+TEST_F(GameAppTest, OptionsAreDecimalTextUnderOption)
+{
+    EXPECT_EQ(g_GameApp.GetOption("MusicValue", 50), 50);
+    g_GameApp.SetOption("MusicValue", 35);
+    g_GameApp.SetOption("FullScreen", 0);
+    EXPECT_EQ(g_GameApp.GetOption("musicvalue", 50), 35);
+    std::string strIni = m_dir.Read("Config.ini");
+    EXPECT_NE(strIni.find("[option]"), std::string::npos) << strIni;
+    EXPECT_NE(strIni.find("MusicValue=35"), std::string::npos) << strIni;
+}
+
+TEST_F(GameAppTest, FullScreenNeedsRenderModeOne)
+{
+    MakeMainWindow();
+    g_GlobalSetting.m_lRenderMode = 0;
+    g_GameApp.SwitchFullScreen();
+    EXPECT_EQ(g_GlobalSetting.m_bWindowed, 1);
+
+    g_GlobalSetting.m_lRenderMode = 1;
+    g_GameApp.SwitchFullScreen();
+    EXPECT_EQ(g_GlobalSetting.m_bWindowed, 0);
+    // The headless screen is 1920 x 1080: the game sits in its middle.
+    EXPECT_EQ(g_GlobalSetting.m_ptOrigin.x, -448);
+    EXPECT_EQ(g_GlobalSetting.m_ptOrigin.y, -240);
+    g_GameApp.SwitchFullScreen();
+    EXPECT_EQ(g_GlobalSetting.m_bWindowed, 1);
+    EXPECT_EQ(g_GlobalSetting.m_ptOrigin.x, 0);
+}
+
+class RecordingReport : public ICrashReport {
+public:
+    int GetSignal() override { return 11; }
+    const char* GetDescription() override { return "test"; }
+    void SetTextFile(const char* szPath) override { m_strText = szPath; }
+    void SetDumpFile(const char* szPath) override { m_strDump = szPath; }
+    std::string m_strText, m_strDump;
+};
+
+TEST_F(GameAppTest, CrashFilesGoToLogOrTheCurrentFolder)
+{
+    CCrashReportHandler handler;
+    handler.OnReport(nullptr);
+    {
+        test::ScopedCurrentDir cd(m_dir.Path());
+        RecordingReport report;
+        handler.OnReport(&report);
+        EXPECT_EQ(report.m_strText, "Log\\Report.txt");
+        EXPECT_EQ(report.m_strDump, "Log\\Report.dmp");
+    }
+    test::TempDir blocked;
+    blocked.Write("Log", "a file, not a folder");
+    test::ScopedCurrentDir cd(blocked.Path());
+    RecordingReport report;
+    handler.OnReport(&report);
+    EXPECT_EQ(report.m_strText, ".\\Report.txt");
+    EXPECT_EQ(report.m_strDump, ".\\Report.dmp");
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+// Where the build put things the tests need.
+#pragma once
+
+namespace test {
+
+// The run folder, where the engine library lies beside the game.
+const char* RunFolder();
+// The repository root (sample data, corpora).
+const char* SourceFolder();
+
+}  // namespace test

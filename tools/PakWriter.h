@@ -1,0 +1,26 @@
+// Writes pack files: zip archives whose members the game looks up by name.
+// The same sources always give the same bytes (fixed member order and timestamps).
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tools {
+
+struct PakMember {
+    std::string strName;  // '\' separators are stored as '/'
+    std::string strBytes;
+};
+
+enum class PakCompression { Store, Deflate };
+
+// Writes the members in the order given, through a new file moved into place.
+// False, with the reason in *pError, on failure.
+bool WritePak(const std::string& strPath, const std::vector<PakMember>& members, std::string* pError,
+              PakCompression compression = PakCompression::Deflate);
+
+// Every plain file under the folder as a member named by its relative path, in name order;
+// names starting with '.' are left out.
+bool CollectFolder(const std::string& strFolder, std::vector<PakMember>& members, std::string* pError);
+
+}  // namespace tools

@@ -12,7 +12,9 @@ public:
     {
         ++g_dwCallbackSerial;
     }
-    virtual ~CCallbackObj() { m_dwKey = 0; }
+    // A volatile store: the compiler may drop plain stores made in a destructor, and the
+    // cleared key is the whole point.
+    virtual ~CCallbackObj() { *static_cast<volatile uintptr_t*>(&m_dwKey) = 0; }
     CCallbackObj(const CCallbackObj&) = delete;
     CCallbackObj& operator=(const CCallbackObj&) = delete;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/kxengine/CanvasMgr.h"
 #include "platform/kxengine/EngineParts.h"
 
 namespace kx {
@@ -57,9 +58,18 @@ public:
         return pOut;
     }
 
-    // Drawing and sound arrive with the canvas library.
-    ICanvasMgr* CreateCanvasMgr() override { return nullptr; }
-    ISound* CreateSound(IResScript*, IFileSystem*, int) override { return nullptr; }
+    // Canvases, bitmaps and fonts, and the present to the window.
+    ICanvasMgr* CreateCanvasMgr() override
+    {
+        ICanvasMgr* pOut = nullptr;
+        return Keep(NewCanvasMgr(m_pLog, &pOut)) ? pOut : nullptr;
+    }
+    // Null without an audio device: the game runs silent.
+    ISound* CreateSound(IResScript* pSoundScript, IFileSystem* pFileSystem, int nChannels) override
+    {
+        ISound* pOut = nullptr;
+        return Keep(NewSound(pSoundScript, pFileSystem, nChannels, m_pLog, &pOut)) ? pOut : nullptr;
+    }
 
     ICrashReporter* GetCrashReporter() override { return GetProcessCrashReporter(); }
 

@@ -37,6 +37,9 @@ void SetScriptSource(IScriptUpdateMgr* pMgr, IFileSystem* pFileSystem);
 IFileObject* OpenDiskFile(const char* szPath);
 IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize);
 
+// Sound.cpp: sounds of the script played from the file system; null without an audio device.
+CEngineObject* NewSound(IResScript* pSoundScript, IFileSystem* pFileSystem, int nChannels, ILog* pLog, ISound** ppOut);
+
 // CrashReporter.cpp: one per process; fatal signals reach its handlers. Reports go to
 // "Report.txt" and "Report.dmp" in the current folder unless a handler names other files.
 ICrashReporter* GetProcessCrashReporter();

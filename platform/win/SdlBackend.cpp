@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ime/ImeState.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
@@ -313,7 +314,11 @@ void TranslateSdlEvent(const SDL_Event& ev, HWND hWnd, std::vector<MSG>& out)
     case SDL_KEYUP:
         TranslateKey(ev.key, hWnd, out);
         break;
+    case SDL_TEXTEDITING:
+        Internal::OnImeComposition(ev.edit.text, sizeof(ev.edit.text), hWnd, out);
+        break;
     case SDL_TEXTINPUT: {
+        Internal::OnImeCommit(hWnd, out);
         if (Internal::IsKeyDown(VK_MENU))
             break;
         // A double-byte GBK character goes as two WM_CHAR, lead byte first.
@@ -360,6 +365,7 @@ void PumpEvents()
         case SDL_KEYDOWN:
         case SDL_KEYUP: uId = ev.key.windowID; break;
         case SDL_TEXTINPUT: uId = ev.text.windowID; break;
+        case SDL_TEXTEDITING: uId = ev.edit.windowID; break;
         case SDL_MOUSEMOTION: uId = ev.motion.windowID; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: uId = ev.button.windowID; break;

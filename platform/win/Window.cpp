@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/ime/ImeState.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
@@ -166,6 +167,7 @@ void Reset()
     Internal::ResetInput();
     Internal::ResetClipboard();
     Internal::ResetMessageBox();
+    Internal::ResetIme();
 }
 
 }  // namespace Platform

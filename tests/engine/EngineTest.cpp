@@ -62,7 +62,7 @@ TEST(EngineTest, ReleaseFreesEverythingTheEngineMade)
     EXPECT_NE(pEngine->CreateFileSystem((dir.Str() + "/Data").c_str(), 0), nullptr);
     EXPECT_EQ(pEngine->CreateFileSystem((dir.Str() + "/None.pak").c_str(), 1), nullptr);
     EXPECT_NE(pEngine->GetCrashReporter(), nullptr);
-    EXPECT_EQ(pEngine->CreateCanvasMgr(), nullptr);
+    EXPECT_NE(pEngine->CreateCanvasMgr(), nullptr);
     EXPECT_EQ(pEngine->CreateSound(nullptr, nullptr, 32), nullptr);
 }
 

@@ -1,0 +1,284 @@
+// The drawing loops on a 1024 x 600 screen, each beside its reference in the same run:
+// memset for the fill, SDL's own RGB565 blits for the image copies. Items are pixels.
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/kxengine/Bitmap.h"
+#include "platform/kxengine/Canvas.h"
+#include "platform/kxengine/CanvasMgr.h"
+#include "platform/kxengine/FrameImage.h"
+#include "platform/win/WinPlatform.h"
+
+namespace {
+
+constexpr int kScreenW = 1024;
+constexpr int kScreenH = 600;
+constexpr int64_t kScreenPixels = int64_t(kScreenW) * kScreenH;
+
+// A sprite-like 64 x 64 pattern: a round body with a clear margin, so keyed and paletted draws
+// meet both kinds of pixel.
+bool InBody(int x, int y, int n)
+{
+    const int dx = 2 * x - n + 1, dy = 2 * y - n + 1;
+    return dx * dx + dy * dy < n * n;
+}
+
+struct SScene {
+    SScene()
+    {
+        Platform::SetHeadless(true);
+        pScreen = mgr.CreateIBitmap();
+        pScreen->Create(kScreenW, kScreenH);
+        pCanvas = mgr.CreateICanvas();
+        pCanvas->SetTarget(pScreen);
+        pCanvas->Fill(0x39E7, nullptr);
+
+        pFull = mgr.CreateIBitmap();
+        pFull->Create(kScreenW, kScreenH);
+        for (int y = 0; y < kScreenH; ++y)
+            for (int x = 0; x < kScreenW; ++x)
+                pFull->GetRow(y)[x] = static_cast<uint16_t>(x * 31 + y * 7);
+
+        pSprite = mgr.CreateIBitmap();
+        pSprite->Create(64, 64);
+        std::vector<uint8_t> indices(64 * 64);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool bBody = InBody(x, y, 64);
+                pSprite->GetRow(y)[x] = bBody ? static_cast<uint16_t>(x * 1000 + y) : COLOR_KEY_MAGENTA;
+                indices[y * 64 + x] = bBody ? static_cast<uint8_t>((x + y) % 200) : 255;
+            }
+        }
+        std::vector<uint16_t> palette(200);
+        for (int i = 0; i < 200; ++i)
+            palette[i] = static_cast<uint16_t>(i * 321);
+        for (int nEncoding : {kx::kFrameRaw, kx::kFrameRunLength}) {
+            const std::vector<uint8_t> frame = kx::WriteFrameImage(64, 64, indices.data(), palette.data(), 200, nEncoding);
+            IBitmap* p = mgr.CreatePalBitmap();
+            p->LoadFromMemory(frame.data(), static_cast<int>(frame.size()));
+            (nEncoding == kx::kFrameRaw ? pPalRaw : pPalRle) = p;
+        }
+    }
+    ~SScene()
+    {
+        for (IBitmap* p : {pScreen, pFull, pSprite, pPalRaw, pPalRle})
+            p->Release();
+        pCanvas->Release();
+    }
+    kx::CCanvasMgr mgr{nullptr};
+    IBitmap* pScreen = nullptr;
+    ICanvas* pCanvas = nullptr;
+    IBitmap* pFull = nullptr;
+    IBitmap* pSprite = nullptr;
+    IBitmap* pPalRaw = nullptr;
+    IBitmap* pPalRle = nullptr;
+};
+
+SScene& Scene()
+{
+    static SScene s;
+    return s;
+}
+
+// SDL's side: the same screen and a copy of the source as SDL surfaces.
+struct SSdlScene {
+    SSdlScene()
+    {
+        pScreen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
+        pFull = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
+        pSprite = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 16, SDL_PIXELFORMAT_RGB565);
+        IBitmap* pSrc = Scene().pSprite;
+        for (int y = 0; y < 64; ++y)
+            std::memcpy(static_cast<uint8_t*>(pSprite->pixels) + y * pSprite->pitch, pSrc->GetRow(y), 128);
+        for (int y = 0; y < kScreenH; ++y)
+            std::memcpy(static_cast<uint8_t*>(pFull->pixels) + y * pFull->pitch, Scene().pFull->GetRow(y),
+                        kScreenW * 2);
+    }
+    ~SSdlScene()
+    {
+        SDL_FreeSurface(pScreen);
+        SDL_FreeSurface(pFull);
+        SDL_FreeSurface(pSprite);
+    }
+    SDL_Surface* pScreen;
+    SDL_Surface* pFull;
+    SDL_Surface* pSprite;
+};
+
+SSdlScene& SdlScene()
+{
+    static SSdlScene s;
+    return s;
+}
+
+// Sprites land at a few places, as they do in a frame.
+constexpr POINT kSpots[4] = {{100, 100}, {613, 37}, {301, 480}, {900, 250}};
+
+void BM_FillScreen(benchmark::State& state)
+{
+    SScene& s = Scene();
+    uint16_t c = 0;
+    for (auto _ : state) {
+        s.pCanvas->Fill(++c, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+}
+BENCHMARK(BM_FillScreen);
+
+void BM_Ref_Memset(benchmark::State& state)
+{
+    std::vector<uint16_t> buffer(kScreenPixels);
+    int c = 0;
+    for (auto _ : state) {
+        std::memset(buffer.data(), ++c & 0xFF, buffer.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+}
+BENCHMARK(BM_Ref_Memset);
+
+void DrawSprites(benchmark::State& state, IBitmap* pImage, int nFlags)
+{
+    SScene& s = Scene();
+    pImage->SetAlpha(150);
+    size_t i = 0;
+    for (auto _ : state) {
+        const POINT& pt = kSpots[i++ & 3];
+        s.pCanvas->DrawImageRect(pt.x, pt.y, 64, 64, pImage, 0, 0, nFlags);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+
+void BM_BlitOpaque_64x64(benchmark::State& state)
+{
+    DrawSprites(state, Scene().pSprite, 0);
+}
+BENCHMARK(BM_BlitOpaque_64x64);
+
+void BM_BlitOpaque_Screen(benchmark::State& state)
+{
+    SScene& s = Scene();
+    for (auto _ : state) {
+        s.pCanvas->DrawImageRect(0, 0, kScreenW, kScreenH, s.pFull, 0, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+}
+BENCHMARK(BM_BlitOpaque_Screen);
+
+void BM_BlitColorKey_64x64(benchmark::State& state)
+{
+    DrawSprites(state, Scene().pSprite, DRAW_COLORKEY);
+}
+BENCHMARK(BM_BlitColorKey_64x64);
+
+void BM_BlitAlpha_64x64(benchmark::State& state)
+{
+    DrawSprites(state, Scene().pSprite, DRAW_ALPHA);
+}
+BENCHMARK(BM_BlitAlpha_64x64);
+
+void BM_DrawPal_64x64(benchmark::State& state)
+{
+    SScene& s = Scene();
+    size_t i = 0;
+    for (auto _ : state) {
+        const POINT& pt = kSpots[i++ & 3];
+        s.pCanvas->DrawPalBitmap(pt.x, pt.y, s.pPalRaw, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+BENCHMARK(BM_DrawPal_64x64);
+
+void BM_DrawPal_RLE_64x64(benchmark::State& state)
+{
+    SScene& s = Scene();
+    size_t i = 0;
+    for (auto _ : state) {
+        const POINT& pt = kSpots[i++ & 3];
+        s.pCanvas->DrawPalBitmap(pt.x, pt.y, s.pPalRle, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+BENCHMARK(BM_DrawPal_RLE_64x64);
+
+void BM_FillRectAlpha_Screen(benchmark::State& state)
+{
+    SScene& s = Scene();
+    for (auto _ : state) {
+        s.pCanvas->FillRect(nullptr, 0x001F, DRAW_MODE_BLEND, 128);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+}
+BENCHMARK(BM_FillRectAlpha_Screen);
+
+void BM_Present(benchmark::State& state)
+{
+    SScene& s = Scene();
+    for (auto _ : state) {
+        s.pCanvas->Present(nullptr, 0, 0, 0, 0, kScreenW, kScreenH);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+}
+BENCHMARK(BM_Present);
+
+// SDL references. Arg 64 is a sprite at the same spots; 0 is the whole screen.
+void SdlBlit(benchmark::State& state, SDL_Surface* pSource)
+{
+    SSdlScene& s = SdlScene();
+    const bool bScreen = state.range(0) == 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const POINT& pt = kSpots[i++ & 3];
+        SDL_Rect dst = {bScreen ? 0 : pt.x, bScreen ? 0 : pt.y, 0, 0};
+        SDL_BlitSurface(bScreen ? s.pFull : pSource, nullptr, s.pScreen, &dst);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (bScreen ? kScreenPixels : 64 * 64));
+}
+
+void BM_Ref_SDLBlit_Opaque(benchmark::State& state)
+{
+    SDL_Surface* p = SdlScene().pSprite;
+    SDL_SetColorKey(p, SDL_FALSE, 0);
+    SDL_SetSurfaceAlphaMod(p, 255);
+    SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(SdlScene().pFull, SDL_BLENDMODE_NONE);
+    SdlBlit(state, p);
+}
+BENCHMARK(BM_Ref_SDLBlit_Opaque)->Arg(64)->Arg(0);
+
+void BM_Ref_SDLBlit_ColorKey(benchmark::State& state)
+{
+    SDL_Surface* p = SdlScene().pSprite;
+    SDL_SetSurfaceAlphaMod(p, 255);
+    SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_NONE);
+    SDL_SetColorKey(p, SDL_TRUE, COLOR_KEY_MAGENTA);
+    SdlBlit(state, p);
+}
+BENCHMARK(BM_Ref_SDLBlit_ColorKey)->Arg(64);
+
+void BM_Ref_SDLBlit_Alpha(benchmark::State& state)
+{
+    SDL_Surface* p = SdlScene().pSprite;
+    SDL_SetColorKey(p, SDL_FALSE, 0);
+    SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(p, 150);
+    SdlBlit(state, p);
+}
+BENCHMARK(BM_Ref_SDLBlit_Alpha)->Arg(64);
+
+}  // namespace
+
+BENCHMARK_MAIN();

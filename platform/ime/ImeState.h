@@ -1,0 +1,21 @@
+// Inside the platform layer: how SDL's text input reaches the IME calls.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+namespace Platform::Internal {
+
+// SDL's composition text changed (UTF-8; empty once composing ends). Appends the WM_IME_*
+// messages this means for hWnd.
+void OnImeComposition(const char* szUtf8, size_t nLength, HWND hWnd, std::vector<MSG>& out);
+// Text was committed: an open composition ends (WM_IME_ENDCOMPOSITION) before its characters
+// are sent.
+void OnImeCommit(HWND hWnd, std::vector<MSG>& out);
+// The composition string now, GBK.
+const std::string& ImeComposition();
+void ResetIme();
+
+}  // namespace Platform::Internal

@@ -1,0 +1,529 @@
+#include "platform/kxengine/Blit.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kx::blit {
+
+namespace {
+
+constexpr uint16_t kKey = COLOR_KEY_MAGENTA;
+constexpr uint8_t kClearIndex = PALETTE_TRANSPARENT_INDEX;
+
+inline uint16_t Mix(uint16_t d, uint16_t s, int nWeight)
+{
+    const int ia = 256 - nWeight;
+    const int r = ((s >> 11) * nWeight + (d >> 11) * ia) >> 8;
+    const int g = (((s >> 5) & 63) * nWeight + ((d >> 5) & 63) * ia) >> 8;
+    const int b = ((s & 31) * nWeight + (d & 31) * ia) >> 8;
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+// Per-pixel alpha scaled by the constant weight, widened again for the blend.
+inline int PixelWeight(uint8_t byAlpha, int nWeight)
+{
+    const int a = (byAlpha * nWeight) >> 8;
+    return a + (a >> 7);
+}
+
+#if defined(__SSE2__)
+inline __m128i Load8(const uint16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store8(uint16_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// Eight pixels at once in 16-bit lanes: every product stays below 2^14, so nothing spills.
+inline __m128i Mix8(__m128i d, __m128i s, __m128i w, __m128i iw)
+{
+    const __m128i m6 = _mm_set1_epi16(0x3F);
+    const __m128i m5 = _mm_set1_epi16(0x1F);
+    __m128i r = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 11), w), _mm_mullo_epi16(_mm_srli_epi16(d, 11), iw));
+    __m128i g = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), m6), w),
+                              _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), m6), iw));
+    __m128i b = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, m5), w), _mm_mullo_epi16(_mm_and_si128(d, m5), iw));
+    // (x >> 8) << 11 and (x >> 8) << 5 in one shift and mask each.
+    r = _mm_and_si128(_mm_slli_epi16(r, 3), _mm_set1_epi16(static_cast<short>(0xF800)));
+    g = _mm_and_si128(_mm_srli_epi16(g, 3), _mm_set1_epi16(0x07E0));
+    b = _mm_srli_epi16(b, 8);
+    return _mm_or_si128(r, _mm_or_si128(g, b));
+}
+#endif
+
+}  // namespace
+
+uint16_t BlendPixel(uint16_t wDst, uint16_t wSrc, int nWeight)
+{
+    return Mix(wDst, wSrc, nWeight);
+}
+
+bool ClipBlit(const RECT& rcClip, int nSrcW, int nSrcH, int& x, int& y, int& w, int& h, int& sx, int& sy)
+{
+    // 64-bit throughout: callers may hand in anything.
+    int64_t dx = x, dy = y, cw = w, ch = h, ox = sx, oy = sy;
+    if (cw <= 0 || ch <= 0 || nSrcW <= 0 || nSrcH <= 0)
+        return false;
+    if (ox < 0) {
+        dx -= ox;
+        cw += ox;
+        ox = 0;
+    }
+    if (oy < 0) {
+        dy -= oy;
+        ch += oy;
+        oy = 0;
+    }
+    cw = std::min<int64_t>(cw, nSrcW - ox);
+    ch = std::min<int64_t>(ch, nSrcH - oy);
+    if (dx < rcClip.left) {
+        const int64_t n = rcClip.left - dx;
+        ox += n;
+        cw -= n;
+        dx = rcClip.left;
+    }
+    if (dy < rcClip.top) {
+        const int64_t n = rcClip.top - dy;
+        oy += n;
+        ch -= n;
+        dy = rcClip.top;
+    }
+    cw = std::min<int64_t>(cw, rcClip.right - dx);
+    ch = std::min<int64_t>(ch, rcClip.bottom - dy);
+    if (cw <= 0 || ch <= 0)
+        return false;
+    x = static_cast<int>(dx);
+    y = static_cast<int>(dy);
+    w = static_cast<int>(cw);
+    h = static_cast<int>(ch);
+    sx = static_cast<int>(ox);
+    sy = static_cast<int>(oy);
+    return true;
+}
+
+void CopyRow(uint16_t* pDst, const uint16_t* pSrc, int n)
+{
+    // The C library copies with the widest stores the machine has; only tiny rows are
+    // cheaper done here than through the call.
+    if (n <= 8) {
+        for (int i = 0; i < n; ++i)
+            pDst[i] = pSrc[i];
+        return;
+    }
+    std::memcpy(pDst, pSrc, static_cast<size_t>(n) * sizeof(uint16_t));
+}
+
+namespace {
+
+void MoveRow(uint16_t* pDst, const uint16_t* pSrc, int n)
+{
+    std::memmove(pDst, pSrc, static_cast<size_t>(n) * sizeof(uint16_t));
+}
+
+}  // namespace
+
+void KeyRow(uint16_t* pDst, const uint16_t* pSrc, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i s = Load8(pSrc + i);
+        const __m128i m = _mm_cmpeq_epi16(s, key);
+        const int bits = _mm_movemask_epi8(m);
+        if (bits == 0xFFFF)
+            continue;
+        if (bits == 0)
+            Store8(pDst + i, s);
+        else
+            Store8(pDst + i, _mm_or_si128(_mm_and_si128(m, Load8(pDst + i)), _mm_andnot_si128(m, s)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint16_t s = pSrc[i];
+        const uint16_t d = pDst[i];
+        pDst[i] = s == kKey ? d : s;
+    }
+}
+
+void BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi16(static_cast<short>(nWeight));
+    const __m128i iw = _mm_set1_epi16(static_cast<short>(256 - nWeight));
+    for (; i + 8 <= n; i += 8)
+        Store8(pDst + i, Mix8(Load8(pDst + i), Load8(pSrc + i), w, iw));
+#endif
+    for (; i < n; ++i)
+        pDst[i] = Mix(pDst[i], pSrc[i], nWeight);
+}
+
+void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i w0 = _mm_set1_epi16(static_cast<short>(nWeight));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i s = Load8(pSrc + i);
+        const __m128i w = _mm_andnot_si128(_mm_cmpeq_epi16(s, key), w0);
+        Store8(pDst + i, Mix8(Load8(pDst + i), s, w, _mm_sub_epi16(full, w)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint16_t s = pSrc[i];
+        pDst[i] = Mix(pDst[i], s, s == kKey ? 0 : nWeight);
+    }
+}
+
+void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cw = _mm_set1_epi16(static_cast<short>(nWeight));
+    const __m128i keyMask = bKey ? _mm_set1_epi16(-1) : zero;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i s = Load8(pSrc + i);
+        const __m128i pa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i)), zero);
+        // p * weight is at most 255 * 256: the low 16 bits are the whole product.
+        const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(pa, cw), 8);
+        __m128i w = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+        w = _mm_andnot_si128(_mm_and_si128(_mm_cmpeq_epi16(s, key), keyMask), w);
+        Store8(pDst + i, Mix8(Load8(pDst + i), s, w, _mm_sub_epi16(full, w)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint16_t s = pSrc[i];
+        const int w = bKey && s == kKey ? 0 : PixelWeight(pAlpha[i], nWeight);
+        pDst[i] = Mix(pDst[i], s, w);
+    }
+}
+
+void FillRow(uint16_t* pDst, int n, uint16_t wColor)
+{
+    int i = 0;
+    // Long runs go to the C library's widest stores, as pairs of pixels.
+    if (n >= 64 && sizeof(wchar_t) == 4) {
+        if (reinterpret_cast<uintptr_t>(pDst) & 2)
+            pDst[i++] = wColor;
+        const uint32_t dwPair = wColor | (static_cast<uint32_t>(wColor) << 16);
+        wchar_t wcPair;
+        std::memcpy(&wcPair, &dwPair, sizeof(wcPair));
+        const int nPairs = (n - i) / 2;
+        std::wmemset(reinterpret_cast<wchar_t*>(pDst + i), wcPair, static_cast<size_t>(nPairs));
+        i += nPairs * 2;
+    }
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi16(static_cast<short>(wColor));
+    for (; i + 32 <= n; i += 32) {
+        Store8(pDst + i, c);
+        Store8(pDst + i + 8, c);
+        Store8(pDst + i + 16, c);
+        Store8(pDst + i + 24, c);
+    }
+    for (; i + 8 <= n; i += 8)
+        Store8(pDst + i, c);
+#endif
+    for (; i < n; ++i)
+        pDst[i] = wColor;
+}
+
+void FillBlendRow(uint16_t* pDst, int n, uint16_t wColor, int nWeight)
+{
+    const int ia = 256 - nWeight;
+    const int cr = (wColor >> 11) * nWeight;
+    const int cg = ((wColor >> 5) & 63) * nWeight;
+    const int cb = (wColor & 31) * nWeight;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i m6 = _mm_set1_epi16(0x3F);
+    const __m128i m5 = _mm_set1_epi16(0x1F);
+    const __m128i viw = _mm_set1_epi16(static_cast<short>(ia));
+    const __m128i vr = _mm_set1_epi16(static_cast<short>(cr));
+    const __m128i vg = _mm_set1_epi16(static_cast<short>(cg));
+    const __m128i vb = _mm_set1_epi16(static_cast<short>(cb));
+    const __m128i mr = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i mg = _mm_set1_epi16(0x07E0);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i d = Load8(pDst + i);
+        __m128i r = _mm_add_epi16(vr, _mm_mullo_epi16(_mm_srli_epi16(d, 11), viw));
+        __m128i g = _mm_add_epi16(vg, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), m6), viw));
+        __m128i b = _mm_add_epi16(vb, _mm_mullo_epi16(_mm_and_si128(d, m5), viw));
+        r = _mm_and_si128(_mm_slli_epi16(r, 3), mr);
+        g = _mm_and_si128(_mm_srli_epi16(g, 3), mg);
+        b = _mm_srli_epi16(b, 8);
+        Store8(pDst + i, _mm_or_si128(r, _mm_or_si128(g, b)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint16_t d = pDst[i];
+        const int r = (cr + (d >> 11) * ia) >> 8;
+        const int g = (cg + ((d >> 5) & 63) * ia) >> 8;
+        const int b = (cb + (d & 31) * ia) >> 8;
+        pDst[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    }
+}
+
+void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight indices at a time: sprites are mostly wholly solid or wholly clear stretches,
+    // which then need no test per pixel and no read of the old pixels.
+    const __m128i clear = _mm_set1_epi8(static_cast<char>(kClearIndex));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc + i));
+        const int nClear = _mm_movemask_epi8(_mm_cmpeq_epi8(v, clear)) & 0xFF;
+        if (nClear == 0xFF)
+            continue;
+        const uint8_t* s = pSrc + i;
+        uint16_t* d = pDst + i;
+        if (nClear == 0) {
+            d[0] = pPalette[s[0]];
+            d[1] = pPalette[s[1]];
+            d[2] = pPalette[s[2]];
+            d[3] = pPalette[s[3]];
+            d[4] = pPalette[s[4]];
+            d[5] = pPalette[s[5]];
+            d[6] = pPalette[s[6]];
+            d[7] = pPalette[s[7]];
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            if (!(nClear & (1 << k)))
+                d[k] = pPalette[s[k]];
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint8_t c = pSrc[i];
+        const uint16_t v = pPalette[c];
+        const uint16_t d = pDst[i];
+        pDst[i] = c == kClearIndex ? d : v;
+    }
+}
+
+namespace {
+
+// The general paletted loop: a table of the indices that show and a weight.
+struct SPalDraw {
+    const uint16_t* pPalette;
+    bool abClear[256];
+    int nWeight;  // 256: plain copy
+    bool bPlain;  // only index 255 is clear and no blend: PalRow
+
+    void Row(uint16_t* pDst, const uint8_t* pSrc, int n) const
+    {
+        if (bPlain) {
+            PalRow(pDst, pSrc, n, pPalette);
+            return;
+        }
+        if (nWeight == 256) {
+            for (int i = 0; i < n; ++i) {
+                const uint8_t c = pSrc[i];
+                if (!abClear[c])
+                    pDst[i] = pPalette[c];
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i) {
+            const uint8_t c = pSrc[i];
+            if (!abClear[c])
+                pDst[i] = Mix(pDst[i], pPalette[c], nWeight);
+        }
+    }
+};
+
+}  // namespace
+
+void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSource565& src, int sx, int sy,
+               int nFlags, int nAlpha)
+{
+    if (!target.pPixels || !src.pPixels)
+        return;
+    if (!ClipBlit(target.rcClip, src.nWidth, src.nHeight, x, y, w, h, sx, sy))
+        return;
+    const bool bKey = (nFlags & DRAW_COLORKEY) != 0;
+    const int nWeight = (nFlags & 3) ? WidenAlpha(nAlpha) : 256;
+    if (nWeight == 0)
+        return;
+    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
+    const ptrdiff_t nSrcOff = static_cast<ptrdiff_t>(sy) * src.nPitch + sx;
+    const uint16_t* pSrc = src.pPixels + nSrcOff;
+    if (src.pAlpha) {
+        const uint8_t* pAlpha = src.pAlpha + nSrcOff;
+        for (int r = 0; r < h; ++r)
+            AlphaRow(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch,
+                     pAlpha + static_cast<ptrdiff_t>(r) * src.nPitch, w, nWeight, bKey);
+        return;
+    }
+    if (nWeight == 256) {
+        // A canvas may draw its own target onto itself: rows then move with memmove, and one
+        // drawn lower down must be read before it is overwritten.
+        const uint16_t* pSrcEnd = pSrc + static_cast<ptrdiff_t>(h - 1) * src.nPitch + w;
+        const uint16_t* pDstEnd = pDst + static_cast<ptrdiff_t>(h - 1) * target.nPitch + w;
+        const bool bOverlap = pDst < pSrcEnd && pSrc < pDstEnd;
+        void (*pfnRow)(uint16_t*, const uint16_t*, int) = bKey ? KeyRow : (bOverlap ? MoveRow : CopyRow);
+        if (!bKey && !bOverlap) {
+            if (w == src.nPitch && w == target.nPitch) {
+                CopyRow(pDst, pSrc, w * h);
+                return;
+            }
+            // The commonest draw of all: called directly, not through the row pointer.
+            for (int r = 0; r < h; ++r)
+                CopyRow(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w);
+            return;
+        }
+        const bool bUp = bOverlap && pDst > pSrc;
+        for (int i = 0; i < h; ++i) {
+            const int r = bUp ? h - 1 - i : i;
+            pfnRow(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w);
+        }
+        return;
+    }
+    void (*pfnRow)(uint16_t*, const uint16_t*, int, int) = bKey ? BlendKeyRow : BlendRow;
+    for (int r = 0; r < h; ++r)
+        pfnRow(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w,
+               nWeight);
+}
+
+void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSourcePal& src, int sx, int sy,
+             const uint16_t* pPalette, int nFlags, int nAlpha)
+{
+    if (!target.pPixels || !pPalette || (!src.pIndices && (!src.pRuns || !src.pRowStart)))
+        return;
+    if (!ClipBlit(target.rcClip, src.nWidth, src.nHeight, x, y, w, h, sx, sy))
+        return;
+    SPalDraw draw;
+    draw.pPalette = pPalette;
+    draw.nWeight = (nFlags & 3) ? WidenAlpha(nAlpha) : 256;
+    if (draw.nWeight == 0)
+        return;
+    const bool bKey = (nFlags & DRAW_COLORKEY) != 0;
+    for (int i = 0; i < 256; ++i)
+        draw.abClear[i] = i == kClearIndex || (bKey && pPalette[i] == kKey);
+    draw.bPlain = !bKey && draw.nWeight == 256;
+
+    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
+    if (src.pIndices) {
+        const uint8_t* pSrc = src.pIndices + static_cast<ptrdiff_t>(sy) * src.nPitch + sx;
+        for (int r = 0; r < h; ++r)
+            draw.Row(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w);
+        return;
+    }
+    // Run-length rows: skips cost nothing, runs are cut to the visible columns [sx, sx + w).
+    const int nEnd = sx + w;
+    for (int r = 0; r < h; ++r) {
+        size_t i = src.pRowStart[sy + r];
+        const size_t nRowEnd = src.pRowStart[sy + r + 1];
+        // Column a of the source row lands at pRow[a - sx].
+        uint16_t* pRow = pDst + static_cast<ptrdiff_t>(r) * target.nPitch;
+        int col = 0;
+        while (i + 2 <= nRowEnd && col < nEnd) {
+            col += src.pRuns[i];
+            const int n = src.pRuns[i + 1];
+            const uint8_t* pIdx = src.pRuns + i + 2;
+            i += 2 + static_cast<size_t>(n);
+            const int a = std::max(col, sx);
+            const int b = std::min(col + n, nEnd);
+            if (a < b)
+                draw.Row(pRow + (a - sx), pIdx + (a - col), b - a);
+            col += n;
+        }
+    }
+}
+
+void FillRect(const SPixelTarget& target, const RECT& rc, uint16_t wColor, int nMode, int nAlpha)
+{
+    if (!target.pPixels)
+        return;
+    const int l = std::max(rc.left, target.rcClip.left);
+    const int t = std::max(rc.top, target.rcClip.top);
+    const int r = std::min(rc.right, target.rcClip.right);
+    const int b = std::min(rc.bottom, target.rcClip.bottom);
+    if (l >= r || t >= b)
+        return;
+    const int nWeight = nMode == DRAW_MODE_BLEND ? WidenAlpha(nAlpha) : 256;
+    if (nWeight == 0)
+        return;
+    const int w = r - l;
+    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(t) * target.nPitch + l;
+    // A whole-width fill is one run.
+    if (nWeight == 256 && w == target.nPitch) {
+        FillRow(pDst, w * (b - t), wColor);
+        return;
+    }
+    for (int y = t; y < b; ++y, pDst += target.nPitch) {
+        if (nWeight == 256)
+            FillRow(pDst, w, wColor);
+        else
+            FillBlendRow(pDst, w, wColor, nWeight);
+    }
+}
+
+void PutPixel(const SPixelTarget& target, int x, int y, uint16_t wColor, int nMode, int nAlpha)
+{
+    if (!target.pPixels || x < target.rcClip.left || x >= target.rcClip.right || y < target.rcClip.top
+        || y >= target.rcClip.bottom)
+        return;
+    uint16_t& d = target.pPixels[static_cast<ptrdiff_t>(y) * target.nPitch + x];
+    d = nMode == DRAW_MODE_BLEND ? Mix(d, wColor, WidenAlpha(nAlpha)) : wColor;
+}
+
+void DrawLine(const SPixelTarget& target, int x0, int y0, int x1, int y1, uint16_t wColor, int nMode, int nAlpha)
+{
+    const RECT& c = target.rcClip;
+    if (!target.pPixels || c.left >= c.right || c.top >= c.bottom)
+        return;
+    if (std::max(x0, x1) < c.left || std::min(x0, x1) >= c.right || std::max(y0, y1) < c.top
+        || std::min(y0, y1) >= c.bottom)
+        return;
+    const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0);
+    const int64_t dy = -std::llabs(static_cast<int64_t>(y1) - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int64_t err = dx + dy;
+    int64_t x = x0, y = y0;
+    // A line leaves a rectangle once; after that nothing more can show. The step budget bounds
+    // absurd lines whose ends lie far outside.
+    bool bWasInside = false;
+    const int nWeight = WidenAlpha(nAlpha);
+    for (int64_t nSteps = 0; nSteps <= (1 << 24); ++nSteps) {
+        const bool bInside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        if (bInside) {
+            uint16_t& d = target.pPixels[static_cast<ptrdiff_t>(y) * target.nPitch + x];
+            d = nMode == DRAW_MODE_BLEND ? Mix(d, wColor, nWeight) : wColor;
+            bWasInside = true;
+        } else if (bWasInside) {
+            return;
+        }
+        if (x == x1 && y == y1)
+            return;
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+}  // namespace kx::blit

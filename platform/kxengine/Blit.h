@@ -1,0 +1,72 @@
+// Inside the engine: the hot drawing loops. Everything the canvases and bitmaps draw goes
+// through these few calls; each clips to the target's clip rectangle before it touches a pixel,
+// picks its row loop once, and never branches on the flags per pixel.
+//
+// Blending: an alpha a of 0..255 is widened to A = a + (a >> 7), 0..256, so 0 keeps the old
+// pixel and 255 gives the new one exactly. Each 5- or 6-bit channel becomes
+//     (src * A + dst * (256 - A)) >> 8
+// Per-pixel alpha (alpha bitmaps) is first scaled by the constant alpha: (p * Aconst) >> 8.
+#pragma once
+#include <cstdint>
+
+#include "platform/kxengine/TextRender.h"
+
+namespace kx::blit {
+
+// A 16-bit source, with an optional alpha plane of the same layout (pitch in pixels).
+struct SSource565 {
+    const uint16_t* pPixels;
+    const uint8_t* pAlpha;  // null: opaque
+    int nWidth;
+    int nHeight;
+    int nPitch;
+};
+
+// An 8-bit paletted source: raw indices, or run-length rows (see FrameImage.h) where
+// pRuns + pRowStart[y] .. pRuns + pRowStart[y + 1] are the runs of row y, already checked.
+struct SSourcePal {
+    const uint8_t* pIndices;  // raw rows, or null for run-length
+    const uint8_t* pRuns;
+    const uint32_t* pRowStart;
+    int nWidth;
+    int nHeight;
+    int nPitch;
+};
+
+// 0..255 to the 0..256 weight of the blend.
+inline int WidenAlpha(int nAlpha)
+{
+    nAlpha = nAlpha < 0 ? 0 : (nAlpha > 255 ? 255 : nAlpha);
+    return nAlpha + (nAlpha >> 7);
+}
+
+uint16_t BlendPixel(uint16_t wDst, uint16_t wSrc, int nWeight);
+
+// Clips the destination rectangle (x, y, w, h) read from (sx, sy) of a source of nSrcW x nSrcH
+// against the source and the clip; false when nothing is left.
+bool ClipBlit(const RECT& rcClip, int nSrcW, int nSrcH, int& x, int& y, int& w, int& h, int& sx, int& sy);
+
+// Draw flags: (flags & 3) blends by nAlpha, (flags & 4) keys out magenta.
+void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSource565& src, int sx, int sy,
+               int nFlags, int nAlpha);
+// Index 255 is always transparent; with flag 4 so is every index whose colour is magenta.
+void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSourcePal& src, int sx, int sy,
+             const uint16_t* pPalette, int nFlags, int nAlpha);
+
+// Modes: 0 opaque, 3 blended by nAlpha (others draw opaque).
+void FillRect(const SPixelTarget& target, const RECT& rc, uint16_t wColor, int nMode, int nAlpha);
+void PutPixel(const SPixelTarget& target, int x, int y, uint16_t wColor, int nMode, int nAlpha);
+// Both ends drawn.
+void DrawLine(const SPixelTarget& target, int x0, int y0, int x1, int y1, uint16_t wColor, int nMode, int nAlpha);
+
+// The row loops themselves, for the blitters above and the benchmarks.
+void CopyRow(uint16_t* pDst, const uint16_t* pSrc, int n);
+void KeyRow(uint16_t* pDst, const uint16_t* pSrc, int n);
+void BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight);
+void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight);
+void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey);
+void FillRow(uint16_t* pDst, int n, uint16_t wColor);
+void FillBlendRow(uint16_t* pDst, int n, uint16_t wColor, int nWeight);
+void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette);
+
+}  // namespace kx::blit

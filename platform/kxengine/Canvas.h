@@ -1,0 +1,80 @@
+// Inside the engine: a canvas draws into its target bitmap, within its clip rectangle, and
+// keeps the areas marked for redraw. Present hands the target to the canvas manager.
+#pragma once
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "platform/kxengine/TextRender.h"
+
+namespace kx {
+
+class CBitmap;
+class CCanvasMgr;
+
+class CCanvas final : public ICanvas {
+public:
+    // More marked areas than this are merged into their bounding box.
+    static constexpr size_t kMaxDirtyRects = 32;
+
+    explicit CCanvas(CCanvasMgr* pMgr);
+    ~CCanvas();
+    CCanvas(const CCanvas&) = delete;
+    CCanvas& operator=(const CCanvas&) = delete;
+
+    int GetWidth() override;
+    int GetHeight() override;
+    void Fill(uint16_t wColor, const RECT* pRect) override;
+    void DrawImageRect(int x, int y, int w, int h, IBitmap* pImage, int sx, int sy, int nFlags) override;
+    void DrawBitmapRect(int x, int y, int w, int h, IBitmap* pImage, int sx, int sy, int nFlags) override;
+    void DrawPalBitmap(int x, int y, IBitmap* pImage, const uint16_t* pPalette, int nFlags) override;
+    void DrawPixel(int x, int y, uint16_t wColor, int nMode, int nAlpha) override;
+    void FillRect(const RECT* pRect, uint16_t wColor, int nMode, int nAlpha) override;
+    void DrawLine(POINT ptFrom, POINT ptTo, uint16_t wColor, int nMode, int nAlpha) override;
+    // Both ends included, in either order.
+    void DrawHLine(int x1, int x2, int y, uint16_t wColor) override;
+    void DrawText(int x, int y, const char* szText, uint16_t wColor) override;
+    void DrawTextFont(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor, int nFlag) override;
+    void DrawTextFontOutline(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor, uint16_t wOutline,
+                             int nFlag) override;
+    bool SaveToFile(const char* szPath) override;
+    void Release() override;
+    void ScrollContent(int dx, int dy) override;
+    uint16_t GetPixel(int x, int y) override;
+    void SetTarget(IBitmap* pTarget) override;
+    IBitmap* GetTarget() override { return m_pTarget; }
+    void DrawCanvas(int x, int y, ICanvas* pCanvas, int nFlags) override;
+    void Present(HDC hDC, int nReserved1, int nReserved2, int x, int y, int w, int h) override;
+    void AddDirtyRect(const RECT* pRect) override;
+    void ResetDirty() override;
+    void SetAllDirty() override;
+    bool SetClipRect(const RECT* pRect) override;
+    void DrawTextFontClip(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor, RECT rcClip,
+                          int nFlag) override;
+    void DrawTextFontOutlineClip(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor,
+                                 uint16_t wOutline, RECT rcClip, int nFlag) override;
+    bool IsRedrawAll() override { return m_bRedrawAll; }
+    void AddRedrawRect(const RECT* pRect) override { AddDirtyRect(pRect); }
+
+    // Engine side.
+    CBitmap* GetBitmap() const { return m_pBitmap; }
+    // The areas marked since ResetDirty, none overlapping, inside the target.
+    const std::vector<RECT>& GetDirtyRects() const { return m_dirty; }
+    // The target's pixels with the clip rectangle in force.
+    SPixelTarget GetPixelTarget() const;
+    // The manager is going away: Present does nothing from now on.
+    void Detach() { m_pMgr = nullptr; }
+
+private:
+    RECT Bounds() const;
+
+    CCanvasMgr* m_pMgr;
+    IBitmap* m_pTarget = nullptr;
+    CBitmap* m_pBitmap = nullptr;
+    bool m_bClipAll = true;  // clip to the whole target, whatever its size
+    bool m_bClipEmpty = false;
+    RECT m_rcClip = {0, 0, 0, 0};
+    std::vector<RECT> m_dirty;
+    bool m_bRedrawAll = false;
+};
+
+}  // namespace kx

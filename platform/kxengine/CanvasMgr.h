@@ -1,0 +1,95 @@
+// Inside the engine: the canvas manager makes canvases, bitmaps and fonts, and shows the
+// screen canvas in the window: an SDL renderer with an RGB565 streaming texture when
+// InitRender got one, the window's own surface otherwise, and nothing (but a copy kept for
+// tests) when headless. The game's picture is drawn 1:1, centred in a larger window.
+#pragma once
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/Log.h"
+#include "platform/kxengine/EngineObject.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+
+namespace kx {
+
+class CBitmap;
+class CCanvas;
+
+// The last frame Present showed while headless (or with no window).
+struct SPresentedFrame {
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<uint16_t> pixels;  // rows top to bottom, pitch = width
+    int nCount = 0;                // frames presented so far
+};
+
+// The hardware cursor as last set: 0xAARRGGBB pixels, clear where the image is transparent.
+struct SHWCursorState {
+    bool bOn = false;
+    int nWidth = 0;
+    int nHeight = 0;
+    int nHotX = 0;
+    int nHotY = 0;
+    std::vector<uint32_t> argb;
+};
+
+class CCanvasMgr final : public ICanvasMgr, public CEngineObject {
+public:
+    // The largest image taken for a hardware cursor.
+    static constexpr int kMaxCursorSide = 128;
+
+    explicit CCanvasMgr(ILog* pLog);
+    ~CCanvasMgr() override;
+    CCanvasMgr(const CCanvasMgr&) = delete;
+    CCanvasMgr& operator=(const CCanvasMgr&) = delete;
+
+    ICanvas* CreateICanvas() override;
+    IBitmap* CreateIBitmap() override;
+    ITTFont* CreateITTFont() override;
+    IBitmap* CreateAlphaBitmap() override;
+    IBitmap* CreatePalBitmap() override;
+    bool InitRender(HWND hWnd, int nWidth, int nHeight, int nRenderMode) override;
+    void SetScreenMode(int bWindowed, int nWidth, int nHeight) override;
+    void SetHWCursor(IBitmap* pImage, int bOn, int nHotX, int nHotY) override;
+    void OnSetCursor() override;
+
+    // Engine side: (x, y, w, h) of the canvas's target; w or h of 0 or less presents all of it.
+    void Present(CCanvas& canvas, int x, int y, int w, int h);
+    void Forget(CCanvas* pCanvas) { m_canvases.erase(pCanvas); }
+    void ForgetBitmap(CBitmap* pBitmap) { m_bitmaps.erase(pBitmap); }
+    const SPresentedFrame& GetLastFrame() const { return m_lastFrame; }
+    const SHWCursorState& GetCursorState() const { return m_cursor; }
+    bool IsWindowed() const { return m_bWindowed; }
+
+private:
+    void FreeRender();
+    void ApplyCursor();
+    IBitmap* Keep(CBitmap* pBitmap);
+
+    ILog* m_pLog;
+    // What the game still holds is freed with the manager: the screens live as long as the engine.
+    std::unordered_set<CCanvas*> m_canvases;
+    std::unordered_set<CBitmap*> m_bitmaps;
+    HWND m_hWnd = nullptr;
+    SDL_Renderer* m_pRenderer = nullptr;
+    SDL_Texture* m_pTexture = nullptr;
+    int m_nTextureW = 0;
+    int m_nTextureH = 0;
+    bool m_bWindowed = true;
+    SPresentedFrame m_lastFrame;
+    SHWCursorState m_cursor;
+    SDL_Cursor* m_pCursor = nullptr;
+};
+
+// A new canvas manager for the engine root to own.
+CEngineObject* NewCanvasMgr(ILog* pLog, ICanvasMgr** ppOut);
+// For tests: what the manager presented and shows as cursor (null for a foreign manager).
+const SPresentedFrame* GetLastPresentedFrame(ICanvasMgr* pMgr);
+const SHWCursorState* GetHWCursorState(ICanvasMgr* pMgr);
+
+}  // namespace kx

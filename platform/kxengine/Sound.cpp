@@ -1,0 +1,283 @@
+#include "platform/kxengine/Sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "platform/kxengine/BufferedFile.h"
+#include "platform/kxengine/EngineParts.h"
+
+namespace kx {
+
+static_assert(CSoundTable::kMixerMax == MIX_MAX_VOLUME);
+
+namespace {
+
+constexpr int kMaxChannels = 256;
+constexpr int kRate = 44100;
+constexpr int kChunkSamples = 1024;
+
+}  // namespace
+
+CSound::CSound(IFileSystem* pFileSystem, int nChannels, ILog* pLog)
+    : m_pFileSystem(pFileSystem), m_pLog(pLog), m_handles(nChannels)
+{
+}
+
+CSound* CSound::Open(IResScript* pSoundScript, IFileSystem* pFileSystem, int nChannels, ILog* pLog)
+{
+    if (!pSoundScript || !pFileSystem) {
+        if (pLog)
+            pLog->WriteError("Sound: no Sound.res or no VSound file system");
+        return nullptr;
+    }
+    if (nChannels <= 0 || nChannels > kMaxChannels) {
+        if (pLog)
+            pLog->WriteError("Sound: %d channels asked for", nChannels);
+        return nullptr;
+    }
+    // No device is the normal case on a server or in CI: a plain line, not an error.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (pLog)
+            pLog->Write("Sound: no audio device (%s), running silent", SDL_GetError());
+        return nullptr;
+    }
+    // Ogg support is wanted for music; WAV needs no decoder, so a missing one is no failure.
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
+        if (pLog)
+            pLog->Write("Sound: cannot open the mixer (%s), running silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(nChannels);
+    CSound* pSound = new CSound(pFileSystem, nChannels, pLog);
+    pSound->m_bOpen = true;
+    pSound->m_table.Load(pSoundScript, pLog);
+    return pSound;
+}
+
+CSound::~CSound()
+{
+    Shutdown();
+}
+
+void CSound::Release()
+{
+    Shutdown();
+}
+
+void CSound::Shutdown()
+{
+    if (!m_bOpen)
+        return;
+    Mix_HaltChannel(-1);
+    m_handles.CloseAll();
+    FreeMusic();
+    for (auto& entry : m_chunks)
+        Mix_FreeChunk(entry.second);
+    m_chunks.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_bOpen = false;
+}
+
+void CSound::Refuse(int nId, const char* szWhy, const char* szDetail)
+{
+    if (!m_refused.insert(nId).second)
+        return;
+    if (m_pLog)
+        m_pLog->WriteError("Sound %d: %s (%s)", nId, szWhy, szDetail);
+}
+
+bool CSound::ReadSource(const SSoundRecord& rec, std::vector<uint8_t>& data)
+{
+    if (!ReadWholeFile(m_pFileSystem, rec.strSrc.c_str(), data) || data.empty()) {
+        Refuse(rec.nId, "cannot read", rec.strSrc.c_str());
+        return false;
+    }
+    return true;
+}
+
+Mix_Chunk* CSound::ChunkFor(const SSoundRecord& rec)
+{
+    auto it = m_chunks.find(rec.nId);
+    if (it != m_chunks.end())
+        return it->second;
+    if (m_refused.count(rec.nId))
+        return nullptr;
+    if (rec.bMusic) {
+        // A whole track decoded into memory would be a waste: tracks go through PlayMusic.
+        Refuse(rec.nId, "is a music track", rec.strSrc.c_str());
+        return nullptr;
+    }
+    std::vector<uint8_t> data;
+    if (!ReadSource(rec, data))
+        return nullptr;
+    // The chunk decodes the bytes into its own samples, so they can go afterwards.
+    SDL_RWops* pRw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    Mix_Chunk* pChunk = pRw ? Mix_LoadWAV_RW(pRw, 1) : nullptr;
+    if (!pChunk) {
+        Refuse(rec.nId, "cannot load", Mix_GetError());
+        return nullptr;
+    }
+    Mix_VolumeChunk(pChunk, CSoundTable::MixerVolume(100, rec.nVolume));
+    m_chunks.emplace(rec.nId, pChunk);
+    return pChunk;
+}
+
+int CSound::Play(int nId, int bLoop, int, int)
+{
+    if (!m_bOpen)
+        return -1;
+    const SSoundRecord* pRec = m_table.Find(nId);
+    if (!pRec)
+        return -1;
+    Mix_Chunk* pChunk = ChunkFor(*pRec);
+    if (!pChunk)
+        return -1;
+    int nChannel = Mix_PlayChannel(-1, pChunk, bLoop ? -1 : 0);
+    if (nChannel < 0)
+        return -1;
+    // While the window is inactive new sounds wait with the rest.
+    if (m_bSoundPaused)
+        Mix_Pause(nChannel);
+    int nHandle = m_handles.Open(nChannel);
+    if (nHandle < 0)
+        Mix_HaltChannel(nChannel);
+    return nHandle;
+}
+
+void CSound::Stop(int nHandle)
+{
+    if (!m_bOpen)
+        return;
+    int nChannel = m_handles.ChannelOf(nHandle);
+    if (nChannel < 0)
+        return;
+    Mix_HaltChannel(nChannel);
+    m_handles.Close(nChannel);
+}
+
+void CSound::FreeMusic()
+{
+    if (m_pMusic) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(m_pMusic);
+        m_pMusic = nullptr;
+    }
+    // Only once the stream is gone may its bytes go.
+    m_musicBytes.clear();
+    m_musicBytes.shrink_to_fit();
+    m_nMusicId = 0;
+}
+
+void CSound::PlayMusic(int nId, int bLoop)
+{
+    if (!m_bOpen)
+        return;
+    const SSoundRecord* pRec = m_table.Find(nId);
+    if (!pRec || m_refused.count(nId))
+        return;
+    if (!pRec->bMusic) {
+        Refuse(nId, "is not a music track", pRec->strSrc.c_str());
+        return;
+    }
+    // The same track asked for again (the next scene has the same music) plays on.
+    if (m_pMusic && m_nMusicId == nId && Mix_PlayingMusic())
+        return;
+    FreeMusic();
+    if (!ReadSource(*pRec, m_musicBytes))
+        return;
+    SDL_RWops* pRw = SDL_RWFromConstMem(m_musicBytes.data(), static_cast<int>(m_musicBytes.size()));
+    m_pMusic = pRw ? Mix_LoadMUS_RW(pRw, 1) : nullptr;
+    if (!m_pMusic) {
+        Refuse(nId, "cannot load", Mix_GetError());
+        FreeMusic();
+        return;
+    }
+    m_nMusicId = nId;
+    m_nMusicOwnVolume = pRec->nVolume;
+    Mix_VolumeMusic(CSoundTable::MixerVolume(m_nMusicVolume, m_nMusicOwnVolume));
+    if (Mix_PlayMusic(m_pMusic, bLoop ? -1 : 1) != 0) {
+        Refuse(nId, "cannot play", Mix_GetError());
+        FreeMusic();
+        return;
+    }
+    if (m_bMusicPaused)
+        Mix_PauseMusic();
+}
+
+void CSound::StopMusic()
+{
+    if (m_bOpen)
+        FreeMusic();
+}
+
+bool CSound::IsMusicPlaying() const
+{
+    return m_bOpen && m_pMusic && Mix_PlayingMusic() != 0;
+}
+
+void CSound::SetSoundVolume(int nVolume)
+{
+    m_nSoundVolume = std::clamp(nVolume, 0, 100);
+    if (m_bOpen)
+        Mix_Volume(-1, CSoundTable::MixerVolume(m_nSoundVolume, 100));
+}
+
+void CSound::SetMusicVolume(int nVolume)
+{
+    m_nMusicVolume = std::clamp(nVolume, 0, 100);
+    if (m_bOpen)
+        Mix_VolumeMusic(CSoundTable::MixerVolume(m_nMusicVolume, m_nMusicOwnVolume));
+}
+
+void CSound::PauseSound(bool bPause)
+{
+    m_bSoundPaused = bPause;
+    if (!m_bOpen)
+        return;
+    if (bPause)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+void CSound::PauseMusic(bool bPause)
+{
+    m_bMusicPaused = bPause;
+    if (!m_bOpen)
+        return;
+    if (bPause)
+        Mix_PauseMusic();
+    else
+        Mix_ResumeMusic();
+}
+
+void CSound::StopAll()
+{
+    if (!m_bOpen)
+        return;
+    Mix_HaltChannel(-1);
+    m_handles.CloseAll();
+    FreeMusic();
+}
+
+CEngineObject* NewSound(IResScript* pSoundScript, IFileSystem* pFileSystem, int nChannels, ILog* pLog,
+                        ISound** ppOut)
+{
+    if (!ppOut)
+        return nullptr;
+    *ppOut = nullptr;
+    CSound* pSound = CSound::Open(pSoundScript, pFileSystem, nChannels, pLog);
+    if (!pSound)
+        return nullptr;
+    *ppOut = pSound;
+    return pSound;
+}
+
+}  // namespace kx

@@ -1,0 +1,240 @@
+#include "platform/kxengine/TTFont.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/kxengine/GlyphCache.h"
+#include "platform/kxengine/TextRender.h"
+
+namespace kx {
+
+namespace {
+
+// One FreeType library for every face of the process, made with the first face and freed
+// with the last.
+std::mutex g_libraryLock;
+FT_Library g_pLibrary = nullptr;
+int g_nLibraryFaces = 0;
+
+FT_Library AcquireLibrary()
+{
+    std::lock_guard<std::mutex> guard(g_libraryLock);
+    if (!g_pLibrary && FT_Init_FreeType(&g_pLibrary) != 0) {
+        g_pLibrary = nullptr;
+        return nullptr;
+    }
+    ++g_nLibraryFaces;
+    return g_pLibrary;
+}
+
+void ReleaseLibrary()
+{
+    std::lock_guard<std::mutex> guard(g_libraryLock);
+    if (--g_nLibraryFaces == 0) {
+        FT_Done_FreeType(g_pLibrary);
+        g_pLibrary = nullptr;
+    }
+}
+
+int CeilPixels(FT_Pos lValue)
+{
+    return static_cast<int>((lValue + 63) >> 6);
+}
+
+bool IsGbkLead(unsigned char ch)
+{
+    return ch >= 0x81 && ch <= 0xFE;
+}
+
+bool IsGbkTrail(unsigned char ch)
+{
+    return ch >= 0x40 && ch <= 0xFE;
+}
+
+}  // namespace
+
+uint16_t NextGbkChar(const char*& pText)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(pText);
+    if (p[0] == 0)
+        return 0;
+    if (IsGbkLead(p[0]) && IsGbkTrail(p[1])) {
+        pText += 2;
+        return static_cast<uint16_t>(p[0] << 8 | p[1]);
+    }
+    pText += 1;
+    return p[0];
+}
+
+CTTFace* CTTFace::Create(const void* pFontData, int nLength, int nSize, bool bOutline)
+{
+    if (!pFontData || nLength <= 0 || nSize < 1 || nSize > 200)
+        return nullptr;
+    FT_Library pLibrary = AcquireLibrary();
+    if (!pLibrary)
+        return nullptr;
+    FT_Face pFace = nullptr;
+    if (FT_New_Memory_Face(pLibrary, static_cast<const FT_Byte*>(pFontData), nLength, 0, &pFace) != 0) {
+        ReleaseLibrary();
+        return nullptr;
+    }
+    const FT_Size_Metrics* pMetrics = nullptr;
+    if (FT_Set_Pixel_Sizes(pFace, 0, static_cast<FT_UInt>(nSize)) == 0 && pFace->size)
+        pMetrics = &pFace->size->metrics;
+    if (!pMetrics || pMetrics->ascender - pMetrics->descender <= 0) {
+        FT_Done_Face(pFace);
+        ReleaseLibrary();
+        return nullptr;
+    }
+    auto* pRecord = new CTTFace;
+    pRecord->m_pFace = pFace;
+    pRecord->m_pGlyphs = new CGlyphCache(pFace);
+    const int nOutline = bOutline ? 1 : 0;
+    pRecord->m_nHeight = CeilPixels(pMetrics->ascender - pMetrics->descender) + 2 * nOutline;
+    pRecord->m_nBaseline = CeilPixels(pMetrics->ascender) + nOutline;
+    return pRecord;
+}
+
+void CTTFace::Release()
+{
+    if (--m_nRefs == 0)
+        delete this;
+}
+
+CTTFace::~CTTFace()
+{
+    delete m_pGlyphs;
+    FT_Done_Face(m_pFace);
+    ReleaseLibrary();
+}
+
+CTTFont::~CTTFont()
+{
+    if (m_pFace)
+        m_pFace->Release();
+}
+
+void CTTFont::Release()
+{
+    delete this;
+}
+
+bool CTTFont::Create(const void* pFontData, int nLength, int nSize, int bOutline, int)
+{
+    CTTFace* pFace = CTTFace::Create(pFontData, nLength, nSize, bOutline != 0);
+    if (!pFace)
+        return false;
+    if (m_pFace)
+        m_pFace->Release();
+    m_pFace = pFace;
+    return true;
+}
+
+int CTTFont::GetHeight()
+{
+    return m_pFace ? m_pFace->GetHeight() : 0;
+}
+
+int CTTFont::GetTextWidth(const char* szText)
+{
+    if (!m_pFace || !szText)
+        return 0;
+    CGlyphCache& glyphs = m_pFace->Glyphs();
+    long long llWidth = 0;
+    while (uint16_t wChar = NextGbkChar(szText))
+        llWidth += glyphs.Get(wChar)->nAdvance;
+    return static_cast<int>(std::min<long long>(llWidth, INT_MAX));
+}
+
+int CTTFont::GetCharWidth(uint16_t wChar)
+{
+    return m_pFace ? m_pFace->Glyphs().Get(wChar)->nAdvance : 0;
+}
+
+void CTTFont::Assign(ITTFont* pOther)
+{
+    auto* pFont = dynamic_cast<CTTFont*>(pOther);
+    if (!pFont || !pFont->m_pFace)
+        return;
+    // Taken before letting go, so assigning a font its own face is harmless.
+    pFont->m_pFace->AddRef();
+    if (m_pFace)
+        m_pFace->Release();
+    m_pFace = pFont->m_pFace;
+}
+
+ITTFont* NewTTFont()
+{
+    return new CTTFont;
+}
+
+namespace {
+
+struct SClip {
+    long long llLeft, llTop, llRight, llBottom;
+};
+
+// Blends one coverage image with its top left at (llX, llY), inside the clip only.
+void BlendGlyph(const SPixelTarget& target, const SClip& clip, const SGlyphBitmap& bitmap, long long llX,
+                long long llY, uint16_t wColor)
+{
+    if (bitmap.IsEmpty() || llX >= clip.llRight || llX + bitmap.nWidth <= clip.llLeft || llY >= clip.llBottom ||
+        llY + bitmap.nHeight <= clip.llTop)
+        return;
+    const int nRowFirst = static_cast<int>(std::max<long long>(0, clip.llTop - llY));
+    const int nRowEnd = static_cast<int>(std::min<long long>(bitmap.nHeight, clip.llBottom - llY));
+    const int nColFirst = static_cast<int>(std::max<long long>(0, clip.llLeft - llX));
+    const int nColEnd = static_cast<int>(std::min<long long>(bitmap.nWidth, clip.llRight - llX));
+    for (int nRow = nRowFirst; nRow < nRowEnd; ++nRow) {
+        const SGlyphBitmap::SSpan span = bitmap.spans[nRow];
+        const int nBegin = std::max<int>(span.nBegin, nColFirst);
+        const int nEnd = std::min<int>(span.nEnd, nColEnd);
+        if (nBegin >= nEnd)
+            continue;
+        const uint8_t* pCoverage = bitmap.coverage.data() + static_cast<size_t>(nRow) * bitmap.nWidth;
+        uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(llY + nRow) * target.nPitch + llX;
+        for (int i = nBegin; i < nEnd; ++i) {
+            const unsigned nCoverage = pCoverage[i];
+            if (nCoverage == 255)
+                pDst[i] = wColor;
+            else if (nCoverage != 0)
+                pDst[i] = BlendRGB565(pDst[i], wColor, nCoverage);
+        }
+    }
+}
+
+}  // namespace
+
+void DrawFontText(ITTFont* pFont, const SPixelTarget& target, int x, int y, const char* szText, uint16_t wColor,
+                  bool bOutline, uint16_t wOutline)
+{
+    auto* pTTFont = dynamic_cast<CTTFont*>(pFont);
+    if (!pTTFont || !pTTFont->GetFace() || !szText || !target.pPixels || target.nWidth <= 0 ||
+        target.nHeight <= 0 || target.nPitch < target.nWidth)
+        return;
+    // Never outside the target, whatever the clip says.
+    const SClip clip{std::max<long long>(target.rcClip.left, 0), std::max<long long>(target.rcClip.top, 0),
+                     std::min<long long>(target.rcClip.right, target.nWidth),
+                     std::min<long long>(target.rcClip.bottom, target.nHeight)};
+    if (clip.llLeft >= clip.llRight || clip.llTop >= clip.llBottom)
+        return;
+    CTTFace* pFace = pTTFont->GetFace();
+    CGlyphCache& glyphs = pFace->Glyphs();
+    const long long llBaseline = static_cast<long long>(y) + pFace->GetBaseline();
+    long long llPen = x;
+    while (uint16_t wChar = NextGbkChar(szText)) {
+        const SGlyph* pGlyph = glyphs.Get(wChar);
+        if (bOutline) {
+            const SGlyphBitmap& outline = glyphs.GetOutline(pGlyph);
+            BlendGlyph(target, clip, outline, llPen + outline.nLeft, llBaseline - outline.nTop, wOutline);
+        }
+        BlendGlyph(target, clip, pGlyph->body, llPen + pGlyph->body.nLeft, llBaseline - pGlyph->body.nTop, wColor);
+        llPen += pGlyph->nAdvance;
+    }
+}
+
+}  // namespace kx

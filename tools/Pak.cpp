@@ -1,17 +1,79 @@
-// pak OUT.pak FOLDER: packs every file under FOLDER into a pack the game reads.
+// pak OUT.pak FOLDER...: packs every file under the folders (later folders add to earlier ones)
+// into a pack the game reads. Text sources (.res, .cse) are written in UTF-8 by people and
+// reach the game as GBK, so they are converted on the way in.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <string>
+
+#include <iconv.h>
 
 #include "tools/PakWriter.h"
 
+namespace {
+
+bool IsTextSource(const std::string& name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.ends_with(".res") || lower.ends_with(".cse");
+}
+
+bool Utf8ToGbk(const std::string& in, std::string& out)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    out.assign(in.size() * 2 + 16, '\0');
+    char* pIn = const_cast<char*>(in.data());
+    size_t nIn = in.size();
+    char* pOut = out.data();
+    size_t nOut = out.size();
+    size_t r = iconv(cd, &pIn, &nIn, &pOut, &nOut);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1))
+        return false;
+    out.resize(out.size() - nOut);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUT.pak FOLDER\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUT.pak FOLDER...\n", argv[0]);
         return 2;
     }
     std::vector<tools::PakMember> members;
     std::string strError;
-    if (!tools::CollectFolder(argv[2], members, &strError) || !tools::WritePak(argv[1], members, &strError)) {
+    for (int i = 2; i < argc; ++i) {
+        if (!tools::CollectFolder(argv[i], members, &strError)) {
+            std::fprintf(stderr, "pak: %s\n", strError.c_str());
+            return 1;
+        }
+    }
+    // Same name in a later folder: the later one wins; names stay in order.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const tools::PakMember& a, const tools::PakMember& b) { return a.strName < b.strName; });
+    std::vector<tools::PakMember> unique;
+    for (tools::PakMember& m : members) {
+        if (!unique.empty() && unique.back().strName == m.strName)
+            unique.back() = std::move(m);
+        else
+            unique.push_back(std::move(m));
+    }
+    for (tools::PakMember& m : unique) {
+        if (!IsTextSource(m.strName))
+            continue;
+        std::string gbk;
+        if (!Utf8ToGbk(m.strBytes, gbk)) {
+            std::fprintf(stderr, "pak: %s: not UTF-8 text that GBK can hold\n", m.strName.c_str());
+            return 1;
+        }
+        m.strBytes = std::move(gbk);
+    }
+    if (!tools::WritePak(argv[1], unique, &strError)) {
         std::fprintf(stderr, "pak: %s\n", strError.c_str());
         return 1;
     }

@@ -1,0 +1,23 @@
+// What a map item asks of the map it stands on. The map manager implements it and
+// registers itself in g_pMapItemHost when it is created; display objects sit below the
+// map and cannot see it otherwise. Without a host no item can be placed.
+#pragma once
+#include "platform/win/WinTypes.h"
+
+class CMapItem;
+
+class IMapItemHost {
+public:
+    // Registers the item at the tile, then calls its SetLoc (tile) and OnEnterViewport (true).
+    virtual bool AddItem(const POINT& ptTile, CMapItem* pItem) = 0;
+    virtual bool RemoveItem(const POINT& ptTile, CMapItem* pItem) = 0;
+    // The tile whose diamond holds the world pixel.
+    virtual POINT WorldToTile(const POINT& ptWorld) = 0;
+    // The world pixel of the tile's centre.
+    virtual POINT TileToWorld(const POINT& ptTile) = 0;
+
+protected:
+    ~IMapItemHost() = default;
+};
+
+extern IMapItemHost* g_pMapItemHost;

@@ -1,0 +1,126 @@
+// What the sprite and picture tests share: a real engine's canvas manager in g_pCanvasMgr, a
+// log that keeps its lines in g_pLog, a small canvas, and files made by our writers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "engine/KxEngine.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinPlatform.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/TempDir.h"
+#include "tools/MemFileSystem.h"
+#include "tools/SpriteWriter.h"
+
+namespace test {
+
+constexpr uint16_t BACK = 0x0000;
+constexpr uint16_t WHITE = 0xFFFF;
+constexpr uint8_t CLEAR = 255;
+
+// A frame filled with one index, with a transparent column on its left.
+inline tools::SpriteFrame MakeFrame(int w, int h, uint8_t byIndex, int x = 0, int y = 0)
+{
+    tools::SpriteFrame f;
+    f.nWidth = w;
+    f.nHeight = h;
+    f.nX = x;
+    f.nY = y;
+    f.indices.assign(static_cast<size_t>(w) * h, byIndex);
+    for (int row = 0; row < h; ++row)
+        f.indices[static_cast<size_t>(row) * w] = CLEAR;
+    return f;
+}
+
+// Colour i is i * 0x0101 (never magenta for i < 255), and colour 1 is white.
+inline std::vector<uint16_t> MakePalette(int nColors)
+{
+    std::vector<uint16_t> pal(static_cast<size_t>(nColors));
+    for (int i = 0; i < nColors; ++i)
+        pal[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 0x0101);
+    if (nColors > 1)
+        pal[1] = WHITE;
+    return pal;
+}
+
+inline void PutU32(std::vector<uint8_t>& bytes, size_t nAt, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[nAt + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline void PutU16(std::vector<uint8_t>& bytes, size_t nAt, uint16_t v)
+{
+    bytes[nAt] = static_cast<uint8_t>(v);
+    bytes[nAt + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline uint32_t GetU32(const std::vector<uint8_t>& bytes, size_t nAt)
+{
+    return bytes[nAt] | bytes[nAt + 1] << 8 | bytes[nAt + 2] << 16 | static_cast<uint32_t>(bytes[nAt + 3]) << 24;
+}
+
+class SpriteTest : public ::testing::Test {
+protected:
+    static constexpr int CANVAS_W = 16;
+    static constexpr int CANVAS_H = 16;
+
+    void SetUp() override
+    {
+        Platform::SetHeadless(true);
+        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
+        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
+        ASSERT_NE(g_pCanvasMgr, nullptr);
+        g_pLog = &m_log;
+        m_pCanvas = g_pCanvasMgr->CreateICanvas();
+        m_pTarget = g_pCanvasMgr->CreateIBitmap();
+        ASSERT_TRUE(m_pTarget->Create(CANVAS_W, CANVAS_H));
+        m_pCanvas->SetTarget(m_pTarget);
+        ClearCanvas();
+    }
+
+    void TearDown() override
+    {
+        if (m_pCanvas)
+            m_pCanvas->Release();
+        if (m_pTarget)
+            m_pTarget->Release();
+        if (m_pEngine)
+            m_pEngine->Release();
+        ClearEngineGlobals();
+        Platform::Reset();
+        EXPECT_EQ(m_fs.GetOpenCount(), 0) << "a file object was never released";
+    }
+
+    void ClearCanvas() { m_pCanvas->Fill(BACK, nullptr); }
+    uint16_t Pixel(int x, int y) { return m_pCanvas->GetPixel(x, y); }
+    bool CanvasUntouched()
+    {
+        for (int y = 0; y < CANVAS_H; ++y)
+            for (int x = 0; x < CANVAS_W; ++x)
+                if (Pixel(x, y) != BACK)
+                    return false;
+        return true;
+    }
+    // True when an error line names the file and says why.
+    bool Refused(const std::string& strFile, const std::string& strWhy) const
+    {
+        for (const std::string& line : m_log.errors)
+            if (line.find("[" + strFile + "]") != std::string::npos && line.find(strWhy) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TempDir m_dir;
+    CaptureLog m_log;
+    tools::MemFileSystem m_fs;
+    IKxEngine* m_pEngine = nullptr;
+    ICanvas* m_pCanvas = nullptr;
+    IBitmap* m_pTarget = nullptr;
+};
+
+}  // namespace test

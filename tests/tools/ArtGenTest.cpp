@@ -1,0 +1,181 @@
+#include "tools/ArtGen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace tools;
+
+namespace {
+
+const FigureKind kKinds[] = {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower};
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int Width() const { return x1 - x0 + 1; }
+    int Height() const { return y1 - y0 + 1; }
+};
+
+Box Opaque(const ArtFrame& f)
+{
+    Box b;
+    for (int y = 0; y < f.nHeight; ++y)
+        for (int x = 0; x < f.nWidth; ++x)
+            if (f.indices[static_cast<size_t>(y) * f.nWidth + x] != kArtTransparent) {
+                b.x0 = std::min(b.x0, x);
+                b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y);
+                b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+// Every frame the art set has, with a name to report.
+std::vector<std::pair<std::string, ArtFrame>> AllFrames()
+{
+    std::vector<std::pair<std::string, ArtFrame>> all;
+    for (FigureKind k : kKinds)
+        for (int a : FigureActions(k))
+            for (int d = 0; d < kArtDirections; ++d)
+                for (int f = 0; f < FigureFrameCount(k, a); ++f)
+                    all.emplace_back("figure " + std::to_string(static_cast<int>(k)) + " action " + std::to_string(a) +
+                                         " dir " + std::to_string(d) + " frame " + std::to_string(f),
+                                     MakeFigureFrame(k, a, d, f));
+    for (int d = 0; d < kDecorKindCount; ++d)
+        for (int f = 0; f < DecorationFrameCount(static_cast<DecorKind>(d)); ++f)
+            all.emplace_back("decoration " + std::to_string(d) + " frame " + std::to_string(f),
+                             MakeDecoration(static_cast<DecorKind>(d), f));
+    for (int m = 0; m < kMagicKindCount; ++m)
+        for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f)
+            all.emplace_back("magic " + std::to_string(m) + " frame " + std::to_string(f), MakeMagic(static_cast<MagicKind>(m), f));
+    return all;
+}
+
+}  // namespace
+
+TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
+{
+    struct Case {
+        FigureKind kind;
+        int nAction, nFrames;
+    } cases[] = {
+        {FigureKind::Hero, 0, 4},    {FigureKind::Hero, 4, 8},    {FigureKind::Hero, 8, 6},
+        {FigureKind::Hero, 2, 3},    {FigureKind::Hero, 3, 6},    {FigureKind::Monster, 4, 8},
+        {FigureKind::Monster, 3, 6}, {FigureKind::Tower, 4, 0},   {FigureKind::Tower, 0, 4},
+        {FigureKind::Hero, 1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;
+    EXPECT_TRUE(MakeFigureFrame(FigureKind::Tower, 4, 0, 0).indices.empty());
+}
+
+TEST(ArtGen, SameCallGivesSameBytes)
+{
+    for (FigureKind k : kKinds)
+        for (int a : FigureActions(k)) {
+            ArtFrame first = MakeFigureFrame(k, a, 5, 1), again = MakeFigureFrame(k, a, 5, 1);
+            EXPECT_EQ(first.indices, again.indices);
+            EXPECT_EQ(first.nAnchorX, again.nAnchorX);
+            EXPECT_EQ(MakeFigurePartFrame(k, 1, a, 2, 0).indices, MakeFigurePartFrame(k, 1, a, 2, 0).indices);
+        }
+    EXPECT_EQ(MakeDecoration(DecorKind::CampFire, 3).indices, MakeDecoration(DecorKind::CampFire, 3).indices);
+    EXPECT_EQ(MakeMagic(MagicKind::DeathPuff, 5).indices, MakeMagic(MagicKind::DeathPuff, 5).indices);
+    EXPECT_EQ(WriteTga32(MakeLifeBar(40, 6), 40, 6), WriteTga32(MakeLifeBar(40, 6), 40, 6));
+}
+
+TEST(ArtGen, EveryFrameStandsOnItsAnchorAndAvoidsTheKeyColour)
+{
+    const ArtPalette pal = MakeArtPalette();
+    ASSERT_EQ(pal.colors[kArtTransparent], 0xF81F);
+    for (auto& [name, f] : AllFrames()) {
+        ASSERT_GT(f.nWidth, 0) << name;
+        ASSERT_EQ(f.indices.size(), static_cast<size_t>(f.nWidth) * f.nHeight) << name;
+        EXPECT_TRUE(f.nAnchorX >= 0 && f.nAnchorX < f.nWidth && f.nAnchorY >= 0 && f.nAnchorY < f.nHeight) << name;
+        Box b = Opaque(f);
+        ASSERT_GE(b.x1, 0) << name << " draws nothing";
+        EXPECT_TRUE(b.x0 <= f.nAnchorX && f.nAnchorX <= b.x1) << name;
+        for (uint8_t i : f.indices)
+            if (i != kArtTransparent) {
+                ASSERT_NE(pal.colors[i], 0xF81F) << name << " draws a pixel in the key colour";
+            }
+    }
+}
+
+TEST(ArtGen, EightDirectionsOfAFigureDifferPairwise)
+{
+    for (FigureKind k : kKinds)
+        for (int a : {0, 8}) {
+            std::vector<ArtFrame> dirs;
+            for (int d = 0; d < kArtDirections; ++d) dirs.push_back(MakeFigureFrame(k, a, d, 0));
+            for (int i = 0; i < kArtDirections; ++i)
+                for (int j = i + 1; j < kArtDirections; ++j)
+                    EXPECT_NE(dirs[i].indices, dirs[j].indices) << static_cast<int>(k) << " action " << a << ": " << i << " vs " << j;
+        }
+}
+
+TEST(ArtGen, WalkFramesDiffer)
+{
+    for (FigureKind k : {FigureKind::Hero, FigureKind::Monster})
+        for (int d : {0, 3, 6}) {
+            std::vector<ArtFrame> frames;
+            for (int f = 0; f < FigureFrameCount(k, 4); ++f) frames.push_back(MakeFigureFrame(k, 4, d, f));
+            for (size_t i = 0; i < frames.size(); ++i)
+                for (size_t j = i + 1; j < frames.size(); ++j)
+                    EXPECT_NE(frames[i].indices, frames[j].indices) << static_cast<int>(k) << " dir " << d << ": " << i << " vs " << j;
+        }
+}
+
+TEST(ArtGen, PartsDrawnInOrderMakeTheWholeFigure)
+{
+    for (FigureKind k : kKinds)
+        for (int d : {1, 4, 6}) {
+            ArtFrame whole = MakeFigureFrame(k, 8, d, 2);
+            std::vector<uint8_t> layered(whole.indices.size(), kArtTransparent);
+            for (int p = 0; p < kFigurePartCount; ++p) {
+                ArtFrame part = MakeFigurePartFrame(k, p, 8, d, 2);
+                ASSERT_EQ(part.nWidth, whole.nWidth);
+                ASSERT_EQ(part.nHeight, whole.nHeight);
+                EXPECT_EQ(part.nAnchorX, whole.nAnchorX);
+                EXPECT_GE(Opaque(part).x1, 0) << "part " << p << " of figure " << static_cast<int>(k) << " is empty";
+                for (size_t i = 0; i < layered.size(); ++i)
+                    if (part.indices[i] != kArtTransparent) layered[i] = part.indices[i];
+            }
+            EXPECT_EQ(layered, whole.indices) << static_cast<int>(k) << " dir " << d;
+        }
+}
+
+TEST(ArtGen, SilhouettesTellHeroFromBeast)
+{
+    // The hero stands tall; the beast is long and low seen from the side.
+    Box hero = Opaque(MakeFigureFrame(FigureKind::Hero, 0, 4, 0));
+    Box beast = Opaque(MakeFigureFrame(FigureKind::Monster, 0, 2, 0));
+    EXPECT_GT(hero.Height(), hero.Width() * 3 / 2);
+    EXPECT_GT(hero.Height(), 50);
+    EXPECT_GT(beast.Width(), beast.Height());
+    // Lying dead, the hero is wider than tall when he fell across the screen.
+    Box dead = Opaque(MakeFigureFrame(FigureKind::Hero, 3, 2, 5));
+    EXPECT_GT(dead.Width(), dead.Height());
+}
+
+TEST(ArtGen, LifeBarsHaveTheAskedSizeAndWriteAsTopDownTga)
+{
+    for (auto [w, h] : {std::pair{40, 6}, std::pair{64, 8}, std::pair{3, 3}}) {
+        std::vector<uint32_t> back = MakeLifeBarBack(w, h), bar = MakeLifeBar(w, h);
+        EXPECT_EQ(back.size(), static_cast<size_t>(w * h));
+        EXPECT_EQ(bar.size(), static_cast<size_t>(w * h));
+        EXPECT_EQ(back[0] >> 24, 0xFFu);  // the back's frame is opaque
+    }
+    std::vector<uint32_t> bar = MakeLifeBar(40, 6);
+    EXPECT_EQ(bar[2 * 40 + 20] >> 24, 0xFFu);
+    EXPECT_GT((bar[2 * 40 + 20] >> 16) & 0xFF, (bar[2 * 40 + 20] >> 8) & 0xFF);  // red
+    std::string tga = WriteTga32({0x80112233u, 0xFF445566u}, 2, 1);
+    ASSERT_EQ(tga.size(), 18u + 8u);
+    EXPECT_EQ(tga[2], 2);
+    EXPECT_EQ(static_cast<uint8_t>(tga[12]) | static_cast<uint8_t>(tga[13]) << 8, 2);
+    EXPECT_EQ(static_cast<uint8_t>(tga[14]) | static_cast<uint8_t>(tga[15]) << 8, 1);
+    EXPECT_EQ(tga[16], 32);
+    EXPECT_EQ(tga[17], 0x28);
+    EXPECT_EQ(tga.substr(18), std::string("\x33\x22\x11\x80\x66\x55\x44\xFF", 8));
+}

@@ -1,0 +1,70 @@
+// Synthetic art for the sample data: shaded isometric figures, map decorations and magic, drawn
+// from simple 3D shapes lit from the top left, as paletted frames ready for the sprite writers.
+// Everything is computed from numbers; the same call always gives the same bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+constexpr uint8_t kArtTransparent = 255;  // palette entry 255 is the colour key
+constexpr int kArtDirections = 8;         // 0 up the screen, counted clockwise: 2 right, 4 down, 6 left
+
+struct ArtFrame {
+    int nWidth = 0, nHeight = 0;
+    int nAnchorX = 0, nAnchorY = 0;  // the ground point (feet centre) from the top left
+    std::vector<uint8_t> indices;    // row by row, kArtTransparent where nothing is drawn
+};
+
+struct ArtPalette {
+    uint16_t colors[256];  // RGB565
+};
+
+// One palette for all the art: 8 shades per material, dark to light, entry 255 magenta.
+ArtPalette MakeArtPalette();
+
+// Creature actions, numbered as the creature views number them.
+enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8 };
+
+enum class FigureKind { Hero, Monster, Tower };
+
+// Layered parts of a figure; each covers exactly the pixels of the whole figure that belong to it,
+// so drawing body, weapon and head in this order gives the whole figure.
+enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
+constexpr int kFigurePartCount = 3;
+
+// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6); 0 when the figure has no such
+// action (a tower does not walk).
+int FigureFrameCount(FigureKind kind, int nAction);
+// The actions the figure has, ascending.
+std::vector<int> FigureActions(FigureKind kind);
+
+// All frames of one figure share one canvas size and anchor. Out-of-range directions and frames
+// wrap; an action the figure lacks gives an empty frame.
+ArtFrame MakeFigureFrame(FigureKind kind, int nAction, int nDir, int nFrame);
+ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, int nFrame);
+
+enum class DecorKind { Tree, Rock, Bush, House, Fence, Flag, CampFire, Well };
+constexpr int kDecorKindCount = 8;
+
+int DecorationFrameCount(DecorKind kind);  // 1 for the static ones; flag 8, camp fire 6, well 4
+ArtFrame MakeDecoration(DecorKind kind, int nFrame);
+
+// Shadow frames are the four sizes, smallest first. The anchor of a spark or a fireball is its
+// centre (it is placed where the hit or the flight is); the others stand on the ground.
+enum class MagicKind { Shadow, HitSpark, HealGlow, Fireball, DeathPuff };
+constexpr int kMagicKindCount = 5;
+
+int MagicFrameCount(MagicKind kind);  // shadow 4, spark 6, heal 8, fireball 6, puff 8
+ArtFrame MakeMagic(MagicKind kind, int nFrame);
+
+// Life bar pictures, 0xAARRGGBB row by row: the back with its frame, and the filling that is
+// drawn over it, cut to the hit points left.
+std::vector<uint32_t> MakeLifeBarBack(int nWidth, int nHeight);
+std::vector<uint32_t> MakeLifeBar(int nWidth, int nHeight);
+
+// An uncompressed 32-bit TGA with its origin at the top left.
+std::string WriteTga32(const std::vector<uint32_t>& pixels, int nWidth, int nHeight);
+
+}  // namespace tools

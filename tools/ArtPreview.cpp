@@ -1,0 +1,188 @@
+// artpreview OUT.bmp: a contact sheet of the synthetic art on a grey isometric grid, to look at
+// the figures, decorations and magic the way the map will show them.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/ArtGen.h"
+
+namespace {
+
+struct Sheet {
+    int w, h;
+    std::vector<uint8_t> rgb;  // top-down, 3 bytes a pixel
+
+    Sheet(int width, int height) : w(width), h(height), rgb(static_cast<size_t>(width) * height * 3)
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // 64 x 32 diamonds, as the map's tiles lie
+                int u = (x + 2 * y) % 64, v = (x - 2 * y + 64 * 1024) % 64;
+                bool line = u == 0 || u == 1 || v == 0 || v == 1;
+                Set(x, y, line ? 104 : 128, line ? 108 : 132, line ? 104 : 124);
+            }
+    }
+    void Set(int x, int y, int r, int g, int b)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        p[0] = static_cast<uint8_t>(r);
+        p[1] = static_cast<uint8_t>(g);
+        p[2] = static_cast<uint8_t>(b);
+    }
+    // Draws the frame with its anchor at (x, y), keyed on entry 255.
+    void Blit(const tools::ArtFrame& f, const tools::ArtPalette& pal, int x, int y)
+    {
+        for (int j = 0; j < f.nHeight; ++j)
+            for (int i = 0; i < f.nWidth; ++i) {
+                uint8_t idx = f.indices[static_cast<size_t>(j) * f.nWidth + i];
+                if (idx == tools::kArtTransparent) continue;
+                uint16_t c = pal.colors[idx];
+                Set(x - f.nAnchorX + i, y - f.nAnchorY + j, (c >> 11) * 255 / 31, ((c >> 5) & 63) * 255 / 63,
+                    (c & 31) * 255 / 31);
+            }
+    }
+    void Mark(int x, int y)
+    {
+        for (int d = -2; d <= 2; ++d) {
+            Set(x + d, y, 255, 255, 0);
+            Set(x, y + d, 255, 255, 0);
+        }
+    }
+    bool Save(const std::string& path) const
+    {
+        int stride = (w * 3 + 3) & ~3;
+        std::string out = "BM";
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        };
+        auto u16 = [&](uint16_t v) {
+            out.push_back(static_cast<char>(v & 0xFF));
+            out.push_back(static_cast<char>(v >> 8));
+        };
+        u32(static_cast<uint32_t>(54 + stride * h));
+        u32(0);
+        u32(54);
+        u32(40);
+        u32(static_cast<uint32_t>(w));
+        u32(static_cast<uint32_t>(h));
+        u16(1);
+        u16(24);
+        u32(0);
+        u32(static_cast<uint32_t>(stride * h));
+        u32(2835);
+        u32(2835);
+        u32(0);
+        u32(0);
+        for (int y = h - 1; y >= 0; --y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                out.push_back(static_cast<char>(p[2]));
+                out.push_back(static_cast<char>(p[1]));
+                out.push_back(static_cast<char>(p[0]));
+            }
+            for (int i = w * 3; i < stride; ++i) out.push_back('\0');
+        }
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(out.data(), static_cast<std::streamsize>(out.size()));
+        return static_cast<bool>(file);
+    }
+};
+
+// The frame of an action that shows it best.
+int KeyFrame(int nAction, int nCount)
+{
+    switch (nAction) {
+    case 4: return 2;
+    case 8: return 3;
+    case 2: return 1;
+    case 3: return nCount - 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: artpreview OUT.bmp\n");
+        return 2;
+    }
+    using namespace tools;
+    const ArtPalette pal = MakeArtPalette();
+    const FigureKind kinds[] = {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower};
+
+    // One row per figure action: the 8 directions at the key frame, then every frame facing down-right.
+    int rows = 0;
+    for (FigureKind k : kinds) rows += static_cast<int>(FigureActions(k).size());
+    Sheet sheet(1800, 480 + rows * 100);
+    int y = 10;
+    for (FigureKind k : kinds) {
+        for (int a : FigureActions(k)) {
+            int n = FigureFrameCount(k, a);
+            ArtFrame probe = MakeFigureFrame(k, a, 0, 0);
+            int cell = k == FigureKind::Tower ? 100 : probe.nWidth + 4;
+            int rowH = probe.nHeight + 4;
+            int x = 10;
+            for (int d = 0; d < kArtDirections; ++d, x += cell) {
+                if (k != FigureKind::Tower)
+                    sheet.Blit(MakeMagic(MagicKind::Shadow, 1), pal, x + probe.nAnchorX, y + probe.nAnchorY);
+                sheet.Blit(MakeFigureFrame(k, a, d, KeyFrame(a, n)), pal, x + probe.nAnchorX, y + probe.nAnchorY);
+            }
+            x += 20;
+            for (int f = 0; f < n && k != FigureKind::Tower; ++f, x += cell) {
+                sheet.Blit(MakeMagic(MagicKind::Shadow, 1), pal, x + probe.nAnchorX, y + probe.nAnchorY);
+                sheet.Blit(MakeFigureFrame(k, a, 3, f), pal, x + probe.nAnchorX, y + probe.nAnchorY);
+            }
+            for (int f = 0; f < n && k == FigureKind::Tower && x + cell < sheet.w; ++f, x += cell)
+                sheet.Blit(MakeFigureFrame(k, a, 5, f), pal, x + probe.nAnchorX, y + probe.nAnchorY);
+            y += rowH;
+        }
+    }
+    // Decorations, every frame, standing on one ground line; the anchors are marked.
+    int x = 10;
+    y += 110;
+    for (int d = 0; d < kDecorKindCount; ++d)
+        for (int f = 0; f < DecorationFrameCount(static_cast<DecorKind>(d)); ++f) {
+            ArtFrame fr = MakeDecoration(static_cast<DecorKind>(d), f);
+            if (x + fr.nWidth > sheet.w) {
+                x = 10;
+                y += 120;
+            }
+            sheet.Blit(fr, pal, x + fr.nAnchorX, y);
+            x += fr.nWidth + 4;
+        }
+    x = 10;
+    y += 100;
+    for (int m = 0; m < kMagicKindCount; ++m)
+        for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f) {
+            ArtFrame fr = MakeMagic(static_cast<MagicKind>(m), f);
+            sheet.Blit(fr, pal, x + fr.nAnchorX, y);
+            sheet.Mark(x + fr.nAnchorX, y + 6);
+            x += fr.nWidth + 4;
+        }
+    // The life bar over its back, full and at 60 %.
+    const int bw = 40, bh = 6;
+    std::vector<uint32_t> back = MakeLifeBarBack(bw, bh), bar = MakeLifeBar(bw, bh);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < bh; ++j)
+            for (int k = 0; k < bw; ++k) {
+                int px = x + 10 + k, py = y - 40 + i * 10 + j;
+                uint32_t c = back[j * bw + k];
+                if (k < (i == 0 ? bw : bw * 6 / 10) && (bar[j * bw + k] >> 24)) c = bar[j * bw + k];
+                uint32_t a = c >> 24;
+                const uint8_t* under = &sheet.rgb[(static_cast<size_t>(py) * sheet.w + px) * 3];
+                auto mix = [&](int shift, int idx) {
+                    return static_cast<int>((((c >> shift) & 0xFF) * a + under[idx] * (255 - a)) / 255);
+                };
+                sheet.Set(px, py, mix(16, 0), mix(8, 1), mix(0, 2));
+            }
+    if (!sheet.Save(argv[1])) {
+        std::fprintf(stderr, "artpreview: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -2,12 +2,33 @@
 
 #include <cstdio>
 
+#include <algorithm>
+
+#include "app/StopWatch.h"
 #include "app/TestSome.h"
 #include "app/WndProc.h"
+#include "combat/SkillMgr.h"
+#include "combat/StatusMgr.h"
+#include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
+#include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
 #include "engine/KxEngine.h"
+#include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
+#include "scene/ContainerMgr.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "ui/Cursor.h"
+#include "ui/Desktop.h"
+#include "ui/FontCreate.h"
+#include "ui/WndSysHelper.h"
+#include "world/AIMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/ResCreateMgr.h"
+#include "world/ThingMgr.h"
 #include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
 
@@ -19,6 +40,13 @@ const char WINDOW_TITLE[] = "Corvane";
 const char WINDOW_CLASS[] = "Kx01";
 const DWORD WINDOW_STYLE = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 const DWORD FRAME_MS = 25;
+const DWORD MINIMISED_DRAW_MS = 10000;
+const int WND_SPLASH = 86;
+const int WND_PROFILE = 102;
+const int WND_MSG_OPEN = 256;
+const int WND_EVENT_FRAME = 9;
+const uint16_t RGB565_BLUE = 0x001F;
+const uint16_t RGB565_GREEN = 0x07E0;
 
 const char* const FILE_SYSTEM_NAMES[FS_COUNT] = {
     "UI", "Script", "Area", "VSound", "VStatic", "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI",
@@ -96,10 +124,9 @@ bool CGameApp::InitGame()
     CGlobalSetting& gs = g_GlobalSetting;
     KX_LOG("InitGame...");
 
-    // The key that opens the resource scripts is a setting, not a constant of the program.
+    // The key that opens the resource scripts is a setting of the game, not a constant in it.
     char szResKey[8] = {};
     GetPrivateProfileString("option", "ResKey", "wxyz", szResKey, sizeof(szResKey), gs.m_szConfigFile);
-    (void)szResKey;
 
     gs.m_lRenderMode = GetOption("renderconfig", 1);
     if (gs.m_bDebug)
@@ -125,6 +152,13 @@ bool CGameApp::InitGame()
         return false;
     }
     g_pTimeAxis->SetSpeed(gs.m_lTimeScale);
+
+    KX_LOG("CanvasMgr...");
+    g_pCanvasMgr = g_pEngine->CreateCanvasMgr();
+    if (!g_pCanvasMgr) {
+        KX_ERROR("CreateCanvasMgr false");
+        return false;
+    }
 
     char szPath[MAX_PATH * 2];
     KX_LOG("ResMgr...");
@@ -167,29 +201,122 @@ bool CGameApp::InitGame()
         return false;
     }
 
+    // No sound object is no failure: the game runs silent.
+    KX_LOG("Sound...");
+    IResScript* pSoundScript = g_pResMgr->OpenResScript("Sound.res", 0, szResKey);
+    g_pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32);
+    if (g_pSound) {
+        g_pSound->SetMusicVolume(GetOption("MusicValue", 50));
+        g_pSound->SetSoundVolume(GetOption("SoundValue", 50));
+    }
+
+    KX_LOG("Screen...");
+    if (!CreateScreen(&g_pScreen, "CreateICanvas false", "CreateIBitmap false") ||
+        !CreateScreen(&g_pTempScreen, "Create TempScreen false", "Create TempBitmap false"))
+        return false;
+
+    KX_LOG("WndResScript...");
+    g_pScript_Wnd = g_pResMgr->OpenResScript(gs.m_lLanguage == 1 ? "Window_CH.res" : "Window_EN.res", 0, szResKey);
+    if (!g_pScript_Wnd) {
+        KX_ERROR("g_pScript_Wnd false");
+        return false;
+    }
+
+    KX_LOG("Desktop...");
+    g_pDesktop = CWndSysHelper::Init(gs.m_hWnd, g_pScreen, g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                     g_pScript_Wnd->GetRoot(), g_pLog, g_pCanvasMgr, g_pSound);
+    if (!g_pDesktop) {
+        KX_ERROR("g_pDesktop false");
+        return false;
+    }
+
+    KX_LOG("Font...");
+    XFontCreate* pFonts = XFontCreate::Get();
+    pFonts->SetFaceName(gs.m_lLanguage == 0 ? "01.ttf" : "02.ttf");
+    g_pDesktop->SetFont(pFonts->GetFont(12));
+    g_pDesktop->SetOutlineFont(pFonts->GetOutlineFont(12));
+
+    KX_LOG("RenderMode...");
+    if (!g_pCanvasMgr->InitRender(gs.m_hWnd, gs.m_lWidth, gs.m_lHeight, gs.m_lRenderMode)) {
+        KX_ERROR("D3D Render False,Turn to Software");
+        gs.m_lRenderMode = 0;
+    }
+    g_pCanvasMgr->SetScreenMode(gs.m_bWindowed, gs.m_lWidth, gs.m_lHeight);
+    g_pDesktop->SetSoftCursor(1);
+
     if (!InitMgr())
         return false;
+
+    if (gs.m_bWindowed == GetOption("FullScreen", 0))
+        SwitchFullScreen();
 
     m_bInited = 1;
     return ShowFirstWnd();
 }
 
+bool CGameApp::CreateScreen(ICanvas** ppCanvas, const char* szCanvasFailed, const char* szBitmapFailed)
+{
+    const CGlobalSetting& gs = g_GlobalSetting;
+    *ppCanvas = g_pCanvasMgr->CreateICanvas();
+    if (!*ppCanvas) {
+        KX_ERROR("%s", szCanvasFailed);
+        return false;
+    }
+    // A screen whose bitmap could not be made would draw into nothing: that stops start-up too.
+    IBitmap* pBitmap = g_pCanvasMgr->CreateIBitmap();
+    if (!pBitmap || !pBitmap->Create(gs.m_lWidth, gs.m_lHeight)) {
+        KX_ERROR("%s", szBitmapFailed);
+        return false;
+    }
+    (*ppCanvas)->SetTarget(pBitmap);
+    return true;
+}
+
 bool CGameApp::InitMgr()
 {
-    if (!g_pTestSome->Init()) {
-        KX_ERROR("g_pTestSome->Init() false");
-        return false;
+    struct SMgrStep {
+        bool (*pfnInit)();
+        const char* szFailed;
+    };
+    static const SMgrStep steps[] = {
+        {[] { return g_pBasicMgr->Init(); }, "g_pBasicMgr->Init() false"},
+        {[] { return g_pConfigMgr->Init(); }, "g_pConfigMgr->Init() false"},
+        {[] { return g_pStatusMgr->Init(); }, "g_pStatusMgr->Init() false"},
+        {[] { return g_pSkillMgr->Init(); }, "g_pSkillMgr->Init() false"},
+        {[] { return g_pContainerMgr->Init(); }, "g_pContainerMgr->Init() false"},
+        {[] { return g_pUserMgr->Init(); }, "g_pUserMgr->Init() false"},
+        {[] { return g_pHeroMgr->Init(); }, "g_pHeroMgr->Init() false"},
+        {[] { return g_pSceneMgr->Init(); }, "g_pSceneMgr->Init() false"},
+        {[] { return g_pWndMgr->Init(); }, "g_pWndMgr->Init() false"},
+        {[] { return g_pCtlMgr->Init(); }, "g_pCtlMgr->Init() false"},
+        {[] { return g_pMapMgr->Init(); }, "g_pMapMgr->Init() false"},
+        {[] { return g_pThingMgr->Init(); }, "g_pThingMgr->Init() false"},
+        {[] { return g_pResCreateMgr->Init(); }, "g_pResCreateMgr->Init() false"},
+        {[] { return g_pAIMgr->Init(); }, "g_pAIMgr->Init() false"},
+        {[] { return g_pTestSome->Init(); }, "g_pTestSome->Init() false"},
+    };
+    for (const SMgrStep& step : steps) {
+        if (!step.pfnInit()) {
+            KX_ERROR("%s", step.szFailed);
+            return false;
+        }
     }
     return true;
 }
 
 bool CGameApp::ShowFirstWnd()
 {
+    g_pWndMgr->SendWndMsg(WND_SPLASH, WND_MSG_OPEN, 0, 0);
     return true;
 }
 
 bool CGameApp::StartGame()
 {
+    g_pSceneMgr->GotoMainScene();
+    if (g_GlobalSetting.m_CurUser.IsEmpty())
+        g_pWndMgr->SendWndMsg(WND_PROFILE, WND_MSG_OPEN, 0, 0);
+    else
+        g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
     if (!g_pTestSome->StartGame()) {
         KX_ERROR("g_pTestSome->StartGame() false");
         return false;
@@ -199,8 +326,12 @@ bool CGameApp::StartGame()
 
 void CGameApp::EndGame()
 {
+    // A level in progress is not saved.
+    if (!g_pSceneMgr->IsInLevel())
+        g_pUserMgr->SaveUserData();
     g_GlobalSetting.m_bQuitting = 1;
     g_pTestSome->EndGame();
+    g_pSceneMgr->Release();
     if (g_pSound) {
         g_pSound->Release();
         g_pSound = nullptr;
@@ -209,6 +340,7 @@ void CGameApp::EndGame()
 
 bool CGameApp::Loop()
 {
+    CGlobalSetting& gs = g_GlobalSetting;
     DWORD dwNow = timeGetTime();
     if (!m_bFrameClockStarted) {
         m_bFrameClockStarted = true;
@@ -222,16 +354,116 @@ bool CGameApp::Loop()
     if (dwNow - m_dwLastFrame < FRAME_MS)
         return true;
 
+    Fun_ClearPlayedSound();
     UpdateTimeAxisSpeed();
     m_dwLastFrame = dwNow;
     m_fFps = CalcFps();
 
-    DWORD dwStart = timeGetTime();
-    g_pTimeAxis->OnCheck();
-    g_pTimeAxisNormal->OnCheck();
-    g_pTimeAxisMapSkill->OnCheck();
-    m_dwUpdateTime = timeGetTime() - dwStart;
+    {
+        int32_t lUs = 0;
+        {
+            CStopWatch watch(&lUs);
+            g_pTimeAxis->OnCheck();
+            g_pTimeAxisNormal->OnCheck();
+            g_pTimeAxisMapSkill->OnCheck();
+        }
+        m_dwUpdateTime = static_cast<uint32_t>(lUs / 1000);
+    }
+
+    g_pWndMgr->OnEvent(WND_EVENT_FRAME, 0, 0);
+
+    // Minimised, the timers still run but the screen is drawn only every ten seconds.
+    if (IsIconic(gs.m_hWnd) && dwNow - m_dwLastDraw < MINIMISED_DRAW_MS)
+        return true;
+    m_dwLastDraw = dwNow;
+
+    POINT pt{0, 0};
+    GetCursorPos(&pt);
+    ScreenToClient(gs.m_hWnd, &pt);
+    gs.m_ptCursor = {pt.x + gs.m_ptOrigin.x, pt.y + gs.m_ptOrigin.y};
+
+    // Over no window the map's hover follows the map scrolling under a still mouse.
+    if (!g_pDesktop || !g_pDesktop->GetHoverCtrl())
+        g_pCtlMgr->OnMouseMsg(WM_MOUSEMOVE, 0, 0);
+
+    OnDraw();
+
+    if (XCursor* pCursor = g_pDesktop ? g_pDesktop->GetCurCursor() : nullptr) {
+        pCursor->SetHardware(gs.m_lRenderMode);
+        if (gs.m_lRenderMode != 1) {
+            pCursor->MoveTo(std::clamp<LONG>(gs.m_ptCursor.x, 0, gs.m_lWidth),
+                            std::clamp<LONG>(gs.m_ptCursor.y, 0, gs.m_lHeight));
+        }
+        pCursor->Draw(g_pScreen);
+    }
+
+    {
+        int32_t lUs = 0;
+        {
+            CStopWatch watch(&lUs);
+            g_pScreen->Present(nullptr, 0, 0, 0, 0, gs.m_lWidth, gs.m_lHeight);
+        }
+        m_dwPresentTime = static_cast<uint32_t>(lUs / 1000);
+    }
     return true;
+}
+
+void CGameApp::OnDraw()
+{
+    const CGlobalSetting& gs = g_GlobalSetting;
+    g_pScreen->Fill(0, nullptr);
+
+    int32_t lMapUs = 0, lTopUs = 0, lWndUs = 0, lTestUs = 0;
+    {
+        CStopWatch watch(&lMapUs);
+        g_pMapMgr->Draw(g_pScreen);
+    }
+    {
+        CStopWatch watch(&lWndUs);
+        g_pWndMgr->OnMessage(WM_PAINT, 0, 0);
+    }
+    {
+        CStopWatch watch(&lTopUs);
+        g_pMapMgr->DrawTopLayer(g_pScreen);
+    }
+    {
+        CStopWatch watch(&lTestUs);
+        g_pTestSome->Draw(g_pScreen);
+    }
+    if (CCursorItem* pItem = g_pWndMgr->GetCursorItem())
+        pItem->Draw(g_pScreen);
+
+    if (!gs.m_bShowDebugInfo)
+        return;
+    const int h = gs.m_lHeight;
+    RECT rc{0, h - 150, 300, h - 5};
+    g_pScreen->FillRect(&rc, RGB565_BLUE, DRAW_MODE_BLEND, 200);
+    char szLine[64];
+    int y = h - 145;
+    auto line = [&](const char* szText) {
+        g_pScreen->DrawText(0, y, szText, RGB565_GREEN);
+        y += 15;
+    };
+    std::snprintf(szLine, sizeof(szLine), "dwRenderTime = %d", static_cast<int>(dwRenderTime));
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "Now Fps = %4.2f", static_cast<double>(m_fFps));
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "OnCheck Time = %d", static_cast<int>(m_dwUpdateTime));
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "MapView->OnDraw() = %d", (lMapUs + lTopUs) / 1000);
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "WndMgr->OnDraw() = %d", lWndUs / 1000);
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "Test = %d", lTestUs / 1000);
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "UpdateToScreen() = %d", static_cast<int>(m_dwPresentTime));
+    line(szLine);
+    std::snprintf(szLine, sizeof(szLine), "OnCheck() = %d", static_cast<int>(m_dwUpdateTime));
+    line(szLine);
+    if (g_pSceneMgr) {
+        std::snprintf(szLine, sizeof(szLine), "BattleTime() = %d", g_pSceneMgr->BattleTime());
+        line(szLine);
+    }
 }
 
 void CGameApp::UpdateTimeAxisSpeed()
@@ -244,13 +476,17 @@ void CGameApp::UpdateTimeAxisSpeed()
         return;
     }
     g_pTimeAxisMapSkill->SetSpeed(gs.m_lTimeScale);
-    gs.m_bWorldPaused = 0;
-    g_pTimeAxis->SetSpeed(gs.m_lTimeScale);
+    if (g_pSkillMgr->IsPause()) {
+        gs.m_bWorldPaused = 1;
+        g_pTimeAxis->SetSpeed(0);
+    } else {
+        gs.m_bWorldPaused = 0;
+        g_pTimeAxis->SetSpeed(gs.m_lTimeScale);
+    }
 }
 
 float CGameApp::CalcFps()
 {
-    static float s_fLast = 0.0f;
     DWORD dwNow = timeGetTime();
     if (!m_bFpsStarted) {
         m_bFpsStarted = true;
@@ -258,11 +494,11 @@ float CGameApp::CalcFps()
     }
     ++m_dwFpsFrames;
     if (dwNow - m_dwFpsStart >= 1000) {
-        s_fLast = static_cast<float>(m_dwFpsFrames * 1000.0 / (dwNow - m_dwFpsStart));
+        m_fLastFps = static_cast<float>(m_dwFpsFrames * 1000.0 / (dwNow - m_dwFpsStart));
         m_dwFpsStart = dwNow;
         m_dwFpsFrames = 0;
     }
-    return s_fLast;
+    return m_fLastFps;
 }
 
 int CGameApp::OnMsg(const MSG* pMsg)
@@ -307,6 +543,8 @@ void CGameApp::SwitchFullScreen()
     LONG lStyle = GetWindowLong(hWnd, GWL_STYLE);
     if (gs.m_bWindowed) {
         gs.m_ptOrigin = {0, 0};
+        if (g_pDesktop)
+            g_pDesktop->SetScreenOrigin(0, 0);
         if (g_pCanvasMgr)
             g_pCanvasMgr->SetScreenMode(1, gs.m_lWidth, gs.m_lHeight);
         SetWindowLong(hWnd, GWL_STYLE, lStyle | static_cast<LONG>(WS_CAPTION));
@@ -315,6 +553,8 @@ void CGameApp::SwitchFullScreen()
         int sw = GetSystemMetrics(SM_CXSCREEN);
         int sh = GetSystemMetrics(SM_CYSCREEN);
         gs.m_ptOrigin = {(gs.m_lWidth - sw) / 2, (gs.m_lHeight - sh) / 2};
+        if (g_pDesktop)
+            g_pDesktop->SetScreenOrigin(gs.m_ptOrigin.x, gs.m_ptOrigin.y);
         if (g_pCanvasMgr)
             g_pCanvasMgr->SetScreenMode(0, sw, sh);
         SetWindowLong(hWnd, GWL_STYLE, lStyle & ~static_cast<LONG>(WS_CAPTION));

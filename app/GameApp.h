@@ -4,6 +4,8 @@
 
 #include "platform/win/WinTypes.h"
 
+class ICanvas;
+
 class CGameApp {
 public:
     // Main window, start-up, message pump, end. The wParam of the last message, or
@@ -20,6 +22,8 @@ public:
     bool Loop();
     void UpdateTimeAxisSpeed();
     float CalcFps();
+    // Draws one frame into the screen canvas.
+    void OnDraw();
 
     // Non-zero: the window procedure returns 0 at once.
     int OnMsg(const MSG* pMsg);
@@ -36,6 +40,7 @@ public:
 
 private:
     bool CreateMainWindow();
+    bool CreateScreen(ICanvas** ppCanvas, const char* szCanvasFailed, const char* szBitmapFailed);
     void CentreWindow(HWND hWnd, int nWidth, int nHeight);
 
     uint32_t m_dwLastFrame = 0;
@@ -44,6 +49,7 @@ private:
     uint32_t m_dwFpsStart = 0;
     uint32_t m_dwFpsFrames = 0;
     bool m_bFpsStarted = false;
+    float m_fLastFps = 0.0f;
 };
 
 extern CGameApp g_GameApp;

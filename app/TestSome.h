@@ -2,12 +2,15 @@
 #pragma once
 #include "platform/win/WinTypes.h"
 
+class ICanvas;
+
 class CTestSome {
 public:
     bool Init();
     bool StartGame();
     void EndGame();
     int OnMsg(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    void Draw(ICanvas* pCanvas);
 };
 
 extern CTestSome* g_pTestSome;

@@ -4,6 +4,7 @@
 
 class CCtlMgr {
 public:
+    bool Init();
     // -1 when not handled.
     int OnMouseMsg(UINT uMsg, WPARAM wParam, LPARAM lParam);
 };

@@ -1,14 +1,24 @@
-// The window manager. Until the game windows exist it only passes messages on.
+// The window manager: the game's windows by id, their event bus and keyboard routing.
+// Until the game windows exist it passes every message on and opens no window.
 #pragma once
+#include <cstdint>
+
 #include "platform/win/WinTypes.h"
+
+class CCursorItem;
 
 class CWndMgr {
 public:
+    bool Init();
     // 0 when the message was consumed; -1 when nothing took it.
     int OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Window events 0..9 to the windows subscribed to them; 0 when one refused.
+    int OnEvent(int nEvent, intptr_t a, intptr_t b);
+    int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b);
     // Asks whether to quit; with no message box yet, the answer is yes.
     void AskQuit();
     bool IsPauseWndVisible();
+    CCursorItem* GetCursorItem();
 };
 
 extern CWndMgr* g_pWndMgr;

@@ -85,9 +85,9 @@ TEST_F(EntryTest, EngineWithoutLogIsUnloadedAndFails)
     EXPECT_EQ(g_pLog, nullptr);
 }
 
-TEST_F(EntryTest, CleanRunWritesBannerAndEndsOnQuit)
+TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
 {
-    WritePacks();
+    std::filesystem::create_directory_symlink(std::filesystem::path(test::RunFolder()) / "Data", m_dir.Path() / "Data");
     test::ScopedCurrentDir cd(m_dir.Path());
     PostQuitMessage(0);
 
@@ -97,9 +97,8 @@ TEST_F(EntryTest, CleanRunWritesBannerAndEndsOnQuit)
     const std::string strBanner = "\n" + std::string(74, '*') + "\n[Game] Begin...\n";
     EXPECT_EQ(strLog.rfind(strBanner, 0), 0u) << strLog;
     EXPECT_EQ(strLog.find(std::string(75, '*')), std::string::npos);
-    for (const char* szStep : {"InitGame...", "TimeAxis...", "ResMgr...", "FileSystem...", "EventServer...",
-                               "ScriptUpdateMgr..."})
-        EXPECT_NE(strLog.find(szStep), std::string::npos) << szStep;
+    EXPECT_NE(strLog.find("[CTestSome] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find(" false"), std::string::npos) << strLog;
     EXPECT_EQ(g_GameApp.m_bInited, 1);
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
     EXPECT_EQ(g_GlobalSetting.m_lLanguage, 0);

@@ -31,6 +31,10 @@ protected:
     }
     void TearDown() override
     {
+        if (g_pScreen)
+            g_pScreen->Release();
+        if (m_pScreenBitmap)
+            m_pScreenBitmap->Release();
         if (m_pEngine)
             m_pEngine->Release();
         ClearEngineGlobals();
@@ -60,6 +64,12 @@ protected:
         g_pTimeAxis = m_pEngine->CreateTimeAxis();
         g_pTimeAxisMapSkill = m_pEngine->CreateTimeAxis();
         g_pTimeAxisNormal = m_pEngine->CreateTimeAxis();
+        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
+        ASSERT_NE(g_pCanvasMgr, nullptr);
+        g_pScreen = g_pCanvasMgr->CreateICanvas();
+        m_pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
+        ASSERT_TRUE(m_pScreenBitmap->Create(1024, 600));
+        g_pScreen->SetTarget(m_pScreenBitmap);
     }
 
     // Takes every queued message; returns the numbers in order.
@@ -79,6 +89,7 @@ protected:
     test::TempDir m_dir;
     test::ManualClock m_clock{5000};
     IKxEngine* m_pEngine = nullptr;
+    IBitmap* m_pScreenBitmap = nullptr;
 };
 
 TEST_F(GameAppTest, MessagesBeforeStartUpBypassTheChain)

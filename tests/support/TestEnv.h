@@ -7,5 +7,7 @@ namespace test {
 const char* RunFolder();
 // The repository root (sample data, corpora).
 const char* SourceFolder();
+// Where tests leave files for a person to look at (screenshots); made on first use.
+const char* OutputFolder();
 
 }  // namespace test

@@ -1,0 +1,17 @@
+// The scene manager: scenes, their modules and the scene phase.
+#pragma once
+
+class CSceneMgr {
+public:
+    bool Init();
+    // The title scene, phase 1.
+    void GotoMainScene();
+    // A level is being played or is ending.
+    bool IsInLevel() const;
+    // Closes the current scene.
+    void Release();
+    // Milliseconds of the running battle.
+    int BattleTime() const { return 0; }
+};
+
+extern CSceneMgr* g_pSceneMgr;

@@ -1,0 +1,251 @@
+// Start-up in its fixed order, each failure with its line, and the frame loop's rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/GameApp.h"
+#include "app/WndProc.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/KxEngine.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// Which engine call gives nothing.
+enum class Refuse { None, TimeAxis, CanvasMgr, ResMgr, VThing, EventServer, ScriptUpdate };
+
+// The real engine, except for the one call a test makes fail; it counts the file systems made.
+class CFaultyEngine : public IKxEngine {
+public:
+    CFaultyEngine(IKxEngine* pReal, Refuse refuse) : m_pReal(pReal), m_refuse(refuse) {}
+    void Release() override {}
+    ILog* GetLog() override { return m_pReal->GetLog(); }
+    IFileSystem* CreateFileSystem(const char* szPath, int bPacked) override
+    {
+        if (m_refuse == Refuse::VThing && std::string(szPath).find("VThing") != std::string::npos)
+            return nullptr;
+        ++m_nFileSystems;
+        return m_pReal->CreateFileSystem(szPath, bPacked);
+    }
+    ITimeAxis* CreateTimeAxis() override
+    {
+        return m_refuse == Refuse::TimeAxis ? nullptr : m_pReal->CreateTimeAxis();
+    }
+    IEventServer* CreateEventServer() override
+    {
+        return m_refuse == Refuse::EventServer ? nullptr : m_pReal->CreateEventServer();
+    }
+    IResMgr* CreateResMgr(const char* szPath, int bPacked) override
+    {
+        return m_refuse == Refuse::ResMgr ? nullptr : m_pReal->CreateResMgr(szPath, bPacked);
+    }
+    ICanvasMgr* CreateCanvasMgr() override
+    {
+        return m_refuse == Refuse::CanvasMgr ? nullptr : m_pReal->CreateCanvasMgr();
+    }
+    ICrashReporter* GetCrashReporter() override { return nullptr; }
+    IScriptUpdateMgr* CreateScriptUpdateMgr() override
+    {
+        return m_refuse == Refuse::ScriptUpdate ? nullptr : m_pReal->CreateScriptUpdateMgr();
+    }
+    // As on a machine with no audio device.
+    ISound* CreateSound(IResScript*, IFileSystem*, int) override { return nullptr; }
+    IFileObject* CreateFileObject(const char* szPath, const void* pData, int nSize) override
+    {
+        return m_pReal->CreateFileObject(szPath, pData, nSize);
+    }
+
+    int m_nFileSystems = 0;
+
+private:
+    IKxEngine* m_pReal;
+    Refuse m_refuse;
+};
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Platform::Reset();
+        Platform::SetHeadless(true);
+        g_GlobalSetting = CGlobalSetting();
+        g_GameApp = CGameApp();
+        // The game's base folder is the run folder the build made, with its packs.
+        std::snprintf(g_GlobalSetting.m_szBaseFolder, sizeof(g_GlobalSetting.m_szBaseFolder), "%s",
+                      test::RunFolder());
+        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s\\Config.ini",
+                      m_dir.Str().c_str());
+        std::string strLog = (m_dir.Path() / "Log.txt").string();
+        ASSERT_TRUE(kx::CreateEngine(&m_pReal, 0, strLog.c_str(), 0));
+
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = WndProc;
+        wc.lpszClassName = "Kx01";
+        RegisterClassEx(&wc);
+        g_GlobalSetting.m_hWnd = CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, 1024, 600,
+                                                nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        m_pReal->Release();
+        ClearEngineGlobals();
+        Platform::Reset();
+    }
+
+    bool Start(Refuse refuse)
+    {
+        m_pEngine = std::make_unique<CFaultyEngine>(m_pReal, refuse);
+        g_pEngine = m_pEngine.get();
+        g_pLog = m_pEngine->GetLog();
+        return g_GameApp.InitGame();
+    }
+
+    std::string Log() const { return m_dir.Read("Log.txt"); }
+
+    test::TempDir m_dir;
+    test::ManualClock m_clock{1000};
+    IKxEngine* m_pReal = nullptr;
+    std::unique_ptr<CFaultyEngine> m_pEngine;
+};
+
+TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
+{
+    ASSERT_TRUE(Start(Refuse::None)) << Log();
+    const char* const order[] = {
+        "InitGame...", "TimeAxis...", "CanvasMgr...", "ResMgr...", "FileSystem...", "EventServer...",
+        "ScriptUpdateMgr...", "Sound...", "Screen...", "WndResScript...", "Desktop...", "Font...",
+        "RenderMode...", "[CBasicMgr] Create...", "[CBasicMgr] Over", "[CConfigMgr] Create...",
+        "[CConfigMgr] Over", "[CStatusMgr] Create...", "[CStatusMgr] Over", "[CSkillMgr] Create...",
+        "[CSkillMgr] Over", "[CContainerMgr] Create...", "[CContainerMgr] Over", "[CUserMgr] Create...",
+        "[CUserMgr] Over", "[CHeroMgr] Create...", "[CHeroMgr] Over", "[CSceneMgr] Create...",
+        "[CSceneMgr] Over", "[CWndMgr] Create...", "[CWndMgr] Over", "[CCtlMgr] Create...", "[CCtlMgr] Over",
+        "[CMapMgr] Create...", "[CMapMgr] Over", "[CThingMgr] Create...", "[CThingMgr] Over",
+        "[CResCreateMgr] Create...", "[CResCreateMgr] Over", "[CAIMgr] Create...", "[CAIMgr] Over",
+        "[CTestSome] Create...", "[CTestSome] Over",
+    };
+    std::string strLog = Log();
+    size_t nAt = 0;
+    for (const char* szLine : order) {
+        size_t nFound = strLog.find(std::string(szLine) + "\n", nAt);
+        ASSERT_NE(nFound, std::string::npos) << szLine << " missing or out of order in\n" << strLog;
+        nAt = nFound + 1;
+    }
+    EXPECT_EQ(g_pSound, nullptr);
+    EXPECT_EQ(g_GameApp.m_bInited, 1);
+    EXPECT_EQ(m_pEngine->m_nFileSystems, FS_COUNT);
+    // Headless there is no renderer: drawing goes on in software.
+    EXPECT_NE(strLog.find("D3D Render False,Turn to Software"), std::string::npos);
+    EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
+    // The splash window had nothing to show, so play started: the title phase.
+    EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
+}
+
+TEST_F(StartUpTest, EachEngineFailureStopsStartUpWithItsLine)
+{
+    struct Case {
+        Refuse refuse;
+        const char* szLine;
+        const char* szNotReached;
+    };
+    const Case cases[] = {
+        {Refuse::TimeAxis, "g_pTimeAxis false", "CanvasMgr..."},
+        {Refuse::CanvasMgr, "CreateCanvasMgr false", "ResMgr..."},
+        {Refuse::ResMgr, "g_pResMgr false", "FileSystem..."},
+        {Refuse::VThing, "g_pFileSystem[VThing] false", "EventServer..."},
+        {Refuse::EventServer, "g_pEventServer false", "ScriptUpdateMgr..."},
+        {Refuse::ScriptUpdate, "g_pScriptUpdate false", "Sound..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szLine);
+        g_GameApp = CGameApp();
+        // The log stays open: each case reads only what it added.
+        size_t nBefore = Log().size();
+        EXPECT_FALSE(Start(c.refuse));
+        std::string strLog = Log().substr(nBefore);
+        EXPECT_NE(strLog.find(c.szLine), std::string::npos) << strLog;
+        EXPECT_EQ(strLog.find(c.szNotReached), std::string::npos) << strLog;
+        EXPECT_EQ(strLog.find("[CBasicMgr]"), std::string::npos) << "no manager after a failed step";
+        EXPECT_EQ(g_GameApp.m_bInited, 0);
+        if (c.refuse == Refuse::VThing) {
+            EXPECT_EQ(m_pEngine->m_nFileSystems, 7) << "the first seven were made";
+        }
+    }
+}
+
+class FrameTest : public StartUpTest {
+protected:
+    void SetUp() override
+    {
+        StartUpTest::SetUp();
+        ASSERT_TRUE(Start(Refuse::None)) << Log();
+        g_GameApp.Loop();  // starts the frame clock
+    }
+    // Marks the screen so a test sees whether the next frame drew.
+    void Mark() { g_pScreen->Fill(MARK, nullptr); }
+    bool Drew() { return g_pScreen->GetPixel(512, 300) != MARK; }
+
+    static constexpr uint16_t MARK = 0x1234;
+};
+
+TEST_F(FrameTest, NoFrameBefore25MsAndTheClockGoingBackRestartsTheGate)
+{
+    Mark();
+    m_clock.Advance(24);
+    g_GameApp.Loop();
+    EXPECT_FALSE(Drew());
+    m_clock.Advance(1);
+    g_GameApp.Loop();
+    EXPECT_TRUE(Drew());
+
+    // Back in time: no frame now, and the next one 25 ms after the new time.
+    Platform::UseManualClock(500);
+    Mark();
+    g_GameApp.Loop();
+    EXPECT_FALSE(Drew());
+    m_clock.Advance(24);
+    g_GameApp.Loop();
+    EXPECT_FALSE(Drew());
+    m_clock.Advance(1);
+    g_GameApp.Loop();
+    EXPECT_TRUE(Drew());
+}
+
+TEST_F(FrameTest, FramePresentsTheScreenWithTheTestCardUntilAMapExists)
+{
+    m_clock.Advance(25);
+    g_GameApp.Loop();
+    // The card's red frame edge and its first colour bar (white).
+    EXPECT_EQ(g_pScreen->GetPixel(0, 0), 0xF800);
+    EXPECT_EQ(g_pScreen->GetPixel(20, 20), 0xFFFF);
+    std::string strShot = std::string(test::OutputFolder()) + "/testcard.bmp";
+    EXPECT_TRUE(g_pScreen->SaveToFile(strShot.c_str()));
+}
+
+TEST_F(FrameTest, MinimisedGameDrawsOnlyEveryTenSeconds)
+{
+    m_clock.Advance(25);
+    g_GameApp.Loop();
+    ShowWindow(g_GlobalSetting.m_hWnd, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(g_GlobalSetting.m_hWnd));
+    int nDrawn = 0;
+    for (int i = 0; i < 400; ++i) {  // 10 s of frames
+        Mark();
+        m_clock.Advance(25);
+        g_GameApp.Loop();
+        nDrawn += Drew() ? 1 : 0;
+    }
+    EXPECT_EQ(nDrawn, 1);
+    // The timers go on while minimised.
+    EXPECT_GT(g_pTimeAxisNormal->GetTime(), 9000u);
+}
+
+}  // namespace

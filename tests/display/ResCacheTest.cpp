@@ -1,0 +1,197 @@
+// The resource cache: sharing by key, reference counts, idle entries and the memory budget.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/GlobalSetting.h"
+#include "display/ResCache.h"
+#include "display/ResObject.h"
+#include "platform/win/WinApi.h"
+
+namespace {
+
+constexpr uint32_t MB = 1048576;
+
+// Counts how often the cache lets it go.
+class CountedRes final : public CResObject {
+public:
+    CountedRes(uint32_t dwSize, std::vector<int32_t>* pReleased, int32_t lTag)
+        : m_dwSize(dwSize), m_pReleased(pReleased), m_lTag(lTag)
+    {
+    }
+    uint32_t GetResSize() override { return m_dwSize; }
+    void Release() override
+    {
+        m_pReleased->push_back(m_lTag);
+        delete this;
+    }
+
+private:
+    uint32_t m_dwSize;
+    std::vector<int32_t>* m_pReleased;
+    int32_t m_lTag;
+};
+
+bool PlentyOfMemory()
+{
+    MEMORYSTATUS status{};
+    GlobalMemoryStatus(&status);
+    return status.dwAvailPhys >= 200 * static_cast<size_t>(MB);
+}
+
+class ResCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_bOldPacked = g_GlobalSetting.m_bPacked;
+        g_GlobalSetting.m_bPacked = 1;
+    }
+    void TearDown() override
+    {
+        m_cache.Clear();
+        g_GlobalSetting.m_bPacked = m_bOldPacked;
+    }
+
+    void AddRes(int32_t lKey, uint32_t dwSize = 100)
+    {
+        ASSERT_TRUE(m_cache.Add(CResHandle(new CountedRes(dwSize, &m_released, lKey), lKey)));
+    }
+
+    CResCache m_cache;
+    std::vector<int32_t> m_released;
+    int32_t m_bOldPacked = 0;
+};
+
+#define REQUIRE_PLENTY_OF_MEMORY()                                      \
+    do {                                                                \
+        if (!PlentyOfMemory())                                          \
+            GTEST_SKIP() << "the budget only grows with 100 MB free"; \
+    } while (0)
+
+TEST_F(ResCacheTest, ResCache_UnpackedDataDropsTheLastReleaseAtOnce)
+{
+    g_GlobalSetting.m_bPacked = 0;
+    AddRes(1);
+    AddRes(2);
+    ASSERT_TRUE(m_cache.Release(1));
+    EXPECT_EQ(m_released, std::vector<int32_t>{1});
+    EXPECT_EQ(m_cache.GetIdleCount(), 0u);
+    EXPECT_EQ(m_cache.GetInUseCount(), 1u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 100u);
+    EXPECT_FALSE(m_cache.Find(1, nullptr));
+}
+
+TEST_F(ResCacheTest, ResCache_IdleEntryStaysAndFindBringsItBackWithoutReload)
+{
+    REQUIRE_PLENTY_OF_MEMORY();
+    AddRes(7);
+    CResHandle first;
+    ASSERT_TRUE(m_cache.Find(7, &first));
+    EXPECT_EQ(first.GetRefCount(), 2);
+    ASSERT_TRUE(m_cache.Release(7));
+    ASSERT_TRUE(m_cache.Release(7));
+    EXPECT_TRUE(m_released.empty());
+    EXPECT_EQ(m_cache.GetIdleCount(), 1u);
+    EXPECT_EQ(m_cache.GetInUseCount(), 0u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 100u);
+
+    CResHandle again;
+    ASSERT_TRUE(m_cache.Find(7, &again));
+    EXPECT_EQ(again.GetRefCount(), 1);
+    EXPECT_EQ(again.GetRes(), first.GetRes());
+    EXPECT_EQ(m_cache.GetIdleCount(), 0u);
+    EXPECT_EQ(m_cache.GetInUseCount(), 1u);
+    EXPECT_TRUE(m_released.empty());
+}
+
+TEST_F(ResCacheTest, ResCache_ReleaseOfIdleKeyChangesNothingAndAbsentKeyFails)
+{
+    REQUIRE_PLENTY_OF_MEMORY();
+    AddRes(3);
+    ASSERT_TRUE(m_cache.Release(3));
+    ASSERT_EQ(m_cache.GetIdleCount(), 1u);
+
+    EXPECT_TRUE(m_cache.Release(3));
+    EXPECT_EQ(m_cache.GetIdleCount(), 1u);
+    EXPECT_TRUE(m_released.empty());
+    CResHandle handle;
+    ASSERT_TRUE(m_cache.Find(3, &handle));
+    EXPECT_EQ(handle.GetRefCount(), 1);
+
+    EXPECT_FALSE(m_cache.Release(4));
+}
+
+TEST_F(ResCacheTest, ResCache_MoreThanAThousandIdleDropsTheOldestReleaseFirst)
+{
+    REQUIRE_PLENTY_OF_MEMORY();
+    constexpr int32_t N = 1001;
+    for (int32_t lKey = 1; lKey <= N; ++lKey)
+        AddRes(lKey, 1);
+    // Released last-added first, so the oldest release is the newest entry.
+    for (int32_t lKey = N; lKey >= 1; --lKey)
+        ASSERT_TRUE(m_cache.Release(lKey));
+    EXPECT_EQ(m_released, std::vector<int32_t>{N});
+    EXPECT_EQ(m_cache.GetIdleCount(), 1000u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 1000u);
+
+    // Bringing one back and letting it go again makes it the newest idle entry.
+    ASSERT_TRUE(m_cache.Find(N - 1, nullptr));
+    AddRes(N + 1, 1);
+    ASSERT_TRUE(m_cache.Release(N + 1));
+    ASSERT_TRUE(m_cache.Release(N - 1));
+    EXPECT_EQ(m_released, (std::vector<int32_t>{N, N - 2}));
+    EXPECT_TRUE(m_cache.Find(N - 1, nullptr));
+}
+
+TEST_F(ResCacheTest, ResCache_InUseEntryIsNeverEvictedHoweverFarOverBudget)
+{
+    // Each entry alone passes the largest budget.
+    AddRes(1, 1000 * MB);
+    AddRes(2, 1000 * MB);
+    AddRes(3, 1000 * MB);
+    EXPECT_TRUE(m_released.empty());
+    EXPECT_EQ(m_cache.GetInUseCount(), 3u);
+
+    ASSERT_TRUE(m_cache.Release(2));
+    EXPECT_EQ(m_released, std::vector<int32_t>{2});
+    EXPECT_EQ(m_cache.GetInUseCount(), 2u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 2000 * MB);
+}
+
+TEST_F(ResCacheTest, ResCache_BudgetRisesByTenMegabytesPerTestUpToItsCeiling)
+{
+    REQUIRE_PLENTY_OF_MEMORY();
+    EXPECT_EQ(m_cache.GetBudgetMB(), 0u);
+    AddRes(1);
+    EXPECT_EQ(m_cache.GetBudgetMB(), 10u);
+    for (int32_t lKey = 2; lKey <= 30; ++lKey)
+        AddRes(lKey);
+    EXPECT_EQ(m_cache.GetBudgetMB(), 150u);
+}
+
+TEST_F(ResCacheTest, ResCache_FailedLoadIsKeptAsAnEmptyEntry)
+{
+    ASSERT_TRUE(m_cache.Add(CResHandle(nullptr, 9)));
+    EXPECT_FALSE(m_cache.Add(CResHandle(nullptr, 9)));
+    CResHandle handle;
+    ASSERT_TRUE(m_cache.Find(9, &handle));
+    EXPECT_EQ(handle.GetRes(), nullptr);
+    EXPECT_EQ(handle.GetSize(), 0u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 0u);
+}
+
+TEST_F(ResCacheTest, ResCache_ClearLetsGoOfEveryEntry)
+{
+    REQUIRE_PLENTY_OF_MEMORY();
+    AddRes(1);
+    AddRes(2);
+    ASSERT_TRUE(m_cache.Release(2));
+    m_cache.Clear();
+    EXPECT_EQ(m_released.size(), 2u);
+    EXPECT_EQ(m_cache.GetIdleCount() + m_cache.GetInUseCount(), 0u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 0u);
+    EXPECT_FALSE(m_cache.Find(1, nullptr));
+}
+
+}  // namespace

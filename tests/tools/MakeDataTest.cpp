@@ -1,0 +1,413 @@
+// The display data made from data/display/, read back through the game's own readers.
+#include "tools/MakeDataGen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "display/Ani.h"
+#include "display/AniGroup.h"
+#include "display/FrameSort.h"
+#include "display/Pic.h"
+#include "display/ResLoader.h"
+#include "engine/KxEngine.h"
+#include "platform/kxengine/EngineParts.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinPlatform.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kLooks[] = {10665, 1981, 1999};
+constexpr int kBodyIndex = 3, kWeaponIndex = 12;
+
+int32_t I32(const uint8_t* p, int nAt)
+{
+    int32_t v;
+    std::memcpy(&v, p + nAt, sizeof v);
+    return v;
+}
+
+std::map<std::string, std::string> ReadTree(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& de : fs::recursive_directory_iterator(root))
+        if (de.is_regular_file()) {
+            std::ifstream in(de.path(), std::ios::binary);
+            files[fs::relative(de.path(), root).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    return files;
+}
+
+std::string Description() { return (fs::path(test::SourceFolder()) / "data" / "display").string(); }
+
+// One generation for the whole suite: it draws every frame of the art, which takes a while.
+class MakeDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_pOut = new test::TempDir;
+        std::string strError;
+        s_bMade = tools::MakeDisplayData(Description(), s_pOut->Str(), strError);
+        s_strError = strError;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_pOut;
+        s_pOut = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bMade) << s_strError;
+        g_pLog = &m_log;
+        kx::CEngineObject* pObj = kx::NewResMgr((s_pOut->Path() / "Script").string().c_str(), false, &m_log, &m_pResMgr);
+        ASSERT_NE(pObj, nullptr);
+        m_pResMgrObject.reset(pObj);
+    }
+    void TearDown() override
+    {
+        for (auto& kv : m_fileSystems)
+            delete kv.second;
+        m_pResMgrObject.reset();
+        ClearEngineGlobals();
+    }
+
+    IFileSystem* Pack(const std::string& strPack)
+    {
+        auto it = m_fsOf.find(strPack);
+        if (it != m_fsOf.end())
+            return it->second;
+        IFileSystem* pFs = nullptr;
+        kx::CEngineObject* pObj = kx::NewFileSystem((s_pOut->Path() / strPack).string().c_str(), false, &m_log, &pFs);
+        m_fileSystems[strPack] = pObj;
+        return m_fsOf[strPack] = pFs;
+    }
+    IResTable* Table(const char* szName)
+    {
+        IResTable* p = m_pResMgr->OpenResTable(szName);
+        EXPECT_NE(p, nullptr) << szName;
+        return p;
+    }
+    IResScript* Script(const char* szName)
+    {
+        IResScript* p = m_pResMgr->OpenResScript(szName, 0, "wxyz");
+        EXPECT_NE(p, nullptr) << szName;
+        return p;
+    }
+    // The look-type records: the children of record 0's first child.
+    std::vector<const uint8_t*> LookTypes(IResTable* pCreature)
+    {
+        std::vector<const uint8_t*> types;
+        RESHANDLE hList = pCreature->GetChild(pCreature->Find(0), 0);
+        for (int i = 0; i < pCreature->GetChildCount(hList); ++i) {
+            RESHANDLE h = pCreature->GetChild(hList, i);
+            EXPECT_EQ(pCreature->GetSize(h), LookTypeOffset::SIZE) << "look type " << i;
+            types.push_back(pCreature->GetData(h));
+        }
+        return types;
+    }
+
+    static test::TempDir* s_pOut;
+    static bool s_bMade;
+    static std::string s_strError;
+
+    test::CaptureLog m_log;
+    IResMgr* m_pResMgr = nullptr;
+    std::unique_ptr<kx::CEngineObject> m_pResMgrObject;
+    std::map<std::string, kx::CEngineObject*> m_fileSystems;
+    std::map<std::string, IFileSystem*> m_fsOf;
+};
+
+test::TempDir* MakeDataTest::s_pOut = nullptr;
+bool MakeDataTest::s_bMade = false;
+std::string MakeDataTest::s_strError;
+
+}  // namespace
+
+TEST_F(MakeDataTest, BodyPartGroupsHoldTheirActionsAscendingInEightDirections)
+{
+    // idle 4, hurt 3, death 6, walk 8, attack 6 frames
+    const std::map<int, int> framesOf = {{0, 4}, {2, 3}, {3, 6}, {4, 8}, {8, 6}};
+    IResTable* pParts = Table("BodyPart.rcf");
+    ASSERT_NE(pParts, nullptr);
+    ASSERT_GE(pParts->GetRecordCount(), 9);
+    for (int r = 0; r < pParts->GetRecordCount(); ++r) {
+        RESHANDLE h = pParts->GetRecord(r);
+        uint32_t id = pParts->GetId(h);
+        SCOPED_TRACE("part " + std::to_string(id));
+        ASSERT_LT(id, 100000u);
+        int nSize = pParts->GetSize(h);
+        ASSERT_GE(nSize, CREATURE_ACTIONS);
+        EXPECT_EQ((nSize - CREATURE_ACTIONS) % 24, 0) << "palette shifts are 24 bytes each";
+        const uint8_t* pMap = pParts->GetData(h);
+        std::vector<int> actions;
+        for (int a = 0; a < CREATURE_ACTIONS; ++a)
+            if (pMap[a] == 1)
+                actions.push_back(a);
+        ASSERT_FALSE(actions.empty());
+        EXPECT_EQ(actions.front(), 0) << "every part can stand";
+
+        CAniGroup group;
+        ASSERT_TRUE(group.Load(Pack("VThing"), (std::to_string(id) + ".msp").c_str(), id + RESKEY_ACTOR));
+        ASSERT_EQ(group.GetGroupCount(), static_cast<int32_t>(8 * actions.size()));
+        for (size_t k = 0; k < actions.size(); ++k)
+            for (int d = 0; d < 8; ++d) {
+                int g = static_cast<int>(8 * k) + d;
+                EXPECT_EQ(group.GetGroupFrameCount(g), framesOf.at(actions[k])) << "action " << actions[k] << " dir " << d;
+            }
+        EXPECT_EQ(group.GetGroupFrameCount(group.GetGroupCount()), 0);
+    }
+}
+
+TEST_F(MakeDataTest, PreloadedLooksNameTheirLookTypeAndLoadableParts)
+{
+    IResTable* pCreature = Table("Creature.rcf");
+    IResTable* pParts = Table("BodyPart.rcf");
+    IResScript* pMagic = Script("magic.res");
+    ASSERT_TRUE(pCreature && pParts && pMagic);
+    std::vector<const uint8_t*> types = LookTypes(pCreature);
+    ASSERT_GE(types.size(), 3u);
+    for (int lookId : kLooks) {
+        SCOPED_TRACE("look " + std::to_string(lookId));
+        RESHANDLE hLook = pCreature->Find(static_cast<uint32_t>(lookId));
+        ASSERT_NE(hLook, nullptr);
+        ASSERT_GE(pCreature->GetSize(hLook), 4);
+        int32_t type = I32(pCreature->GetData(hLook), 0);
+        ASSERT_GE(type, 0);
+        ASSERT_LT(type, static_cast<int32_t>(types.size()));
+        const uint8_t* t = types[static_cast<size_t>(type)];
+
+        std::set<int> indexes;
+        for (int i = 0; i < pCreature->GetChildCount(hLook); ++i) {
+            RESHANDLE hPart = pCreature->GetChild(hLook, i);
+            ASSERT_GE(pCreature->GetSize(hPart), 1);
+            int index = pCreature->GetData(hPart)[0];
+            ASSERT_LT(index, MAX_BODY_PARTS);
+            indexes.insert(index);
+            RESHANDLE hRes = pCreature->GetChild(hPart, 0);
+            ASSERT_NE(hRes, nullptr);
+            ASSERT_GE(pCreature->GetSize(hRes), 4);
+            ASSERT_LE(pCreature->GetSize(hRes), 6);
+            int32_t res = I32(pCreature->GetData(hRes), 0);
+            RESHANDLE hBody = pParts->Find(static_cast<uint32_t>(res));
+            ASSERT_NE(hBody, nullptr) << "part " << res;
+            if (pCreature->GetSize(hRes) == 5 && pCreature->GetData(hRes)[4] <= 15) {
+                int shift = pCreature->GetData(hRes)[4];
+                EXPECT_GE(pParts->GetSize(hBody), CREATURE_ACTIONS + 24 * shift) << "palette shift " << shift;
+            }
+            // Every action the look type may play is in the part's sprites.
+            for (int a = 0; a < CREATURE_ACTIONS; ++a)
+                if (t[LookTypeOffset::ACTION_FLAGS + a]) {
+                    EXPECT_EQ(pParts->GetData(hBody)[a], 1) << "action " << a << " of part " << res;
+                }
+            EXPECT_TRUE(Pack("VThing")->Exists((std::to_string(res) + ".msp").c_str()));
+        }
+        EXPECT_TRUE(indexes.count(kBodyIndex)) << "the body gives the frame count";
+
+        // The numbers the views play with.
+        EXPECT_GT(I32(t, LookTypeOffset::HEIGHT), I32(t, LookTypeOffset::HALF_HEIGHT));
+        EXPECT_GT(I32(t, LookTypeOffset::HALF_HEIGHT), 0);
+        float fStep;
+        std::memcpy(&fStep, t + LookTypeOffset::STEP_UNIT, sizeof fStep);
+        EXPECT_GT(fStep, 0.0f);
+        EXPECT_LE(fStep, 32.0f);
+        for (int a = 0; a < CREATURE_ACTIONS; ++a) {
+            if (!t[LookTypeOffset::ACTION_FLAGS + a])
+                continue;
+            int col = t[LookTypeOffset::ACTION_COLUMNS + a];
+            ASSERT_LT(col, 9);
+            EXPECT_GT(I32(t, LookTypeOffset::PERIODS + 4 * col), 0) << "action " << a << " has a frame period";
+        }
+        int nDirs = 0;
+        for (int d = 0; d < 8; ++d)
+            nDirs += I32(t, LookTypeOffset::DIRECTIONS + 4 * d) != 0;
+        EXPECT_EQ(nDirs, 8);
+        int32_t death = I32(t, LookTypeOffset::DEATH_EFFECT);
+        if (death > 0) {
+            EXPECT_NE(pMagic->GetNode(92000 + death), nullptr) << "death effect " << death;
+        }
+        int32_t shadow = I32(t, LookTypeOffset::SHADOW);
+        EXPECT_GE(shadow, 1);
+        EXPECT_LE(shadow, 4);
+    }
+}
+
+TEST_F(MakeDataTest, FrameSortHasAnEntryPerLookTypeAndPutsTheWeaponBehindWhenFacingAway)
+{
+    IResTable* pCreature = Table("Creature.rcf");
+    ASSERT_NE(pCreature, nullptr);
+    std::vector<const uint8_t*> types = LookTypes(pCreature);
+    std::map<std::string, std::string> files = ReadTree(s_pOut->Path() / "Script");
+    const std::string& bytes = files["FrameSort.Dat"];
+    ASSERT_GE(bytes.size(), 2u);
+    size_t n = static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8;
+    ASSERT_EQ(n, types.size());
+    size_t nExpected = 2 + 5 * n;
+    for (size_t i = 0; i < n; ++i) {
+        const auto* h = reinterpret_cast<const uint8_t*>(bytes.data()) + 2 + 5 * i;
+        nExpected += (h[4] ? static_cast<size_t>(h[4]) * h[3] : 0) + static_cast<size_t>(h[0]) * h[1] * h[2];
+    }
+    EXPECT_EQ(bytes.size(), nExpected) << "heads and blocks account for every byte";
+
+    CFrameSort sort;
+    ASSERT_TRUE(sort.Parse({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})) << m_log.errors.size();
+    for (size_t type = 0; type < types.size(); ++type) {
+        SCOPED_TRACE("look type " + std::to_string(type));
+        const SFrameSortEntry* e = sort.GetEntry(static_cast<int>(type));
+        ASSERT_NE(e, nullptr);
+        ASSERT_GT(e->byRows, 0);
+        ASSERT_EQ(e->byDirections, 8);
+        for (int a = 0; a < CREATURE_ACTIONS; ++a)
+            if (types[type][LookTypeOffset::ACTION_FLAGS + a]) {
+                EXPECT_LT(a, e->byActions) << "action " << a << " would draw the body alone";
+            }
+        auto position = [&](int nDir, int nPart) {
+            uint8_t order[FRAMESORT_MAX_PARTS];
+            int count = sort.GetOrder(order, static_cast<int>(type), e->byFrames - 1, 0, nDir);
+            for (int i = 0; i < count; ++i)
+                if (order[i] == nPart)
+                    return i;
+            return -1;
+        };
+        for (int d = 0; d < 8; ++d) {
+            ASSERT_GE(position(d, kBodyIndex), 0);
+            ASSERT_GE(position(d, kWeaponIndex), 0);
+        }
+        EXPECT_LT(position(0, kWeaponIndex), position(0, kBodyIndex)) << "facing away";
+        EXPECT_GT(position(4, kWeaponIndex), position(4, kBodyIndex)) << "facing the viewer";
+    }
+}
+
+TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
+{
+    IResTable* pBmp = Table("bmp.rcf");
+    IResTable* pAni = Table("ani.rcf");
+    ASSERT_TRUE(pBmp && pAni);
+    ASSERT_GT(pBmp->GetRecordCount(), 0);
+    ASSERT_GT(pAni->GetRecordCount(), 0);
+    for (int r = 0; r < pBmp->GetRecordCount(); ++r) {
+        RESHANDLE h = pBmp->GetRecord(r);
+        uint32_t id = pBmp->GetId(h);
+        ASSERT_EQ(pBmp->GetSize(h), static_cast<int>(sizeof(SBmpRecord))) << id;
+        CPic pic;
+        ASSERT_TRUE(pic.Load(Pack("VStatic"), (std::to_string(id) + ".sfp").c_str(), id)) << id;
+        // The ground point lies on the picture.
+        int32_t ax = I32(pBmp->GetData(h), 0), ay = I32(pBmp->GetData(h), 4);
+        EXPECT_TRUE(ax >= 0 && ax < pic.GetWidth() && ay >= 0 && ay <= pic.GetHeight()) << id;
+    }
+    for (int r = 0; r < pAni->GetRecordCount(); ++r) {
+        RESHANDLE h = pAni->GetRecord(r);
+        uint32_t id = pAni->GetId(h);
+        ASSERT_EQ(pAni->GetSize(h), static_cast<int>(sizeof(SAniRecord))) << id;
+        EXPECT_GT(I32(pAni->GetData(h), 0), 0) << "frame delay of " << id;
+        CAni ani;
+        ASSERT_TRUE(ani.Load(Pack("VAnimation"), (std::to_string(id) + ".mfp").c_str(), id + RESKEY_ANI, 0)) << id;
+        EXPECT_GT(ani.GetFrameCount(), 1) << id;
+    }
+
+    IResScript* pMagic = Script("magic.res");
+    ASSERT_NE(pMagic, nullptr);
+    for (int id : {91001, 91002, 91003, 91004, 90014, 90015, 90018, 92001})
+        EXPECT_NE(pMagic->GetNode(id), nullptr) << id;
+    IResNode* pRoot = pMagic->GetRoot();
+    int lastShadowWidth = 0;
+    for (int i = 0; i < pRoot->GetChildCount(); ++i) {
+        IResNode* pNode = pRoot->GetChild(i);
+        int id = pNode->GetID();
+        CAni ani;
+        ASSERT_TRUE(ani.Load(Pack("VMagic"), (std::to_string(id) + ".mfp").c_str(), id + RESKEY_MAGIC, 1)) << id;
+        int anchor[2] = {-1, -1};
+        EXPECT_EQ(pNode->GetIntArray("Anchor", anchor, 2), 2) << id;
+        if (id > 91000 && id <= 91004) {
+            EXPECT_EQ(ani.GetFrameCount(), 1) << "a shadow is one picture";
+            EXPECT_GT(ani.GetFrameWidth(0), lastShadowWidth) << "shadows grow with their kind";
+            lastShadowWidth = ani.GetFrameWidth(0);
+        }
+    }
+    ASSERT_NE(Script("StatusView.res"), nullptr);
+
+    std::map<std::string, std::string> ui = ReadTree(s_pOut->Path() / "UI");
+    for (const char* szName : {"Common/BloodBack.TGA", "Common/Blood.TGA"}) {
+        const std::string& tga = ui[szName];
+        ASSERT_GT(tga.size(), 18u) << szName;
+        EXPECT_EQ(tga[2], 2) << szName;
+        EXPECT_EQ(tga[16], 32) << szName;
+    }
+}
+
+TEST_F(MakeDataTest, HeroFramesDecodeThroughTheEngine)
+{
+    Platform::SetHeadless(true);
+    IKxEngine* pEngine = nullptr;
+    test::TempDir logDir;
+    ASSERT_TRUE(kx::CreateEngine(&pEngine, 0, (logDir.Path() / "Log.txt").string().c_str(), 0));
+    g_pCanvasMgr = pEngine->CreateCanvasMgr();
+    ASSERT_NE(g_pCanvasMgr, nullptr);
+    for (int id : {1001, 1002, 1003}) {
+        CAniGroup group;
+        ASSERT_TRUE(group.Load(Pack("VThing"), (std::to_string(id) + ".msp").c_str(), id + RESKEY_ACTOR));
+        int nOpaque = 0;
+        for (int g = 0; g < group.GetGroupCount(); ++g)
+            for (int f = 0; f < group.GetGroupFrameCount(g); ++f) {
+                IBitmap* pFrame = group.GetFrame(g, f);
+                ASSERT_NE(pFrame, nullptr) << "part " << id << " group " << g << " frame " << f;
+                nOpaque += group.GetFrameWidth(g, f) > 1;
+            }
+        EXPECT_GT(nOpaque, 0) << "part " << id << " draws something";
+    }
+    g_pCanvasMgr = nullptr;
+    pEngine->Release();
+    Platform::Reset();
+}
+
+TEST_F(MakeDataTest, SameDescriptionGivesTheSameBytes)
+{
+    test::TempDir again;
+    std::string strError;
+    ASSERT_TRUE(tools::MakeDisplayData(Description(), again.Str(), strError)) << strError;
+    std::map<std::string, std::string> first = ReadTree(s_pOut->Path()), second = ReadTree(again.Path());
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [name, bytes] : first) {
+        auto it = second.find(name);
+        ASSERT_NE(it, second.end()) << name;
+        EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
+    }
+}
+
+TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
+{
+    struct Case {
+        const char* szText;
+        const char* szWhere;
+    };
+    const Case cases[] = {
+        {"lifebar 0\nlooktype 0 figure=hero periods=1,1,1,1,1,0,0,0,0\nlook 7 type=3\n", "d.txt:3"},
+        {"lifebar 0\npart 5 figure=dragon piece=body\n", "d.txt:2"},
+        {"lifebar 0\nlooktype 1 figure=hero periods=1,1,1,1,1,0,0,0,0\n", "d.txt:2"},
+        {"lifebar 0\nstatic 100000 art=tree\n", "d.txt:2"},
+        {"lifebar 0\npart 5 figure=hero piece=body\nlooktype 0 figure=hero periods=1,1,1,1,1,0,0,0,0\n"
+         "look 7 type=0 part=3:6\n",
+         "d.txt:4"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir desc, out;
+        desc.Write("d.txt", c.szText);
+        std::string strError;
+        EXPECT_FALSE(tools::MakeDisplayData(desc.Str(), out.Str(), strError)) << c.szText;
+        EXPECT_NE(strError.find(c.szWhere), std::string::npos) << strError;
+    }
+}

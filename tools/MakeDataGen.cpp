@@ -1,0 +1,640 @@
+// Builds the display layer's sample data from its text description and the art generator.
+#include "tools/MakeDataGen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "display/FrameSort.h"
+#include "display/ResLoader.h"
+#include "platform/kxengine/ResTable.h"
+#include "tools/ArtGen.h"
+#include "tools/SpriteWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+namespace {
+
+// Every id of the display layer stays below the cache's kind bases.
+constexpr int kMaxResId = 100000;
+constexpr int kBodyPartHead = CREATURE_ACTIONS;
+constexpr int kPalShiftBytes = 24;
+constexpr int kPeriodColumns = 9;
+
+struct DescError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One line of the description: a kind, an id and its key=value pairs in line order.
+struct Entry {
+    std::string strKind;
+    int nId = 0;
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string strWhere;  // "file:line" for messages
+
+    [[noreturn]] void Fail(const std::string& strWhy) const { throw DescError(strWhere + ": " + strWhy); }
+
+    const std::string* Find(const std::string& strKey) const
+    {
+        for (const auto& kv : keys)
+            if (kv.first == strKey) return &kv.second;
+        return nullptr;
+    }
+    std::vector<std::string> All(const std::string& strKey) const
+    {
+        std::vector<std::string> v;
+        for (const auto& kv : keys)
+            if (kv.first == strKey) v.push_back(kv.second);
+        return v;
+    }
+    std::vector<long> Ints(const std::string& strValue, char cSep = ',') const
+    {
+        std::vector<long> v;
+        std::stringstream ss(strValue);
+        std::string item;
+        while (std::getline(ss, item, cSep)) {
+            char* pEnd = nullptr;
+            long n = std::strtol(item.c_str(), &pEnd, 0);
+            if (item.empty() || *pEnd != '\0') Fail("not a number: " + item);
+            v.push_back(n);
+        }
+        return v;
+    }
+    bool Has(const std::string& strKey) const { return Find(strKey) != nullptr; }
+    long Int(const std::string& strKey, long nDefault) const
+    {
+        const std::string* p = Find(strKey);
+        if (!p) return nDefault;
+        std::vector<long> v = Ints(*p);
+        if (v.size() != 1) Fail(strKey + " takes one number");
+        return v[0];
+    }
+    long IntIn(const std::string& strKey, long nDefault, long nMin, long nMax) const
+    {
+        long n = Int(strKey, nDefault);
+        if (n < nMin || n > nMax) Fail(strKey + " out of " + std::to_string(nMin) + ".." + std::to_string(nMax));
+        return n;
+    }
+    std::vector<long> List(const std::string& strKey, size_t nCount, std::vector<long> def) const
+    {
+        const std::string* p = Find(strKey);
+        if (!p) return def;
+        std::vector<long> v = Ints(*p);
+        if (v.size() != nCount) Fail(strKey + " takes " + std::to_string(nCount) + " numbers");
+        return v;
+    }
+    const std::string& Need(const std::string& strKey) const
+    {
+        const std::string* p = Find(strKey);
+        if (!p) Fail("missing " + strKey);
+        return *p;
+    }
+};
+
+std::vector<Entry> ReadDescription(const std::string& strDir)
+{
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& de : fs::directory_iterator(strDir, ec))
+        if (de.is_regular_file() && de.path().extension() == ".txt") files.push_back(de.path());
+    if (ec) throw DescError(strDir + ": " + ec.message());
+    if (files.empty()) throw DescError(strDir + ": no .txt description");
+    std::sort(files.begin(), files.end());
+
+    std::vector<Entry> entries;
+    for (const fs::path& path : files) {
+        std::ifstream in(path);
+        if (!in) throw DescError(path.string() + ": cannot be read");
+        std::string line;
+        int nLine = 0;
+        while (std::getline(in, line)) {
+            ++nLine;
+            if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+            std::istringstream ss(line);
+            std::vector<std::string> tokens;
+            for (std::string t; ss >> t;) tokens.push_back(t);
+            if (tokens.empty()) continue;
+            Entry e;
+            e.strWhere = path.filename().string() + ":" + std::to_string(nLine);
+            e.strKind = tokens[0];
+            if (tokens.size() < 2) e.Fail("an entry needs an id");
+            std::vector<long> id = e.Ints(tokens[1]);
+            if (id.size() != 1 || id[0] < 0 || id[0] >= kMaxResId) e.Fail("id must be 0.." + std::to_string(kMaxResId - 1));
+            e.nId = static_cast<int>(id[0]);
+            for (size_t i = 2; i < tokens.size(); ++i) {
+                size_t eq = tokens[i].find('=');
+                if (eq == std::string::npos || eq == 0) e.Fail("expected key=value: " + tokens[i]);
+                e.keys.emplace_back(tokens[i].substr(0, eq), tokens[i].substr(eq + 1));
+            }
+            entries.push_back(std::move(e));
+        }
+    }
+    return entries;
+}
+
+template <typename T>
+T Named(const Entry& e, const std::string& strKey, std::initializer_list<std::pair<const char*, T>> names)
+{
+    const std::string& v = e.Need(strKey);
+    for (const auto& n : names)
+        if (v == n.first) return n.second;
+    e.Fail("unknown " + strKey + ": " + v);
+}
+
+FigureKind FigureOf(const Entry& e)
+{
+    return Named<FigureKind>(e, "figure",
+                             {{"hero", FigureKind::Hero}, {"monster", FigureKind::Monster}, {"tower", FigureKind::Tower}});
+}
+
+// Byte writers, little-endian.
+void PutI32(std::vector<uint8_t>& out, long v)
+{
+    uint32_t u = static_cast<uint32_t>(static_cast<int32_t>(v));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+void SetI32(std::vector<uint8_t>& out, size_t at, long v)
+{
+    uint32_t u = static_cast<uint32_t>(static_cast<int32_t>(v));
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+void SetF32(std::vector<uint8_t>& out, size_t at, float f)
+{
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    SetI32(out, at, static_cast<long>(static_cast<int32_t>(u)));
+}
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    bool Empty() const { return x1 < x0; }
+    void Add(const Box& b)
+    {
+        if (b.Empty()) return;
+        if (Empty()) { *this = b; return; }
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+};
+
+Box OpaqueBox(const ArtFrame& f)
+{
+    Box b;
+    for (int y = 0; y < f.nHeight; ++y)
+        for (int x = 0; x < f.nWidth; ++x)
+            if (f.indices[static_cast<size_t>(y) * f.nWidth + x] != kArtTransparent)
+                b.Add({x, y, x, y});
+    return b;
+}
+
+// The box of the frame as a sprite frame whose offset is the box's place on the art's canvas.
+// Nothing drawn gives one transparent pixel at the anchor, since a frame cannot be empty.
+SpriteFrame Cut(const ArtFrame& f, Box b)
+{
+    if (b.Empty()) {
+        int ax = std::max(0, f.nAnchorX), ay = std::max(0, f.nAnchorY);
+        return {1, 1, ax, ay, {kArtTransparent}};
+    }
+    SpriteFrame s;
+    s.nWidth = b.x1 - b.x0 + 1;
+    s.nHeight = b.y1 - b.y0 + 1;
+    s.nX = b.x0;
+    s.nY = b.y0;
+    s.indices.reserve(static_cast<size_t>(s.nWidth) * s.nHeight);
+    for (int y = b.y0; y <= b.y1; ++y)
+        for (int x = b.x0; x <= b.x1; ++x) {
+            bool in = x >= 0 && y >= 0 && x < f.nWidth && y < f.nHeight;
+            s.indices.push_back(in ? f.indices[static_cast<size_t>(y) * f.nWidth + x] : kArtTransparent);
+        }
+    return s;
+}
+
+class Builder {
+public:
+    Builder(std::vector<Entry> entries, std::string strOut)
+        : m_entries(std::move(entries)), m_out(std::move(strOut)), m_palette(MakeArtPalette())
+    {
+    }
+
+    void Run()
+    {
+        CheckKindsAndIds();
+        Statics();
+        Animations();
+        Magic();
+        Parts();
+        Creatures();
+        FrameSort();
+        StatusViews();
+        LifeBars();
+    }
+
+private:
+    std::vector<const Entry*> Of(const char* szKind) const
+    {
+        std::vector<const Entry*> v;
+        for (const Entry& e : m_entries)
+            if (e.strKind == szKind) v.push_back(&e);
+        return v;
+    }
+
+    void Write(const std::string& strRel, const void* pData, size_t nSize) const
+    {
+        fs::path path = fs::path(m_out) / strRel;
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(static_cast<const char*>(pData), static_cast<std::streamsize>(nSize));
+        if (!out) throw DescError(path.string() + ": cannot be written");
+    }
+    void Write(const std::string& strRel, const std::vector<uint8_t>& bytes) const
+    {
+        if (bytes.empty()) throw DescError(strRel + ": the writer refused the art");
+        Write(strRel, bytes.data(), bytes.size());
+    }
+    void Write(const std::string& strRel, const std::string& text) const { Write(strRel, text.data(), text.size()); }
+
+    void CheckKindsAndIds() const
+    {
+        static const std::set<std::string> kinds = {"static", "anim",   "magic",  "part",   "looktype",
+                                                    "act",    "look",   "sort",   "status", "lifebar"};
+        std::set<std::pair<std::string, int>> seen;
+        for (const Entry& e : m_entries) {
+            if (!kinds.count(e.strKind)) e.Fail("unknown kind " + e.strKind);
+            if (e.strKind == "act") continue;  // several per look type
+            if (!seen.insert({e.strKind, e.nId}).second) e.Fail(e.strKind + " " + std::to_string(e.nId) + " given twice");
+        }
+    }
+
+    static DecorKind DecorOf(const Entry& e)
+    {
+        return Named<DecorKind>(e, "art",
+                                {{"tree", DecorKind::Tree}, {"rock", DecorKind::Rock}, {"bush", DecorKind::Bush},
+                                 {"house", DecorKind::House}, {"fence", DecorKind::Fence}, {"flag", DecorKind::Flag},
+                                 {"campfire", DecorKind::CampFire}, {"well", DecorKind::Well}});
+    }
+
+    // Footprint offsets in tiles, then the layer: the tail the two map records share.
+    static void PutFootAndLayer(const Entry& e, std::vector<uint8_t>& rec, long nLayerDefault)
+    {
+        for (long v : e.List("foot", 4, {0, 0, 0, 0})) PutI32(rec, v);
+        PutI32(rec, e.Int("layer", nLayerDefault));
+    }
+
+    void Statics()
+    {
+        std::vector<kx::SResTableItem> records;
+        for (const Entry* e : Of("static")) {
+            DecorKind kind = DecorOf(*e);
+            if (DecorationFrameCount(kind) != 1) e->Fail("an animated art is an anim");
+            ArtFrame art = MakeDecoration(kind, 0);
+            Box b = OpaqueBox(art);
+            SpriteFrame pic = Cut(art, b);
+            // 255 is the colour key, which a picture's palette leaves out.
+            Write("VStatic/" + std::to_string(e->nId) + ".sfp", WritePicFile(pic, m_palette.colors, 255));
+            kx::SResTableItem rec;
+            rec.dwId = static_cast<uint32_t>(e->nId);
+            PutI32(rec.data, art.nAnchorX - pic.nX);
+            PutI32(rec.data, art.nAnchorY - pic.nY);
+            PutFootAndLayer(*e, rec.data, 100);
+            records.push_back(std::move(rec));
+        }
+        Write("Script/bmp.rcf", kx::WriteResTable(records));
+    }
+
+    void Animations()
+    {
+        std::vector<kx::SResTableItem> records;
+        for (const Entry* e : Of("anim")) {
+            DecorKind kind = DecorOf(*e);
+            int n = DecorationFrameCount(kind);
+            std::vector<ArtFrame> arts;
+            Box all;
+            for (int i = 0; i < n; ++i) {
+                arts.push_back(MakeDecoration(kind, i));
+                all.Add(OpaqueBox(arts.back()));
+            }
+            // One box for every frame, so the anchor holds whether or not a drawer adds frame offsets.
+            std::vector<SpriteFrame> frames;
+            for (const ArtFrame& a : arts) {
+                frames.push_back(Cut(a, all));
+                frames.back().nX = frames.back().nY = 0;
+            }
+            Write("VAnimation/" + std::to_string(e->nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
+            kx::SResTableItem rec;
+            rec.dwId = static_cast<uint32_t>(e->nId);
+            PutI32(rec.data, e->IntIn("delay", 100, 1, 100000));
+            PutI32(rec.data, e->IntIn("pause", 0, 0, 100000));
+            PutI32(rec.data, arts[0].nAnchorX - std::max(0, all.x0));
+            PutI32(rec.data, arts[0].nAnchorY - std::max(0, all.y0));
+            PutFootAndLayer(*e, rec.data, 0);
+            records.push_back(std::move(rec));
+        }
+        Write("Script/ani.rcf", kx::WriteResTable(records));
+    }
+
+    void Magic()
+    {
+        std::ostringstream res;
+        res << "# Magic effects by id; the sprite of each is VMagic\\<id>.mfp. Made by makedata.\n";
+        for (const Entry* e : Of("magic")) {
+            MagicKind kind = Named<MagicKind>(*e, "art",
+                                              {{"shadow", MagicKind::Shadow}, {"spark", MagicKind::HitSpark},
+                                               {"heal", MagicKind::HealGlow}, {"fireball", MagicKind::Fireball},
+                                               {"puff", MagicKind::DeathPuff}});
+            int n = MagicFrameCount(kind);
+            int first = 0, last = n - 1;
+            if (e->Has("frame")) first = last = static_cast<int>(e->IntIn("frame", 0, 0, n - 1));
+            std::vector<SpriteFrame> frames;
+            int ax = 0, ay = 0;
+            for (int i = first; i <= last; ++i) {
+                ArtFrame a = MakeMagic(kind, i);
+                ax = a.nAnchorX, ay = a.nAnchorY;
+                frames.push_back(Cut(a, OpaqueBox(a)));
+            }
+            Write("VMagic/" + std::to_string(e->nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
+
+            res << e->Need("art") << e->nId << " #" << e->nId << " {\n";
+            res << "    Anchor = " << ax << ", " << ay << "\n";
+            std::vector<long> off = e->List("offset", 2, {0, 0});
+            if (off[0] || off[1]) res << "    Offset = " << off[0] << ", " << off[1] << "\n";
+            res << "    Delay = " << e->IntIn("delay", 60, 1, 100000) << "\n";
+            res << "    LayerValue = " << e->IntIn("layer", 1, 0, 3) << "\n";
+            if (e->Has("loop")) {
+                std::vector<long> loop = e->List("loop", 2, {0, 0});
+                res << "    LoopIndex = " << loop[0] << ", " << loop[1] << "\n";
+            }
+            if (long s = e->IntIn("sound", 0, 0, kMaxResId - 1)) res << "    SoundID = " << s << "\n";
+            res << "}\n";
+        }
+        Write("Script/magic.res", res.str());
+    }
+
+    struct PartInfo {
+        FigureKind kind;
+        std::vector<int> actions;
+    };
+
+    void Parts()
+    {
+        std::vector<kx::SResTableItem> records;
+        for (const Entry* e : Of("part")) {
+            FigureKind kind = FigureOf(*e);
+            int piece = Named<int>(*e, "piece", {{"body", static_cast<int>(FigurePart::Body)},
+                                                 {"weapon", static_cast<int>(FigurePart::Weapon)},
+                                                 {"head", static_cast<int>(FigurePart::Head)}});
+            std::vector<int> actions = FigureActions(kind);
+            // The group holds only the actions the figure has, ascending, 8 directions each.
+            std::vector<std::vector<SpriteFrame>> groups;
+            for (int a : actions)
+                for (int d = 0; d < kArtDirections; ++d) {
+                    groups.emplace_back();
+                    for (int f = 0; f < FigureFrameCount(kind, a); ++f) {
+                        ArtFrame art = MakeFigurePartFrame(kind, piece, a, d, f);
+                        groups.back().push_back(Cut(art, OpaqueBox(art)));
+                    }
+                }
+            Write("VThing/" + std::to_string(e->nId) + ".msp", WriteAniGroupFile(groups, m_palette.colors, 256));
+
+            kx::SResTableItem rec;
+            rec.dwId = static_cast<uint32_t>(e->nId);
+            rec.data.assign(kBodyPartHead, 0);
+            for (int a : actions) rec.data[static_cast<size_t>(a)] = 1;
+            // Palette shifts, numbered from 1: lightness, hue, saturation, absolute, key 0xRRGGBB, hue range.
+            for (const std::string& s : e->All("shift")) {
+                std::vector<long> v = e->Ints(s);
+                if (v.size() != 6) e->Fail("shift takes 6 numbers");
+                for (long x : v) PutI32(rec.data, x);
+            }
+            if (e->All("shift").size() > 15) e->Fail("at most 15 palette shifts");
+            records.push_back(std::move(rec));
+            m_parts[e->nId] = {kind, actions};
+        }
+        Write("Script/BodyPart.rcf", kx::WriteResTable(records));
+    }
+
+    struct TypeInfo {
+        FigureKind kind;
+        const Entry* pEntry;
+    };
+
+    std::vector<uint8_t> LookTypeRecord(const Entry& e, int nType) const
+    {
+        namespace O = LookTypeOffset;
+        FigureKind kind = FigureOf(e);
+        std::vector<int> actions = FigureActions(kind);
+        ArtFrame stand = MakeFigureFrame(kind, 0, 4, 0);
+        Box b = OpaqueBox(stand);
+        int height = b.Empty() ? 0 : stand.nAnchorY - b.y0;
+        int width = b.Empty() ? 0 : b.x1 - b.x0 + 1;
+
+        std::vector<uint8_t> r(O::SIZE, 0);
+        std::vector<long> anchor = e.List("anchor", 2, {stand.nAnchorX, stand.nAnchorY});
+        SetI32(r, O::ANCHOR, anchor[0]);
+        SetI32(r, O::ANCHOR + 4, anchor[1]);
+        long nHeight = e.IntIn("height", height, 0, 1000);
+        SetI32(r, O::HALF_HEIGHT, e.IntIn("halfheight", nHeight / 2, 0, 1000));
+        SetI32(r, O::HEIGHT, nHeight);
+        SetI32(r, O::DEATH_EFFECT, e.IntIn("death", 0, 0, 999));
+        SetI32(r, O::SHADOW, e.IntIn("shadow", 0, 0, 4));
+        const std::string* step = e.Find("step");
+        float fStep = step ? std::strtof(step->c_str(), nullptr) : 1.0f;
+        if (!(fStep > 0 && fStep <= 32)) e.Fail("step out of 0..32");
+        SetF32(r, O::STEP_UNIT, fStep);
+        std::vector<long> periods = e.List("periods", kPeriodColumns, {});
+        if (periods.empty()) e.Fail("missing periods");
+        for (int i = 0; i < kPeriodColumns; ++i) SetI32(r, O::PERIODS + 4 * i, periods[static_cast<size_t>(i)]);
+        std::vector<long> dirs = e.List("dirs", 8, {1, 1, 1, 1, 1, 1, 1, 1});
+        for (int d = 0; d < 8; ++d) SetI32(r, O::DIRECTIONS + 4 * d, dirs[static_cast<size_t>(d)]);
+
+        // Attack points default to a reach in front of the figure, at mid height, per direction.
+        static const int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        std::vector<long> def;
+        for (int d = 0; d < 8; ++d) {
+            def.push_back(kDx[d] * width / 2);
+            def.push_back(kDy[d] * width / 4 - nHeight / 2);
+        }
+        std::vector<long> att = e.List("attack", 16, def);
+        for (int i = 0; i < 16; ++i) SetI32(r, O::ATTACK_POINTS + 4 * i, att[static_cast<size_t>(i)]);
+
+        for (int a : actions) r[static_cast<size_t>(O::ACTION_FLAGS + a)] = 1;
+        for (const Entry* act : Of("act")) {
+            if (act->nId != nType) continue;
+            if (!act->Has("act")) act->Fail("missing act");
+            long a = act->IntIn("act", 0, 0, CREATURE_ACTIONS - 1);
+            r[static_cast<size_t>(O::ACTION_COLUMNS + a)] = static_cast<uint8_t>(act->IntIn("column", 0, 0, 8));
+            r[static_cast<size_t>(O::ACTION_HIT_FRAME + a)] = static_cast<uint8_t>(act->IntIn("hit", 0, 0, 255));
+            r[static_cast<size_t>(O::ACTION_SOUND_FRAME + a)] = static_cast<uint8_t>(act->IntIn("soundframe", 0, 0, 255));
+            SetI32(r, static_cast<size_t>(O::ACTION_SOUNDS + 4 * a), act->IntIn("sound", 0, 0, kMaxResId - 1));
+        }
+        return r;
+    }
+
+    void Creatures()
+    {
+        std::vector<const Entry*> types = Of("looktype");
+        std::sort(types.begin(), types.end(), [](const Entry* a, const Entry* b) { return a->nId < b->nId; });
+        if (types.size() > static_cast<size_t>(MAX_LOOK_TYPES)) types.back()->Fail("too many look types");
+        // Look types are found by their place among record 0's children.
+        kx::SResTableItem typeList;
+        for (size_t i = 0; i < types.size(); ++i) {
+            if (types[i]->nId != static_cast<int>(i)) types[i]->Fail("look types must be numbered 0, 1, 2... without gaps");
+            kx::SResTableItem t;
+            t.dwId = static_cast<uint32_t>(i);
+            t.data = LookTypeRecord(*types[i], static_cast<int>(i));
+            typeList.children.push_back(std::move(t));
+            m_types.push_back({FigureOf(*types[i]), types[i]});
+        }
+        for (const Entry* act : Of("act"))
+            if (act->nId >= static_cast<int>(types.size())) act->Fail("no such look type");
+        kx::SResTableItem root;
+        root.dwId = 0;
+        root.children.push_back(std::move(typeList));
+
+        std::vector<kx::SResTableItem> records;
+        records.push_back(std::move(root));
+        for (const Entry* e : Of("look")) {
+            if (e->nId == 0) e->Fail("look id 0 holds the look types");
+            if (!e->Has("type")) e->Fail("missing type");
+            long nType = e->IntIn("type", 0, 0, static_cast<long>(types.size()) - 1);
+            kx::SResTableItem look;
+            look.dwId = static_cast<uint32_t>(e->nId);
+            PutI32(look.data, nType);
+            std::set<long> used;
+            for (const std::string& p : e->All("part")) {
+                // index:resource[:alpha or palette shift[:palette shift]]
+                std::vector<long> v = e->Ints(p, ':');
+                if (v.size() < 2 || v.size() > 4) e->Fail("part is index:resource[:extra[:extra]]");
+                if (v[0] < 0 || v[0] >= MAX_BODY_PARTS) e->Fail("body part index out of 0..21");
+                if (!used.insert(v[0]).second) e->Fail("body part given twice");
+                if (!m_parts.count(static_cast<int>(v[1]))) e->Fail("no part " + std::to_string(v[1]));
+                kx::SResTableItem part;
+                part.dwId = static_cast<uint32_t>(v[0]);
+                part.data.push_back(static_cast<uint8_t>(v[0]));
+                kx::SResTableItem res;
+                res.dwId = static_cast<uint32_t>(v[1]);
+                PutI32(res.data, v[1]);
+                for (size_t i = 2; i < v.size(); ++i) {
+                    if (v[i] < 0 || v[i] > 255) e->Fail("part extras are bytes");
+                    res.data.push_back(static_cast<uint8_t>(v[i]));
+                }
+                part.children.push_back(std::move(res));
+                look.children.push_back(std::move(part));
+            }
+            records.push_back(std::move(look));
+        }
+        Write("Script/Creature.rcf", kx::WriteResTable(records));
+    }
+
+    // One entry per look type: the order rows of its parts and, per action, direction and frame,
+    // the row to draw with.
+    void FrameSort()
+    {
+        std::map<int, const Entry*> sorts;
+        for (const Entry* e : Of("sort")) {
+            if (e->nId >= static_cast<int>(m_types.size())) e->Fail("no such look type");
+            sorts[e->nId] = e;
+        }
+        std::vector<SFrameSortEntry> entries(m_types.size());
+        for (size_t t = 0; t < m_types.size(); ++t) {
+            auto it = sorts.find(static_cast<int>(t));
+            if (it == sorts.end()) continue;  // no rows: the parts are drawn in index order
+            const Entry& e = *it->second;
+            std::vector<std::vector<long>> rows;
+            for (const std::string& r : e.All("row")) rows.push_back(e.Ints(r));
+            if (rows.empty() || rows.size() > 255) e.Fail("a sort needs 1..255 rows");
+            for (const auto& r : rows) {
+                if (r.size() != rows[0].size() || r.empty() || r.size() > MAX_BODY_PARTS)
+                    e.Fail("rows must list the same number of parts");
+                for (long p : r)
+                    if (p < 0 || p >= MAX_BODY_PARTS) e.Fail("body part index out of 0..21");
+            }
+            // Directions in which each later row applies (the first row is the default).
+            std::vector<uint8_t> rowOfDir(kArtDirections, 0);
+            std::vector<std::string> uses = e.All("dirs");
+            if (uses.size() != rows.size() - 1) e.Fail("every row after the first needs its dirs=");
+            for (size_t i = 0; i < uses.size(); ++i)
+                for (long d : e.Ints(uses[i])) {
+                    if (d < 0 || d >= kArtDirections) e.Fail("direction out of 0..7");
+                    rowOfDir[static_cast<size_t>(d)] = static_cast<uint8_t>(i + 1);
+                }
+            std::vector<int> actions = FigureActions(m_types[t].kind);
+            int nActions = actions.back() + 1, nFrames = 0;
+            for (int a : actions) nFrames = std::max(nFrames, FigureFrameCount(m_types[t].kind, a));
+            SFrameSortEntry& out = entries[t];
+            out.byActions = static_cast<uint8_t>(nActions);
+            out.byDirections = static_cast<uint8_t>(kArtDirections);
+            out.byFrames = static_cast<uint8_t>(nFrames);
+            out.byParts = static_cast<uint8_t>(rows[0].size());
+            out.byRows = static_cast<uint8_t>(rows.size());
+            for (const auto& r : rows)
+                for (long p : r) out.rows.push_back(static_cast<uint8_t>(p));
+            for (int a = 0; a < nActions; ++a)
+                for (int d = 0; d < kArtDirections; ++d)
+                    out.rowNumbers.insert(out.rowNumbers.end(), static_cast<size_t>(nFrames), rowOfDir[static_cast<size_t>(d)]);
+        }
+        std::vector<uint8_t> out = WriteFrameSortFile(entries);
+        Write("Script/FrameSort.Dat", out);
+    }
+
+    void StatusViews()
+    {
+        std::ostringstream res;
+        res << "# Status displays by status-view id. Made by makedata.\n";
+        for (const Entry* e : Of("status")) {
+            res << e->Need("name") << " #" << e->nId << " {\n";
+            for (const auto& kv : e->keys) {
+                if (kv.first == "name") continue;
+                e->Ints(kv.second);  // numbers only
+                std::string v = kv.second;
+                std::replace(v.begin(), v.end(), ',', ' ');
+                std::istringstream ss(v);
+                std::string out, n;
+                while (ss >> n) out += (out.empty() ? "" : ", ") + n;
+                res << "    " << kv.first << " = " << out << "\n";
+            }
+            res << "}\n";
+        }
+        Write("Script/StatusView.res", res.str());
+    }
+
+    void LifeBars()
+    {
+        std::vector<const Entry*> bars = Of("lifebar");
+        if (bars.size() != 1) throw DescError("the description needs exactly one lifebar entry");
+        const Entry& e = *bars[0];
+        int w = static_cast<int>(e.IntIn("width", 40, 3, 512)), h = static_cast<int>(e.IntIn("height", 6, 3, 64));
+        Write("UI/Common/BloodBack.TGA", WriteTga32(MakeLifeBarBack(w, h), w, h));
+        Write("UI/Common/Blood.TGA", WriteTga32(MakeLifeBar(w, h), w, h));
+    }
+
+    std::vector<Entry> m_entries;
+    std::string m_out;
+    ArtPalette m_palette;
+    std::map<int, PartInfo> m_parts;
+    std::vector<TypeInfo> m_types;
+};
+
+}  // namespace
+
+bool MakeDisplayData(const std::string& strDescDir, const std::string& strOutDir, std::string& strError)
+{
+    try {
+        Builder(ReadDescription(strDescDir), strOutDir).Run();
+        return true;
+    } catch (const DescError& e) {
+        strError = e.what();
+        return false;
+    }
+}
+
+}  // namespace tools

@@ -1,9 +1,68 @@
-// The item factory: makes display objects by class id.
+// The display layer's manager: loads the resource loader's tables, makes the display objects
+// the whole program shares, and is the one place where display objects are made by class id,
+// from map files and from code.
 #pragma once
+#include <cstdint>
+#include <unordered_map>
+
+class CAniObjDiscreteUI;
+class CMagic;
+class CMagicLife;
+class CMapItem;
+class IBitmap;
+class IDataStream;
+
+// Class ids as GetCID answers them and map files store them.
+enum CID : int32_t {
+    CID_STATIC_OBJ = 1,
+    CID_ANI_OBJ = 2,
+    CID_MAGIC = 3,
+    CID_MONSTER_VIEW = 4,
+    CID_ACTOR_VIEW = 5,
+    CID_MAGIC_RAIN = 6,
+    CID_MAGIC_PAIR = 7,
+    CID_MAGIC_UI = 8,
+    CID_ARTICLE = 9,
+    CID_STATIC_MAGIC = 10,
+    CID_STATIC_UI = 11,
+    CID_ANI_UI = 12,
+};
+
+constexpr int32_t COMMON_MAGIC_SLOTS = 5;
+// Slot i (1 to 4) holds the ground shadow 91000 + i; slot 0 stays empty.
+constexpr int32_t COMMON_MAGIC_BASE = 91000;
 
 class CBasicMgr {
 public:
+    CBasicMgr() = default;
+    virtual ~CBasicMgr();
+    CBasicMgr(const CBasicMgr&) = delete;
+    CBasicMgr& operator=(const CBasicMgr&) = delete;
+
+    // Loads every table and makes the shared objects; false stops the start-up.
     bool Init();
+    // Lets go of the shared objects Init made (the process keeps them otherwise).
+    void ReleaseShared();
+
+    // A new item of the class, or null for an id no class has.
+    CMapItem* NewItem(int32_t lCID);
+    // From a map file.
+    CMapItem* CreateItem(int32_t lCID, IDataStream* pStream);
+    // From code: the data is the class's creation block.
+    CMapItem* CreateItem(int32_t lCID, const void* pData, int32_t lLen);
+    // A magic on the map at a tile with a pixel offset, its timer running.
+    CMagicLife* CreateMagic(int32_t lMagicId, int32_t lTileX, int32_t lTileY, int32_t lOffsetX, int32_t lOffsetY);
+    CMagicLife* CreateMagicAtWorld(int32_t lMagicId, int32_t lWorldX, int32_t lWorldY);
+    // A picture id that failed once stays null without a second load.
+    IBitmap* GetStaticBitmap(int32_t lResId);
+
+private:
+    std::unordered_map<int32_t, IBitmap*> m_StaticBitmaps;
+    std::unordered_map<int32_t, CMapItem*> m_StaticItems;  // kept so their pictures stay cached
 };
 
 extern CBasicMgr* g_pBasicMgr;
+extern CMagic* g_pCommonMagic[COMMON_MAGIC_SLOTS];
+extern IBitmap* g_pBloodBack;
+extern IBitmap* g_pBlood;
+extern CAniObjDiscreteUI* g_pUIAni;

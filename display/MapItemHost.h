@@ -5,6 +5,7 @@
 #include "platform/win/WinTypes.h"
 
 class CMapItem;
+struct SShakeRecord;
 
 class IMapItemHost {
 public:
@@ -15,6 +16,8 @@ public:
     virtual POINT WorldToTile(const POINT& ptWorld) = 0;
     // The world pixel of the tile's centre.
     virtual POINT TileToWorld(const POINT& ptTile) = 0;
+    // Shakes the view, for effects that land hard; a map without a view ignores it.
+    virtual void StartShake(const SShakeRecord* pShake) { (void)pShake; }
 
 protected:
     ~IMapItemHost() = default;

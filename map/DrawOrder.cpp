@@ -1,0 +1,124 @@
+#include "map/DrawOrder.h"
+
+#include <algorithm>
+
+#include "display/MapItem.h"
+
+namespace {
+
+struct SFoot {
+    int64_t ax, ay, bx, by;
+    bool bPoint;
+};
+
+SFoot GetFoot(const CMapItem* pItem)
+{
+    const POINT& a = pItem->GetFootA();
+    const POINT& b = pItem->GetFootB();
+    if (a.x != b.x)
+        return SFoot{a.x, a.y, b.x, b.y, false};
+    // No slope to compare against: the end nearer the viewer stands for it.
+    const LONG y = std::max(a.y, b.y);
+    return SFoot{a.x, y, a.x, y, true};
+}
+
+RECT WorldRect(CMapItem* pItem)
+{
+    RECT rc;
+    pItem->GetRect(rc);
+    const POINT& pt = pItem->GetWorld();
+    return RECT{rc.left + pt.x, rc.top + pt.y, rc.right + pt.x, rc.bottom + pt.y};
+}
+
+bool Intersect(const RECT& a, const RECT& b, RECT& out)
+{
+    out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+    return out.left < out.right && out.top < out.bottom;
+}
+
+int64_t LineY(const SFoot& l, int64_t x)
+{
+    return (x - l.ax) * (l.by - l.ay) / (l.bx - l.ax) + l.ay;
+}
+
+int32_t ComparePointLine(const SFoot& p, const SFoot& l)
+{
+    if (l.ay == l.by)
+        return p.ay < l.ay ? -1 : 1;
+    const int64_t y = LineY(l, p.ax);
+    if (p.ay < y || (p.ay == y && l.ay >= y && l.by >= y))
+        return -1;
+    return 1;
+}
+
+int64_t WorldY(CMapItem* pItem)
+{
+    POINT pt;
+    return pItem->GetRealWorld(pt).y;
+}
+
+}  // namespace
+
+bool MapItemLayerLess(CMapItem* pA, CMapItem* pB)
+{
+    const uint32_t a = static_cast<uint32_t>(pA->GetLayerValue());
+    const uint32_t b = static_cast<uint32_t>(pB->GetLayerValue());
+    if (a != b)
+        return a < b;
+    return WorldY(pA) < WorldY(pB);
+}
+
+void SortMapItemsByLayer(std::vector<CMapItem*>& items)
+{
+    std::stable_sort(items.begin(), items.end(), MapItemLayerLess);
+}
+
+int32_t CompareMapItemDepth(CMapItem* pA, CMapItem* pB)
+{
+    const int32_t la = pA->GetLayerValue();
+    const int32_t lb = pB->GetLayerValue();
+    if (la != lb)
+        return la < lb ? -1 : 1;
+    RECT rc;
+    if (!Intersect(WorldRect(pA), WorldRect(pB), rc))
+        return 0;
+    const SFoot a = GetFoot(pA);
+    const SFoot b = GetFoot(pB);
+    if (a.bPoint && b.bPoint) {
+        const int64_t ya = WorldY(pA);
+        const int64_t yb = WorldY(pB);
+        return ya < yb ? -1 : (ya > yb ? 1 : 0);
+    }
+    if (a.bPoint)
+        return ComparePointLine(a, b);
+    if (b.bPoint)
+        return -ComparePointLine(b, a);
+    const int64_t x = (static_cast<int64_t>(rc.left) + rc.right) / 2;
+    const int64_t ya = LineY(a, x);
+    const int64_t yb = LineY(b, x);
+    if (ya != yb)
+        return ya < yb ? -1 : 1;
+    return a.ay + a.by < b.ay + b.by ? -1 : 1;
+}
+
+void InsertLowListItem(std::vector<CMapItem*>& items, CMapItem* pItem)
+{
+    size_t i = 0;
+    while (i < items.size() && CompareMapItemDepth(pItem, items[i]) != -1)
+        ++i;
+    if (i == items.size()) {
+        items.push_back(pItem);
+        return;
+    }
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(i), pItem);
+    size_t lNew = i;  // where the new item stands
+    for (size_t j = lNew + 2; j < items.size(); ++j) {
+        if (CompareMapItemDepth(pItem, items[j]) != 1)
+            continue;
+        CMapItem* pBehind = items[j];
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(j));
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(lNew), pBehind);
+        ++lNew;
+    }
+}

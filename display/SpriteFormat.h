@@ -5,6 +5,7 @@
 // does not fit; every Write function appends the record's bytes. The Check functions hold what
 // a file's numbers must satisfy before anything is sized from them, and name what is wrong.
 #pragma once
+#include "common/ByteReader.h"
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -91,7 +92,6 @@ static_assert(sizeof(SAniGroupInfo) == ANIGROUP_INFO_SIZE);
 static_assert(sizeof(SAniFrameRec) == ANI_FRAME_REC_SIZE);
 static_assert(sizeof(SAniGroupRec) == ANIGROUP_REC_SIZE);
 
-using ByteSpan = std::span<const uint8_t>;
 
 bool ReadSpriteHeader(ByteSpan data, size_t nOffset, SSpriteHeader& out);
 bool ReadAniInfo(ByteSpan data, size_t nOffset, SAniInfo& out);

@@ -4,6 +4,7 @@
 // Parsing never trusts a number from the file: every read is checked against the end of the
 // bytes, and the Check functions name what is wrong before anything is sized from the header.
 #pragma once
+#include "common/ByteReader.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 #include "platform/win/WinTypes.h"
 
-using ByteSpan = std::span<const uint8_t>;
 
 constexpr uint32_t MAP_FILE_VERSION = 0x10102;
 constexpr uint32_t MAP_FILE_MIN_SIZE_WORD = 145;

@@ -40,14 +40,14 @@ public:
             m_Valid.insert({pt.x, pt.y});
         }
     }
-    POINT WorldToTile(const POINT& ptWorld) override { return MapCornerTile(m_lHeight, ptWorld.x, ptWorld.y); }
-    bool IsValidTile(const POINT& ptTile) override { return m_Valid.count({ptTile.x, ptTile.y}) != 0; }
+    POINT WorldToTile(const POINT& ptWorld) const override { return MapCornerTile(m_lHeight, ptWorld.x, ptWorld.y); }
+    bool IsValidTile(const POINT& ptTile) const override { return m_Valid.count({ptTile.x, ptTile.y}) != 0; }
     void AddTileFlags(const POINT& ptTile, uint16_t) override
     {
         if (!IsValidTile(ptTile))
             __builtin_trap();
     }
-    bool AddItem(const POINT& ptTile, CMapItem* pItem) override
+    bool AddLoadedItem(const POINT& ptTile, CMapItem* pItem) override
     {
         if (!IsValidTile(ptTile))
             __builtin_trap();
@@ -57,6 +57,11 @@ public:
         m_Items.push_back(pItem);
         return true;
     }
+    void RestoreBlockItems(const POINT&, int32_t, int32_t) override {}
+    void UnloadBlockTiles(const POINT&, int32_t, int32_t) override {}
+    void ClearTiles() override {}
+    void CopyBlockTiles(const POINT&, const POINT&, int32_t, int32_t) override {}
+    void SetOrigin(const POINT&) override {}
 
 private:
     int32_t m_lHeight = 0;

@@ -28,11 +28,6 @@ void WalkTiles(LONG x, LONG y, LONG lRows, LONG lSteps, F&& fnVisit)
     }
 }
 
-bool InRect(const RECT& rc, const POINT& pt)
-{
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 class CMapSnapshotVisitor : public CMapTileVisitor {
 public:
     CMapSnapshotVisitor(const CMapContainer& map, SMapItemRecord* pBuffer, int32_t lCapacity)
@@ -44,22 +39,29 @@ public:
     {
         // The walk may pass the loaded window; tiles there hold nothing.
         const CMapTile& tile = m_Map.GetTileAt(x, y);
+        if (!tile.IsValid())
+            return 1;
         const int32_t lItems = tile.GetItemCount();
         for (int32_t i = 0; i < lItems; ++i) {
-            if (m_lCount >= m_lCapacity)
+            if (m_lCount >= m_lCapacity) {
+                m_bFull = true;
                 return 2;
+            }
             m_pBuffer[m_lCount++] = SMapItemRecord{x, y, tile.GetItem(i)};
         }
         return 1;
     }
 
     int32_t GetCount() const { return m_lCount; }
+    // Items were left over when the buffer filled.
+    bool IsFull() const { return m_bFull; }
 
 private:
     const CMapContainer& m_Map;
     SMapItemRecord* m_pBuffer;
     int32_t m_lCapacity;
     int32_t m_lCount = 0;
+    bool m_bFull = false;
 };
 
 }  // namespace
@@ -137,26 +139,22 @@ void CMapContainer::MarkValidTiles(const POINT& ptWorld, LONG lRows, LONG lSteps
 
 void CMapContainer::ClearMap()
 {
-    // Collected first: an item's release may take it off its tile.
-    std::vector<CMapItem*> items;
+    // Taken off the tiles before any is released, so a release that asks the map about the
+    // item finds a consistent, empty map.
+    std::vector<CMapItem*> release;
     std::unordered_set<CMapItem*> seen;
+    std::unordered_set<CLayerList*> lists;
     for (const CMapTile& tile : m_Tiles) {
         if (!tile.IsValid())
             continue;
         const int32_t lItems = tile.GetItemCount();
         for (int32_t i = 0; i < lItems; ++i) {
             CMapItem* pItem = tile.GetItem(i);
-            if (pItem && seen.insert(pItem).second)
-                items.push_back(pItem);
+            // Run-time items are their owners' to release.
+            if (pItem && m_LoadedItems.count(pItem) && seen.insert(pItem).second)
+                release.push_back(pItem);
         }
-    }
-    for (CMapItem* pItem : items)
-        pItem->Release();
-
-    // Copied tiles may share a list; free each once.
-    std::unordered_set<CLayerList*> lists;
-    for (const CMapTile& tile : m_Tiles) {
-        if (tile.IsValid() && tile.GetLayerList())
+        if (tile.GetLayerList())
             lists.insert(tile.GetLayerList());
     }
     for (CLayerList* pList : lists)
@@ -170,6 +168,9 @@ void CMapContainer::ClearMap()
     m_lWindowWidth = 0;
     m_lWindowHeight = 0;
     m_LayerListCache.Clear();
+    m_LoadedItems.clear();
+    m_Parked.clear();
+    ReleaseItems(release);
 }
 
 bool CMapContainer::IsInArray(const POINT& ptTile) const
@@ -230,7 +231,11 @@ bool CMapContainer::AddItem(const POINT& ptTile, CMapItem* pItem)
         KX_ERROR("!tile.IsValid()");
         return false;
     }
-    CMapTile& tile = *pTile;
+    return AddToTile(*pTile, pItem);
+}
+
+bool CMapContainer::AddToTile(CMapTile& tile, CMapItem* pItem)
+{
     if (!tile.GetData()) {
         tile.SetSingleItem(pItem);
         return true;
@@ -240,6 +245,8 @@ bool CMapContainer::AddItem(const POINT& ptTile, CMapItem* pItem)
         tile.ClearSingleItem();
         if (!m_LayerListCache.AddData(tile.GetLayerListPointer(), pFirst)) {
             KX_ERROR("!m_LayerListCache.AddData(tile.GetLayerListPointer(), pFirst)");
+            // Not left off the tile: the first item goes back to single form.
+            tile.SetSingleItem(pFirst);
             return false;
         }
     }
@@ -250,6 +257,14 @@ bool CMapContainer::AddItem(const POINT& ptTile, CMapItem* pItem)
     return true;
 }
 
+bool CMapContainer::AddLoadedItem(const POINT& ptTile, CMapItem* pItem)
+{
+    if (!AddItem(ptTile, pItem))
+        return false;
+    m_LoadedItems.insert(pItem);
+    return true;
+}
+
 bool CMapContainer::MoveItem(const POINT& ptFrom, const POINT& ptTo, CMapItem* pItem)
 {
     if (!pItem) {
@@ -257,16 +272,34 @@ bool CMapContainer::MoveItem(const POINT& ptFrom, const POINT& ptTo, CMapItem* p
         return false;
     }
     // Movers run off the map or the window: refuse before taking the item off its tile.
-    if (!GetValidTile(ptTo)) {
+    CMapTile* pTo = GetValidTile(ptTo);
+    if (!pTo) {
         KX_ERROR("!tile.IsValid()");
         return false;
     }
+    const bool bLoaded = m_LoadedItems.count(pItem) != 0;
     if (!RemoveItem(ptFrom, pItem))
         return false;
-    if (AddItem(ptTo, pItem))
+    const bool bMoved = AddToTile(*pTo, pItem);
+    if (!bMoved) {
+        // The target is full: back where it was, on its tile or parked.
+        if (CMapTile* pFrom = GetValidTile(ptFrom); !pFrom || !AddToTile(*pFrom, pItem))
+            Park(ptFrom, pItem);
+    }
+    if (bLoaded)
+        m_LoadedItems.insert(pItem);
+    return bMoved;
+}
+
+bool CMapContainer::RemoveFromTile(CMapTile& tile, CMapItem* pItem)
+{
+    if (tile.IsSingle()) {
+        if (tile.GetItem(0) != pItem)
+            return false;
+        tile.ClearSingleItem();
         return true;
-    AddItem(ptFrom, pItem);
-    return false;
+    }
+    return m_LayerListCache.RemoveData(tile.GetLayerListPointer(), pItem);
 }
 
 bool CMapContainer::RemoveItem(const POINT& ptTile, CMapItem* pItem)
@@ -275,25 +308,189 @@ bool CMapContainer::RemoveItem(const POINT& ptTile, CMapItem* pItem)
         KX_ERROR("pItem == NULL");
         return false;
     }
-    CMapTile* pTile = FindTile(ptTile);
-    if (!pTile)
-        return true;  // outside the array: nothing is kept there
-    bool bRemoved = false;
-    if (!pTile->IsValid()) {
-        // A tile of a block that left the window held the item and was dropped with it.
-        if (!InRect(GetWindowRect(), TileToWorld(ptTile)))
-            return true;
-    } else if (pTile->IsSingle()) {
-        if (pTile->GetItem(0) == pItem) {
-            pTile->ClearSingleItem();
-            bRemoved = true;
-        }
-    } else {
-        bRemoved = m_LayerListCache.RemoveData(pTile->GetLayerListPointer(), pItem);
-    }
-    if (!bRemoved)
+    CMapTile* pTile = GetValidTile(ptTile);
+    // A tile outside the load window keeps its run-time items parked, and so does a tile that
+    // was full when they came back.
+    const bool bRemoved = (pTile && RemoveFromTile(*pTile, pItem)) || RemoveParked(ptTile, pItem);
+    if (!bRemoved) {
         KX_ERROR("Error : CMapContainer::RemoveItem() : item not on tile [%d,%d]", ptTile.x, ptTile.y);
-    return bRemoved;
+        return false;
+    }
+    // Whoever took it off owns it now.
+    m_LoadedItems.erase(pItem);
+    return true;
+}
+
+uint64_t CMapContainer::TileKey(const POINT& ptTile)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(ptTile.x)) << 32) | static_cast<uint32_t>(ptTile.y);
+}
+
+void CMapContainer::Park(const POINT& ptTile, CMapItem* pItem)
+{
+    m_Parked[TileKey(ptTile)].push_back(pItem);
+}
+
+bool CMapContainer::RemoveParked(const POINT& ptTile, CMapItem* pItem)
+{
+    const auto it = m_Parked.find(TileKey(ptTile));
+    if (it == m_Parked.end())
+        return false;
+    std::vector<CMapItem*>& items = it->second;
+    const auto pos = std::find(items.begin(), items.end(), pItem);
+    if (pos == items.end())
+        return false;
+    items.erase(pos);
+    if (items.empty())
+        m_Parked.erase(it);
+    return true;
+}
+
+bool CMapContainer::IsLoadedItem(const CMapItem* pItem) const
+{
+    return m_LoadedItems.count(pItem) != 0;
+}
+
+int32_t CMapContainer::GetParkedCount() const
+{
+    size_t n = 0;
+    for (const auto& entry : m_Parked)
+        n += entry.second.size();
+    return static_cast<int32_t>(n);
+}
+
+bool CMapContainer::IsParked(const POINT& ptTile, const CMapItem* pItem) const
+{
+    const auto it = m_Parked.find(TileKey(ptTile));
+    return it != m_Parked.end() && std::find(it->second.begin(), it->second.end(), pItem) != it->second.end();
+}
+
+void CMapContainer::CollectRunTimeItems(std::vector<SMapItemRecord>& out) const
+{
+    out.clear();
+    for (const CMapTile& tile : m_Tiles) {
+        if (!tile.IsValid())
+            continue;
+        const int32_t lItems = tile.GetItemCount();
+        for (int32_t i = 0; i < lItems; ++i) {
+            CMapItem* pItem = tile.GetItem(i);
+            if (pItem && !m_LoadedItems.count(pItem))
+                out.push_back(SMapItemRecord{tile.GetX(), tile.GetY(), pItem});
+        }
+    }
+    for (const auto& entry : m_Parked) {
+        const LONG x = static_cast<LONG>(static_cast<uint32_t>(entry.first >> 32));
+        const LONG y = static_cast<LONG>(static_cast<uint32_t>(entry.first));
+        for (CMapItem* pItem : entry.second)
+            out.push_back(SMapItemRecord{x, y, pItem});
+    }
+}
+
+bool CMapContainer::IsValidTile(const POINT& ptTile) const
+{
+    return GetTile(ptTile).IsValid();
+}
+
+void CMapContainer::AddTileFlags(const POINT& ptTile, uint16_t wFlags)
+{
+    if (CMapTile* pTile = GetValidTile(ptTile))
+        pTile->AddFileFlags(wFlags);
+}
+
+void CMapContainer::UnloadTile(const POINT& ptTile, CMapTile& tile, std::vector<CMapItem*>& release)
+{
+    const int32_t lItems = tile.GetItemCount();
+    for (int32_t i = 0; i < lItems; ++i) {
+        CMapItem* pItem = tile.GetItem(i);
+        if (!pItem)
+            continue;
+        if (m_LoadedItems.erase(pItem))
+            release.push_back(pItem);
+        else
+            Park(ptTile, pItem);
+    }
+    if (CLayerList* pList = tile.GetLayerList())
+        m_LayerListCache.ReleaseList(pList);
+    tile.Reset();
+}
+
+void CMapContainer::ReleaseItems(const std::vector<CMapItem*>& items)
+{
+    for (CMapItem* pItem : items)
+        pItem->Release();
+}
+
+void CMapContainer::UnloadBlockTiles(const POINT& ptWorld, int32_t lRows, int32_t lSteps)
+{
+    std::vector<CMapItem*> release;
+    const POINT ptStart = WorldToTile(ptWorld);
+    WalkTiles(ptStart.x, ptStart.y, lRows, lSteps, [&](const POINT& pt) {
+        if (CMapTile* pTile = GetValidTile(pt))
+            UnloadTile(pt, *pTile, release);
+        return true;
+    });
+    // Released once the tiles are consistent again.
+    ReleaseItems(release);
+}
+
+void CMapContainer::ClearTiles()
+{
+    std::vector<CMapItem*> release;
+    for (CMapTile& tile : m_Tiles) {
+        if (tile.IsValid())
+            UnloadTile(tile.GetPos(), tile, release);
+        else
+            tile.Reset();
+    }
+    ReleaseItems(release);
+}
+
+void CMapContainer::RestoreBlockItems(const POINT& ptWorld, int32_t lRows, int32_t lSteps)
+{
+    if (m_Parked.empty())
+        return;
+    const POINT ptStart = WorldToTile(ptWorld);
+    WalkTiles(ptStart.x, ptStart.y, lRows, lSteps, [&](const POINT& pt) {
+        CMapTile* pTile = GetValidTile(pt);
+        if (!pTile)
+            return true;
+        const auto it = m_Parked.find(TileKey(pt));
+        if (it == m_Parked.end())
+            return true;
+        std::vector<CMapItem*> keep;
+        for (CMapItem* pItem : it->second) {
+            if (!AddToTile(*pTile, pItem))
+                keep.push_back(pItem);  // a full tile: it waits for room
+        }
+        if (keep.empty())
+            m_Parked.erase(it);
+        else
+            it->second = std::move(keep);
+        return !m_Parked.empty();
+    });
+}
+
+void CMapContainer::CopyBlockTiles(const POINT& ptFrom, const POINT& ptTo, int32_t lRows, int32_t lSteps)
+{
+    const POINT ptStart = WorldToTile(ptFrom);
+    const POINT ptDest = WorldToTile(ptTo);
+    const LONG dx = ptDest.x - ptStart.x;
+    const LONG dy = ptDest.y - ptStart.y;
+    std::vector<CMapItem*> release;
+    WalkTiles(ptStart.x, ptStart.y, lRows, lSteps, [&](const POINT& pt) {
+        CMapTile* pSource = FindTile(pt);
+        if (!pSource)
+            return true;
+        if (CMapTile* pDest = FindTile(POINT{pt.x + dx, pt.y + dy})) {
+            *pDest = *pSource;
+            pSource->Reset();
+        } else if (pSource->IsValid()) {
+            // No place under the current origin: unloaded rather than dropped.
+            UnloadTile(pt, *pSource, release);
+        }
+        return true;
+    });
+    ReleaseItems(release);
 }
 
 bool CMapContainer::SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMapItemRecord* pBuffer)
@@ -304,6 +501,8 @@ bool CMapContainer::SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount
     }
     CMapSnapshotVisitor visitor(*this, pBuffer, lCount);
     visitor.Walk(WorldRectToTileRect(rcWorld));
+    if (visitor.IsFull())
+        KX_ERROR("Error : CMapContainer::SnapshotItemByWorldRect() : more items than the %d records", lCount);
     lCount = visitor.GetCount();
     return lCount > 0;
 }

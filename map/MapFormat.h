@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "map/MapCoord.h"
 #include "platform/win/WinTypes.h"
 
 
@@ -25,8 +26,7 @@ constexpr int32_t MAP_FILE_MAX_LENGTH = 0x800000;
 constexpr int32_t MAP_MAX_WIDTH = 65536;
 constexpr int32_t MAP_MAX_HEIGHT = 65536;
 
-constexpr int32_t MAP_TILE_WIDTH = 64;
-constexpr int32_t MAP_TILE_HEIGHT = 32;
+// MAP_TILE_WIDTH and MAP_TILE_HEIGHT come from the tile geometry (map/MapCoord.h).
 constexpr int32_t MAP_BLOCK_WIDTH = 1024;
 constexpr int32_t MAP_BLOCK_HEIGHT = 512;
 constexpr int32_t MAP_BLOCK_ROWS = 16;   // rows of 32 pixels

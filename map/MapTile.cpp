@@ -12,6 +12,12 @@ void CMapTile::Init(LONG x, LONG y)
     m_Data.pList = nullptr;
 }
 
+void CMapTile::Reset()
+{
+    m_dwFlags = 0;
+    m_Data.pList = nullptr;
+}
+
 void* CMapTile::GetData() const
 {
     if (IsSingle())

@@ -21,6 +21,9 @@ public:
     // Valid and empty; whatever the tile held is dropped, not released.
     void Init(LONG x, LONG y);
     void Clear() { m_dwFlags = 0; }
+    // Flags 0 and no data: not valid and empty. What it held is dropped, not released; the
+    // map calls it only once the items and the list have gone elsewhere.
+    void Reset();
     bool IsValid() const { return (m_dwFlags & MAP_TILE_FLAG_VALID) != 0; }
     bool IsSingle() const { return (m_dwFlags & MAP_TILE_FLAG_SINGLE) != 0; }
     void* GetData() const;

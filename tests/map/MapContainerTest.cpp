@@ -113,6 +113,10 @@ TEST_F(MapContainerTest, MissingItemRemovalIsLoggedFalse)
     EXPECT_TRUE(m_map.RemoveItem(pt, &b));
     EXPECT_FALSE(m_map.RemoveItem(pt, &b)) << "list tile";
     EXPECT_TRUE(m_log.HasError("item not on tile"));
+    // Off the array nothing is kept but parked run-time items, and this is none of them.
+    m_log.errors.clear();
+    EXPECT_FALSE(m_map.RemoveItem(POINT{-5000, 0}, &b)) << "off the array";
+    EXPECT_TRUE(m_log.HasError("item not on tile"));
     EXPECT_TRUE(m_map.RemoveItem(pt, &a));
 }
 
@@ -170,9 +174,14 @@ TEST_F(MapContainerTest, SnapshotStopsAtBufferSizeAndEmptyAreaIsFalse)
     int32_t lCount = 8;
     ASSERT_TRUE(m_map.SnapshotItemByWorldRect(RECT{0, 0, 1024, 512}, lCount, records));
     EXPECT_EQ(lCount, 3);
+    lCount = 3;
+    ASSERT_TRUE(m_map.SnapshotItemByWorldRect(RECT{0, 0, 1024, 512}, lCount, records));
+    EXPECT_EQ(lCount, 3);
+    EXPECT_TRUE(m_log.errors.empty()) << "an exactly full buffer lost nothing";
     lCount = 2;
     ASSERT_TRUE(m_map.SnapshotItemByWorldRect(RECT{0, 0, 1024, 512}, lCount, records));
     EXPECT_EQ(lCount, 2);
+    EXPECT_TRUE(m_log.HasError("more items than the 2 records")) << "a cut snapshot says so";
     lCount = 8;
     EXPECT_FALSE(m_map.SnapshotItemByWorldRect(RECT{1024, 512, 2048, 1024}, lCount, records));
     EXPECT_EQ(lCount, 0);
@@ -183,16 +192,45 @@ TEST_F(MapContainerTest, SnapshotStopsAtBufferSizeAndEmptyAreaIsFalse)
     EXPECT_TRUE(m_map.RemoveItem(POINT{pt.x + 1, pt.y}, &c));
 }
 
-TEST(MapContainer, ClearMapReleasesItemsStillOnTiles)
+TEST(MapContainer, ClearMapReleasesLoadedItemsButNotRunTimeOnes)
 {
     CMapContainer map;
     ASSERT_TRUE(map.InitMap(1024, 512, RECT{0, 0, 1024, 512}));
     const POINT pt = map.WorldToTile(POINT{256, 128});
-    ASSERT_TRUE(map.AddItem(pt, new CMapItem));
-    ASSERT_TRUE(map.AddItem(pt, new CMapItem));
-    ASSERT_TRUE(map.AddItem(POINT{pt.x + 1, pt.y}, new CMapItem));
-    map.ClearMap();  // the sanitizer's leak check holds the release
+    // Items from the map file are the map's: the sanitizer's leak check holds their release.
+    ASSERT_TRUE(map.AddLoadedItem(pt, new CMapItem));
+    ASSERT_TRUE(map.AddLoadedItem(pt, new CMapItem));
+    ASSERT_TRUE(map.AddLoadedItem(POINT{pt.x + 1, pt.y}, new CMapItem));
+    // A run-time item stays its owner's: releasing it here would free a stack object.
+    CMapItem owned;
+    ASSERT_TRUE(map.AddItem(pt, &owned));
+    std::vector<SMapItemRecord> runTime;
+    map.CollectRunTimeItems(runTime);
+    ASSERT_EQ(runTime.size(), 1u);
+    EXPECT_EQ(runTime[0].pItem, &owned);
+    EXPECT_EQ(runTime[0].x, pt.x);
+    map.ClearMap();
     EXPECT_EQ(map.GetRowLength(), 0);
+    map.CollectRunTimeItems(runTime);
+    EXPECT_TRUE(runTime.empty());
+}
+
+TEST(MapContainer, LoadedItemTakenOffTheMapIsNoLongerTheMaps)
+{
+    CMapContainer map;
+    ASSERT_TRUE(map.InitMap(1024, 512, RECT{0, 0, 1024, 512}));
+    const POINT pt = map.WorldToTile(POINT{256, 128});
+    CMapItem item;
+    ASSERT_TRUE(map.AddLoadedItem(pt, &item));
+    EXPECT_TRUE(map.IsLoadedItem(&item));
+    // A move keeps it the map's; a removal hands it to the remover.
+    ASSERT_TRUE(map.MoveItem(pt, POINT{pt.x + 1, pt.y}, &item));
+    EXPECT_TRUE(map.IsLoadedItem(&item));
+    ASSERT_TRUE(map.RemoveItem(POINT{pt.x + 1, pt.y}, &item));
+    EXPECT_FALSE(map.IsLoadedItem(&item));
+    ASSERT_TRUE(map.AddItem(pt, &item));
+    EXPECT_FALSE(map.IsLoadedItem(&item));
+    map.ClearMap();  // does not release the stack item
 }
 
 TEST(MapContainer, InitMapRefusesBadSizes)

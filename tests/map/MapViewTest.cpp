@@ -59,21 +59,29 @@ public:
     }
     void MarkValidTiles(const POINT& ptWorld, int32_t lRows, int32_t lSteps) override
     {
+        m_Calls.push_back("mark");
         const POINT ptStart = WorldToTile(ptWorld);
         for (int32_t k = 0; k < lRows * lSteps; ++k)
             m_Valid.insert(Pos(MapZigzagTile(ptStart, lSteps, k)));
     }
-    POINT WorldToTile(const POINT& ptWorld) override { return MapCornerTile(m_lHeight, ptWorld.x, ptWorld.y); }
-    bool IsValidTile(const POINT& ptTile) override { return m_Valid.count(Pos(ptTile)) != 0; }
+    POINT WorldToTile(const POINT& ptWorld) const override { return MapCornerTile(m_lHeight, ptWorld.x, ptWorld.y); }
+    bool IsValidTile(const POINT& ptTile) const override { return m_Valid.count(Pos(ptTile)) != 0; }
     void AddTileFlags(const POINT& ptTile, uint16_t wFlags) override { m_Flags[Pos(ptTile)] |= wFlags; }
-    bool AddItem(const POINT& ptTile, CMapItem* pItem) override
+    bool AddLoadedItem(const POINT& ptTile, CMapItem* pItem) override
     {
+        m_Calls.push_back("item");
         m_Items.push_back({Pos(ptTile), pItem->GetCID()});
         if (m_bRefuseItems)
             return false;
         m_Owned.push_back(pItem);
         return true;
     }
+    // The window moves are the real map's; here only the order of a block load is written down.
+    void RestoreBlockItems(const POINT&, int32_t, int32_t) override { m_Calls.push_back("restore"); }
+    void UnloadBlockTiles(const POINT&, int32_t, int32_t) override { m_Calls.push_back("unload"); }
+    void ClearTiles() override {}
+    void CopyBlockTiles(const POINT&, const POINT&, int32_t, int32_t) override {}
+    void SetOrigin(const POINT&) override {}
 
     int m_nInits = 0;
     int32_t m_lWidth = 0;
@@ -84,6 +92,7 @@ public:
     std::map<TilePos, uint16_t> m_Flags;
     std::vector<std::pair<TilePos, int32_t>> m_Items;  // tile, class id
     std::vector<CMapItem*> m_Owned;
+    std::vector<std::string> m_Calls;
 };
 
 std::vector<std::string> g_Boxes;
@@ -560,4 +569,55 @@ TEST_F(MapViewTest, BlocksTheMapDoesNotHaveAreRefused)
     EXPECT_FALSE(m_view.LoadBlock(SMapBlockRecord{0, 0, 4}, 4, 16, 32));
     EXPECT_FALSE(m_view.LoadBlock(SMapBlockRecord{0, 0, -1}, -1, 16, 32));
     EXPECT_TRUE(m_map.m_Items.empty());
+}
+
+TEST_F(MapViewTest, BlockLoadUnloadsFirstAndPutsRunTimeItemsBackAfterTheFileItems)
+{
+    ASSERT_TRUE(Load(SmallMap()));
+    ASSERT_TRUE(LoadBlock(0));
+    EXPECT_EQ(m_map.m_Calls, (std::vector<std::string>{"unload", "mark", "item", "restore"}));
+    // A block whose data lies beyond the file still gets its run-time items back.
+    Bytes bytes = SmallMap();
+    SetU32(bytes, MAP_HEADER_SIZE, 0xFFFFFFF0);
+    ASSERT_TRUE(Load(bytes));
+    m_map.m_Calls.clear();
+    ASSERT_TRUE(LoadBlock(0));
+    EXPECT_EQ(m_map.m_Calls, (std::vector<std::string>{"unload", "mark", "restore"}));
+}
+
+TEST_F(MapViewTest, WindowMovesNeedALoadedMapAndRecordsThatFitTheMove)
+{
+    SMapBlockRecord records[4] = {{0, 0, 0}, {1024, 0, 1}, {0, 512, 2}, {1024, 512, 3}};
+    const POINT origin{0, 0};
+    EXPECT_FALSE(m_view.ShiftWindow(records, 2, 2, 16, 32, 8, origin, 0, 0)) << "no map";
+    ASSERT_TRUE(Load(SmallMap()));
+    struct Case {
+        const char* szName;
+        const SMapBlockRecord* pRecords;
+        int32_t lRows, lColumns, lBlockRows, lBlockSteps, lCode, dx, dy;
+    } cases[] = {
+        {"no records", nullptr, 2, 2, 16, 32, 8, 0, 0},
+        {"no rows", records, 0, 2, 16, 32, 8, 0, 0},
+        {"more than 100 records", records, 11, 10, 16, 32, 8, 0, 0},
+        {"a walk larger than a block", records, 2, 2, 17, 32, 8, 0, 0},
+        {"unknown code", records, 2, 2, 16, 32, 9, 0, 0},
+        {"code against the move", records, 2, 2, 16, 32, 2, -1, 0},
+        {"a move that keeps nothing", records, 2, 2, 16, 32, 2, 2, 0},
+        {"a standing move", records, 2, 2, 16, 32, 4, 0, 0},
+        {"records out of grid order", records, 1, 4, 16, 32, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m_log.errors.clear();
+        EXPECT_FALSE(m_view.ShiftWindow(c.pRecords, c.lRows, c.lColumns, c.lBlockRows, c.lBlockSteps, c.lCode, origin,
+                                        c.dx, c.dy))
+            << c.szName;
+        EXPECT_FALSE(m_log.errors.empty()) << c.szName;
+    }
+    SMapBlockRecord bad[4] = {{0, 0, 0}, {1024, 0, 1}, {0, 512, 2}, {1024, 512, 4}};
+    EXPECT_FALSE(m_view.ShiftWindow(bad, 2, 2, 16, 32, 8, origin, 0, 0)) << "a block the map does not have";
+    bad[3] = {2048, 512, 3};
+    EXPECT_FALSE(m_view.ShiftWindow(bad, 2, 2, 16, 32, 8, origin, 0, 0)) << "index and corner disagree";
+    EXPECT_TRUE(m_map.m_Items.empty());
+    EXPECT_TRUE(m_view.ShiftWindow(records, 2, 2, 16, 32, 8, origin, 0, 0));
+    EXPECT_EQ(m_map.m_Items.size(), 4u);
 }

@@ -50,7 +50,7 @@ void CGroundPieceLoader::Free()
 IBitmap* CGroundPieceLoader::Load(int nNumber)
 {
     IFileSystem* pFs = g_pFileSystem[FS_AREA];
-    if (!pFs || m_vFileBuffer.size() < static_cast<size_t>(MAX_FILE_SIZE) || nNumber < 0 || nNumber > 9999)
+    if (!pFs || m_vFileBuffer.size() < static_cast<size_t>(MAX_FILE_SIZE) || nNumber < 0)
         return nullptr;
     char szPath[300];
     const int nPath = std::snprintf(szPath, sizeof(szPath), "%s%04d.jpg", m_strFolder.c_str(), nNumber);

@@ -76,21 +76,23 @@ bool CMapGround::ReadIndex(IFileObject* pIndexFile)
         KX_ERROR("mai file %s is too short (%d bytes)", szName, nLength);
         return false;
     }
+    // Numbers past the grid are never used, so a long file costs no more than the grid.
+    const int64_t nCells = static_cast<int64_t>(m_vPieces.size());
+    const int nWanted = static_cast<int>(std::min<int64_t>(nLength, 4 + 2 * nCells));
     std::vector<uint8_t> data;
     try {
-        data.resize(static_cast<size_t>(nLength));
+        data.resize(static_cast<size_t>(nWanted));
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (pIndexFile->Read(data.data(), nLength) != nLength) {
+    if (pIndexFile->Read(data.data(), nWanted) != nWanted) {
         KX_ERROR("mai file %s: short read", szName);
         return false;
     }
     const int64_t nCount = static_cast<int64_t>(data[0] | (data[1] << 8)) * (data[2] | (data[3] << 8));
-    const int64_t nCells = static_cast<int64_t>(m_vPieces.size());
     if (nCount != nCells)
         KX_ERROR("mai file and map file size error!");
-    const int64_t nHeld = (nLength - 4) / 2;
+    const int64_t nHeld = (static_cast<int64_t>(nLength) - 4) / 2;
     if (nHeld < std::min(nCount, nCells))
         KX_ERROR("mai file %s holds %lld of its %lld numbers", szName, static_cast<long long>(nHeld),
                  static_cast<long long>(nCount));
@@ -183,10 +185,10 @@ void CMapGround::Draw(ICanvas* pTarget)
                 continue;
             if (!piece.pBitmap && piece.nNumber != GROUND_NO_PIECE) {
                 piece.pBitmap = m_Cache.Find(piece.nNumber);
+                piece.wState = GROUND_PIECE_TRIED;
                 if (!piece.pBitmap) {
                     if (m_Cache.IsFull())
                         Evict(m_Cache.PopFront());
-                    piece.wState = GROUND_PIECE_TRIED;
                     IBitmap* pBitmap = m_Loader.Load(piece.nNumber);
                     if (pBitmap) {
                         Evict(m_Cache.Add(piece.nNumber, pBitmap));

@@ -9,12 +9,13 @@
 #include "map/GroundPieceCache.h"
 #include "map/GroundPieceLoader.h"
 #include "map/GroundPieceView.h"
+#include "map/MapActiveWnd.h"
 #include "platform/win/WinTypes.h"
 
 class ICanvas;
 class IFileObject;
 
-class CMapGround {
+class CMapGround : public IMapBlockListener {
 public:
     CMapGround() = default;
     CMapGround(const CMapGround&) = delete;
@@ -33,10 +34,10 @@ public:
     POINT ScreenToWorld(const POINT& pt) const { return POINT{pt.x + m_rcView.left, pt.y + m_rcView.top}; }
     void DrawDebugGrid(ICanvas* pTarget);
 
-    // Pieces leaving the active area are reported here; the ground keeps nothing per block.
-    void OnWindowMove(int, int, int) {}
-    void OnBlockEnter(int, int) {}
-    void OnBlockLeave(int, int) {}
+    // Pieces leaving the active area are reported here; the ground keeps nothing per piece.
+    void OnWindowMove(int32_t, int32_t, int32_t) override {}
+    void OnBlockEnter(int32_t, int32_t) override {}
+    void OnBlockLeave(int32_t, int32_t) override {}
 
     int GetColumns() const { return m_nColumns; }
     int GetRows() const { return m_nRows; }

@@ -14,6 +14,7 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
+#include "display/ResLoader.h"
 #include "engine/KxEngine.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
@@ -336,6 +337,15 @@ void CGameApp::EndGame()
         g_pSound->Release();
         g_pSound = nullptr;
     }
+}
+
+void CGameApp::ReleaseEngineData()
+{
+    if (g_pSceneMgr)
+        g_pSceneMgr->Release();
+    if (g_pBasicMgr)
+        g_pBasicMgr->ReleaseShared();
+    g_ResLoader.ReleaseAllData();
 }
 
 bool CGameApp::Loop()

@@ -17,6 +17,9 @@ public:
     bool ShowFirstWnd();
     bool StartGame();
     void EndGame();
+    // Gives the engine back everything the game holds of it: run before the engine goes,
+    // whether or not start-up got through.
+    void ReleaseEngineData();
 
     // One frame at most every 25 ms; always true.
     bool Loop();

@@ -81,6 +81,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 
     if (pReporter)
         pReporter->RemoveHandler(&handler);
+    g_GameApp.ReleaseEngineData();
     loader.Unload();
     ClearEngineGlobals();
     return nResult < 0 ? EXIT_START_FAILED : EXIT_CLEAN;

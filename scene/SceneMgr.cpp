@@ -3,6 +3,7 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
+#include "map/MapMgr.h"
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
@@ -21,6 +22,9 @@ bool CSceneMgr::Init()
 void CSceneMgr::GotoMainScene()
 {
     g_GlobalSetting.m_lScenePhase = PHASE_TITLE;
+    // Until the scenes read their own records, the title shows the sample battle map.
+    SMapLoadInfo info{"Battle01.map", "Battle01.mai", 0, RECT{0, 0, 1024, 600}};
+    g_pMapMgr->LoadMap(info);
 }
 
 bool CSceneMgr::IsInLevel() const
@@ -30,5 +34,8 @@ bool CSceneMgr::IsInLevel() const
 
 void CSceneMgr::Release()
 {
+    g_pMapMgr->UnloadMap();
     g_GlobalSetting.m_lScenePhase = 0;
 }
+
+void CSceneMgr::DrawTile(ICanvas*) {}

@@ -1,6 +1,8 @@
 // The scene manager: scenes, their modules and the scene phase.
 #pragma once
 
+class ICanvas;
+
 class CSceneMgr {
 public:
     bool Init();
@@ -10,6 +12,8 @@ public:
     bool IsInLevel() const;
     // Closes the current scene.
     void Release();
+    // The scene's tile markers, drawn by the map between the ground and the items.
+    void DrawTile(ICanvas* pCanvas);
     // Milliseconds of the running battle.
     int BattleTime() const { return 0; }
 };

@@ -1,15 +1,22 @@
 // Start-up in its fixed order, each failure with its line, and the frame loop's rules.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "app/WndProc.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
+#include "display/ResLoader.h"
+#include "engine/FileSystem.h"
 #include "engine/KxEngine.h"
+#include "map/MapMgr.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
@@ -22,6 +29,32 @@ namespace {
 // Which engine call gives nothing.
 enum class Refuse { None, TimeAxis, CanvasMgr, ResMgr, VThing, EventServer, ScriptUpdate };
 
+// A pack as the build made it, less one file.
+class CHidingFileSystem final : public IFileSystem {
+public:
+    CHidingFileSystem(IFileSystem* pReal, std::string strHidden) : m_pReal(pReal), m_strHidden(std::move(strHidden)) {}
+    IFileObject* GetFile(const char* szPath) override { return IsHidden(szPath) ? nullptr : m_pReal->GetFile(szPath); }
+    bool Exists(const char* szPath) override { return !IsHidden(szPath) && m_pReal->Exists(szPath); }
+
+private:
+    // Names match ignoring case, with '\\' and '/' alike, as in the packs.
+    static char Fold(char c) { return c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+    bool IsHidden(const char* szPath) const
+    {
+        const std::string strPath = szPath ? szPath : "";
+        if (strPath.size() != m_strHidden.size())
+            return false;
+        for (size_t i = 0; i < strPath.size(); ++i) {
+            if (Fold(strPath[i]) != Fold(m_strHidden[i]))
+                return false;
+        }
+        return true;
+    }
+
+    IFileSystem* m_pReal;
+    std::string m_strHidden;
+};
+
 // The real engine, except for the one call a test makes fail; it counts the file systems made.
 class CFaultyEngine : public IKxEngine {
 public:
@@ -30,10 +63,22 @@ public:
     ILog* GetLog() override { return m_pReal->GetLog(); }
     IFileSystem* CreateFileSystem(const char* szPath, int bPacked) override
     {
-        if (m_refuse == Refuse::VThing && std::string(szPath).find("VThing") != std::string::npos)
+        const std::string strPath(szPath);
+        if (m_refuse == Refuse::VThing && strPath.find("VThing") != std::string::npos)
             return nullptr;
         ++m_nFileSystems;
-        return m_pReal->CreateFileSystem(szPath, bPacked);
+        IFileSystem* pFs = m_pReal->CreateFileSystem(szPath, bPacked);
+        if (pFs && !m_strHidePack.empty() && strPath.find("\\" + m_strHidePack + ".pak") != std::string::npos) {
+            m_Hiding.push_back(std::make_unique<CHidingFileSystem>(pFs, m_strHideFile));
+            return m_Hiding.back().get();
+        }
+        return pFs;
+    }
+    // The pack named so ("UI", "Script") lacks the file.
+    void HideFile(const char* szPack, const char* szFile)
+    {
+        m_strHidePack = szPack;
+        m_strHideFile = szFile;
     }
     ITimeAxis* CreateTimeAxis() override
     {
@@ -68,6 +113,9 @@ public:
 private:
     IKxEngine* m_pReal;
     Refuse m_refuse;
+    std::string m_strHidePack;
+    std::string m_strHideFile;
+    std::vector<std::unique_ptr<CHidingFileSystem>> m_Hiding;
 };
 
 class StartUpTest : public ::testing::Test {
@@ -101,9 +149,11 @@ protected:
         Platform::Reset();
     }
 
-    bool Start(Refuse refuse)
+    bool Start(Refuse refuse, const char* szHidePack = nullptr, const char* szHideFile = nullptr)
     {
         m_pEngine = std::make_unique<CFaultyEngine>(m_pReal, refuse);
+        if (szHidePack)
+            m_pEngine->HideFile(szHidePack, szHideFile);
         g_pEngine = m_pEngine.get();
         g_pLog = m_pEngine->GetLog();
         return g_GameApp.InitGame();
@@ -181,6 +231,44 @@ TEST_F(StartUpTest, EachEngineFailureStopsStartUpWithItsLine)
     }
 }
 
+// What a failed manager leaves in the log: its own failure line, and no later manager.
+void ExpectStoppedAtBasicMgr(const std::string& strLog)
+{
+    EXPECT_NE(strLog.find("[CBasicMgr] Create..."), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pBasicMgr->Init() false"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CBasicMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CConfigMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << strLog;
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
+    EXPECT_NE(g_GlobalSetting.m_lScenePhase, 1) << "play never started";
+}
+
+TEST_F(StartUpTest, MissingFrameSortStopsStartUpAtTheDisplayManager)
+{
+    EXPECT_FALSE(Start(Refuse::None, "Script", "FrameSort.Dat"));
+    const std::string strLog = Log();
+    EXPECT_NE(strLog.find("ERROR: Create BasicSys, LoadAllData error!"), std::string::npos) << strLog;
+    ExpectStoppedAtBasicMgr(strLog);
+}
+
+TEST_F(StartUpTest, MissingLifeBarPictureStopsStartUpAtTheDisplayManager)
+{
+    // The shared display objects are made once per process; a start made earlier in this
+    // process (one whose engine is gone) would keep this one from loading them at all.
+    if (g_pBloodBack || g_pBlood || g_pCommonMagic[1])
+        GTEST_SKIP() << "needs a process of its own, as ctest runs it";
+    for (const char* szFile : {"Common\\Blood.TGA", "Common\\BloodBack.TGA"}) {
+        SCOPED_TRACE(szFile);
+        g_GameApp = CGameApp();
+        const size_t nBefore = Log().size();
+        EXPECT_FALSE(Start(Refuse::None, "UI", szFile));
+        ExpectStoppedAtBasicMgr(Log().substr(nBefore));
+        // What the failed start made goes with this engine; the next case starts from nothing.
+        g_pBasicMgr->ReleaseShared();
+        g_ResLoader.ReleaseAllData();
+    }
+}
+
 class FrameTest : public StartUpTest {
 protected:
     void SetUp() override
@@ -219,14 +307,24 @@ TEST_F(FrameTest, NoFrameBefore25MsAndTheClockGoingBackRestartsTheGate)
     EXPECT_TRUE(Drew());
 }
 
-TEST_F(FrameTest, FramePresentsTheScreenWithTheTestCardUntilAMapExists)
+TEST_F(FrameTest, FramePresentsTheSampleMap)
 {
+    ASSERT_TRUE(g_pMapMgr->IsLoaded());
+    Mark();
     m_clock.Advance(25);
     g_GameApp.Loop();
-    // The card's red frame edge and its first colour bar (white).
-    EXPECT_EQ(g_pScreen->GetPixel(0, 0), 0xF800);
-    EXPECT_EQ(g_pScreen->GetPixel(20, 20), 0xFFFF);
-    std::string strShot = std::string(test::OutputFolder()) + "/testcard.bmp";
+    // The painted ground covers the whole screen: no pixel keeps the mark, and it is not flat.
+    std::set<uint16_t> colours;
+    bool bMarkLeft = false;
+    for (int y = 0; y < g_pScreen->GetHeight(); y += 7)
+        for (int x = 0; x < g_pScreen->GetWidth(); x += 7) {
+            const uint16_t c = g_pScreen->GetPixel(x, y);
+            bMarkLeft |= c == MARK;
+            colours.insert(c);
+        }
+    EXPECT_FALSE(bMarkLeft);
+    EXPECT_GT(colours.size(), 50u);
+    std::string strShot = std::string(test::OutputFolder()) + "/map.bmp";
     EXPECT_TRUE(g_pScreen->SaveToFile(strShot.c_str()));
 }
 

@@ -50,7 +50,7 @@ void CWndMgr::AskQuit()
 
 bool CWndMgr::IsPauseWndVisible()
 {
-    return false;
+    return m_bPauseWndVisible;
 }
 
 CCursorItem* CWndMgr::GetCursorItem()

@@ -19,6 +19,12 @@ public:
     void AskQuit();
     bool IsPauseWndVisible();
     CCursorItem* GetCursorItem();
+
+    // Until the chapter, hero and pause windows exist, tests say whether one is shown.
+    void SetPauseWndVisible(bool bVisible) { m_bPauseWndVisible = bVisible; }
+
+private:
+    bool m_bPauseWndVisible = false;
 };
 
 extern CWndMgr* g_pWndMgr;

@@ -14,6 +14,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/ManualClock.h"
+#include "wnd/WndMgr.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        g_pWndMgr->SetPauseWndVisible(false);
         if (g_pScreen)
             g_pScreen->Release();
         if (m_pScreenBitmap)
@@ -184,6 +186,53 @@ TEST_F(GameAppTest, InactiveWindowStopsTheWorldButNotTheNormalAxis)
     EXPECT_EQ(g_pTimeAxisMapSkill->GetSpeed(), 0);
     EXPECT_GT(g_pTimeAxisNormal->GetTime(), dwNormal);
     EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1);
+}
+
+TEST_F(GameAppTest, PauseWindowOrLostFocusStopsWorldAndMapSkillAxesUntilTheNextFrame)
+{
+    struct Case {
+        bool bPauseWnd;
+        int32_t bInactive;
+        int32_t lTimeScale;
+        int nWorld, nMapSkill;  // speeds after the frame
+        int32_t bWorldPaused;
+    };
+    const Case cases[] = {
+        {false, 0, 1000, 1000, 1000, 0},
+        {true, 0, 1000, 0, 0, 1},
+        {false, 1, 1000, 0, 0, 1},
+        {true, 1, 1000, 0, 0, 1},
+        {false, 0, 500, 500, 500, 0},  // both run at the settings' time scale
+        {true, 0, 500, 0, 0, 1},
+        {false, 0, 1000, 1000, 1000, 0},  // resumes at the next frame
+    };
+    MakeAxes();
+    g_GameApp.Loop();  // starts the frame clock
+    m_clock.Advance(25);
+    g_GameApp.Loop();  // and the axes' clocks
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pause window " << c.bPauseWnd << ", inactive " << c.bInactive
+                                        << ", time scale " << c.lTimeScale);
+        g_pWndMgr->SetPauseWndVisible(c.bPauseWnd);
+        g_GlobalSetting.m_bInactive = c.bInactive;
+        g_GlobalSetting.m_lTimeScale = c.lTimeScale;
+        m_clock.Advance(25);
+        g_GameApp.Loop();  // this frame sets the speeds
+        EXPECT_EQ(g_pTimeAxis->GetSpeed(), c.nWorld);
+        EXPECT_EQ(g_pTimeAxisMapSkill->GetSpeed(), c.nMapSkill);
+        EXPECT_EQ(g_pTimeAxisNormal->GetSpeed(), 1000) << "the user interface never stops";
+        EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, c.bWorldPaused);
+
+        // The next 100 ms at those speeds.
+        const uint32_t dwWorld = g_pTimeAxis->GetTime();
+        const uint32_t dwMapSkill = g_pTimeAxisMapSkill->GetTime();
+        const uint32_t dwNormal = g_pTimeAxisNormal->GetTime();
+        m_clock.Advance(100);
+        g_GameApp.Loop();
+        EXPECT_EQ(g_pTimeAxis->GetTime() - dwWorld, static_cast<uint32_t>(c.nWorld / 10));
+        EXPECT_EQ(g_pTimeAxisMapSkill->GetTime() - dwMapSkill, static_cast<uint32_t>(c.nMapSkill / 10));
+        EXPECT_EQ(g_pTimeAxisNormal->GetTime() - dwNormal, 100u);
+    }
 }
 
 TEST_F(GameAppTest, OptionsAreDecimalTextUnderOption)

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "common/EngineGlobals.h"
+#include "display/SpriteFile.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 
 namespace {
-
-constexpr int BLEND_ALPHA = 150;
 
 bool ReadExactly(IFileObject* pFile, uint64_t nBytes, std::vector<uint8_t>& out)
 {
@@ -36,21 +35,10 @@ void CAni::Release()
     delete this;
 }
 
-void CAni::CloseFile()
-{
-    if (m_pFile)
-        m_pFile->Release();
-    m_pFile = nullptr;
-}
-
 void CAni::Clear()
 {
-    CloseFile();
-    for (IBitmap* pFrame : m_Frames) {
-        if (pFrame)
-            pFrame->Release();
-    }
-    m_Frames.clear();
+    CloseSpriteFile(m_pFile);
+    ReleaseSpriteFrames(m_Frames);
     m_pPalette.reset();
     m_FrameRecs.clear();
     m_Info = SAniInfo();
@@ -59,7 +47,7 @@ void CAni::Clear()
 
 bool CAni::Refuse(const char* szWhy)
 {
-    KX_ERROR("CAni::Load: file [%s] refused: %s", m_strFileName.c_str(), szWhy);
+    LogRefusedFile("CAni", m_strFileName.c_str(), szWhy);
     Clear();
     return false;
 }
@@ -69,17 +57,10 @@ bool CAni::Load(IFileSystem* pFileSystem, const char* szFileName, uint32_t dwKey
     Clear();
     m_dwKey = dwKey;
     m_lKind = lKind;
-    if (!pFileSystem || !szFileName)
-        return false;
-    m_strFileName = szFileName;
-    m_pFile = pFileSystem->GetFile(szFileName);
+    m_pFile = OpenSpriteFile(pFileSystem, szFileName, m_strFileName);
     if (!m_pFile)
         return false;
-    if (!m_pFile->Open("rb")) {
-        CloseFile();
-        return false;
-    }
-    const uint64_t nFileLength = static_cast<uint64_t>(std::max(m_pFile->GetLength(), 0));
+    const uint64_t nFileLength = SpriteFileLength(m_pFile);
 
     std::vector<uint8_t> head;
     SSpriteHeader header;
@@ -126,7 +107,7 @@ bool CAni::GetData(uint8_t* pBuffer, uint32_t dwLength)
     const int nSize = static_cast<int>(m_Info.dwDataSize);
     if (nAt <= static_cast<uint64_t>(INT32_MAX) && m_pFile->Seek(static_cast<int>(nAt), 0)
         && m_pFile->Read(pBuffer, nSize) == nSize) {
-        CloseFile();
+        CloseSpriteFile(m_pFile);
         return true;
     }
     KX_ERROR("CAni::GetData: read file [%s] failed!", m_pFile->GetName());
@@ -214,8 +195,7 @@ void CAni::Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lIndex, int32_t 
     IBitmap* pFrame = pCanvas ? GetFrame(lIndex) : nullptr;
     if (!pFrame)
         return;
-    if (lFlags & DRAW_ALPHA)
-        pFrame->SetAlpha(BLEND_ALPHA);
+    lFlags = SetDrawAlpha(pFrame, 0, lFlags);
     DrawFrame(pCanvas, x, y, pFrame, lFlags, pPalette);
 }
 
@@ -242,11 +222,6 @@ void CAni::DrawEx(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lIndex, int32_
     IBitmap* pFrame = pCanvas ? GetFrame(lIndex) : nullptr;
     if (!pFrame)
         return;
-    if (byAlpha != 0) {
-        pFrame->SetAlpha(byAlpha);
-        lFlags = DRAW_ALPHA_KEY;
-    } else if (lFlags & DRAW_ALPHA) {
-        pFrame->SetAlpha(BLEND_ALPHA);
-    }
+    lFlags = SetDrawAlpha(pFrame, byAlpha, lFlags);
     DrawFrame(pCanvas, x, y, pFrame, lFlags, pPalette);
 }

@@ -53,7 +53,6 @@ public:
 
 private:
     void Clear();
-    void CloseFile();
     // Reads the frame-image block into pBuffer; the file is let go once it has been read.
     bool GetData(uint8_t* pBuffer, uint32_t dwLength);
     void DrawFrame(ICanvas* pCanvas, int32_t x, int32_t y, IBitmap* pFrame, int32_t lFlags,

@@ -3,15 +3,10 @@
 #include <algorithm>
 
 #include "common/EngineGlobals.h"
+#include "display/SpriteFile.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-
-namespace {
-
-constexpr int BLEND_ALPHA = 150;
-
-}  // namespace
 
 CAniGroup::~CAniGroup()
 {
@@ -28,21 +23,10 @@ void CAniGroup::Release()
     delete this;
 }
 
-void CAniGroup::CloseFile()
-{
-    if (m_pFile)
-        m_pFile->Release();
-    m_pFile = nullptr;
-}
-
 void CAniGroup::Clear()
 {
-    CloseFile();
-    for (IBitmap* pFrame : m_Frames) {
-        if (pFrame)
-            pFrame->Release();
-    }
-    m_Frames.clear();
+    CloseSpriteFile(m_pFile);
+    ReleaseSpriteFrames(m_Frames);
     m_Actions.clear();
     m_pPalette.reset();
     m_GroupRecs.clear();
@@ -53,7 +37,7 @@ void CAniGroup::Clear()
 
 bool CAniGroup::Refuse(const char* szWhy)
 {
-    KX_ERROR("CAniGroup::Load: file [%s] refused: %s", m_strFileName.c_str(), szWhy);
+    LogRefusedFile("CAniGroup", m_strFileName.c_str(), szWhy);
     Clear();
     return false;
 }
@@ -62,17 +46,10 @@ bool CAniGroup::Load(IFileSystem* pFileSystem, const char* szFileName, uint32_t 
 {
     Clear();
     m_dwKey = dwKey;
-    if (!pFileSystem || !szFileName)
-        return false;
-    m_strFileName = szFileName;
-    m_pFile = pFileSystem->GetFile(szFileName);
+    m_pFile = OpenSpriteFile(pFileSystem, szFileName, m_strFileName);
     if (!m_pFile)
         return false;
-    if (!m_pFile->Open("rb")) {
-        CloseFile();
-        return false;
-    }
-    const uint64_t nFileLength = static_cast<uint64_t>(std::max(m_pFile->GetLength(), 0));
+    const uint64_t nFileLength = SpriteFileLength(m_pFile);
 
     uint8_t headerBytes[SPRITE_HEADER_SIZE];
     SSpriteHeader header;
@@ -225,12 +202,7 @@ void CAniGroup::Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lGroup, int
     IBitmap* pFrame = pCanvas ? GetFrame(lGroup, lIndex) : nullptr;
     if (!pFrame)
         return;
-    if (byAlpha != 0) {
-        pFrame->SetAlpha(byAlpha);
-        lFlags = DRAW_ALPHA_KEY;
-    } else if (lFlags & DRAW_ALPHA) {
-        pFrame->SetAlpha(BLEND_ALPHA);
-    }
+    lFlags = SetDrawAlpha(pFrame, byAlpha, lFlags);
     if (!pPalette)
         pPalette = m_pPalette.get();
     pCanvas->DrawPalBitmap(x, y, pFrame, PaletteWords(pPalette), lFlags);

@@ -47,7 +47,6 @@ public:
 
 private:
     void Clear();
-    void CloseFile();
     const SAniFrameRec* FindFrame(int32_t lGroup, int32_t lIndex) const;
     bool LoadAction(size_t nAction);
     bool GetData(uint8_t* pBuffer, uint32_t dwOffset, uint32_t dwLength);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "common/DataStream.h"
 #include "common/EngineGlobals.h"
 #include "display/Ani.h"
+#include "display/ItemBlock.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
@@ -16,11 +16,9 @@ CAniObjDiscrete::CAniObjDiscrete()
       m_byCurFrame(0),
       m_lResID(0),
       m_ptAnchor{0, 0},
-      m_pAni(nullptr),
       m_ptFootOffsetA{0, 0},
       m_ptFootOffsetB{0, 0},
-      m_bPausing(FALSE),
-      m_lHeldKey(0)
+      m_bPausing(FALSE)
 {
 }
 
@@ -43,23 +41,18 @@ bool CAniObjDiscrete::Create(const int32_t* pResId)
 bool CAniObjDiscrete::OnSerialize(IDataStream* pStream)
 {
     ReleaseRes();
-    if (!pStream || pStream->GetLeftSize() < static_cast<int32_t>(sizeof(int32_t)))
-        return false;
     int32_t lId = 0;
-    std::memcpy(&lId, pStream->GetCurData(), sizeof(lId));
+    if (!ReadItemBlockId(pStream, lId))
+        return false;
     Create(&lId);
-    pStream->Seek(sizeof(int32_t));
     return true;
 }
 
 bool CAniObjDiscrete::OnCreateItem(const void* pData, int32_t lLen)
 {
     ReleaseRes();
-    if (!pData || lLen < static_cast<int32_t>(sizeof(int32_t)))
-        return false;
     int32_t lId = 0;
-    std::memcpy(&lId, pData, sizeof(lId));
-    return Create(&lId);
+    return ReadItemBlockId(pData, lLen, lId) && Create(&lId);
 }
 
 void CAniObjDiscrete::Release()
@@ -92,41 +85,28 @@ int32_t CAniObjDiscreteUI::GetResKey() const
     return m_lResID + RESKEY_ANI_UI;
 }
 
+CAni* CAniObjDiscrete::TakeAni(CHeldRes<CAni>::Getter pfnGet)
+{
+    const bool bNew = !m_Ani.IsHeld();
+    CAni* pAni = m_Ani.Take(pfnGet, m_lResID, GetResKey());
+    if (bNew && pAni)
+        m_byFrameCount = static_cast<uint8_t>(pAni->GetFrameCount());
+    return pAni;
+}
+
 CAni* CAniObjDiscrete::LoadRes()
 {
-    if (!m_pAni) {
-        m_pAni = g_ResLoader.GetAni(m_lResID);
-        m_lHeldKey = GetResKey();
-        if (m_pAni)
-            m_byFrameCount = static_cast<uint8_t>(m_pAni->GetFrameCount());
-    }
-    return m_pAni;
+    return TakeAni(&CResLoader::GetAni);
 }
 
 CAni* CAniObjDiscreteUI::LoadRes()
 {
-    if (!m_pAni) {
-        m_pAni = g_ResLoader.GetAniUI(m_lResID);
-        m_lHeldKey = GetResKey();
-        if (m_pAni)
-            m_byFrameCount = static_cast<uint8_t>(m_pAni->GetFrameCount());
-    }
-    return m_pAni;
-}
-
-bool CAniObjDiscrete::DropAni()
-{
-    if (!m_pAni)
-        return true;
-    // The key kept at load: in the destructor the UI variant's override is already gone.
-    const bool bOk = g_ResLoader.ReleaseRes(m_lHeldKey);
-    m_pAni = nullptr;
-    return bOk;
+    return TakeAni(&CResLoader::GetAniUI);
 }
 
 void CAniObjDiscrete::ReleaseRes()
 {
-    DropAni();
+    m_Ani.Drop();
     m_lResID = 0;
     RemoveFromMap();
     RemoveFromTimeAxis();
@@ -156,8 +136,8 @@ bool CAniObjDiscrete::OnEnterViewport(bool bEnter)
         AddToTimeAxis();
         return true;
     }
-    if (m_pAni) {
-        if (!DropAni())
+    if (m_Ani.IsHeld()) {
+        if (!m_Ani.Drop())
             return false;
         RemoveFromTimeAxis();
     }
@@ -171,41 +151,43 @@ void CAniObjDiscrete::SetLoc(const POINT& ptTile)
 
 void CAniObjDiscrete::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    if (m_bPausing || !pCanvas || !m_pAni)
+    CAni* pAni = m_Ani.Get();
+    if (m_bPausing || !pCanvas || !pAni)
         return;
     int32_t ox = 0, oy = 0;
-    m_pAni->GetFrameOffset(m_byCurFrame, ox, oy);
-    m_pAni->Draw(pCanvas, ptAnchor.x - m_ptAnchor.x + ox, ptAnchor.y - m_ptAnchor.y + oy, m_byCurFrame, lFlags,
-                 m_pAni->GetPalette(), 0);
+    pAni->GetFrameOffset(m_byCurFrame, ox, oy);
+    pAni->Draw(pCanvas, ptAnchor.x - m_ptAnchor.x + ox, ptAnchor.y - m_ptAnchor.y + oy, m_byCurFrame, lFlags,
+               pAni->GetPalette(), 0);
 }
 
 int32_t CAniObjDiscrete::GetFrameCount()
 {
-    return m_pAni ? m_pAni->GetFrameCount() : 0;
+    return m_Ani.Get() ? m_Ani.Get()->GetFrameCount() : 0;
 }
 
 IBitmap* CAniObjDiscrete::GetFrame(int32_t lIndex)
 {
-    return m_pAni ? m_pAni->GetFrame(lIndex) : nullptr;
+    return m_Ani.Get() ? m_Ani.Get()->GetFrame(lIndex) : nullptr;
 }
 
 void CAniObjDiscrete::GetFrameOffset(int32_t lIndex, int32_t& lX, int32_t& lY)
 {
-    if (m_pAni)
-        m_pAni->GetFrameOffset(lIndex, lX, lY);
+    if (CAni* pAni = m_Ani.Get())
+        pAni->GetFrameOffset(lIndex, lX, lY);
 }
 
 RECT& CAniObjDiscrete::GetRect(RECT& rcOut)
 {
     rcOut = RECT{0, 0, 0, 0};
-    if (!m_pAni)
+    CAni* pAni = m_Ani.Get();
+    if (!pAni)
         return rcOut;
     int32_t ox = 0, oy = 0;
-    m_pAni->GetFrameOffset(m_byCurFrame, ox, oy);
+    pAni->GetFrameOffset(m_byCurFrame, ox, oy);
     rcOut.left = ox - m_ptAnchor.x;
     rcOut.top = oy - m_ptAnchor.y;
-    rcOut.right = rcOut.left + m_pAni->GetFrameWidth(m_byCurFrame);
-    rcOut.bottom = rcOut.top + m_pAni->GetFrameHeight(m_byCurFrame);
+    rcOut.right = rcOut.left + pAni->GetFrameWidth(m_byCurFrame);
+    rcOut.bottom = rcOut.top + pAni->GetFrameHeight(m_byCurFrame);
     return rcOut;
 }
 

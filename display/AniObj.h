@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/MapItem.h"
+#include "display/ResLoader.h"
 #include "engine/CallbackObj.h"
 
 class CAni;
@@ -46,13 +47,13 @@ public:
     int32_t GetCurFrame() const { return m_byCurFrame; }
     bool IsPausing() const { return m_bPausing != FALSE; }
     int32_t GetResID() const { return m_lResID; }
-    const CAni* GetAni() const { return m_pAni; }
+    const CAni* GetAni() const { return m_Ani.Get(); }
 
 protected:
     // The cache key the sprite was taken under.
     virtual int32_t GetResKey() const;
-    // Gives the sprite back to the cache; false when the loader refuses.
-    bool DropAni();
+    // Takes the sprite with the getter of the variant and its frame count with it.
+    CAni* TakeAni(CHeldRes<CAni>::Getter pfnGet);
 
     int32_t m_lDelay;
     int32_t m_lLoopTime;  // pause after each cycle; 0 or less: none
@@ -60,11 +61,10 @@ protected:
     uint8_t m_byCurFrame;
     int32_t m_lResID;
     POINT m_ptAnchor;
-    CAni* m_pAni;
+    CHeldRes<CAni> m_Ani;  // taken only while in the viewport
     POINT m_ptFootOffsetA;
     POINT m_ptFootOffsetB;
     BOOL m_bPausing;
-    int32_t m_lHeldKey;  // the cache key m_pAni was taken under
 };
 
 // The same object over the UI animation files.

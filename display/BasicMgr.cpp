@@ -41,6 +41,7 @@ void CBasicMgr::ReleaseShared()
     Fun_ReleaseUIImage(g_pBlood);
     g_pBloodBack = nullptr;
     g_pBlood = nullptr;
+    ReleasePreloaded();
     for (auto& entry : m_StaticItems)
         entry.second->Release();
     m_StaticItems.clear();
@@ -68,6 +69,17 @@ bool CBasicMgr::Init()
         g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
     if (!g_pBloodBack || !g_pBlood)
         return false;
+    if (!m_bMonstersPreloaded) {
+        for (int32_t lLookId : PRELOAD_MONSTER_LOOKS) {
+            if (!PreloadMonster(lLookId)) {
+                KX_ERROR("ERROR: CBasicMgr::Init, CreateMonsterPreView(%d) == NULL", lLookId);
+                // Another Init takes them all again.
+                ReleasePreloaded();
+                return false;
+            }
+        }
+        m_bMonstersPreloaded = true;
+    }
     if (!g_pUIAni) {
         const int32_t lId = UI_ANI_ID;
         g_pUIAni = static_cast<CAniObjDiscreteUI*>(CreateItem(CID_ANI_UI, &lId, sizeof(lId)));
@@ -75,6 +87,44 @@ bool CBasicMgr::Init()
             return false;
     }
     KX_LOG("[CBasicMgr] Over");
+    return true;
+}
+
+void CBasicMgr::ReleasePreloaded()
+{
+    for (const SPreloadPart& part : m_PreloadParts)
+        g_ResLoader.ReleaseRes(part.lResId + RESKEY_ACTOR);
+    m_PreloadParts.clear();
+    m_bMonstersPreloaded = false;
+}
+
+std::vector<int32_t> CBasicMgr::GetPreloadedParts() const
+{
+    std::vector<int32_t> ids;
+    for (const SPreloadPart& part : m_PreloadParts)
+        ids.push_back(part.lResId);
+    return ids;
+}
+
+bool CBasicMgr::PreloadMonster(int32_t lLookId)
+{
+    int32_t lType = 0;
+    if (!g_ResLoader.GetLookType(lLookId, &lType))
+        return false;
+    int32_t lResIds[MAX_BODY_PARTS] = {};
+    int32_t lAlphas[MAX_BODY_PARTS] = {};
+    int32_t lPalShifts[MAX_BODY_PARTS] = {};
+    if (!g_ResLoader.GetLookParts(lLookId, lResIds, lAlphas, lPalShifts))
+        return false;
+    // A part without its record or sprite only draws nothing, as in the preview.
+    for (int32_t lRes : lResIds) {
+        if (lRes == 0 || !g_ResLoader.GetBodyPartRecord(lRes))
+            continue;
+        if (CAniGroup* pAni = g_ResLoader.GetActorAni(lRes))
+            m_PreloadParts.push_back({lRes, pAni});
+        else
+            g_ResLoader.ReleaseRes(lRes + RESKEY_ACTOR);  // the cache counts the failed load too
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
+class CAniGroup;
 class CAniObjDiscreteUI;
 class CMagic;
 class CMagicLife;
@@ -31,6 +33,9 @@ enum CID : int32_t {
 constexpr int32_t COMMON_MAGIC_SLOTS = 5;
 // Slot i (1 to 4) holds the ground shadow 91000 + i; slot 0 stays empty.
 constexpr int32_t COMMON_MAGIC_BASE = 91000;
+// Monster looks whose sprites stay loaded for the whole run, for the windows that show them.
+constexpr int32_t PRELOAD_MONSTERS = 3;
+constexpr int32_t PRELOAD_MONSTER_LOOKS[PRELOAD_MONSTERS] = {10665, 1981, 1999};
 
 class CBasicMgr {
 public:
@@ -56,9 +61,24 @@ public:
     // A picture id that failed once stays null without a second load.
     IBitmap* GetStaticBitmap(int32_t lResId);
 
+    // Resource ids of the part sprite groups the preloaded monster looks hold.
+    std::vector<int32_t> GetPreloadedParts() const;
+
 private:
+    // Holds the body-part sprite groups of a monster look as its preview would; false when the
+    // look or its type is unknown.
+    bool PreloadMonster(int32_t lLookId);
+    void ReleasePreloaded();
+
     std::unordered_map<int32_t, IBitmap*> m_StaticBitmaps;
     std::unordered_map<int32_t, CMapItem*> m_StaticItems;  // kept so their pictures stay cached
+    // Kept with their ids, as the previews keep them, for the whole run.
+    struct SPreloadPart {
+        int32_t lResId;
+        CAniGroup* pAni;
+    };
+    std::vector<SPreloadPart> m_PreloadParts;
+    bool m_bMonstersPreloaded = false;
 };
 
 extern CBasicMgr* g_pBasicMgr;

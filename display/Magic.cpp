@@ -7,6 +7,7 @@
 #include "common/FunRandom.h"
 #include "common/FunSound.h"
 #include "display/Ani.h"
+#include "display/ItemBlock.h"
 #include "display/MakeResponse.h"
 #include "display/MapItemHost.h"
 #include "engine/ResMgr.h"
@@ -33,7 +34,6 @@ bool LayerFromCode(int32_t lCode, int32_t& lLayer)
 
 CMagic::CMagic()
     : m_lMagicID(0),
-      m_pAni(nullptr),
       m_lPalValue{0, 0, 0},
       m_lDelay(0),
       m_byFrameCount(0),
@@ -68,10 +68,9 @@ ITimeAxis* CMagicUI::GetTimerAxis() const
 
 bool CMagic::OnCreateItem(const void* pData, int32_t lLen)
 {
-    if (!pData || lLen < static_cast<int32_t>(sizeof(int32_t)))
-        return false;
     int32_t lId = 0;
-    std::memcpy(&lId, pData, sizeof(lId));
+    if (!ReadItemBlockId(pData, lLen, lId))
+        return false;
     IResNode* pNode = g_ResLoader.GetMagicNode(lId);
     if (!pNode)
         return false;
@@ -104,24 +103,21 @@ bool CMagic::Init(const SMagicParams& rec)
 
 CAni* CMagic::GetSprite()
 {
-    if (m_pAni)
-        return m_pAni;
-    m_pAni = g_ResLoader.GetMagicAni(m_lMagicID);
-    if (!m_pAni)
+    if (m_Ani.IsHeld())
+        return m_Ani.Get();
+    CAni* pAni = m_Ani.Take(&CResLoader::GetMagicAni, m_lMagicID, m_lMagicID + RESKEY_MAGIC);
+    if (!pAni)
         return nullptr;
-    m_Palette.SetColors(m_pAni->GetPalette(), m_pAni->GetPalette() ? PALETTE_SIZE : 0);
+    m_Palette.SetColors(pAni->GetPalette(), pAni->GetPalette() ? PALETTE_SIZE : 0);
     if (m_lPalValue[0] != 0 || m_lPalValue[1] != 0 || m_lPalValue[2] != 0)
         m_Palette.ShiftHSL(m_lPalValue[0], m_lPalValue[1], m_lPalValue[2], true, CColor16(), 360);
-    m_byFrameCount = static_cast<uint8_t>(m_pAni->GetFrameCount());
-    return m_pAni;
+    m_byFrameCount = static_cast<uint8_t>(pAni->GetFrameCount());
+    return pAni;
 }
 
 bool CMagic::DropSprite()
 {
-    if (!m_pAni)
-        return true;
-    m_pAni = nullptr;
-    return g_ResLoader.ReleaseRes(m_lMagicID + RESKEY_MAGIC);
+    return m_Ani.Drop();
 }
 
 bool CMagic::AddToTimerAxis()
@@ -207,15 +203,15 @@ bool CMagic::OnEnterViewport(bool bEnter)
 void CMagic::DrawFrame(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFrame, int32_t lFlags)
 {
     int32_t ox = 0, oy = 0;
-    m_pAni->GetFrameOffset(lFrame, ox, oy);
+    m_Ani.Get()->GetFrameOffset(lFrame, ox, oy);
     const int32_t x = ptAnchor.x + m_ptTileOffset.x + m_ptDrawOffset.x + ox - m_ptAnchor.x;
     const int32_t y = ptAnchor.y + m_ptTileOffset.y + m_ptDrawOffset.y + oy - m_ptAnchor.y;
-    m_pAni->Draw(pCanvas, x, y, lFrame, lFlags, m_Palette.GetPalette(PAL_CHANGE_NONE), 0);
+    m_Ani.Get()->Draw(pCanvas, x, y, lFrame, lFlags, m_Palette.GetPalette(PAL_CHANGE_NONE), 0);
 }
 
 void CMagic::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    if (m_lEmptyFrame > 0 || !pCanvas || !m_pAni)
+    if (m_lEmptyFrame > 0 || !pCanvas || !m_Ani.Get())
         return;
     DrawFrame(pCanvas, ptAnchor, GetDrawFrame(), lFlags);
 }
@@ -223,15 +219,16 @@ void CMagic::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 RECT& CMagic::GetRect(RECT& rcOut)
 {
     rcOut = RECT{0, 0, 0, 0};
-    if (!m_pAni)
+    CAni* pAni = m_Ani.Get();
+    if (!pAni)
         return rcOut;
     const int32_t lFrame = GetDrawFrame();
     int32_t ox = 0, oy = 0;
-    m_pAni->GetFrameOffset(lFrame, ox, oy);
+    pAni->GetFrameOffset(lFrame, ox, oy);
     rcOut.left = ox + m_ptDrawOffset.x - m_ptAnchor.x;
     rcOut.top = oy + m_ptDrawOffset.y - m_ptAnchor.y;
-    rcOut.right = rcOut.left + m_pAni->GetFrameWidth(lFrame);
-    rcOut.bottom = rcOut.top + m_pAni->GetFrameHeight(lFrame);
+    rcOut.right = rcOut.left + pAni->GetFrameWidth(lFrame);
+    rcOut.bottom = rcOut.top + pAni->GetFrameHeight(lFrame);
     return rcOut;
 }
 
@@ -241,6 +238,28 @@ void CMagic::TellResponse()
         m_pResponse = nullptr;
         pResponse->OnMakeEnd(0, this, m_ptTile.x, m_ptTile.y, 0);
     }
+}
+
+CMagic* CMagic::NewInnerMagic(int32_t lMagicId)
+{
+    CMagic* pMagic = new CMagic;
+    if (!pMagic->OnCreateItem(&lMagicId, sizeof(lMagicId))) {
+        pMagic->Release();
+        return nullptr;
+    }
+    pMagic->GetSprite();
+    return pMagic;
+}
+
+void CMagic::DrawMagicFrame(ICanvas* pCanvas, CMagic& magic, int32_t x, int32_t y, int32_t lFrame, int32_t lFlags)
+{
+    CAni* pAni = magic.GetSprite();
+    if (!pCanvas || !pAni)
+        return;
+    int32_t ox = 0, oy = 0;
+    pAni->GetFrameOffset(lFrame, ox, oy);
+    pAni->Draw(pCanvas, x + ox - magic.m_ptAnchor.x, y + oy - magic.m_ptAnchor.y, lFrame, lFlags,
+               magic.m_Palette.GetPalette(PAL_CHANGE_NONE), 0);
 }
 
 void CMagic::OnTimer(int)
@@ -335,18 +354,13 @@ CMagicPair::~CMagicPair()
 
 bool CMagicPair::OnCreateItem(const void* pData, int32_t lLen)
 {
-    if (!pData || lLen < static_cast<int32_t>(sizeof(int32_t)))
-        return false;
     int32_t lInnerId = 0;
-    std::memcpy(&lInnerId, pData, sizeof(lInnerId));
+    if (!ReadItemBlockId(pData, lLen, lInnerId))
+        return false;
     if (lInnerId > 0 && !m_pInner) {
-        m_pInner = new CMagic;
-        if (!m_pInner->OnCreateItem(&lInnerId, sizeof(lInnerId))) {
-            m_pInner->Release();
-            m_pInner = nullptr;
+        m_pInner = NewInnerMagic(lInnerId);
+        if (!m_pInner)
             return false;
-        }
-        m_pInner->GetSprite();
     }
     const int32_t lOuterId = OUTER_MAGIC;
     return CMagic::OnCreateItem(&lOuterId, sizeof(lOuterId));
@@ -360,15 +374,8 @@ void CMagicPair::OnTimer(int nTimerId)
 
 void CMagicPair::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    if (pCanvas && m_pInner) {
-        if (CAni* pInner = m_pInner->GetSprite()) {
-            int32_t ox = 0, oy = 0;
-            pInner->GetFrameOffset(m_byCurFrame, ox, oy);
-            const POINT& ptInnerAnchor = m_pInner->GetAnchor();
-            pInner->Draw(pCanvas, ptAnchor.x + ox - ptInnerAnchor.x, ptAnchor.y + oy - ptInnerAnchor.y, m_byCurFrame,
-                         lFlags, m_pInner->GetDrawPalette(), 0);
-        }
-    }
+    if (pCanvas && m_pInner)
+        DrawMagicFrame(pCanvas, *m_pInner, ptAnchor.x, ptAnchor.y, m_byCurFrame, lFlags);
     CMagic::Draw(pCanvas, ptAnchor, lFlags);
 }
 

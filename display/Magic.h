@@ -57,7 +57,7 @@ public:
     bool IsRegistered() const { return m_bRegistered; }
     const POINT& GetAnchor() const { return m_ptAnchor; }
     const CColor16* GetDrawPalette() { return m_Palette.GetPalette(PAL_CHANGE_NONE); }
-    const CAni* GetHeldSprite() const { return m_pAni; }
+    const CAni* GetHeldSprite() const { return m_Ani.Get(); }
     // The item's own tile and offset, set before it goes on the map.
     void PlaceAt(const POINT& ptTile, const POINT& ptOffset)
     {
@@ -73,10 +73,16 @@ protected:
     void DrawFrame(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFrame, int32_t lFlags);
     // Tells the response once, then forgets it.
     void TellResponse();
+    // A plain magic of that id with its sprite, for the subclasses that draw one underneath;
+    // null when magic.res has no node for it.
+    static CMagic* NewInnerMagic(int32_t lMagicId);
+    // Draws a frame of another magic's sprite with that magic's palette at a canvas point,
+    // the frame offset added and the magic's anchor taken off.
+    static void DrawMagicFrame(ICanvas* pCanvas, CMagic& magic, int32_t x, int32_t y, int32_t lFrame, int32_t lFlags);
     bool DropSprite();
 
     int32_t m_lMagicID;
-    CAni* m_pAni;
+    CHeldRes<CAni> m_Ani;  // taken only while in the viewport
     CPalette m_Palette;
     int32_t m_lPalValue[3];
     int32_t m_lDelay;

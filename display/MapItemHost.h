@@ -12,10 +12,20 @@ public:
     // Registers the item at the tile, then calls its SetLoc (tile) and OnEnterViewport (true).
     virtual bool AddItem(const POINT& ptTile, CMapItem* pItem) = 0;
     virtual bool RemoveItem(const POINT& ptTile, CMapItem* pItem) = 0;
+    // Moves a filed item to another tile and calls its SetLoc, without it leaving the view;
+    // a map that cannot do better files it again.
+    virtual bool MoveItem(const POINT& ptFrom, const POINT& ptTo, CMapItem* pItem)
+    {
+        if (ptFrom.x == ptTo.x && ptFrom.y == ptTo.y)
+            return true;
+        return RemoveItem(ptFrom, pItem) && AddItem(ptTo, pItem);
+    }
     // The tile whose diamond holds the world pixel.
     virtual POINT WorldToTile(const POINT& ptWorld) = 0;
     // The world pixel of the tile's centre.
     virtual POINT TileToWorld(const POINT& ptTile) = 0;
+    // The canvas point of a world pixel; a map without a view leaves it as it is.
+    virtual POINT WorldToScreen(const POINT& ptWorld) { return ptWorld; }
     // Shakes the view, for effects that land hard; a map without a view ignores it.
     virtual void StartShake(const SShakeRecord* pShake) { (void)pShake; }
 

@@ -4,15 +4,10 @@
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "display/SpriteFile.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-
-namespace {
-
-constexpr int BLEND_ALPHA = 150;
-
-}  // namespace
 
 CPic::~CPic()
 {
@@ -29,16 +24,9 @@ void CPic::Release()
     delete this;
 }
 
-void CPic::CloseFile()
-{
-    if (m_pFile)
-        m_pFile->Release();
-    m_pFile = nullptr;
-}
-
 void CPic::Clear()
 {
-    CloseFile();
+    CloseSpriteFile(m_pFile);
     if (m_pBitmap)
         m_pBitmap->Release();
     m_pBitmap = nullptr;
@@ -49,23 +37,16 @@ void CPic::Clear()
 bool CPic::Load(IFileSystem* pFileSystem, const char* szFileName, uint32_t)
 {
     Clear();
-    if (!pFileSystem || !szFileName)
-        return false;
-    m_strFileName = szFileName;
-    m_pFile = pFileSystem->GetFile(szFileName);
+    m_pFile = OpenSpriteFile(pFileSystem, szFileName, m_strFileName);
     if (!m_pFile)
         return false;
-    if (!m_pFile->Open("rb")) {
-        CloseFile();
-        return false;
-    }
-    const uint64_t nFileLength = static_cast<uint64_t>(std::max(m_pFile->GetLength(), 0));
+    const uint64_t nFileLength = SpriteFileLength(m_pFile);
     uint8_t head[PIC_HEAD_SIZE];
     const char* szWhy = "head cut short";
     if (m_pFile->Read(head, sizeof(head)) == static_cast<int>(sizeof(head)) && ReadPicHead(head, 0, m_Head))
         szWhy = CheckPicHead(m_Head, nFileLength);
     if (szWhy) {
-        KX_ERROR("CPic::Load: file [%s] refused: %s", m_strFileName.c_str(), szWhy);
+        LogRefusedFile("CPic", m_strFileName.c_str(), szWhy);
         Clear();
         return false;
     }
@@ -103,7 +84,7 @@ IBitmap* CPic::GetBitmap()
     }
     pBitmap->SetPalette(PaletteWords(m_pPalette.get()), 0);
     m_pBitmap = pBitmap;
-    CloseFile();
+    CloseSpriteFile(m_pFile);
     return m_pBitmap;
 }
 
@@ -112,8 +93,7 @@ IBitmap* CPic::Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lFlags, cons
     IBitmap* pBitmap = pCanvas ? GetBitmap() : nullptr;
     if (!pBitmap)
         return nullptr;
-    if (lFlags & DRAW_ALPHA)
-        pBitmap->SetAlpha(BLEND_ALPHA);
+    lFlags = SetDrawAlpha(pBitmap, 0, lFlags);
     pCanvas->DrawPalBitmap(x, y, pBitmap, PaletteWords(pPalette ? pPalette : m_pPalette.get()), lFlags);
     return pBitmap;
 }

@@ -37,7 +37,6 @@ public:
 
 private:
     void Clear();
-    void CloseFile();
 
     IBitmap* m_pBitmap = nullptr;
     IFileObject* m_pFile = nullptr;

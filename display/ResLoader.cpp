@@ -19,7 +19,6 @@ CResLoader g_ResLoader;
 namespace {
 
 constexpr const char* RES_KEY = "wxyz";
-constexpr int MAX_RES_ID = 100000;
 constexpr int SHAKE_ROWS = 100;
 constexpr int TYPE_COLUMNS = 9;
 constexpr int TYPE_DIRECTIONS = 8;

@@ -24,6 +24,9 @@ enum ResKeyBase : int32_t {
     RESKEY_ANI_UI = 600000,
 };
 
+// Ids from 1 up to this (not included) are kept in the cache, failed loads too.
+constexpr int32_t MAX_RES_ID = 100000;
+
 constexpr int MAX_LOOK_TYPES = 400;
 constexpr int MAX_BODY_PARTS = 22;
 constexpr int CREATURE_ACTIONS = 31;
@@ -202,3 +205,39 @@ private:
 };
 
 extern CResLoader g_ResLoader;
+
+// One sprite or picture a display object holds from the loader. It is taken once and given
+// back under the key it was taken with (in a destructor a subclass can no longer say which key
+// is its own). A failed load counts a reference in the cache too: it is held and given back
+// like a loaded one, so asking again while held neither looks for the file nor adds a count.
+template <class T>
+class CHeldRes {
+public:
+    using Getter = T* (CResLoader::*)(int32_t);
+
+    T* Take(Getter pfnGet, int32_t lId, int32_t lKey)
+    {
+        if (!m_bHeld) {
+            m_pRes = (g_ResLoader.*pfnGet)(lId);
+            m_lKey = lKey;
+            m_bHeld = lId > 0 && lId < MAX_RES_ID;
+        }
+        return m_pRes;
+    }
+    // False when the loader does not know the key.
+    bool Drop()
+    {
+        if (!m_bHeld)
+            return true;
+        m_bHeld = false;
+        m_pRes = nullptr;
+        return g_ResLoader.ReleaseRes(m_lKey);
+    }
+    T* Get() const { return m_pRes; }
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    T* m_pRes = nullptr;
+    int32_t m_lKey = 0;
+    bool m_bHeld = false;
+};

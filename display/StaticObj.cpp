@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/DataStream.h"
+#include "display/ItemBlock.h"
 #include "display/Pic.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 
 CStaticObj::CStaticObj()
-    : m_lResID(0), m_ptAnchor{0, 0}, m_pPic(nullptr), m_ptFootOffsetA{0, 0}, m_ptFootOffsetB{0, 0}, m_lHeldKey(0)
+    : m_lResID(0), m_ptAnchor{0, 0}, m_ptFootOffsetA{0, 0}, m_ptFootOffsetB{0, 0}
 {
 }
 
@@ -31,22 +31,17 @@ bool CStaticObj::Create(const int32_t* pResId)
 bool CStaticObj::OnCreateItem(const void* pData, int32_t lLen)
 {
     ReleaseRes();
-    if (!pData || lLen < static_cast<int32_t>(sizeof(int32_t)))
-        return false;
     int32_t lId = 0;
-    std::memcpy(&lId, pData, sizeof(lId));
-    return Create(&lId);
+    return ReadItemBlockId(pData, lLen, lId) && Create(&lId);
 }
 
 bool CStaticObj::OnSerialize(IDataStream* pStream)
 {
     ReleaseRes();
-    if (!pStream || pStream->GetLeftSize() < static_cast<int32_t>(sizeof(int32_t)))
-        return false;
     int32_t lId = 0;
-    std::memcpy(&lId, pStream->GetCurData(), sizeof(lId));
+    if (!ReadItemBlockId(pStream, lId))
+        return false;
     Create(&lId);
-    pStream->Seek(sizeof(int32_t));
     return true;
 }
 
@@ -81,35 +76,18 @@ int32_t CStaticObjUI::GetResKey() const
 
 CPic* CStaticObj::LoadRes()
 {
-    if (!m_pPic) {
-        m_pPic = g_ResLoader.GetStaticPic(m_lResID);
-        m_lHeldKey = GetResKey();
-    }
-    return m_pPic;
+    return m_Pic.Take(&CResLoader::GetStaticPic, m_lResID, GetResKey());
 }
 
 CPic* CStaticObjUI::LoadRes()
 {
-    if (!m_pPic) {
-        m_pPic = g_ResLoader.GetStaticUIPic(m_lResID);
-        m_lHeldKey = GetResKey();
-    }
-    return m_pPic;
-}
-
-bool CStaticObj::DropPic()
-{
-    if (!m_pPic)
-        return true;
-    const bool bOk = g_ResLoader.ReleaseRes(m_lHeldKey);
-    m_pPic = nullptr;
-    return bOk;
+    return m_Pic.Take(&CResLoader::GetStaticUIPic, m_lResID, GetResKey());
 }
 
 void CStaticObj::ReleaseRes()
 {
     RemoveFromMap();
-    DropPic();
+    m_Pic.Drop();
     m_lResID = 0;
 }
 
@@ -120,15 +98,15 @@ void CStaticObj::SetLoc(const POINT& ptTile)
 
 void CStaticObj::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    if (pCanvas && m_pPic)
-        m_pPic->Draw(pCanvas, ptAnchor.x - m_ptAnchor.x, ptAnchor.y - m_ptAnchor.y, lFlags, nullptr);
+    if (CPic* pPic = pCanvas ? m_Pic.Get() : nullptr)
+        pPic->Draw(pCanvas, ptAnchor.x - m_ptAnchor.x, ptAnchor.y - m_ptAnchor.y, lFlags, nullptr);
 }
 
 bool CStaticObj::OnEnterViewport(bool bEnter)
 {
     if (bEnter)
         return LoadRes() != nullptr;
-    return DropPic();
+    return m_Pic.Drop();
 }
 
 IBitmap* CStaticObj::GetBitmap()
@@ -147,7 +125,7 @@ RECT& CStaticObj::GetRect(RECT& rcOut)
 
 bool CStaticObj::HitTest(const RECT& rcHit)
 {
-    IBitmap* pBitmap = m_pPic ? m_pPic->GetBitmap() : nullptr;
+    IBitmap* pBitmap = m_Pic.Get() ? m_Pic.Get()->GetBitmap() : nullptr;
     if (!pBitmap)
         return false;
     // Into the picture's own pixels, clipped to the picture.

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "display/MapItem.h"
+#include "display/ResLoader.h"
 
 class CPic;
 
@@ -33,18 +34,16 @@ public:
     virtual bool Create(const int32_t* pResId);
 
     int32_t GetResID() const { return m_lResID; }
-    const CPic* GetPic() const { return m_pPic; }
+    const CPic* GetPic() const { return m_Pic.Get(); }
 
 protected:
     virtual int32_t GetResKey() const;
-    bool DropPic();
 
     int32_t m_lResID;
     POINT m_ptAnchor;
-    CPic* m_pPic;
+    CHeldRes<CPic> m_Pic;  // taken only while in the viewport
     POINT m_ptFootOffsetA;
     POINT m_ptFootOffsetB;
-    int32_t m_lHeldKey;  // the cache key m_pPic was taken under
 };
 
 class CStaticObjUI : public CStaticObj {

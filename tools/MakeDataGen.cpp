@@ -265,13 +265,15 @@ private:
 
     void CheckKindsAndIds() const
     {
-        static const std::set<std::string> kinds = {"static", "anim",   "magic",  "part",   "looktype",
-                                                    "act",    "look",   "sort",   "status", "lifebar"};
+        static const std::set<std::string> kinds = {"static", "anim", "uianim", "magic",  "part",   "looktype",
+                                                    "act",    "look", "sort",   "status", "lifebar"};
         std::set<std::pair<std::string, int>> seen;
         for (const Entry& e : m_entries) {
             if (!kinds.count(e.strKind)) e.Fail("unknown kind " + e.strKind);
             if (e.strKind == "act") continue;  // several per look type
-            if (!seen.insert({e.strKind, e.nId}).second) e.Fail(e.strKind + " " + std::to_string(e.nId) + " given twice");
+            // Map and UI animations share ani.rcf.
+            const std::string strTable = e.strKind == "uianim" ? "anim" : e.strKind;
+            if (!seen.insert({strTable, e.nId}).second) e.Fail(e.strKind + " " + std::to_string(e.nId) + " given twice");
         }
     }
 
@@ -311,35 +313,54 @@ private:
         Write("Script/bmp.rcf", kx::WriteResTable(records));
     }
 
+    static MagicKind MagicArtOf(const Entry& e)
+    {
+        return Named<MagicKind>(e, "art",
+                                {{"shadow", MagicKind::Shadow}, {"spark", MagicKind::HitSpark},
+                                 {"heal", MagicKind::HealGlow}, {"fireball", MagicKind::Fireball},
+                                 {"puff", MagicKind::DeathPuff}});
+    }
+
+    // Map animations from the decorations' art, UI animations from the magics'; one record
+    // table for both.
     void Animations()
     {
         std::vector<kx::SResTableItem> records;
         for (const Entry* e : Of("anim")) {
             DecorKind kind = DecorOf(*e);
-            int n = DecorationFrameCount(kind);
             std::vector<ArtFrame> arts;
-            Box all;
-            for (int i = 0; i < n; ++i) {
-                arts.push_back(MakeDecoration(kind, i));
-                all.Add(OpaqueBox(arts.back()));
-            }
-            // One box for every frame, so the anchor holds whether or not a drawer adds frame offsets.
-            std::vector<SpriteFrame> frames;
-            for (const ArtFrame& a : arts) {
-                frames.push_back(Cut(a, all));
-                frames.back().nX = frames.back().nY = 0;
-            }
-            Write("VAnimation/" + std::to_string(e->nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
-            kx::SResTableItem rec;
-            rec.dwId = static_cast<uint32_t>(e->nId);
-            PutI32(rec.data, e->IntIn("delay", 100, 1, 100000));
-            PutI32(rec.data, e->IntIn("pause", 0, 0, 100000));
-            PutI32(rec.data, arts[0].nAnchorX - std::max(0, all.x0));
-            PutI32(rec.data, arts[0].nAnchorY - std::max(0, all.y0));
-            PutFootAndLayer(*e, rec.data, 0);
-            records.push_back(std::move(rec));
+            for (int i = 0; i < DecorationFrameCount(kind); ++i) arts.push_back(MakeDecoration(kind, i));
+            records.push_back(Animation(*e, "VAnimation/", arts));
+        }
+        for (const Entry* e : Of("uianim")) {
+            MagicKind kind = MagicArtOf(*e);
+            std::vector<ArtFrame> arts;
+            for (int i = 0; i < MagicFrameCount(kind); ++i) arts.push_back(MakeMagic(kind, i));
+            records.push_back(Animation(*e, "VAniUI/", arts));
         }
         Write("Script/ani.rcf", kx::WriteResTable(records));
+    }
+
+    // The sprite in FOLDER/ID.mfp and the entry's ani.rcf record.
+    kx::SResTableItem Animation(const Entry& e, const std::string& strFolder, const std::vector<ArtFrame>& arts) const
+    {
+        Box all;
+        for (const ArtFrame& a : arts) all.Add(OpaqueBox(a));
+        // One box for every frame, so the anchor holds whether or not a drawer adds frame offsets.
+        std::vector<SpriteFrame> frames;
+        for (const ArtFrame& a : arts) {
+            frames.push_back(Cut(a, all));
+            frames.back().nX = frames.back().nY = 0;
+        }
+        Write(strFolder + std::to_string(e.nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
+        kx::SResTableItem rec;
+        rec.dwId = static_cast<uint32_t>(e.nId);
+        PutI32(rec.data, e.IntIn("delay", 100, 1, 100000));
+        PutI32(rec.data, e.IntIn("pause", 0, 0, 100000));
+        PutI32(rec.data, arts[0].nAnchorX - std::max(0, all.x0));
+        PutI32(rec.data, arts[0].nAnchorY - std::max(0, all.y0));
+        PutFootAndLayer(e, rec.data, 0);
+        return rec;
     }
 
     void Magic()
@@ -347,10 +368,7 @@ private:
         std::ostringstream res;
         res << "# Magic effects by id; the sprite of each is VMagic\\<id>.mfp. Made by makedata.\n";
         for (const Entry* e : Of("magic")) {
-            MagicKind kind = Named<MagicKind>(*e, "art",
-                                              {{"shadow", MagicKind::Shadow}, {"spark", MagicKind::HitSpark},
-                                               {"heal", MagicKind::HealGlow}, {"fireball", MagicKind::Fireball},
-                                               {"puff", MagicKind::DeathPuff}});
+            MagicKind kind = MagicArtOf(*e);
             int n = MagicFrameCount(kind);
             int first = 0, last = n - 1;
             if (e->Has("frame")) first = last = static_cast<int>(e->IntIn("frame", 0, 0, n - 1));

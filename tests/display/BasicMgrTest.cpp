@@ -10,6 +10,7 @@
 #include "display/Magic.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
+#include "display/ResLoader.h"
 #include "tests/display/DisplayObjKit.h"
 
 namespace {
@@ -45,7 +46,28 @@ protected:
             AddMagic(COMMON_MAGIC_BASE + i, 2, "Delay = 50");
         m_UIFs.Add("Common\\BloodBack.TGA", SmallTga());
         m_UIFs.Add("Common\\Blood.TGA", SmallTga());
+        g_pFileSystem[FS_VTHING] = &m_ThingFs;
+        // Every preloaded look wears body 900 and head 901; head 901 has no sprite.
+        const std::vector<uint16_t> pal = test::MakePalette(16);
+        m_ThingFs.Add("900.msp", tools::WriteAniGroupFile({8, {test::MakeFrame(4, 4, 1)}}, pal.data(), 16));
     }
+    // The look tables Init's preloaded monsters need, with the looks given (after WriteData).
+    void WriteLooks(std::initializer_list<int32_t> looks)
+    {
+        std::vector<kx::SResTableItem> recs;
+        recs.push_back({0, {}, {{0, {}, {{0, std::vector<uint8_t>(LookTypeOffset::SIZE, 0), {}}}}}});
+        for (int32_t lLook : looks) {
+            kx::SResTableItem look{static_cast<uint32_t>(lLook), test::Ints({0}), {}};
+            look.children.push_back({3, {3}, {{900, test::Ints({900}), {}}}});
+            look.children.push_back({1, {1}, {{901, test::Ints({901}), {}}}});
+            recs.push_back(std::move(look));
+        }
+        m_dir.Write("Script/Creature.rcf", Str(kx::WriteResTable(recs)));
+        std::vector<uint8_t> actions(CREATURE_ACTIONS, 0);
+        actions[0] = 1;
+        m_dir.Write("Script/BodyPart.rcf", Str(kx::WriteResTable({{900, actions, {}}, {901, actions, {}}})));
+    }
+    void WriteAllLooks() { WriteLooks({10665, 1981, 1999}); }
     void TearDown() override
     {
         g_pBasicMgr->ReleaseShared();
@@ -63,6 +85,7 @@ protected:
             n += line.find(strPart) != std::string::npos ? 1 : 0;
         return n;
     }
+    tools::MemFileSystem m_ThingFs;
 };
 
 struct ClassCase {
@@ -168,6 +191,7 @@ TEST_F(BasicMgrTest, CreateMagicPlacesItOnTheMapWithItsTimerRunning)
 TEST_F(BasicMgrTest, InitMakesTheSharedObjects)
 {
     ASSERT_TRUE(WriteData());
+    WriteAllLooks();
     ASSERT_TRUE(g_pBasicMgr->Init());
     for (int i = 1; i < COMMON_MAGIC_SLOTS; ++i) {
         ASSERT_NE(g_pCommonMagic[i], nullptr);
@@ -180,6 +204,28 @@ TEST_F(BasicMgrTest, InitMakesTheSharedObjects)
     EXPECT_EQ(g_pUIAni->GetFrameCount(), 2);
     EXPECT_FALSE(m_log.lines.empty());
     EXPECT_NE(m_log.lines.back().find("[CBasicMgr] Over"), std::string::npos);
+    // The three looks' bodies stay loaded; the head without a sprite is not held.
+    EXPECT_EQ(g_pBasicMgr->GetPreloadedParts(), (std::vector<int32_t>{900, 900, 900}));
+    g_pBasicMgr->ReleaseShared();
+    EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);
+}
+
+TEST_F(BasicMgrTest, InitFailsWithItsLineWhenAPreloadedLookIsMissing)
+{
+    for (int32_t lMissing : PRELOAD_MONSTER_LOOKS) {
+        std::vector<int32_t> others;
+        for (int32_t lLook : PRELOAD_MONSTER_LOOKS)
+            if (lLook != lMissing)
+                others.push_back(lLook);
+        ASSERT_TRUE(WriteData());
+        WriteLooks({others[0], others[1]});
+        EXPECT_FALSE(g_pBasicMgr->Init()) << lMissing;
+        EXPECT_TRUE(Logged("ERROR: CBasicMgr::Init, CreateMonsterPreView(" + std::to_string(lMissing) + ") == NULL"));
+        EXPECT_TRUE(g_pBasicMgr->GetPreloadedParts().empty()) << "what the others took is given back";
+        g_pBasicMgr->ReleaseShared();
+        g_ResLoader.ReleaseAllData();
+        EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);
+    }
 }
 
 TEST_F(BasicMgrTest, InitFailsWithoutItsTablesOrItsPictures)
@@ -188,6 +234,7 @@ TEST_F(BasicMgrTest, InitFailsWithoutItsTablesOrItsPictures)
     EXPECT_TRUE(Logged("ERROR: Create BasicSys, LoadAllData error!"));
 
     ASSERT_TRUE(WriteData());
+    WriteAllLooks();
     m_UIFs.Remove("Common\\Blood.TGA");
     EXPECT_FALSE(g_pBasicMgr->Init());
     m_UIFs.Add("Common\\Blood.TGA", SmallTga());

@@ -137,6 +137,10 @@ TEST_F(MagicTest, MagicWithoutNodeFailsAndOneWithoutSpriteDrawsNothing)
     noSprite.Draw(m_pCanvas, POINT{20, 20}, 4);
     EXPECT_TRUE(CanvasUntouched());
     Tick(100);  // no frames to step through: nothing divides or reads past the end
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(noSprite.GetSprite(), nullptr);
+    EXPECT_TRUE(noSprite.OnEnterViewport(false));
+    EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "asking again holds no more of the failed load";
 }
 
 struct LifeCase {

@@ -85,6 +85,11 @@ TEST_F(StaticObjTest, MissingPictureStillCreatesButDrawsNothing)
     obj.GetRect(rc);
     EXPECT_EQ(rc.right - rc.left, 0);
     EXPECT_FALSE(obj.HitTest(RECT{-3, -3, 3, 3}));
+    for (int i = 0; i < 3; ++i)
+        obj.GetRect(rc);
+    EXPECT_TRUE(obj.OnEnterViewport(false));
+    EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "the failed load is given back once";
+    EXPECT_EQ(m_log.errors.size(), 1u) << "and looked for once";
     EXPECT_FALSE(obj.OnCreateItem(nullptr, 0)) << "no creation block";
 }
 

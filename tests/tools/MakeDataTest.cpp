@@ -299,6 +299,7 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
     ASSERT_TRUE(pBmp && pAni);
     ASSERT_GT(pBmp->GetRecordCount(), 0);
     ASSERT_GT(pAni->GetRecordCount(), 0);
+    EXPECT_TRUE(pAni->Find(1)) << "the UI animation of the item controls";
     for (int r = 0; r < pBmp->GetRecordCount(); ++r) {
         RESHANDLE h = pBmp->GetRecord(r);
         uint32_t id = pBmp->GetId(h);
@@ -314,8 +315,13 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
         uint32_t id = pAni->GetId(h);
         ASSERT_EQ(pAni->GetSize(h), static_cast<int>(sizeof(SAniRecord))) << id;
         EXPECT_GT(I32(pAni->GetData(h), 0), 0) << "frame delay of " << id;
+        // Map and UI animations share the table; the ids tell them apart.
+        const std::string strFile = std::to_string(id) + ".mfp";
+        const bool bUI = !std::filesystem::exists(s_pOut->Path() / "VAnimation" / strFile);
         CAni ani;
-        ASSERT_TRUE(ani.Load(Pack("VAnimation"), (std::to_string(id) + ".mfp").c_str(), id + RESKEY_ANI, 0)) << id;
+        ASSERT_TRUE(ani.Load(Pack(bUI ? "VAniUI" : "VAnimation"), strFile.c_str(),
+                             id + (bUI ? RESKEY_ANI_UI : RESKEY_ANI), 0))
+            << id;
         EXPECT_GT(ani.GetFrameCount(), 1) << id;
     }
 

@@ -665,4 +665,39 @@ TEST_F(ResLoaderTest, ResLoader_BrokenFrameSortFilesAreRefused)
     EXPECT_TRUE(sort.Parse(longer));
 }
 
+// Hand-edited nodes: a short list keeps the rest of its defaults, a long one stays in its slots,
+// and attack points stop at eight.
+TEST_F(ResLoaderTest, ResLoader_ViewMagicListsOutOfShapeKeepTheRecordWhole)
+{
+    const struct {
+        const char* szProp;
+        int32_t lLoopIndex[2];
+        int32_t lNoShowFrame[2];
+        int32_t lAttPtCount;
+        int32_t lLastAttPt;
+    } cases[] = {
+        {"LoopIndex = 4", {4, -1}, {-1, -1}, 0, 0},
+        {"NoShowFrame = 1, 2, 3, 4, 5", {-1, -1}, {1, 2}, 0, 0},
+        {"AttPtUse = 1, 2, 3, 4, 5, 6, 7, 8, 9", {-1, -1}, {-1, -1}, 8, 7},
+        {"AttPtUse = 2147483647, -2147483648, 3", {-1, -1}, {-1, -1}, 1, 2147483646},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szProp);
+        const std::string strText = std::string("View #3 {\n    ") + c.szProp + "\n}\n";
+        std::unique_ptr<kx::CResScript> pScript(
+            kx::CResScript::Parse(strText.data(), strText.size(), "StatusView.res", nullptr));
+        ASSERT_NE(pScript, nullptr);
+        SViewMagicParams view;
+        CResLoader::ReadViewMagicParams(pScript->GetNode(3), &view);
+        EXPECT_EQ(view.lLoopIndex[0], c.lLoopIndex[0]);
+        EXPECT_EQ(view.lLoopIndex[1], c.lLoopIndex[1]);
+        EXPECT_EQ(view.lNoShowFrame[0], c.lNoShowFrame[0]);
+        EXPECT_EQ(view.lNoShowFrame[1], c.lNoShowFrame[1]);
+        EXPECT_EQ(view.lAttPtCount, c.lAttPtCount);
+        if (c.lAttPtCount > 0) {
+            EXPECT_EQ(view.lAttPt[c.lAttPtCount - 1], c.lLastAttPt);
+        }
+    }
+}
+
 }  // namespace

@@ -406,8 +406,9 @@ bool CMagicLife::OnCreateItem(const void* pData, int32_t lLen)
     std::memcpy(static_cast<void*>(&rec), pData, sizeof(rec));
     if (!Init(rec))
         return false;
-    m_lLoopStart = rec.lLoopIndex[0] - 1;
-    m_lLoopEnd = rec.lLoopIndex[1] - 1;
+    // Indexes count from 1; any index of 0 or less means no loop (and cannot wrap).
+    m_lLoopStart = std::max(rec.lLoopIndex[0], 0) - 1;
+    m_lLoopEnd = std::max(rec.lLoopIndex[1], 0) - 1;
     m_bLoop = !(m_lLoopStart < 0 || m_lLoopEnd <= 0 || m_lLoopStart >= m_lLoopEnd);
     return true;
 }

@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         LifeCase{"LoopBetweenItsIndexes", "LoopIndex = 3, 5", true, "123232323232"},
         LifeCase{"SameIndexesMeanNoLoop", "LoopIndex = 1, 1", true, "123450123450"},
         LifeCase{"LoopPastTheLastFrameTurnsAtTheEnd", "LoopIndex = 2, 40", true, "123451234512"},
-        LifeCase{"NoLoop", "", true, "123450123450"}),
+        LifeCase{"NoLoop", "", true, "123450123450"},
+        LifeCase{"IndexesAtTheIntLimitsMeanNoLoop", "LoopIndex = -2147483648, 2147483647", true, "123450123450"}),
     [](const testing::TestParamInfo<LifeCase>& info) { return info.param.szName; });
 
 TEST_F(MagicTest, LifeWithoutRepeatEndsItselfAfterItsLastFrame)

@@ -210,20 +210,26 @@ void CMapGround::DrawDebugGrid(ICanvas* pTarget)
 {
     if (!pTarget)
         return;
-    const int vx = m_rcView.left, vy = m_rcView.top;
-    const int w = m_rcView.right - vx, h = m_rcView.bottom - vy;
+    const int64_t vx = m_rcView.left, vy = m_rcView.top;
+    const int64_t w = m_rcView.right - vx, h = m_rcView.bottom - vy;
     if (w <= 0 || h <= 0)
         return;
     const uint16_t wYellow = static_cast<uint16_t>((31 << 11) | (63 << 5));
-    // Tile edges in the world are y = x / 2 + 16 + 32k and y = -x / 2 + 16 + 32k.
-    const int nSpan = w / 2 + 32;
-    const int k0 = FloorDiv(vy - nSpan - 16 - vx / 2, 32) - 1;
-    const int k1 = FloorDiv(vy + h + nSpan - 16 + std::abs(vx) / 2 + (vx + w) / 2, 32) + 1;
-    for (int k = k0; k <= k1 && k - k0 < 1000; ++k) {
-        const int c = 16 + 32 * k;
-        const POINT a{0, (vx) / 2 + c - vy}, b{w, (vx + w) / 2 + c - vy};
-        pTarget->DrawLine(a, b, wYellow, 0, 255);
-        const POINT d{0, -(vx) / 2 + c - vy}, e{w, -(vx + w) / 2 + c - vy};
-        pTarget->DrawLine(d, e, wYellow, 0, 255);
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    // Tile edges in the world are y = s * x / 2 + 16 + 32k, s = 1 or -1. Each slope has its own
+    // run of k across the view: one shared run is as long as the view's x is large and, capped,
+    // loses the lines far out on a wide map.
+    for (int s : {1, -1}) {
+        // The line's screen y at the view's left and right edges, less 16 + 32k.
+        const int64_t yl = floorDiv(s * vx, 2) - vy;
+        const int64_t yr = floorDiv(s * (vx + w), 2) - vy;
+        const int64_t lo = std::min(yl, yr), hi = std::max(yl, yr);
+        const int64_t k0 = floorDiv(-hi - 16, 32);
+        const int64_t k1 = floorDiv(h - lo - 16, 32) + 1;
+        for (int64_t k = k0; k <= k1 && k - k0 < 1000; ++k) {
+            const int64_t c = 16 + 32 * k;
+            const POINT a{0, static_cast<LONG>(yl + c)}, b{static_cast<LONG>(w), static_cast<LONG>(yr + c)};
+            pTarget->DrawLine(a, b, wYellow, 0, 255);
+        }
     }
 }

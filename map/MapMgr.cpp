@@ -48,11 +48,6 @@ void ShowErrorBox(const char* szText, const char* szCaption)
     MessageBox(g_GlobalSetting.m_hWnd, szText, szCaption, MB_OK);
 }
 
-int32_t FloorDiv(int32_t a, int32_t b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 }  // namespace
 
 CMapMgr::CMapMgr()
@@ -256,18 +251,7 @@ void CMapMgr::Draw(ICanvas* pScreen)
     if (g_pSceneMgr)
         g_pSceneMgr->DrawTile(pScreen);
 
-    SortMapItemsByLayer(m_MiddleList);
-    // Copied: a draw pass may not change the list it walks.
-    const std::vector<CMapItem*> items = m_MiddleList;
-    for (CMapItem* pItem : items)
-        if (pItem->IsVisible())
-            pItem->Draw(pScreen, WorldToScreen(pItem->GetWorld()), DRAW_FLAGS);
-    for (CMapItem* pItem : items)
-        if (pItem->IsVisible())
-            pItem->DrawOver(pScreen, WorldToScreen(pItem->GetWorld()), DRAW_FLAGS);
-    for (CMapItem* pItem : items)
-        if (pItem->IsVisible())
-            pItem->DrawTop(pScreen, WorldToScreen(pItem->GetWorld()), DRAW_FLAGS);
+    DrawSorted(pScreen, m_MiddleList, 3);
 
     if (m_Weather.IsActive()) {
         const POINT ptCentre = RectCentre(GetViewRect());
@@ -290,14 +274,20 @@ void CMapMgr::DrawTopLayer(ICanvas* pScreen)
 {
     if (!pScreen || !m_bLoaded)
         return;
-    SortMapItemsByLayer(m_TopList);
-    const std::vector<CMapItem*> items = m_TopList;
-    for (CMapItem* pItem : items)
-        if (pItem->IsVisible())
-            pItem->Draw(pScreen, WorldToScreen(pItem->GetWorld()), DRAW_FLAGS);
-    for (CMapItem* pItem : items)
-        if (pItem->IsVisible())
-            pItem->DrawOver(pScreen, WorldToScreen(pItem->GetWorld()), DRAW_FLAGS);
+    DrawSorted(pScreen, m_TopList, 2);
+}
+
+void CMapMgr::DrawSorted(ICanvas* pScreen, std::vector<CMapItem*>& list, int nPasses)
+{
+    using Pass = void (CMapItem::*)(ICanvas*, const POINT&, int32_t);
+    static constexpr Pass PASSES[] = {&CMapItem::Draw, &CMapItem::DrawOver, &CMapItem::DrawTop};
+    SortMapItemsByLayer(list);
+    // Walked on a copy: a draw may add or remove items.
+    m_DrawScratch.assign(list.begin(), list.end());
+    for (int i = 0; i < nPasses; ++i)
+        for (CMapItem* pItem : m_DrawScratch)
+            if (pItem->IsVisible())
+                (pItem->*PASSES[i])(pScreen, WorldToScreen(pItem->GetWorld()), DRAW_FLAGS);
 }
 
 void CMapMgr::DrawDebugGrid(ICanvas* pScreen, int32_t lWidth, int32_t lHeight, uint16_t wLine, uint16_t wText)
@@ -307,32 +297,30 @@ void CMapMgr::DrawDebugGrid(ICanvas* pScreen, int32_t lWidth, int32_t lHeight, u
     const RECT& rcView = GetViewRect();
     const LONG lViewW = rcView.right - rcView.left;
     const LONG lViewH = rcView.bottom - rcView.top;
-    const int32_t c0 = FloorDiv(rcView.left + lWidth - 1, lWidth);
-    const int32_t r0 = FloorDiv(rcView.top + lHeight - 1, lHeight);
-    for (int32_t i = 0; i < MAX_GRID_LINES; ++i) {
-        const LONG x = (c0 + i) * lWidth - rcView.left;
-        if (x >= lViewW)
-            break;
-        pScreen->DrawLine(POINT{x, 0}, POINT{x, lViewH}, wLine, DRAW_MODE_OPAQUE, 255);
-    }
-    for (int32_t j = 0; j < MAX_GRID_LINES; ++j) {
-        const LONG y = (r0 + j) * lHeight - rcView.top;
-        if (y >= lViewH)
-            break;
-        pScreen->DrawLine(POINT{0, y}, POINT{lViewW, y}, wLine, DRAW_MODE_OPAQUE, 255);
-    }
-    for (int32_t j = 0; j < MAX_GRID_LINES; ++j) {
-        const LONG y = (r0 + j) * lHeight - rcView.top;
-        if (y >= lViewH)
-            break;
-        for (int32_t i = 0; i < MAX_GRID_LINES; ++i) {
-            const LONG x = (c0 + i) * lWidth - rcView.left;
-            if (x >= lViewW)
-                break;
+    // In 64 bits: a block size near the int range must not wrap the first multiple into view.
+    auto firstBlock = [](int64_t lFrom, int64_t lSize) {
+        return lFrom >= 0 ? (lFrom + lSize - 1) / lSize : -(-lFrom / lSize);
+    };
+    const int64_t c0 = firstBlock(rcView.left, lWidth);
+    const int64_t r0 = firstBlock(rcView.top, lHeight);
+    int32_t nCols = 0, nRows = 0;
+    while (nCols < MAX_GRID_LINES && (c0 + nCols) * lWidth - rcView.left < lViewW)
+        ++nCols;
+    while (nRows < MAX_GRID_LINES && (r0 + nRows) * lHeight - rcView.top < lViewH)
+        ++nRows;
+    auto lineX = [&](int32_t i) { return static_cast<LONG>((c0 + i) * lWidth - rcView.left); };
+    auto lineY = [&](int32_t j) { return static_cast<LONG>((r0 + j) * lHeight - rcView.top); };
+    for (int32_t i = 0; i < nCols; ++i)
+        pScreen->DrawLine(POINT{lineX(i), 0}, POINT{lineX(i), lViewH}, wLine, DRAW_MODE_OPAQUE, 255);
+    for (int32_t j = 0; j < nRows; ++j)
+        pScreen->DrawLine(POINT{0, lineY(j)}, POINT{lViewW, lineY(j)}, wLine, DRAW_MODE_OPAQUE, 255);
+    for (int32_t j = 0; j < nRows; ++j) {
+        for (int32_t i = 0; i < nCols; ++i) {
+            const LONG x = lineX(i), y = lineY(j);
             const RECT rcBox{x, y, x + 50, y + 12};
             pScreen->FillRect(&rcBox, wLine, DRAW_MODE_BLEND, 150);
             char szText[32];
-            std::snprintf(szText, sizeof(szText), "%d,%d", c0 + i, r0 + j);
+            std::snprintf(szText, sizeof(szText), "%d,%d", static_cast<int>(c0 + i), static_cast<int>(r0 + j));
             pScreen->DrawText(x + 2, y + 2, szText, wText);
         }
     }

@@ -127,6 +127,8 @@ public:
     int32_t GetMaskLevel() const;
 
 private:
+    // The passes (Draw, DrawOver, DrawTop: the first nPasses) over the list in draw order.
+    void DrawSorted(ICanvas* pScreen, std::vector<CMapItem*>& list, int nPasses);
     // Everything a load made, whether or not it finished.
     void ReleaseMap();
     bool CreateMapCanvas(int32_t w, int32_t h);
@@ -145,6 +147,7 @@ private:
     std::vector<CMapItem*> m_LowList;     // layer below 10, drawn into the map canvas
     std::vector<CMapItem*> m_MiddleList;  // 10 up to 100000
     std::vector<CMapItem*> m_TopList;     // 100000 and above, after the windows
+    std::vector<CMapItem*> m_DrawScratch;
 
     ICanvas* m_pMapCanvas = nullptr;
     IBitmap* m_pMapBitmap = nullptr;

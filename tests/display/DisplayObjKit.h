@@ -26,6 +26,7 @@
 #include "tests/support/CaptureLog.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/EngineTest.h"
 #include "tools/MemFileSystem.h"
 #include "tools/SpriteWriter.h"
 
@@ -64,18 +65,14 @@ inline std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)
     return bytes;
 }
 
-class DisplayObjTest : public ::testing::Test {
+class DisplayObjTest : public test::EngineTest {
 protected:
     static constexpr int CANVAS_W = 64;
     static constexpr int CANVAS_H = 64;
 
     void SetUp() override
     {
-        Platform::SetHeadless(true);
-        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
-        g_pLog = &m_log;
-        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
-        ASSERT_NE(g_pCanvasMgr, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         g_pTimeAxis = m_pEngine->CreateTimeAxis();
         g_pTimeAxisNormal = m_pEngine->CreateTimeAxis();
         ASSERT_NE(g_pTimeAxis, nullptr);
@@ -107,12 +104,7 @@ protected:
             m_pCanvas->Release();
         if (m_pTarget)
             m_pTarget->Release();
-        if (m_pEngine)
-            m_pEngine->Release();
-        ClearEngineGlobals();
-        for (IFileSystem*& pFs : g_pFileSystem)
-            pFs = nullptr;
-        Platform::Reset();
+        StopEngine();
     }
 
     // A sprite of n frames of w x h, frame i filled with colour index i + 1 (index 1 is white).
@@ -196,14 +188,11 @@ protected:
     static std::string Str(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
     ManualClock m_clock;
-    TempDir m_dir;
-    CaptureLog m_log;
     RecordingMap m_Map;
     IMapItemHost* m_pOldHost = nullptr;
     tools::MemFileSystem m_ScriptFs, m_AniFs, m_AniUIFs, m_MagicFs, m_PicFs, m_PicUIFs, m_UIFs;
     std::vector<kx::SResTableItem> m_AniRecs, m_BmpRecs;
     std::string m_strMagicRes;
-    IKxEngine* m_pEngine = nullptr;
     ICanvas* m_pCanvas = nullptr;
     IBitmap* m_pTarget = nullptr;
 };

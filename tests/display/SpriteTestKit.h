@@ -13,6 +13,7 @@
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/EngineTest.h"
 #include "tools/MemFileSystem.h"
 #include "tools/SpriteWriter.h"
 
@@ -64,18 +65,14 @@ inline uint32_t GetU32(const std::vector<uint8_t>& bytes, size_t nAt)
     return bytes[nAt] | bytes[nAt + 1] << 8 | bytes[nAt + 2] << 16 | static_cast<uint32_t>(bytes[nAt + 3]) << 24;
 }
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public test::EngineTest {
 protected:
     static constexpr int CANVAS_W = 16;
     static constexpr int CANVAS_H = 16;
 
     void SetUp() override
     {
-        Platform::SetHeadless(true);
-        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
-        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
-        ASSERT_NE(g_pCanvasMgr, nullptr);
-        g_pLog = &m_log;
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         m_pCanvas = g_pCanvasMgr->CreateICanvas();
         m_pTarget = g_pCanvasMgr->CreateIBitmap();
         ASSERT_TRUE(m_pTarget->Create(CANVAS_W, CANVAS_H));
@@ -89,10 +86,7 @@ protected:
             m_pCanvas->Release();
         if (m_pTarget)
             m_pTarget->Release();
-        if (m_pEngine)
-            m_pEngine->Release();
-        ClearEngineGlobals();
-        Platform::Reset();
+        StopEngine();
         EXPECT_EQ(m_fs.GetOpenCount(), 0) << "a file object was never released";
     }
 
@@ -115,10 +109,7 @@ protected:
         return false;
     }
 
-    TempDir m_dir;
-    CaptureLog m_log;
     tools::MemFileSystem m_fs;
-    IKxEngine* m_pEngine = nullptr;
     ICanvas* m_pCanvas = nullptr;
     IBitmap* m_pTarget = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "tests/support/CaptureLog.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/EngineTest.h"
 #include "tools/GroundWriter.h"
 #include "tools/MemFileSystem.h"
 
@@ -82,18 +83,14 @@ std::vector<int> Numbers(const CMapGround& ground)
     return numbers;
 }
 
-class GroundTest : public ::testing::Test {
+class GroundTest : public test::EngineTest {
 protected:
     static constexpr int SCREEN_W = 1024;
     static constexpr int SCREEN_H = 600;
 
     void SetUp() override
     {
-        Platform::SetHeadless(true);
-        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
-        g_pLog = &m_log;
-        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
-        ASSERT_NE(g_pCanvasMgr, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         m_pCanvas = g_pCanvasMgr->CreateICanvas();
         m_pTarget = g_pCanvasMgr->CreateIBitmap();
         ASSERT_TRUE(m_pTarget->Create(SCREEN_W, SCREEN_H));
@@ -109,12 +106,7 @@ protected:
             m_pCanvas->Release();
         if (m_pTarget)
             m_pTarget->Release();
-        if (m_pEngine)
-            m_pEngine->Release();
-        ClearEngineGlobals();
-        for (IFileSystem*& pFs : g_pFileSystem)
-            pFs = nullptr;
-        Platform::Reset();
+        StopEngine();
     }
 
     // Piece nNumber of the folder, with the pixels the screen should get from it.
@@ -205,9 +197,6 @@ protected:
         return m_pLastPixels;
     }
 
-    test::TempDir m_dir;
-    test::CaptureLog m_log;
-    IKxEngine* m_pEngine = nullptr;
     ICanvas* m_pCanvas = nullptr;
     IBitmap* m_pTarget = nullptr;
     tools::MemFileSystem m_fs;

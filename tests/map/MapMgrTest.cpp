@@ -29,6 +29,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/EngineTest.h"
 #include "tools/MapWriter.h"
 #include "tools/MemFileSystem.h"
 
@@ -99,15 +100,11 @@ bool Contains(const std::vector<CMapItem*>& list, const CMapItem* pItem)
     return false;
 }
 
-class MapMgrTest : public ::testing::Test {
+class MapMgrTest : public test::EngineTest {
 protected:
     void SetUp() override
     {
-        Platform::SetHeadless(true);
-        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
-        g_pLog = &m_log;
-        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
-        ASSERT_NE(g_pCanvasMgr, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         g_pFileSystem[FS_AREA] = &m_fs;
         m_lOldW = g_GlobalSetting.m_lWidth;
         m_lOldH = g_GlobalSetting.m_lHeight;
@@ -119,14 +116,9 @@ protected:
     {
         m_pMgr.reset();
         ReleaseScreen();
-        if (m_pEngine)
-            m_pEngine->Release();
-        ClearEngineGlobals();
-        for (IFileSystem*& pFs : g_pFileSystem)
-            pFs = nullptr;
+        StopEngine();
         g_GlobalSetting.m_lWidth = m_lOldW;
         g_GlobalSetting.m_lHeight = m_lOldH;
-        Platform::Reset();
     }
 
     void SetScreen(int w, int h)
@@ -166,9 +158,6 @@ protected:
     POINT Tile(LONG x, LONG y) { return m_pMgr->WorldToTile(POINT{x, y}); }
     LONG ViewLeft() const { return m_pMgr->GetViewRect().left; }
 
-    test::TempDir m_dir;
-    test::CaptureLog m_log;
-    IKxEngine* m_pEngine = nullptr;
     tools::MemFileSystem m_fs;
     ICanvas* m_pScreen = nullptr;
     IBitmap* m_pScreenBitmap = nullptr;
@@ -672,6 +661,164 @@ TEST(MapMgrSample, RendersTheSampleMapAtTwoViews)
     pEngine->Release();
     ClearEngineGlobals();
     Platform::Reset();
+}
+
+constexpr uint16_t GRID_GREEN = 0x07E0;
+constexpr uint16_t GRID_BLUE = 0x001F;
+constexpr uint16_t GRID_YELLOW = 0xFFE0;
+
+int CountOtherThan(ICanvas* pCanvas, uint16_t wColor)
+{
+    int n = 0;
+    for (int y = 0; y < pCanvas->GetHeight(); ++y)
+        for (int x = 0; x < pCanvas->GetWidth(); ++x)
+            n += pCanvas->GetPixel(x, y) != wColor;
+    return n;
+}
+
+TEST_F(MapMgrTest, DebugGridMarksEveryBlockCornerOverTheView)
+{
+    ASSERT_TRUE(Load(3072, 1536, RECT{1000, 500, 2024, 1100}));
+    ASSERT_EQ(ViewLeft(), 1000);
+    ASSERT_EQ(m_pMgr->GetViewRect().top, 500);
+    m_pScreen->Fill(BACK, nullptr);
+    m_pMgr->DrawDebugGrid(m_pScreen, 1024, 512, GRID_GREEN, GRID_BLUE);
+
+    // Block column 1 begins at world x 1024 (screen 24), rows 1 and 2 at y 512 and 1024.
+    EXPECT_EQ(m_pScreen->GetPixel(24, 300), GRID_GREEN);
+    EXPECT_EQ(m_pScreen->GetPixel(24, 599), GRID_GREEN);
+    EXPECT_EQ(m_pScreen->GetPixel(23, 300), BACK);
+    EXPECT_EQ(m_pScreen->GetPixel(25, 300), BACK);
+    EXPECT_EQ(m_pScreen->GetPixel(600, 12), GRID_GREEN);
+    EXPECT_EQ(m_pScreen->GetPixel(1023, 524), GRID_GREEN);
+    EXPECT_EQ(m_pScreen->GetPixel(600, 11), BACK);
+    EXPECT_EQ(m_pScreen->GetPixel(600, 13), BACK);
+    EXPECT_EQ(m_pScreen->GetPixel(0, 0), BACK);
+
+    // Each crossing: a 50 x 12 box of the line colour at alpha 150 with the block's column
+    // and row written 2 pixels in, compared with the same drawn on a canvas of its own.
+    const struct {
+        LONG x, y;
+        const char* szLabel;
+    } boxes[] = {{24, 12, "1,1"}, {24, 524, "1,2"}};
+    IBitmap* pBitmap = g_pCanvasMgr->CreateIBitmap();
+    ASSERT_TRUE(pBitmap->Create(50, 12));
+    ICanvas* pBox = g_pCanvasMgr->CreateICanvas();
+    pBox->SetTarget(pBitmap);
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.szLabel);
+        pBox->Fill(BACK, nullptr);
+        const RECT rc{0, 0, 50, 12};
+        pBox->FillRect(&rc, GRID_GREEN, DRAW_MODE_BLEND, 150);
+        const uint16_t wBoxed = pBox->GetPixel(49, 11);
+        EXPECT_NE(wBoxed, BACK);
+        EXPECT_NE(wBoxed, GRID_GREEN);
+        pBox->DrawText(2, 2, b.szLabel, GRID_BLUE);
+        int nText = 0, nDiffer = 0;
+        // Row 0 and column 0 lie over the grid lines themselves.
+        for (int y = 1; y < 12; ++y)
+            for (int x = 1; x < 50; ++x) {
+                const uint16_t w = m_pScreen->GetPixel(b.x + x, b.y + y);
+                nText += w == GRID_BLUE;
+                nDiffer += w != pBox->GetPixel(x, y);
+            }
+        EXPECT_GT(nText, 4);
+        EXPECT_EQ(nDiffer, 0);
+        EXPECT_EQ(m_pScreen->GetPixel(b.x + 50, b.y + 5), BACK);
+    }
+    pBox->Release();
+    pBitmap->Release();
+
+    // The settings switch puts both grids over a drawn frame.
+    const int32_t bOld = g_GlobalSetting.m_bShowMapGrid;
+    for (int32_t bOn : {0, 1}) {
+        g_GlobalSetting.m_bShowMapGrid = bOn;
+        m_pMgr->Draw(m_pScreen);
+        EXPECT_EQ(m_pScreen->GetPixel(24, 300) == GRID_GREEN, bOn == 1);
+    }
+    g_GlobalSetting.m_bShowMapGrid = bOld;
+}
+
+TEST_F(MapMgrTest, DebugGridDrawsAtMostOneHundredLinesAndNothingForSizesBelowOne)
+{
+    ASSERT_TRUE(Load(3072, 1536, RECT{1000, 500, 2024, 1100}));
+    const struct {
+        const char* szWhat;
+        int32_t lWidth, lHeight;
+        POINT ptLast, ptNone;  // the last line drawn and where the next would be
+    } lines[] = {
+        {"columns", 1, 1000000, {99, 300}, {100, 300}},
+        {"rows", 1000000, 1, {600, 99}, {600, 100}},
+    };
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.szWhat);
+        m_pScreen->Fill(BACK, nullptr);
+        m_pMgr->DrawDebugGrid(m_pScreen, c.lWidth, c.lHeight, GRID_GREEN, GRID_BLUE);
+        EXPECT_EQ(m_pScreen->GetPixel(0, 0), GRID_GREEN);
+        EXPECT_EQ(m_pScreen->GetPixel(c.ptLast.x, c.ptLast.y), GRID_GREEN);
+        EXPECT_EQ(m_pScreen->GetPixel(c.ptNone.x, c.ptNone.y), BACK);
+        EXPECT_EQ(CountOtherThan(m_pScreen, BACK), 100 * (c.lWidth == 1 ? 600 : 1024));
+    }
+    const struct {
+        int32_t lWidth, lHeight;
+    } empty[] = {{0, 512}, {1024, 0}, {-1024, -512}, {INT32_MIN, 1}, {INT32_MAX, INT32_MAX}};
+    for (const auto& c : empty) {
+        SCOPED_TRACE(testing::Message() << c.lWidth << " x " << c.lHeight);
+        m_pScreen->Fill(BACK, nullptr);
+        m_pMgr->DrawDebugGrid(m_pScreen, c.lWidth, c.lHeight, GRID_GREEN, GRID_BLUE);
+        EXPECT_EQ(CountOtherThan(m_pScreen, BACK), 0);
+    }
+}
+
+// The tile diamonds' edges y = +-x / 2 + 16 + 32k, checked down columns across the whole view,
+// at the start of a map and at the far end of a wide one.
+TEST_F(MapMgrTest, GroundGridOutlinesTheTileDiamondsAcrossTheView)
+{
+    const struct {
+        int32_t lMapW, lMapH;
+        RECT rcView;
+    } cases[] = {
+        {3072, 1536, {1000, 500, 2024, 1100}},
+        {3072, 1536, {0, 0, 1024, 600}},
+        {40960, 1024, {39936, 424, 40960, 1024}},
+    };
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view at " << c.rcView.left << "," << c.rcView.top);
+        ASSERT_TRUE(Load(c.lMapW, c.lMapH, c.rcView));
+        const RECT rc = m_pMgr->GetViewRect();
+        ASSERT_EQ(rc.left, c.rcView.left);
+        ASSERT_EQ(rc.top, c.rcView.top);
+        m_pScreen->Fill(BACK, nullptr);
+        m_pMgr->GetGround().DrawDebugGrid(m_pScreen);
+
+        int nChecked = 0, nMissing = 0;
+        for (LONG sx : {0, 1, 333, 700, 1022, 1023}) {
+            const int64_t x = rc.left + sx;
+            for (int s : {1, -1}) {
+                // 2y = s x + 32 + 64k; a drawn line may round half a pixel either way.
+                for (int64_t k = floorDiv(2 * rc.top - s * x - 32, 64) - 1;; ++k) {
+                    const int64_t y = floorDiv(s * x + 32 + 64 * k, 2) - rc.top;
+                    if (y >= 599)
+                        break;
+                    if (y < 1)
+                        continue;
+                    bool bFound = false;
+                    for (int64_t d = -1; d <= 1; ++d)
+                        bFound |= m_pScreen->GetPixel(sx, static_cast<int>(y + d)) == GRID_YELLOW;
+                    ++nChecked;
+                    nMissing += !bFound;
+                }
+            }
+        }
+        EXPECT_GT(nChecked, 200);
+        EXPECT_EQ(nMissing, 0);
+        // Tile centres lie 16 pixels from every edge.
+        const POINT centres[] = {m_pMgr->TileToWorld(Tile(rc.left + 40, rc.top + 40)),
+                                 m_pMgr->TileToWorld(Tile(rc.right - 40, rc.bottom - 40))};
+        for (const POINT& pt : centres)
+            EXPECT_EQ(m_pScreen->GetPixel(pt.x - rc.left, pt.y - rc.top), BACK) << pt.x << "," << pt.y;
+    }
 }
 
 }  // namespace

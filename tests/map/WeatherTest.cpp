@@ -20,6 +20,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
 
@@ -27,15 +28,11 @@ constexpr uint16_t BLACK = 0;
 constexpr uint16_t RED = 0xF800;
 constexpr int32_t FRAME_MS = 25;
 
-class WeatherTest : public ::testing::Test {
+class WeatherTest : public test::EngineTest {
 protected:
     void SetUp() override
     {
-        Platform::SetHeadless(true);
-        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
-        g_pLog = &m_log;
-        g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
-        ASSERT_NE(g_pCanvasMgr, nullptr);
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         g_pTimeAxis = m_pEngine->CreateTimeAxis();
         ASSERT_NE(g_pTimeAxis, nullptr);
         g_pTimeAxis->OnCheck();  // starts the axis's clock
@@ -51,10 +48,7 @@ protected:
         m_pWeather.reset();
         g_GlobalSetting.m_lWidth = m_lOldW;
         g_GlobalSetting.m_lHeight = m_lOldH;
-        if (m_pEngine)
-            m_pEngine->Release();
-        ClearEngineGlobals();
-        Platform::Reset();
+        StopEngine();
     }
 
     void ReleaseScreen()
@@ -116,11 +110,8 @@ protected:
         return n;
     }
 
-    test::TempDir m_dir;
     test::ManualClock m_clock{1000};
-    test::CaptureLog m_log;
     test::SeededRandom m_random;
-    IKxEngine* m_pEngine = nullptr;
     ICanvas* m_pScreen = nullptr;
     IBitmap* m_pTarget = nullptr;
     std::vector<IBitmap*> m_Pictures;

@@ -24,9 +24,9 @@
 #include "platform/win/WinPlatform.h"
 #include "tests/display/SpriteTestKit.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/EngineTest.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/EngineTest.h"
 #include "tools/MemFileSystem.h"
 #include "tools/SpriteWriter.h"
 

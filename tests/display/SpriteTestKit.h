@@ -12,8 +12,8 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 #include "tools/MemFileSystem.h"
 #include "tools/SpriteWriter.h"
 

@@ -20,9 +20,10 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/EngineTest.h"
 #include "tools/GroundWriter.h"
 #include "tools/MemFileSystem.h"
 
@@ -484,20 +485,6 @@ TEST_F(GroundTest, UnloadReleasesThePiecesAndDrawsNothing)
 
 namespace {
 
-Bytes ReadAll(IFileSystem* pFs, const std::string& strName)
-{
-    Bytes bytes;
-    IFileObject* pFile = pFs->GetFile(strName.c_str());
-    if (!pFile)
-        return bytes;
-    if (pFile->Open("rb") && pFile->GetLength() > 0) {
-        bytes.resize(static_cast<size_t>(pFile->GetLength()));
-        bytes.resize(static_cast<size_t>(std::max(0, pFile->Read(bytes.data(), static_cast<int>(bytes.size())))));
-    }
-    pFile->Release();
-    return bytes;
-}
-
 int Green(uint16_t w) { return w >> 5 & 63; }
 
 }  // namespace
@@ -512,7 +499,7 @@ TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
     IFileSystem* pArea = m_pEngine->CreateFileSystem(area.string().c_str(), 1);
     ASSERT_NE(pArea, nullptr);
 
-    const Bytes map = ReadAll(pArea, "Battle01.map");
+    const Bytes map = test::ReadWhole(pArea, "Battle01.map");
     SMapFileHeader header;
     SMapLayout layout;
     ASSERT_TRUE(ReadMapHeader(map, header));
@@ -547,7 +534,7 @@ TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
     }
     EXPECT_GE(nItems, 100);
 
-    const Bytes index = ReadAll(pArea, "Mai\\Battle01.mai");
+    const Bytes index = test::ReadWhole(pArea, "Mai\\Battle01.mai");
     const int nColumns = tools::GroundColumns(layout.lWidth), nRows = tools::GroundRows(layout.lHeight);
     ASSERT_EQ(index.size(), 4u + 2u * nColumns * nRows);
     EXPECT_EQ(index[0] | index[1] << 8, nColumns);
@@ -556,7 +543,7 @@ TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
     std::vector<std::vector<uint16_t>> pieces;
     for (int i = 0; i < nColumns * nRows; ++i) {
         ASSERT_EQ(index[4 + 2 * i] | index[5 + 2 * i] << 8, i);
-        const Bytes jpeg = ReadAll(pArea, tools::GroundPieceName("Battle01", i));
+        const Bytes jpeg = test::ReadWhole(pArea, tools::GroundPieceName("Battle01", i));
         ASSERT_FALSE(jpeg.empty()) << "piece " << i;
         ASSERT_LE(jpeg.size(), static_cast<size_t>(CGroundPieceLoader::MAX_FILE_SIZE));
         pieces.push_back(Decode565(jpeg));

@@ -9,6 +9,8 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,14 +24,16 @@
 #include "engine/KxEngine.h"
 #include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
+#include "map/MapFormat.h"
 #include "map/MapMgr.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/EngineTest.h"
 #include "tools/MapWriter.h"
 #include "tools/MemFileSystem.h"
 
@@ -582,6 +586,32 @@ TEST_F(MapMgrTest, ViewFollowingAcrossBlocksKeepsRunTimeItems)
 
 // The sample map from the run folder's Area pack, with its decorations and ground, drawn at two
 // views and saved for a person to look at.
+// The tiles of a map file that hold at least one item.
+std::set<std::pair<LONG, LONG>> DecoratedTiles(const std::vector<uint8_t>& map)
+{
+    std::set<std::pair<LONG, LONG>> tiles;
+    SMapFileHeader header;
+    SMapLayout layout;
+    if (!ReadMapHeader(map, header) || CheckMapLayout(header, map.size(), layout))
+        return tiles;
+    for (int32_t b = 0; b < layout.lBlocks; ++b) {
+        const POINT ptBlock = GetMapBlockOrigin(layout, b);
+        int32_t lRows = 0, lSteps = 0;
+        GetMapBlockSize(layout, ptBlock.x, ptBlock.y, lRows, lSteps);
+        uint32_t dwOffset = 0;
+        std::vector<SMapTileData> data;
+        if (!ReadMapBlockOffset(map, b, dwOffset) || !ParseMapBlock(map, dwOffset, lRows * lSteps, {}, data))
+            continue;
+        const POINT ptCorner = MapCornerTile(layout.lHeight, ptBlock.x, ptBlock.y);
+        for (const SMapTileData& tile : data)
+            if (!tile.items.empty()) {
+                const POINT pt = MapZigzagTile(ptCorner, lSteps, tile.lStep);
+                tiles.insert({pt.x, pt.y});
+            }
+    }
+    return tiles;
+}
+
 TEST(MapMgrSample, RendersTheSampleMapAtTwoViews)
 {
     const std::filesystem::path run = test::RunFolder();
@@ -649,6 +679,22 @@ TEST(MapMgrSample, RendersTheSampleMapAtTwoViews)
             frames.push_back(std::move(pixels));
         }
         EXPECT_NE(frames[0], frames[1]);
+
+        // Every decorated tile of the file reaches the draw lists once the view passes over it.
+        if (bResources) {
+            const std::set<std::pair<LONG, LONG>> inFile =
+                DecoratedTiles(test::ReadWhole(g_pFileSystem[FS_AREA], "Battle01.map"));
+            ASSERT_FALSE(inFile.empty());
+            std::set<std::pair<LONG, LONG>> seen;
+            for (LONG y = 0; y < mgr.GetMapHeight(); y += 256)
+                for (LONG x = 0; x < mgr.GetMapWidth(); x += 512) {
+                    mgr.MoveView(x - mgr.GetViewRect().left, y - mgr.GetViewRect().top);
+                    for (const auto* pList : {&mgr.GetLowList(), &mgr.GetMiddleList(), &mgr.GetTopList()})
+                        for (const CMapItem* pItem : *pList)
+                            seen.insert({pItem->GetTile().x, pItem->GetTile().y});
+                }
+            EXPECT_EQ(seen, inFile);
+        }
         mgr.UnloadMap();
     }();
     pScreen->Release();

@@ -17,10 +17,10 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/EngineTest.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/EngineTest.h"
 
 namespace {
 

@@ -14,10 +14,11 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "map/DrawOrder.h"
+#include "map/MapSceneHost.h"
 #include "platform/win/WinApi.h"
-#include "scene/SceneMgr.h"
 
 CMapMgr* g_pMapMgr = new CMapMgr;
+IMapSceneHost* g_pMapSceneHost = nullptr;
 
 namespace {
 
@@ -248,8 +249,8 @@ void CMapMgr::Draw(ICanvas* pScreen)
     const bool bGrid = g_GlobalSetting.m_bShowMapGrid != 0;
     if (bGrid)
         m_Ground.DrawDebugGrid(pScreen);
-    if (g_pSceneMgr)
-        g_pSceneMgr->DrawTile(pScreen);
+    if (g_pMapSceneHost)
+        g_pMapSceneHost->DrawTile(pScreen);
 
     DrawSorted(pScreen, m_MiddleList, 3);
 

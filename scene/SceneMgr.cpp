@@ -12,6 +12,18 @@ const int PHASE_TITLE = 1;
 const int PHASE_LAST_BEFORE_LEVEL = 7;
 }  // namespace
 
+CSceneMgr::CSceneMgr()
+{
+    m_pPrevHost = g_pMapSceneHost;
+    g_pMapSceneHost = this;
+}
+
+CSceneMgr::~CSceneMgr()
+{
+    if (g_pMapSceneHost == this)
+        g_pMapSceneHost = m_pPrevHost;
+}
+
 bool CSceneMgr::Init()
 {
     KX_LOG("[CSceneMgr] Create...");

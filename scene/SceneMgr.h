@@ -1,10 +1,13 @@
 // The scene manager: scenes, their modules and the scene phase.
 #pragma once
+#include "map/MapSceneHost.h"
 
 class ICanvas;
 
-class CSceneMgr {
+class CSceneMgr : public IMapSceneHost {
 public:
+    CSceneMgr();
+    ~CSceneMgr();
     bool Init();
     // The title scene, phase 1.
     void GotoMainScene();
@@ -13,9 +16,12 @@ public:
     // Closes the current scene.
     void Release();
     // The scene's tile markers, drawn by the map between the ground and the items.
-    void DrawTile(ICanvas* pCanvas);
+    void DrawTile(ICanvas* pCanvas) override;
     // Milliseconds of the running battle.
     int BattleTime() const { return 0; }
+
+private:
+    IMapSceneHost* m_pPrevHost = nullptr;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -1,0 +1,17 @@
+// What the map asks of the scene it shows. The scene manager implements it and registers
+// itself in g_pMapSceneHost when it is created; the map sits below the scene and cannot see
+// it otherwise. Without a host the map draws no scene markers.
+#pragma once
+
+class ICanvas;
+
+class IMapSceneHost {
+public:
+    // The scene's tile markers, drawn between the ground and the items.
+    virtual void DrawTile(ICanvas* pCanvas) = 0;
+
+protected:
+    ~IMapSceneHost() = default;
+};
+
+extern IMapSceneHost* g_pMapSceneHost;

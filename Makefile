@@ -11,9 +11,10 @@ build/release/build.ninja:
 	@bash tools/install-deps.sh
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The game, its engine library and the packs only; the tests build with make test.
 run-folder: build/release/build.ninja
 	@bash tools/install-deps.sh
-	cmake --build build/release -j $(JOBS)
+	cmake --build build/release -j $(JOBS) --target corvane KxEngine sample_data
 
 run: run-folder
 	cd build/release/run && ./corvane

@@ -1,3 +1,4 @@
+// The handler that names the crash report files.
 #pragma once
 #include "engine/CrashReport.h"
 

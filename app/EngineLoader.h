@@ -1,3 +1,4 @@
+// Loading the engine library by name and creating its root object.
 #pragma once
 #include "platform/win/WinTypes.h"
 

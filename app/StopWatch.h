@@ -1,3 +1,4 @@
+// A scope timer on the performance counter, for the frame loop's own timings.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The game's entry: folders, the engine library, the log banner, the crash handler and the run.
 #pragma once
 #include "platform/win/WinApi.h"
 

@@ -1,3 +1,4 @@
+// The main window's procedure: focus, cursor, close box and the messages the game hands on.
 #pragma once
 #include "platform/win/WinTypes.h"
 

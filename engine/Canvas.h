@@ -1,3 +1,4 @@
+// Drawing as the engine offers it: canvases, bitmaps, TrueType fonts and the canvas manager.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The engine's crash-report hook: the report being written and the handlers that name its files.
 #pragma once
 
 // The report being written when the process crashes; the handler names its files.

@@ -1,3 +1,4 @@
+// The engine event server: events, their listeners and the ask, send and post channels.
 #pragma once
 #include <cstdint>
 

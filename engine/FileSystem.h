@@ -1,3 +1,4 @@
+// Pack and folder file systems and the files opened from them.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The engine log the game writes its progress and error lines to.
 #pragma once
 
 // The engine log: each line reaches the file at once, so a crash loses nothing.

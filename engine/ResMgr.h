@@ -1,3 +1,4 @@
+// Resource scripts, their nodes, record tables and the resource manager that opens them.
 #pragma once
 #include <cstdint>
 #include <vector>

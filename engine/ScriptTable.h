@@ -1,3 +1,4 @@
+// Script tables: typed cells, parsed tables, the load callback and the script update manager.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The engine's sound and music player.
 #pragma once
 
 // Sounds and music by id of "Sound.res".

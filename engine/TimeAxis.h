@@ -1,3 +1,4 @@
+// Engine time axes: clocks of their own that run numbered timers.
 #pragma once
 #include <cstdint>
 

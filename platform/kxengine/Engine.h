@@ -1,3 +1,4 @@
+// The engine's root object, made directly for the engine's own tests and by the exported factory.
 #pragma once
 #include "engine/KxEngine.h"
 

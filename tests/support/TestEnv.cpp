@@ -15,6 +15,11 @@ const char* SourceFolder()
     return CORVANE_TEST_SOURCE_DIR;
 }
 
+const char* GeneratedFolder()
+{
+    return CORVANE_TEST_GEN_DIR;
+}
+
 const char* OutputFolder()
 {
     static const std::string s_strFolder = [] {

@@ -7,6 +7,8 @@ namespace test {
 const char* RunFolder();
 // The repository root (sample data, corpora).
 const char* SourceFolder();
+// Where the build made the sample data before packing it (one folder per pack).
+const char* GeneratedFolder();
 // Where tests leave files for a person to look at (screenshots); made on first use.
 const char* OutputFolder();
 

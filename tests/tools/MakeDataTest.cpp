@@ -54,27 +54,15 @@ std::map<std::string, std::string> ReadTree(const fs::path& root)
 
 std::string Description() { return (fs::path(test::SourceFolder()) / "data" / "display").string(); }
 
-// One generation for the whole suite: it draws every frame of the art, which takes a while.
+// The display data the build made from the same description, read where the build left it.
+fs::path Made() { return test::GeneratedFolder(); }
+
 class MakeDataTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_pOut = new test::TempDir;
-        std::string strError;
-        s_bMade = tools::MakeDisplayData(Description(), s_pOut->Str(), strError);
-        s_strError = strError;
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_pOut;
-        s_pOut = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_bMade) << s_strError;
         g_pLog = &m_log;
-        kx::CEngineObject* pObj = kx::NewResMgr((s_pOut->Path() / "Script").string().c_str(), false, &m_log, &m_pResMgr);
+        kx::CEngineObject* pObj = kx::NewResMgr((Made() / "Script").string().c_str(), false, &m_log, &m_pResMgr);
         ASSERT_NE(pObj, nullptr);
         m_pResMgrObject.reset(pObj);
     }
@@ -92,7 +80,7 @@ protected:
         if (it != m_fsOf.end())
             return it->second;
         IFileSystem* pFs = nullptr;
-        kx::CEngineObject* pObj = kx::NewFileSystem((s_pOut->Path() / strPack).string().c_str(), false, &m_log, &pFs);
+        kx::CEngineObject* pObj = kx::NewFileSystem((Made() / strPack).string().c_str(), false, &m_log, &pFs);
         m_fileSystems[strPack] = pObj;
         return m_fsOf[strPack] = pFs;
     }
@@ -121,20 +109,12 @@ protected:
         return types;
     }
 
-    static test::TempDir* s_pOut;
-    static bool s_bMade;
-    static std::string s_strError;
-
     test::CaptureLog m_log;
     IResMgr* m_pResMgr = nullptr;
     std::unique_ptr<kx::CEngineObject> m_pResMgrObject;
     std::map<std::string, kx::CEngineObject*> m_fileSystems;
     std::map<std::string, IFileSystem*> m_fsOf;
 };
-
-test::TempDir* MakeDataTest::s_pOut = nullptr;
-bool MakeDataTest::s_bMade = false;
-std::string MakeDataTest::s_strError;
 
 }  // namespace
 
@@ -251,7 +231,7 @@ TEST_F(MakeDataTest, FrameSortHasAnEntryPerLookTypeAndPutsTheWeaponBehindWhenFac
     IResTable* pCreature = Table("Creature.rcf");
     ASSERT_NE(pCreature, nullptr);
     std::vector<const uint8_t*> types = LookTypes(pCreature);
-    std::map<std::string, std::string> files = ReadTree(s_pOut->Path() / "Script");
+    std::map<std::string, std::string> files = ReadTree(Made() / "Script");
     const std::string& bytes = files["FrameSort.Dat"];
     ASSERT_GE(bytes.size(), 2u);
     size_t n = static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8;
@@ -317,7 +297,7 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
         EXPECT_GT(I32(pAni->GetData(h), 0), 0) << "frame delay of " << id;
         // Map and UI animations share the table; the ids tell them apart.
         const std::string strFile = std::to_string(id) + ".mfp";
-        const bool bUI = !std::filesystem::exists(s_pOut->Path() / "VAnimation" / strFile);
+        const bool bUI = !std::filesystem::exists(Made() / "VAnimation" / strFile);
         CAni ani;
         ASSERT_TRUE(ani.Load(Pack(bUI ? "VAniUI" : "VAnimation"), strFile.c_str(),
                              id + (bUI ? RESKEY_ANI_UI : RESKEY_ANI), 0))
@@ -346,7 +326,7 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
     }
     ASSERT_NE(Script("StatusView.res"), nullptr);
 
-    std::map<std::string, std::string> ui = ReadTree(s_pOut->Path() / "UI");
+    std::map<std::string, std::string> ui = ReadTree(Made() / "UI");
     for (const char* szName : {"Common/BloodBack.TGA", "Common/Blood.TGA"}) {
         const std::string& tga = ui[szName];
         ASSERT_GT(tga.size(), 18u) << szName;
@@ -380,16 +360,17 @@ TEST_F(MakeDataTest, HeroFramesDecodeThroughTheEngine)
     Platform::Reset();
 }
 
+// The build's folder also holds the sounds and maps made beside the display data.
 TEST_F(MakeDataTest, SameDescriptionGivesTheSameBytes)
 {
     test::TempDir again;
     std::string strError;
     ASSERT_TRUE(tools::MakeDisplayData(Description(), again.Str(), strError)) << strError;
-    std::map<std::string, std::string> first = ReadTree(s_pOut->Path()), second = ReadTree(again.Path());
-    ASSERT_EQ(first.size(), second.size());
-    for (const auto& [name, bytes] : first) {
-        auto it = second.find(name);
-        ASSERT_NE(it, second.end()) << name;
+    std::map<std::string, std::string> made = ReadTree(Made()), fresh = ReadTree(again.Path());
+    ASSERT_FALSE(fresh.empty());
+    for (const auto& [name, bytes] : fresh) {
+        auto it = made.find(name);
+        ASSERT_NE(it, made.end()) << name;
         EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
     }
 }

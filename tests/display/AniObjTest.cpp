@@ -4,7 +4,7 @@
 
 #include "display/Ani.h"
 #include "display/AniObj.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "common/FunSound.h"
 #include "engine/CallbackObj.h"
 #include "engine/Sound.h"
-#include "tests/display/CreatureViewKit.h"
+#include "tests/support/CreatureViewKit.h"
 
 namespace {
 

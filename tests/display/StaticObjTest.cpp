@@ -7,7 +7,7 @@
 #include "display/Pic.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 

@@ -38,6 +38,8 @@ public:
     int32_t GetFrameWidth(int32_t lGroup, int32_t lIndex) const;
     int32_t GetFrameHeight(int32_t lGroup, int32_t lIndex) const;
     const CColor16* GetPalette() const { return m_pPalette.get(); }
+    // The entries the file gives its palette (N); 0 without a palette.
+    int32_t GetColorCount() const { return m_pPalette ? m_Info.wColors : 0; }
     uint32_t GetKey() const { return m_dwKey; }
 
     // A non-zero alpha blends with colour key; a null palette draws with the group's own.

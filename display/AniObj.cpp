@@ -4,21 +4,14 @@
 
 #include "common/EngineGlobals.h"
 #include "display/Ani.h"
-#include "display/ItemBlock.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
 
-CAniObjDiscrete::CAniObjDiscrete()
-    : m_lDelay(0),
-      m_lLoopTime(0),
-      m_byFrameCount(0),
-      m_byCurFrame(0),
-      m_lResID(0),
-      m_ptAnchor{0, 0},
-      m_ptFootOffsetA{0, 0},
-      m_ptFootOffsetB{0, 0},
-      m_bPausing(FALSE)
+CAniObjDiscrete::CAniObjDiscrete() : CAniObjDiscrete(&CResLoader::GetAni, RESKEY_ANI) {}
+
+CAniObjDiscrete::CAniObjDiscrete(Getter pfnGet, int32_t lKeyBase)
+    : CResMapItem(pfnGet, lKeyBase), m_lDelay(0), m_lLoopTime(0), m_byFrameCount(0), m_byCurFrame(0), m_bPausing(FALSE)
 {
 }
 
@@ -28,38 +21,7 @@ CAniObjDiscrete::~CAniObjDiscrete()
     CAniObjDiscrete::ReleaseRes();
 }
 
-bool CAniObjDiscrete::Create(const int32_t* pResId)
-{
-    if (!pResId)
-        return false;
-    m_lResID = *pResId;
-    InitRes();
-    LoadRes();
-    return true;
-}
-
-bool CAniObjDiscrete::OnSerialize(IDataStream* pStream)
-{
-    ReleaseRes();
-    int32_t lId = 0;
-    if (!ReadItemBlockId(pStream, lId))
-        return false;
-    Create(&lId);
-    return true;
-}
-
-bool CAniObjDiscrete::OnCreateItem(const void* pData, int32_t lLen)
-{
-    ReleaseRes();
-    int32_t lId = 0;
-    return ReadItemBlockId(pData, lLen, lId) && Create(&lId);
-}
-
-void CAniObjDiscrete::Release()
-{
-    ReleaseRes();
-    delete this;
-}
+CAniObjDiscreteUI::CAniObjDiscreteUI() : CAniObjDiscrete(&CResLoader::GetAniUI, RESKEY_ANI_UI) {}
 
 void CAniObjDiscrete::InitRes()
 {
@@ -75,38 +37,18 @@ void CAniObjDiscrete::InitRes()
     SetLayerValue(rec.lLayer != 0 ? rec.lLayer : MAP_ITEM_LAYER_NORMAL);
 }
 
-int32_t CAniObjDiscrete::GetResKey() const
+CAni* CAniObjDiscrete::LoadRes()
 {
-    return m_lResID + RESKEY_ANI;
-}
-
-int32_t CAniObjDiscreteUI::GetResKey() const
-{
-    return m_lResID + RESKEY_ANI_UI;
-}
-
-CAni* CAniObjDiscrete::TakeAni(CHeldRes<CAni>::Getter pfnGet)
-{
-    const bool bNew = !m_Ani.IsHeld();
-    CAni* pAni = m_Ani.Take(pfnGet, m_lResID, GetResKey());
+    const bool bNew = !m_Res.IsHeld();
+    CAni* pAni = TakeRes();
     if (bNew && pAni)
         m_byFrameCount = static_cast<uint8_t>(pAni->GetFrameCount());
     return pAni;
 }
 
-CAni* CAniObjDiscrete::LoadRes()
-{
-    return TakeAni(&CResLoader::GetAni);
-}
-
-CAni* CAniObjDiscreteUI::LoadRes()
-{
-    return TakeAni(&CResLoader::GetAniUI);
-}
-
 void CAniObjDiscrete::ReleaseRes()
 {
-    m_Ani.Drop();
+    m_Res.Drop();
     m_lResID = 0;
     RemoveFromMap();
     RemoveFromTimeAxis();
@@ -136,22 +78,17 @@ bool CAniObjDiscrete::OnEnterViewport(bool bEnter)
         AddToTimeAxis();
         return true;
     }
-    if (m_Ani.IsHeld()) {
-        if (!m_Ani.Drop())
+    if (m_Res.IsHeld()) {
+        if (!m_Res.Drop())
             return false;
         RemoveFromTimeAxis();
     }
     return true;
 }
 
-void CAniObjDiscrete::SetLoc(const POINT& ptTile)
-{
-    SetLocWithFootprint(ptTile, m_ptFootOffsetA, m_ptFootOffsetB);
-}
-
 void CAniObjDiscrete::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    CAni* pAni = m_Ani.Get();
+    CAni* pAni = m_Res.Get();
     if (m_bPausing || !pCanvas || !pAni)
         return;
     int32_t ox = 0, oy = 0;
@@ -162,24 +99,24 @@ void CAniObjDiscrete::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFla
 
 int32_t CAniObjDiscrete::GetFrameCount()
 {
-    return m_Ani.Get() ? m_Ani.Get()->GetFrameCount() : 0;
+    return m_Res.Get() ? m_Res.Get()->GetFrameCount() : 0;
 }
 
 IBitmap* CAniObjDiscrete::GetFrame(int32_t lIndex)
 {
-    return m_Ani.Get() ? m_Ani.Get()->GetFrame(lIndex) : nullptr;
+    return m_Res.Get() ? m_Res.Get()->GetFrame(lIndex) : nullptr;
 }
 
 void CAniObjDiscrete::GetFrameOffset(int32_t lIndex, int32_t& lX, int32_t& lY)
 {
-    if (CAni* pAni = m_Ani.Get())
+    if (CAni* pAni = m_Res.Get())
         pAni->GetFrameOffset(lIndex, lX, lY);
 }
 
 RECT& CAniObjDiscrete::GetRect(RECT& rcOut)
 {
     rcOut = RECT{0, 0, 0, 0};
-    CAni* pAni = m_Ani.Get();
+    CAni* pAni = m_Res.Get();
     if (!pAni)
         return rcOut;
     int32_t ox = 0, oy = 0;

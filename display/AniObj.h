@@ -4,13 +4,12 @@
 #pragma once
 #include <cstdint>
 
-#include "display/MapItem.h"
-#include "display/ResLoader.h"
+#include "display/ResMapItem.h"
 #include "engine/CallbackObj.h"
 
 class CAni;
 
-class CAniObjDiscrete : public CMapItem, public ITimerHandler {
+class CAniObjDiscrete : public CResMapItem<CAni>, public ITimerHandler {
 public:
     static constexpr int32_t CID = 2;
     // Timer 0 steps the frames, timer 1 ends the pause; never both at once.
@@ -20,15 +19,8 @@ public:
     CAniObjDiscrete();
     ~CAniObjDiscrete() override;
 
-    // The 4-byte creation block: the animation id.
-    bool Create(const int32_t* pResId);
-
-    bool OnSerialize(IDataStream* pStream) override;
-    bool OnCreateItem(const void* pData, int32_t lLen) override;
-    void Release() override;
     int32_t GetCID() override { return CID; }
     void InitRes() override;
-    void SetLoc(const POINT& ptTile) override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     int32_t GetFrameCount() override;
     IBitmap* GetFrame(int32_t lIndex) override;
@@ -37,8 +29,9 @@ public:
     RECT& GetRect(RECT& rcOut) override;
 
     // Drops the sprite and leaves the map and the time axis.
-    virtual void ReleaseRes();
-    virtual CAni* LoadRes();
+    void ReleaseRes() override;
+    // Takes the frame count with the sprite.
+    CAni* LoadRes() override;
     virtual void AddToTimeAxis();
     virtual void RemoveFromTimeAxis();
 
@@ -46,24 +39,15 @@ public:
 
     int32_t GetCurFrame() const { return m_byCurFrame; }
     bool IsPausing() const { return m_bPausing != FALSE; }
-    int32_t GetResID() const { return m_lResID; }
-    const CAni* GetAni() const { return m_Ani.Get(); }
+    const CAni* GetAni() const { return m_Res.Get(); }
 
 protected:
-    // The cache key the sprite was taken under.
-    virtual int32_t GetResKey() const;
-    // Takes the sprite with the getter of the variant and its frame count with it.
-    CAni* TakeAni(CHeldRes<CAni>::Getter pfnGet);
+    CAniObjDiscrete(Getter pfnGet, int32_t lKeyBase);
 
     int32_t m_lDelay;
     int32_t m_lLoopTime;  // pause after each cycle; 0 or less: none
     uint8_t m_byFrameCount;
     uint8_t m_byCurFrame;
-    int32_t m_lResID;
-    POINT m_ptAnchor;
-    CHeldRes<CAni> m_Ani;  // taken only while in the viewport
-    POINT m_ptFootOffsetA;
-    POINT m_ptFootOffsetB;
     BOOL m_bPausing;
 };
 
@@ -72,9 +56,8 @@ class CAniObjDiscreteUI : public CAniObjDiscrete {
 public:
     static constexpr int32_t CID = 12;
 
-    int32_t GetCID() override { return CID; }
-    CAni* LoadRes() override;
+    // The UI animation, given back under its own key.
+    CAniObjDiscreteUI();
 
-protected:
-    int32_t GetResKey() const override;
+    int32_t GetCID() override { return CID; }
 };

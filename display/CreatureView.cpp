@@ -1,12 +1,12 @@
+// The creature view itself: its timers, the view commands, the item properties, death, fades,
+// flight, attached objects and the pointers other objects hold to it.
 #include "display/CreatureView.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "common/EngineGlobals.h"
-#include "common/FunMath.h"
 #include "common/FunSound.h"
-#include "display/AniGroup.h"
 #include "display/AttachObj.h"
 #include "display/BasicMgr.h"
 #include "display/Magic.h"
@@ -59,18 +59,12 @@ constexpr CmdHandler s_CmdTable[ViewCmd::Count] = {
     &CCreatureView::CmdFlyTo,
 };
 
-POINT TileToWorld(const POINT& ptTile)
-{
-    return g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
-}
-
 }  // namespace
 
 CCreatureView::CCreatureView()
     : m_lBaseLookType(0),
       m_lLookID(0),
       m_lItemProp{},
-      m_pPartAni{},
       m_lPartRes{},
       m_lPartDefRes{},
       m_byPartPal{},
@@ -139,6 +133,22 @@ CCreatureView::~CCreatureView()
             *ppWatcher = nullptr;
     // Particle emitters are made only by status displays; none exist without them.
 }
+
+void CCreatureView::LoadLookTypeData()
+{
+    const int32_t lType = m_Frame.lLookType;
+    g_ResLoader.GetTypePair(lType, &m_ptAnchor.x, &m_ptAnchor.y);
+    m_fStepUnit = g_ResLoader.GetTypeFloat(lType);
+    SetStepUnit(m_fStepUnit);
+    m_lMoveDelay = CalcMoveDelay();
+    OnMoveDelayChanged(m_lMoveDelay);
+    m_lCrtHalfHeight = g_ResLoader.GetTypeA(lType);
+    m_lCrtHeight = g_ResLoader.GetTypeB(lType);
+    if (const int32_t* pBlock = g_ResLoader.GetTypeBlock(lType))
+        for (int i = 0; i < 8; ++i)
+            m_ptAttPt[i] = POINT{pBlock[2 * i], pBlock[2 * i + 1]};
+}
+
 
 int32_t CCreatureView::OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB)
 {
@@ -676,9 +686,4 @@ int32_t CCreatureView::GetPartRes(int32_t lPart) const
 int32_t CCreatureView::GetPartDefRes(int32_t lPart) const
 {
     return lPart >= 0 && lPart < VIEW_PARTS ? m_lPartDefRes[lPart] : 0;
-}
-
-CAniGroup* CCreatureView::GetLoadedPart(int32_t lPart) const
-{
-    return lPart >= 0 && lPart < VIEW_PARTS ? m_pPartAni[lPart] : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "common/LinePath.h"
 #include "display/MapItem.h"
 #include "display/Palette.h"
+#include "display/ResLoader.h"
 #include "display/ViewCmd.h"
 #include "engine/CallbackObj.h"
 
@@ -193,7 +194,7 @@ protected:
     int32_t m_lBaseLookType;
     int32_t m_lLookID;
     int32_t m_lItemProp[ViewProp::Count];
-    CAniGroup* m_pPartAni[VIEW_PARTS];
+    CHeldRes<CAniGroup> m_PartAni[VIEW_PARTS];  // failed loads are held too
     int32_t m_lPartRes[VIEW_PARTS];
     int32_t m_lPartDefRes[VIEW_PARTS];
     uint8_t m_byPartPal[VIEW_PARTS];

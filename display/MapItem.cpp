@@ -22,11 +22,6 @@ POINT Add(const POINT& a, const POINT& b)
     return POINT{Add(a.x, b.x), Add(a.y, b.y)};
 }
 
-POINT TileToWorld(const POINT& ptTile)
-{
-    return g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
-}
-
 }  // namespace
 
 CMapItem::CMapItem()
@@ -255,6 +250,11 @@ RECT& CMapItem::GetRect(RECT& rcOut)
 bool CMapItem::IsVisible()
 {
     return !(m_dwFlags & MAP_ITEM_FLAG_HIDDEN) || (m_dwFlags & MAP_ITEM_FLAG_SHOW_HIDDEN);
+}
+
+POINT CMapItem::TileToWorld(const POINT& ptTile)
+{
+    return g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
 }
 
 void CMapItem::SetLocWithFootprint(const POINT& ptTile, const POINT& ptFootOffsetA, const POINT& ptFootOffsetB)

@@ -97,6 +97,8 @@ public:
     bool IsTop() const { return m_bTop != FALSE; }
 
 protected:
+    // The world origin of a tile; (0, 0) while no map is there to ask.
+    static POINT TileToWorld(const POINT& ptTile);
     // SetLoc of the items with a footprint: the tile, the footprint ends at the world
     // origins of the tile plus each offset (in tiles), and the tile's own world origin.
     void SetLocWithFootprint(const POINT& ptTile, const POINT& ptFootOffsetA, const POINT& ptFootOffsetB);

@@ -3,53 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/ItemBlock.h"
 #include "display/Pic.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 
-CStaticObj::CStaticObj()
-    : m_lResID(0), m_ptAnchor{0, 0}, m_ptFootOffsetA{0, 0}, m_ptFootOffsetB{0, 0}
-{
-}
+CStaticObj::CStaticObj() : CStaticObj(&CResLoader::GetStaticPic, RESKEY_STATIC) {}
+
+CStaticObj::CStaticObj(Getter pfnGet, int32_t lKeyBase) : CResMapItem(pfnGet, lKeyBase) {}
 
 CStaticObj::~CStaticObj()
 {
     CStaticObj::ReleaseRes();
 }
 
-bool CStaticObj::Create(const int32_t* pResId)
-{
-    if (!pResId)
-        return false;
-    m_lResID = *pResId;
-    InitRes();
-    LoadRes();
-    return true;
-}
-
-bool CStaticObj::OnCreateItem(const void* pData, int32_t lLen)
-{
-    ReleaseRes();
-    int32_t lId = 0;
-    return ReadItemBlockId(pData, lLen, lId) && Create(&lId);
-}
-
-bool CStaticObj::OnSerialize(IDataStream* pStream)
-{
-    ReleaseRes();
-    int32_t lId = 0;
-    if (!ReadItemBlockId(pStream, lId))
-        return false;
-    Create(&lId);
-    return true;
-}
-
-void CStaticObj::Release()
-{
-    ReleaseRes();
-    delete this;
-}
+CStaticObjUI::CStaticObjUI() : CStaticObj(&CResLoader::GetStaticUIPic, RESKEY_STATIC_UI) {}
 
 void CStaticObj::InitRes()
 {
@@ -64,41 +31,16 @@ void CStaticObj::InitRes()
     SetLayerValue(rec.lLayer);
 }
 
-int32_t CStaticObj::GetResKey() const
-{
-    return m_lResID + RESKEY_STATIC;
-}
-
-int32_t CStaticObjUI::GetResKey() const
-{
-    return m_lResID + RESKEY_STATIC_UI;
-}
-
-CPic* CStaticObj::LoadRes()
-{
-    return m_Pic.Take(&CResLoader::GetStaticPic, m_lResID, GetResKey());
-}
-
-CPic* CStaticObjUI::LoadRes()
-{
-    return m_Pic.Take(&CResLoader::GetStaticUIPic, m_lResID, GetResKey());
-}
-
 void CStaticObj::ReleaseRes()
 {
     RemoveFromMap();
-    m_Pic.Drop();
+    m_Res.Drop();
     m_lResID = 0;
-}
-
-void CStaticObj::SetLoc(const POINT& ptTile)
-{
-    SetLocWithFootprint(ptTile, m_ptFootOffsetA, m_ptFootOffsetB);
 }
 
 void CStaticObj::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    if (CPic* pPic = pCanvas ? m_Pic.Get() : nullptr)
+    if (CPic* pPic = pCanvas ? m_Res.Get() : nullptr)
         pPic->Draw(pCanvas, ptAnchor.x - m_ptAnchor.x, ptAnchor.y - m_ptAnchor.y, lFlags, nullptr);
 }
 
@@ -106,7 +48,7 @@ bool CStaticObj::OnEnterViewport(bool bEnter)
 {
     if (bEnter)
         return LoadRes() != nullptr;
-    return m_Pic.Drop();
+    return m_Res.Drop();
 }
 
 IBitmap* CStaticObj::GetBitmap()
@@ -125,7 +67,7 @@ RECT& CStaticObj::GetRect(RECT& rcOut)
 
 bool CStaticObj::HitTest(const RECT& rcHit)
 {
-    IBitmap* pBitmap = m_Pic.Get() ? m_Pic.Get()->GetBitmap() : nullptr;
+    IBitmap* pBitmap = m_Res.Get() ? m_Res.Get()->GetBitmap() : nullptr;
     if (!pBitmap)
         return false;
     // Into the picture's own pixels, clipped to the picture.

@@ -8,7 +8,7 @@
 #include "display/AniGroup.h"
 #include "display/SpriteFormat.h"
 #include "engine/Canvas.h"
-#include "tests/display/SpriteTestKit.h"
+#include "tests/support/SpriteTestKit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "display/Ani.h"
 #include "display/AniObj.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 
@@ -158,18 +158,23 @@ TEST_F(AniObjTest, WithoutItsSpriteItReportsNoFramesAndAnEmptyRect)
     pObj->Release();
 }
 
-TEST_F(AniObjTest, UIVariantReadsTheUIAnimationFiles)
+TEST_F(AniObjTest, UIVariantReadsTheUIAnimationFilesUnderAKeyOfItsOwn)
 {
+    AddAni(5, 2, 10, 0);
     m_AniUIFs.Add("5.mfp", Sprite(3));
     ASSERT_TRUE(LoadData());
-    CAniObjDiscreteUI obj;
+    CAniObjDiscrete onMap;
+    CAniObjDiscreteUI inWindow;
     const int32_t lId = 5;
-    ASSERT_TRUE(obj.OnCreateItem(&lId, sizeof(lId)));
-    EXPECT_EQ(obj.GetCID(), 12);
-    ASSERT_NE(obj.GetAni(), nullptr);
-    EXPECT_EQ(obj.GetFrameCount(), 3);
-    obj.ReleaseRes();
-    EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);
+    ASSERT_TRUE(onMap.OnCreateItem(&lId, sizeof(lId)));
+    ASSERT_TRUE(inWindow.OnCreateItem(&lId, sizeof(lId)));
+    EXPECT_EQ(inWindow.GetCID(), 12);
+    ASSERT_NE(inWindow.GetAni(), nullptr);
+    EXPECT_EQ(onMap.GetFrameCount(), 2);
+    EXPECT_EQ(inWindow.GetFrameCount(), 3) << "the same id, a sprite of its own";
+    inWindow.ReleaseRes();
+    onMap.ReleaseRes();
+    EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "each given back under its own key";
 }
 
 }  // namespace

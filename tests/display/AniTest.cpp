@@ -9,7 +9,7 @@
 #include "display/Palette.h"
 #include "display/SpriteFormat.h"
 #include "engine/Canvas.h"
-#include "tests/display/SpriteTestKit.h"
+#include "tests/support/SpriteTestKit.h"
 
 namespace {
 

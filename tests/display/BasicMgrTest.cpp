@@ -11,7 +11,7 @@
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
 #include "display/ResLoader.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 
@@ -77,13 +77,6 @@ protected:
     {
         const std::vector<uint16_t> pal = test::MakePalette(16);
         return tools::WritePicFile(test::MakeFrame(4, 4, 1), pal.data(), 16);
-    }
-    int CountErrors(const std::string& strPart) const
-    {
-        int n = 0;
-        for (const std::string& line : m_log.errors)
-            n += line.find(strPart) != std::string::npos ? 1 : 0;
-        return n;
     }
     tools::MemFileSystem m_ThingFs;
 };

@@ -30,6 +30,15 @@ struct alignas(CountingHandler) HandlerStorage {
     unsigned char abyBytes[sizeof(CountingHandler)];
 };
 
+// The engine holds only the address and reads what is there after the object is gone. To the
+// compiler those bytes are dead once the destructor ends, so the stores the test looks for may
+// be dropped and the reads are of nothing it knows; handing the address to code it cannot see
+// makes both real, as they are for the engine.
+void ShowToEngine(void* pStorage)
+{
+    asm volatile("" : : "r"(pStorage) : "memory");
+}
+
 size_t KeyOffset(const CCallbackObj& obj, const void* pStorage)
 {
     return static_cast<size_t>(reinterpret_cast<const unsigned char*>(&obj.m_dwKey) -
@@ -80,7 +89,9 @@ TEST(CallbackObj, DestroyedHandlerLeavesAZeroKeyAndItsAddress)
     const size_t uKeyAt = KeyOffset(*pHandler, &storage);
     const size_t uThisAt = static_cast<size_t>(reinterpret_cast<unsigned char*>(&pHandler->m_pThis) - storage.abyBytes);
     ASSERT_NE(pHandler->m_dwKey, 0u);
+    ShowToEngine(&storage);
     pHandler->~CountingHandler();
+    ShowToEngine(&storage);
 
     // Read the storage's bytes, not the dead object.
     uintptr_t dwKey = 1;

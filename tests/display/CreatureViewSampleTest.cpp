@@ -8,7 +8,7 @@
 #include "display/AniGroup.h"
 #include "display/CreatureView.h"
 #include "display/ViewProxy.h"
-#include "tests/display/CreatureViewKit.h"
+#include "tests/support/CreatureViewKit.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

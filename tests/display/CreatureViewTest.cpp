@@ -16,7 +16,7 @@
 #include "common/FunSound.h"
 #include "engine/CallbackObj.h"
 #include "engine/Sound.h"
-#include "tests/display/CreatureViewKit.h"
+#include "tests/support/CreatureViewKit.h"
 
 namespace {
 
@@ -528,6 +528,75 @@ TEST_F(CreatureViewTest, PartsLoadWithFallbackAndFrameCountsFollowTheAction)
     EXPECT_EQ(pView->GetLoadedPart(12), nullptr);
     ASSERT_TRUE(pView->OnEnterViewport(true));
     EXPECT_NE(pView->GetLoadedPart(3), nullptr);
+    delete pView;
+}
+
+TEST_F(CreatureViewTest, PartThatCannotBeShownIsLookedForOnceAndGivenBackWithTheView)
+{
+    constexpr int32_t NO_FILE_2 = 505;
+    AddPart(NO_FILE_2, {0, 4}, 1, 8, 8, false);
+    ASSERT_TRUE(LoadViewData());
+    CResCache& cache = g_ResLoader.GetCache();
+    // References the cache counts for a part's sprite group, leaving out the one asked with.
+    auto refs = [&cache](int32_t lId) {
+        CResHandle handle;
+        if (!cache.Find(lId + RESKEY_ACTOR, &handle))
+            return 0;
+        cache.Release(lId + RESKEY_ACTOR);
+        return handle.GetRefCount() - 1;
+    };
+    TestView* pView = NewView();
+    // Part 4 has no default; part 6 falls back to one that loads, part 7 to one that fails too.
+    Cmd(*pView, ViewCmd::SetBodyPart, 4, NO_FILE);
+    Cmd(*pView, ViewCmd::SetDefaultBodyPart, 6, BODY);
+    Cmd(*pView, ViewCmd::SetBodyPart, 6, NO_FILE);
+    Cmd(*pView, ViewCmd::SetDefaultBodyPart, 7, NO_FILE_2);
+    Cmd(*pView, ViewCmd::SetBodyPart, 7, NO_FILE);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pView->LoadPart(4), nullptr);
+        EXPECT_EQ(pView->LoadPart(7), nullptr);
+        ASSERT_TRUE(pView->OnEnterViewport(true));
+    }
+    EXPECT_EQ(refs(NO_FILE), 1) << "held once, by part 4 only";
+    EXPECT_EQ(refs(NO_FILE_2), 1);
+    EXPECT_EQ(refs(BODY), 2);
+    EXPECT_EQ(CountErrors("actor image(503) not exist!"), 1);
+
+    // Out of the viewport nothing is held; back in, each part holds its one again.
+    ASSERT_TRUE(pView->OnEnterViewport(false));
+    EXPECT_EQ(cache.GetInUseCount(), 0u);
+    ASSERT_TRUE(pView->OnEnterViewport(true));
+    EXPECT_EQ(refs(NO_FILE), 1);
+
+    // A new default shows the part that could not be shown.
+    Cmd(*pView, ViewCmd::SetDefaultBodyPart, 4, BODY);
+    EXPECT_NE(pView->LoadPart(4), nullptr);
+    EXPECT_EQ(pView->PartRes(4), BODY);
+    EXPECT_EQ(refs(NO_FILE), 0);
+    EXPECT_EQ(refs(BODY), 3);
+
+    delete pView;
+    for (int32_t lId : {NO_FILE, NO_FILE_2, BODY})
+        EXPECT_EQ(refs(lId), 0) << lId;
+    EXPECT_EQ(cache.GetInUseCount(), 0u);
+}
+
+TEST_F(CreatureViewTest, PartPaletteHoldsOnlyTheGroupsOwnColours)
+{
+    ASSERT_TRUE(LoadViewData());
+    TestView* pView = NewView();
+    Cmd(*pView, ViewCmd::SetBodyPartParam, 5, 1);
+    Cmd(*pView, ViewCmd::SetBodyPart, 5, SHIFTED);
+    ASSERT_NE(pView->GetLoadedPart(5), nullptr);
+    // The groups have 64 colours: the shift and the bright tables stop there.
+    EXPECT_EQ(pView->ColorCount(3), 64);
+    EXPECT_EQ(pView->ColorCount(5), 64);
+    EXPECT_NE(pView->Plain(5)[63].GetWord(), pView->GetLoadedPart(5)->GetPalette()[63].GetWord());
+    EXPECT_EQ(pView->Bright(3, 27)[63].GetWord(), 0xFFFF);
+    for (int i : {64, 128, 255}) {
+        EXPECT_EQ(pView->Plain(5)[i].GetWord(), 0) << i;
+        EXPECT_EQ(pView->Bright(3, 27)[i].GetWord(), 0) << i;
+    }
     delete pView;
 }
 

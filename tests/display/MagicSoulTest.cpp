@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/MagicSoul.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 #include "tests/support/SeededRandom.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "display/Magic.h"
 #include "display/MakeResponse.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 

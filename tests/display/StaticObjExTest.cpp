@@ -4,7 +4,7 @@
 
 #include "display/CreatureView.h"
 #include "display/StaticObjEx.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 

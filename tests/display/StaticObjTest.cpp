@@ -7,7 +7,7 @@
 #include "display/Pic.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace {
 
@@ -91,6 +91,27 @@ TEST_F(StaticObjTest, MissingPictureStillCreatesButDrawsNothing)
     EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "the failed load is given back once";
     EXPECT_EQ(m_log.errors.size(), 1u) << "and looked for once";
     EXPECT_FALSE(obj.OnCreateItem(nullptr, 0)) << "no creation block";
+}
+
+TEST_F(StaticObjTest, UIVariantTakesTheWindowPictureUnderAKeyOfItsOwn)
+{
+    AddCornerPic(5);
+    const std::vector<uint16_t> pal = test::MakePalette(16);
+    m_PicUIFs.Add("5.sfp", tools::WritePicFile(test::MakeFrame(3, 2, 1), pal.data(), 16));
+    ASSERT_TRUE(LoadData());
+    const int32_t lId = 5;
+    CStaticObj onMap;
+    CStaticObjUI inWindow;
+    ASSERT_TRUE(onMap.OnCreateItem(&lId, sizeof(lId)));
+    ASSERT_TRUE(inWindow.OnCreateItem(&lId, sizeof(lId)));
+    EXPECT_EQ(inWindow.GetCID(), 11);
+    ASSERT_NE(onMap.GetPic(), nullptr);
+    ASSERT_NE(inWindow.GetPic(), nullptr);
+    EXPECT_EQ(onMap.GetPic()->GetWidth(), 8);
+    EXPECT_EQ(inWindow.GetPic()->GetWidth(), 3) << "the same id, a picture of its own";
+    inWindow.ReleaseRes();
+    onMap.ReleaseRes();
+    EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "each given back under its own key";
 }
 
 TEST_F(StaticObjTest, LeavingTheViewportGivesThePictureBack)

@@ -25,7 +25,7 @@
 #include "map/MapMgr.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
-#include "tests/display/CreatureViewKit.h"
+#include "tests/support/CreatureViewKit.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"

@@ -22,10 +22,10 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/kxengine/ResTable.h"
 #include "platform/win/WinPlatform.h"
-#include "tests/display/SpriteTestKit.h"
+#include "tests/support/CanvasTest.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/EngineTest.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/SpriteTestKit.h"
 #include "tests/support/TempDir.h"
 #include "tools/MemFileSystem.h"
 #include "tools/SpriteWriter.h"
@@ -65,14 +65,14 @@ inline std::vector<uint8_t> Ints(std::initializer_list<int32_t> values)
     return bytes;
 }
 
-class DisplayObjTest : public test::EngineTest {
+class DisplayObjTest : public test::CanvasTest {
 protected:
     static constexpr int CANVAS_W = 64;
     static constexpr int CANVAS_H = 64;
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartEngine());
+        ASSERT_NO_FATAL_FAILURE(StartCanvas(CANVAS_W, CANVAS_H));
         g_pTimeAxis = m_pEngine->CreateTimeAxis();
         g_pTimeAxisNormal = m_pEngine->CreateTimeAxis();
         ASSERT_NE(g_pTimeAxis, nullptr);
@@ -80,11 +80,6 @@ protected:
         // The first check only starts an axis's clock.
         g_pTimeAxis->OnCheck();
         g_pTimeAxisNormal->OnCheck();
-        m_pCanvas = g_pCanvasMgr->CreateICanvas();
-        m_pTarget = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pTarget->Create(CANVAS_W, CANVAS_H));
-        m_pCanvas->SetTarget(m_pTarget);
-        m_pCanvas->Fill(BACK, nullptr);
         g_pFileSystem[FS_SCRIPT] = &m_ScriptFs;
         g_pFileSystem[FS_VANIMATION] = &m_AniFs;
         g_pFileSystem[FS_VANIUI] = &m_AniUIFs;
@@ -100,11 +95,7 @@ protected:
     {
         g_ResLoader.ReleaseAllData();
         g_pMapItemHost = m_pOldHost;
-        if (m_pCanvas)
-            m_pCanvas->Release();
-        if (m_pTarget)
-            m_pTarget->Release();
-        StopEngine();
+        StopCanvas();
     }
 
     // A sprite of n frames of w x h, frame i filled with colour index i + 1 (index 1 is white).
@@ -168,21 +159,13 @@ protected:
         g_pTimeAxisNormal->OnCheck();
     }
 
-    uint16_t Pixel(int x, int y) { return m_pCanvas->GetPixel(x, y); }
-    bool CanvasUntouched()
+    bool Logged(const std::string& strPart) const { return CountErrors(strPart) > 0; }
+    int CountErrors(const std::string& strPart) const
     {
-        for (int y = 0; y < CANVAS_H; ++y)
-            for (int x = 0; x < CANVAS_W; ++x)
-                if (Pixel(x, y) != BACK)
-                    return false;
-        return true;
-    }
-    bool Logged(const std::string& strPart) const
-    {
+        int n = 0;
         for (const std::string& line : m_log.errors)
-            if (line.find(strPart) != std::string::npos)
-                return true;
-        return false;
+            n += line.find(strPart) != std::string::npos ? 1 : 0;
+        return n;
     }
 
     static std::string Str(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -193,8 +176,6 @@ protected:
     tools::MemFileSystem m_ScriptFs, m_AniFs, m_AniUIFs, m_MagicFs, m_PicFs, m_PicUIFs, m_UIFs;
     std::vector<kx::SResTableItem> m_AniRecs, m_BmpRecs;
     std::string m_strMagicRes;
-    ICanvas* m_pCanvas = nullptr;
-    IBitmap* m_pTarget = nullptr;
 };
 
 }  // namespace test

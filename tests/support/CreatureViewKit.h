@@ -12,7 +12,7 @@
 #include "display/CreatureView.h"
 #include "display/MapItemHost.h"
 #include "display/ResLoader.h"
-#include "tests/display/DisplayObjKit.h"
+#include "tests/support/DisplayObjKit.h"
 
 namespace test {
 
@@ -129,6 +129,7 @@ public:
 
     const CColor16* Bright(int32_t lPart, int32_t lLevel) { return m_Palette[lPart].GetBrightPalette(m_lPalMode, lLevel); }
     const CColor16* Plain(int32_t lPart) { return m_Palette[lPart].GetPalette(m_lPalMode); }
+    int32_t ColorCount(int32_t lPart) const { return m_Palette[lPart].GetColorCount(); }
     int32_t MoveElapsed() const { return m_lMoveElapsed; }
     const POINT& MoveOrigin() const { return m_ptMoveOrigin; }
     void SetFrame(int32_t lFrame) { m_Frame.lFrame = lFrame; }

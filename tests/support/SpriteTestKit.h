@@ -11,15 +11,14 @@
 #include "engine/KxEngine.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
+#include "tests/support/CanvasTest.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/MemFileSystem.h"
 #include "tools/SpriteWriter.h"
 
 namespace test {
 
-constexpr uint16_t BACK = 0x0000;
 constexpr uint16_t WHITE = 0xFFFF;
 constexpr uint8_t CLEAR = 255;
 
@@ -65,41 +64,19 @@ inline uint32_t GetU32(const std::vector<uint8_t>& bytes, size_t nAt)
     return bytes[nAt] | bytes[nAt + 1] << 8 | bytes[nAt + 2] << 16 | static_cast<uint32_t>(bytes[nAt + 3]) << 24;
 }
 
-class SpriteTest : public test::EngineTest {
+class SpriteTest : public test::CanvasTest {
 protected:
     static constexpr int CANVAS_W = 16;
     static constexpr int CANVAS_H = 16;
 
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartEngine());
-        m_pCanvas = g_pCanvasMgr->CreateICanvas();
-        m_pTarget = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pTarget->Create(CANVAS_W, CANVAS_H));
-        m_pCanvas->SetTarget(m_pTarget);
-        ClearCanvas();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartCanvas(CANVAS_W, CANVAS_H)); }
 
     void TearDown() override
     {
-        if (m_pCanvas)
-            m_pCanvas->Release();
-        if (m_pTarget)
-            m_pTarget->Release();
-        StopEngine();
+        StopCanvas();
         EXPECT_EQ(m_fs.GetOpenCount(), 0) << "a file object was never released";
     }
 
-    void ClearCanvas() { m_pCanvas->Fill(BACK, nullptr); }
-    uint16_t Pixel(int x, int y) { return m_pCanvas->GetPixel(x, y); }
-    bool CanvasUntouched()
-    {
-        for (int y = 0; y < CANVAS_H; ++y)
-            for (int x = 0; x < CANVAS_W; ++x)
-                if (Pixel(x, y) != BACK)
-                    return false;
-        return true;
-    }
     // True when an error line names the file and says why.
     bool Refused(const std::string& strFile, const std::string& strWhy) const
     {
@@ -110,8 +87,6 @@ protected:
     }
 
     tools::MemFileSystem m_fs;
-    ICanvas* m_pCanvas = nullptr;
-    IBitmap* m_pTarget = nullptr;
 };
 
 }  // namespace test

@@ -59,6 +59,21 @@ inline __m128i Mix8(__m128i d, __m128i s, __m128i w, __m128i iw)
     b = _mm_srli_epi16(b, 8);
     return _mm_or_si128(r, _mm_or_si128(g, b));
 }
+
+// The colours of eight indices (x86 is little-endian: the first index is the low byte).
+inline __m128i Lookup8(const uint16_t* pPalette, const uint8_t* pIndices)
+{
+    uint64_t q;
+    std::memcpy(&q, pIndices, sizeof(q));
+    __m128i v = _mm_cvtsi32_si128(pPalette[q & 0xFF]);
+    v = _mm_insert_epi16(v, pPalette[(q >> 8) & 0xFF], 1);
+    v = _mm_insert_epi16(v, pPalette[(q >> 16) & 0xFF], 2);
+    v = _mm_insert_epi16(v, pPalette[(q >> 24) & 0xFF], 3);
+    v = _mm_insert_epi16(v, pPalette[(q >> 32) & 0xFF], 4);
+    v = _mm_insert_epi16(v, pPalette[(q >> 40) & 0xFF], 5);
+    v = _mm_insert_epi16(v, pPalette[(q >> 48) & 0xFF], 6);
+    return _mm_insert_epi16(v, pPalette[q >> 56], 7);
+}
 #endif
 
 }  // namespace
@@ -375,14 +390,22 @@ inline void PalRun(const SPalDraw& draw, uint16_t* pDst, const uint8_t* pSrc, in
 {
     const uint16_t* pPalette = draw.pPalette;
     if constexpr (eMode == EPalMode::Copy) {
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            pDst[i] = pPalette[pSrc[i]];
-            pDst[i + 1] = pPalette[pSrc[i + 1]];
-            pDst[i + 2] = pPalette[pSrc[i + 2]];
-            pDst[i + 3] = pPalette[pSrc[i + 3]];
+#if defined(__SSE2__)
+        if (n >= 8) {
+            // Eight pixels gathered into one register and written at once: a store per pixel
+            // is what would bound the loop. The last eight end the run, overlapping the block
+            // before them, which rewrites the same colours.
+            for (int i = 0;; i += 8) {
+                Store8(pDst + i, Lookup8(pPalette, pSrc + i));
+                if (i + 16 > n) {
+                    if (i + 8 < n)
+                        Store8(pDst + n - 8, Lookup8(pPalette, pSrc + n - 8));
+                    return;
+                }
+            }
         }
-        for (; i < n; ++i)
+#endif
+        for (int i = 0; i < n; ++i)
             pDst[i] = pPalette[pSrc[i]];
     } else if constexpr (eMode == EPalMode::Blend) {
         for (int i = 0; i < n; ++i)

@@ -163,13 +163,13 @@ bool CGameApp::InitGame()
 
     char szPath[MAX_PATH * 2];
     KX_LOG("ResMgr...");
-    if (gs.m_bPacked) {
-        std::snprintf(szPath, sizeof(szPath), "%s\\Data\\Script.pak", gs.m_szBaseFolder);
-        g_pResMgr = g_pEngine->CreateResMgr(szPath, 1);
-    } else {
-        std::snprintf(szPath, sizeof(szPath), "%s\\Script", gs.m_szBaseFolder);
-        g_pResMgr = g_pEngine->CreateResMgr(szPath, 0);
+    const int nLen = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\Script.pak", gs.m_szBaseFolder)
+                                  : std::snprintf(szPath, sizeof(szPath), "%s\\Script", gs.m_szBaseFolder);
+    if (nLen < 0 || nLen >= static_cast<int>(sizeof(szPath))) {
+        KX_ERROR("base folder path too long");
+        return false;
     }
+    g_pResMgr = g_pEngine->CreateResMgr(szPath, gs.m_bPacked ? 1 : 0);
     if (!g_pResMgr) {
         KX_ERROR("g_pResMgr false");
         return false;
@@ -177,10 +177,14 @@ bool CGameApp::InitGame()
 
     KX_LOG("FileSystem...");
     for (int i = 0; i < FS_COUNT; ++i) {
-        if (gs.m_bPacked)
-            std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
-        else
-            std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
+        const int nNameLen = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak",
+                                                          gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
+                                          : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder,
+                                                          FILE_SYSTEM_NAMES[i]);
+        if (nNameLen < 0 || nNameLen >= static_cast<int>(sizeof(szPath))) {
+            KX_ERROR("base folder path too long");
+            return false;
+        }
         g_pFileSystem[i] = g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0);
         if (!g_pFileSystem[i]) {
             KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);

@@ -59,6 +59,21 @@ inline __m128i Mix8(__m128i d, __m128i s, __m128i w, __m128i iw)
     b = _mm_srli_epi16(b, 8);
     return _mm_or_si128(r, _mm_or_si128(g, b));
 }
+
+// The colours of eight indices (x86 is little-endian: the first index is the low byte).
+inline __m128i Lookup8(const uint16_t* pPalette, const uint8_t* pIndices)
+{
+    uint64_t q;
+    std::memcpy(&q, pIndices, sizeof(q));
+    __m128i v = _mm_cvtsi32_si128(pPalette[q & 0xFF]);
+    v = _mm_insert_epi16(v, pPalette[(q >> 8) & 0xFF], 1);
+    v = _mm_insert_epi16(v, pPalette[(q >> 16) & 0xFF], 2);
+    v = _mm_insert_epi16(v, pPalette[(q >> 24) & 0xFF], 3);
+    v = _mm_insert_epi16(v, pPalette[(q >> 32) & 0xFF], 4);
+    v = _mm_insert_epi16(v, pPalette[(q >> 40) & 0xFF], 5);
+    v = _mm_insert_epi16(v, pPalette[(q >> 48) & 0xFF], 6);
+    return _mm_insert_epi16(v, pPalette[q >> 56], 7);
+}
 #endif
 
 }  // namespace
@@ -320,34 +335,153 @@ void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette
 
 namespace {
 
-// The general paletted loop: a table of the indices that show and a weight.
+// Which pixels a paletted draw leaves alone: index 255 always, and with the key every index
+// whose colour is magenta. Few palettes hold magenta, and then the key changes nothing, so the
+// table is built only for those that do.
 struct SPalDraw {
     const uint16_t* pPalette;
-    bool abClear[256];
     int nWeight;  // 256: plain copy
-    bool bPlain;  // only index 255 is clear and no blend: PalRow
+    bool bKeyed;  // some colour is keyed out: abClear decides per pixel
+    bool abClear[256];
+};
 
-    void Row(uint16_t* pDst, const uint8_t* pSrc, int n) const
-    {
-        if (bPlain) {
-            PalRow(pDst, pSrc, n, pPalette);
-            return;
-        }
-        if (nWeight == 256) {
-            for (int i = 0; i < n; ++i) {
-                const uint8_t c = pSrc[i];
-                if (!abClear[c])
-                    pDst[i] = pPalette[c];
-            }
-            return;
-        }
+bool HoldsKeyColour(const uint16_t* pPalette)
+{
+    int i = 0;
+    bool bFound = false;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
+    __m128i any = _mm_setzero_si128();
+    for (; i + 8 <= kClearIndex; i += 8)
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(Load8(pPalette + i), key));
+    bFound = _mm_movemask_epi8(any) != 0;
+#endif
+    for (; i < kClearIndex && !bFound; ++i)
+        bFound = pPalette[i] == kKey;
+    return bFound;
+}
+
+// The four row loops, chosen once per draw. Raw rows may hold index 255 anywhere; the runs of
+// run-length rows never do (the reader splits them there), so their plain loops test nothing.
+enum class EPalMode { Copy, Blend, KeyCopy, KeyBlend };
+
+template <EPalMode eMode>
+void PalRawRow(const SPalDraw& draw, uint16_t* pDst, const uint8_t* pSrc, int n)
+{
+    const uint16_t* pPalette = draw.pPalette;
+    if constexpr (eMode == EPalMode::Copy) {
+        PalRow(pDst, pSrc, n, pPalette);
+    } else {
         for (int i = 0; i < n; ++i) {
             const uint8_t c = pSrc[i];
-            if (!abClear[c])
-                pDst[i] = Mix(pDst[i], pPalette[c], nWeight);
+            const bool bClear = eMode == EPalMode::Blend ? c == kClearIndex : draw.abClear[c];
+            if (bClear)
+                continue;
+            if constexpr (eMode == EPalMode::KeyCopy)
+                pDst[i] = pPalette[c];
+            else
+                pDst[i] = Mix(pDst[i], pPalette[c], draw.nWeight);
         }
     }
-};
+}
+
+template <EPalMode eMode>
+inline void PalRun(const SPalDraw& draw, uint16_t* pDst, const uint8_t* pSrc, int n)
+{
+    const uint16_t* pPalette = draw.pPalette;
+    if constexpr (eMode == EPalMode::Copy) {
+#if defined(__SSE2__)
+        if (n >= 8) {
+            // Eight pixels gathered into one register and written at once: a store per pixel
+            // is what would bound the loop. The last eight end the run, overlapping the block
+            // before them, which rewrites the same colours.
+            for (int i = 0;; i += 8) {
+                Store8(pDst + i, Lookup8(pPalette, pSrc + i));
+                if (i + 16 > n) {
+                    if (i + 8 < n)
+                        Store8(pDst + n - 8, Lookup8(pPalette, pSrc + n - 8));
+                    return;
+                }
+            }
+        }
+#endif
+        for (int i = 0; i < n; ++i)
+            pDst[i] = pPalette[pSrc[i]];
+    } else if constexpr (eMode == EPalMode::Blend) {
+        for (int i = 0; i < n; ++i)
+            pDst[i] = Mix(pDst[i], pPalette[pSrc[i]], draw.nWeight);
+    } else {
+        PalRawRow<eMode>(draw, pDst, pSrc, n);
+    }
+}
+
+template <EPalMode eMode>
+void DrawPalRaw(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, const uint8_t* pSrc, ptrdiff_t nSrcPitch,
+                int w, int h)
+{
+    for (int r = 0; r < h; ++r, pDst += nDstPitch, pSrc += nSrcPitch)
+        PalRawRow<eMode>(draw, pDst, pSrc, w);
+}
+
+// Run-length rows: skips cost a pointer step, runs go whole through the palette. Only a draw
+// that cuts columns off clips its runs, and then only the runs at the two edges.
+template <EPalMode eMode>
+void DrawPalRuns(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, const SSourcePal& src, int sx, int sy,
+                 int w, int h)
+{
+    const bool bWhole = sx == 0 && w == src.nWidth;
+    for (int r = 0; r < h; ++r, pDst += nDstPitch) {
+        const uint8_t* p = src.pRuns + src.pRowStart[sy + r];
+        const uint8_t* const pEnd = src.pRuns + src.pRowStart[sy + r + 1];
+        if (bWhole) {
+            // The reader made sure no run reaches past the width.
+            uint16_t* d = pDst;
+            while (p < pEnd) {
+                d += p[0];
+                const int n = p[1];
+                PalRun<eMode>(draw, d, p + 2, n);
+                d += n;
+                p += 2 + n;
+            }
+            continue;
+        }
+        int col = -sx;  // where the next run starts, in target columns from pDst
+        while (p < pEnd) {
+            col += p[0];
+            int n = p[1];
+            const uint8_t* s = p + 2;
+            p += 2 + n;
+            if (col + n <= 0) {
+                col += n;  // wholly left of the cut
+                continue;
+            }
+            if (col >= w)
+                break;
+            if (col < 0) {
+                s -= col;
+                n += col;
+                col = 0;
+            }
+            if (col + n >= w) {
+                PalRun<eMode>(draw, pDst + col, s, w - col);
+                break;
+            }
+            PalRun<eMode>(draw, pDst + col, s, n);
+            col += n;
+        }
+    }
+}
+
+template <EPalMode eMode>
+void DrawPalRows(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, const SSourcePal& src, int sx, int sy,
+                 int w, int h)
+{
+    if (src.pIndices)
+        DrawPalRaw<eMode>(draw, pDst, nDstPitch, src.pIndices + static_cast<ptrdiff_t>(sy) * src.nPitch + sx,
+                          src.nPitch, w, h);
+    else
+        DrawPalRuns<eMode>(draw, pDst, nDstPitch, src, sx, sy, w, h);
+}
 
 }  // namespace
 
@@ -414,38 +548,19 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
     draw.nWeight = (nFlags & 3) ? WidenAlpha(nAlpha) : 256;
     if (draw.nWeight == 0)
         return;
-    const bool bKey = (nFlags & DRAW_COLORKEY) != 0;
-    for (int i = 0; i < 256; ++i)
-        draw.abClear[i] = i == kClearIndex || (bKey && pPalette[i] == kKey);
-    draw.bPlain = !bKey && draw.nWeight == 256;
-
+    draw.bKeyed = (nFlags & DRAW_COLORKEY) != 0 && HoldsKeyColour(pPalette);
+    if (draw.bKeyed) {
+        for (int i = 0; i < 256; ++i)
+            draw.abClear[i] = i == kClearIndex || pPalette[i] == kKey;
+    }
     uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
-    if (src.pIndices) {
-        const uint8_t* pSrc = src.pIndices + static_cast<ptrdiff_t>(sy) * src.nPitch + sx;
-        for (int r = 0; r < h; ++r)
-            draw.Row(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w);
-        return;
-    }
-    // Run-length rows: skips cost nothing, runs are cut to the visible columns [sx, sx + w).
-    const int nEnd = sx + w;
-    for (int r = 0; r < h; ++r) {
-        size_t i = src.pRowStart[sy + r];
-        const size_t nRowEnd = src.pRowStart[sy + r + 1];
-        // Column a of the source row lands at pRow[a - sx].
-        uint16_t* pRow = pDst + static_cast<ptrdiff_t>(r) * target.nPitch;
-        int col = 0;
-        while (i + 2 <= nRowEnd && col < nEnd) {
-            col += src.pRuns[i];
-            const int n = src.pRuns[i + 1];
-            const uint8_t* pIdx = src.pRuns + i + 2;
-            i += 2 + static_cast<size_t>(n);
-            const int a = std::max(col, sx);
-            const int b = std::min(col + n, nEnd);
-            if (a < b)
-                draw.Row(pRow + (a - sx), pIdx + (a - col), b - a);
-            col += n;
-        }
-    }
+    const bool bBlend = draw.nWeight != 256;
+    if (draw.bKeyed)
+        (bBlend ? DrawPalRows<EPalMode::KeyBlend> : DrawPalRows<EPalMode::KeyCopy>)(draw, pDst, target.nPitch, src,
+                                                                                   sx, sy, w, h);
+    else
+        (bBlend ? DrawPalRows<EPalMode::Blend> : DrawPalRows<EPalMode::Copy>)(draw, pDst, target.nPitch, src, sx,
+                                                                             sy, w, h);
 }
 
 void FillRect(const SPixelTarget& target, const RECT& rc, uint16_t wColor, int nMode, int nAlpha)

@@ -23,7 +23,8 @@ struct SSource565 {
 };
 
 // An 8-bit paletted source: raw indices, or run-length rows (see FrameImage.h) where
-// pRuns + pRowStart[y] .. pRuns + pRowStart[y + 1] are the runs of row y, already checked.
+// pRuns + pRowStart[y] .. pRuns + pRowStart[y + 1] are the runs of row y, already checked,
+// and holding no index 255.
 struct SSourcePal {
     const uint8_t* pIndices;  // raw rows, or null for run-length
     const uint8_t* pRuns;

@@ -57,6 +57,33 @@ void EncodeRow(std::vector<uint8_t>& out, const uint8_t* pRow, int nWidth)
     out[nCountAt + 1] = static_cast<uint8_t>(nBytes >> 8);
 }
 
+// Appends the run of n indices after nClear clear pixels to the runs kept in memory, split
+// wherever it holds the clear index, so that drawing a run needs no test per pixel. Empty runs
+// only add to the skip; skips past 255 chain as the file format chains them.
+void KeepRun(std::vector<uint8_t>& runs, int& nClear, const uint8_t* pRun, int n)
+{
+    int i = 0;
+    while (i < n) {
+        if (pRun[i] == kClear) {
+            ++nClear;
+            ++i;
+            continue;
+        }
+        int nSolid = 1;
+        while (i + nSolid < n && pRun[i + nSolid] != kClear)
+            ++nSolid;
+        for (; nClear > 255; nClear -= 255) {
+            runs.push_back(255);
+            runs.push_back(0);
+        }
+        runs.push_back(static_cast<uint8_t>(nClear));
+        runs.push_back(static_cast<uint8_t>(nSolid));
+        runs.insert(runs.end(), pRun + i, pRun + i + nSolid);
+        nClear = 0;
+        i += nSolid;
+    }
+}
+
 }  // namespace
 
 bool LooksLikeFrameImage(const uint8_t* pData, size_t nSize)
@@ -129,6 +156,7 @@ bool ReadFrameImage(const uint8_t* pData, size_t nSize, SImageData& out, std::st
         }
         const uint64_t nRowEnd = nPos + nRowBytes;
         uint64_t x = 0;
+        int nClear = 0;  // clear pixels not yet written as a skip
         for (uint64_t p = nPos; p < nRowEnd;) {
             if (nRowEnd - p < 2) {
                 sError = "frame image run cut short";
@@ -141,10 +169,11 @@ bool ReadFrameImage(const uint8_t* pData, size_t nSize, SImageData& out, std::st
                 sError = "frame image run past the row";
                 return false;
             }
+            nClear += static_cast<int>(nSkip);
+            KeepRun(out.runs, nClear, in.At(p), static_cast<int>(nCount));
             p += nCount;
             x += nSkip + nCount;
         }
-        out.runs.insert(out.runs.end(), in.At(nPos), in.At(nRowEnd));
         nPos = nRowEnd;
     }
     out.rowStart.push_back(static_cast<uint32_t>(out.runs.size()));

@@ -18,7 +18,8 @@ struct SImageData {
     std::vector<uint16_t> pixels;
     std::vector<uint8_t> alpha;
     // Paletted pictures: raw index rows, or run-length rows (the runs of row y are
-    // runs[rowStart[y] .. rowStart[y + 1]), already checked against the width).
+    // runs[rowStart[y] .. rowStart[y + 1]), already checked against the width, and split
+    // wherever a run held the clear index, so no run holds it).
     bool bPaletted = false;
     std::vector<uint8_t> indices;
     std::vector<uint8_t> runs;

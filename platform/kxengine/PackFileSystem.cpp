@@ -12,6 +12,12 @@ namespace kx {
 
 namespace {
 
+// Not ZIP_CHECKCONS: it holds every local head to its central entry and refuses the whole
+// pack on a difference that zip tools write as a matter of course (piped output leaves the
+// CRC to a data descriptor; Zip64 fields). What matters, each member's size and CRC, is
+// checked when the member is read.
+constexpr int kOpenFlags = ZIP_RDONLY;
+
 class CPackFile final : public CBufferedFile {
 public:
     CPackFile(CPackFileSystem* pPack, std::string strName, uint64_t nZipIndex, int64_t nSize)
@@ -49,7 +55,7 @@ CPackFileSystem* CPackFileSystem::Open(const char* szPath, ILog* pLog)
     if (!szPath)
         return nullptr;
     int nError = 0;
-    zip_t* pZip = zip_open(Platform::NativePath(szPath).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &nError);
+    zip_t* pZip = zip_open(Platform::NativePath(szPath).c_str(), kOpenFlags, &nError);
     if (!pZip) {
         zip_error_t error;
         zip_error_init_with_code(&error, nError);
@@ -72,7 +78,7 @@ CPackFileSystem* CPackFileSystem::OpenMemory(const void* pData, size_t nSize, IL
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* pSource = zip_source_buffer_create(memory.data(), memory.size(), 0, &error);
-    zip_t* pZip = pSource ? zip_open_from_source(pSource, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_t* pZip = pSource ? zip_open_from_source(pSource, kOpenFlags, &error) : nullptr;
     if (!pZip) {
         if (pLog)
             pLog->WriteError("Cannot open pack %s: %s", "(memory)", zip_error_strerror(&error));

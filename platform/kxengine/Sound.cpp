@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/kxengine/BufferedFile.h"
 #include "platform/kxengine/EngineParts.h"
@@ -18,7 +22,41 @@ constexpr int kMaxChannels = 256;
 constexpr int kRate = 44100;
 constexpr int kChunkSamples = 1024;
 
+// The drivers to try when there is no sound card: SDL's own order would go on to ALSA and
+// sndio, which print their failures to the terminal, and ALSA's device watch then holds up
+// closing the audio by a tenth of a second.
+constexpr const char* kServerDrivers = "pulseaudio,pipewire";
+
+// Asks SDL for audio, through the sound servers only when no card can play and no driver
+// was named (SDL_AUDIODRIVER).
+bool InitAudio(ILog* pLog)
+{
+    const bool bCard = SDL_GetHint(SDL_HINT_AUDIODRIVER) || HasPlaybackDevice("/dev/snd");
+    if (!bCard)
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, kServerDrivers);
+    const bool bOk = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!bCard)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    // No device is the normal case on a server or in CI: a plain line, not an error.
+    if (!bOk && pLog)
+        pLog->Write("Sound: no audio device (%s), running silent",
+                    bCard ? SDL_GetError() : "no sound card and no sound server");
+    return bOk;
+}
+
 }  // namespace
+
+bool HasPlaybackDevice(const char* szDeviceFolder)
+{
+    // ALSA names its playback devices pcmC<card>D<device>p.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(szDeviceFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string strName = it->path().filename().string();
+        if (strName.rfind("pcmC", 0) == 0 && strName.back() == 'p' && access(it->path().c_str(), W_OK) == 0)
+            return true;
+    }
+    return false;
+}
 
 CSound::CSound(IFileSystem* pFileSystem, int nChannels, ILog* pLog)
     : m_pFileSystem(pFileSystem), m_pLog(pLog), m_handles(nChannels)
@@ -37,12 +75,8 @@ CSound* CSound::Open(IResScript* pSoundScript, IFileSystem* pFileSystem, int nCh
             pLog->WriteError("Sound: %d channels asked for", nChannels);
         return nullptr;
     }
-    // No device is the normal case on a server or in CI: a plain line, not an error.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (pLog)
-            pLog->Write("Sound: no audio device (%s), running silent", SDL_GetError());
+    if (!InitAudio(pLog))
         return nullptr;
-    }
     // Ogg support is wanted for music; WAV needs no decoder, so a missing one is no failure.
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {

@@ -19,6 +19,10 @@ struct _Mix_Music;
 
 namespace kx {
 
+// True when the folder (the system's /dev/snd) holds a playback device this process may
+// write to: without one only a sound server can play.
+bool HasPlaybackDevice(const char* szDeviceFolder);
+
 class CSound final : public CEngineObject, public ISound {
 public:
     // Opens the audio device and the mixer with nChannels channels; null (after a log line)

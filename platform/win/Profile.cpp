@@ -329,7 +329,7 @@ BOOL WritePrivateProfileString(LPCSTR szSection, LPCSTR szKey, LPCSTR szValue, L
         }
         lines.insert(lines.begin() + static_cast<long>(uLast + 1), entry);
     } else {
-        lines.push_back("[" + std::string(szSection) + "]");
+        lines.push_back(std::string("[") + szSection + "]");
         lines.push_back(entry);
     }
     return WriteProfile(path, lines) ? TRUE : FALSE;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@ using test::DisplayObjTest;
 // An uncompressed 24-bit 2 x 2 TGA.
 std::vector<uint8_t> SmallTga()
 {
-    std::vector<uint8_t> bytes(18, 0);
+    // The 18-byte head, then four grey pixels.
+    std::vector<uint8_t> bytes(18 + 12, 0x80);
+    std::fill(bytes.begin(), bytes.begin() + 18, 0);
     bytes[2] = 2;
     bytes[12] = 2;
     bytes[14] = 2;
     bytes[16] = 24;
-    bytes.insert(bytes.end(), 12, 0x80);
     return bytes;
 }
 

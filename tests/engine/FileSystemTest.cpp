@@ -1,6 +1,8 @@
 // Pack and folder file systems: the same names answer the same way from both.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -227,24 +229,213 @@ TEST(FileSystem, MissingPackOrFolderIsNullWithALogLine)
     EXPECT_EQ(kx::NewFileSystem(pack.c_str(), true, nullptr, &pFs), nullptr);
 }
 
-TEST(PackFileSystem, DamagedMemberIsRefusedOnOpen)
-{
-    const std::string payload(200, 'x');
-    std::string bytes = test::PackBytes({{"a.txt", payload}}, test::PackCompression::Store);
-    size_t nAt = bytes.find(payload);
-    ASSERT_NE(nAt, std::string::npos);
-    bytes[nAt + 100] = 'y';  // the CRC no longer matches
+// Stored members in the layouts zip tools write when they cannot seek back to fill in a
+// member's head (piped output: a data descriptor after the data) or when sizes may pass
+// 4 GB (Zip64 fields and end records), laid out byte by byte as libzip's writer never does
+// for small files.
+struct SZipForm {
+    const char* szName;
+    bool bDescriptor;
+    bool bZip64;
+};
 
-    test::CaptureLog log;
-    std::unique_ptr<kx::CPackFileSystem> pPack(kx::CPackFileSystem::OpenMemory(bytes.data(), bytes.size(), &log));
-    ASSERT_NE(pPack, nullptr);
-    IFileObject* pFile = pPack->GetFile("A.TXT");
-    ASSERT_NE(pFile, nullptr);
-    EXPECT_FALSE(pFile->Open("rb"));
-    char c;
-    EXPECT_EQ(pFile->Read(&c, 1), 0);
-    pFile->Release();
-    EXPECT_TRUE(log.HasError("A.TXT"));
+const SZipForm kZipForms[] = {
+    {"plain", false, false},
+    {"data descriptor", true, false},
+    {"Zip64", false, true},
+    {"Zip64 with data descriptor", true, true},
+};
+
+uint32_t Crc32(const std::string& data)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void Put(std::string& out, uint64_t v, int nBytes)
+{
+    for (int i = 0; i < nBytes; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+std::string ZipBytes(const test::FileList& files, const SZipForm& form)
+{
+    const uint32_t kAll = 0xFFFFFFFF;  // "see the Zip64 field"
+    const int nVersion = form.bZip64 ? 45 : 20;
+    const int nFlags = form.bDescriptor ? 8 : 0;
+    const uint32_t dwTime = 0x5D8F7BF2;  // a DOS time and date
+    std::string out, central;
+    for (const auto& [name, data] : files) {
+        const uint64_t nOffset = out.size();
+        const uint32_t crc = Crc32(data);
+        Put(out, 0x04034B50, 4);
+        Put(out, nVersion, 2);
+        Put(out, nFlags, 2);
+        Put(out, 0, 2);  // stored
+        Put(out, dwTime, 4);
+        // Writing to a pipe, zip leaves the CRC to the descriptor but fills in the sizes.
+        Put(out, form.bDescriptor ? 0 : crc, 4);
+        Put(out, form.bZip64 ? kAll : data.size(), 4);
+        Put(out, form.bZip64 ? kAll : data.size(), 4);
+        Put(out, name.size(), 2);
+        Put(out, form.bZip64 ? 20 : 0, 2);
+        out += name;
+        if (form.bZip64) {
+            Put(out, 1, 2);
+            Put(out, 16, 2);
+            Put(out, data.size(), 8);
+            Put(out, data.size(), 8);
+        }
+        out += data;
+        if (form.bDescriptor) {
+            Put(out, 0x08074B50, 4);
+            Put(out, crc, 4);
+            Put(out, data.size(), form.bZip64 ? 8 : 4);
+            Put(out, data.size(), form.bZip64 ? 8 : 4);
+        }
+        Put(central, 0x02014B50, 4);
+        Put(central, 0x0300 | nVersion, 2);
+        Put(central, nVersion, 2);
+        Put(central, nFlags, 2);
+        Put(central, 0, 2);
+        Put(central, dwTime, 4);
+        Put(central, crc, 4);
+        Put(central, form.bZip64 ? kAll : data.size(), 4);
+        Put(central, form.bZip64 ? kAll : data.size(), 4);
+        Put(central, name.size(), 2);
+        Put(central, form.bZip64 ? 28 : 0, 2);
+        Put(central, 0, 6);  // comment length, disk, internal attributes
+        Put(central, 0100644u << 16, 4);
+        Put(central, form.bZip64 ? kAll : nOffset, 4);
+        central += name;
+        if (form.bZip64) {
+            Put(central, 1, 2);
+            Put(central, 24, 2);
+            Put(central, data.size(), 8);
+            Put(central, data.size(), 8);
+            Put(central, nOffset, 8);
+        }
+    }
+    const uint64_t nCentralAt = out.size();
+    out += central;
+    const uint64_t nCount = files.size();
+    if (form.bZip64) {
+        const uint64_t nEnd64At = out.size();
+        Put(out, 0x06064B50, 4);
+        Put(out, 44, 8);
+        Put(out, 45, 2);
+        Put(out, 45, 2);
+        Put(out, 0, 8);  // this disk, the central directory's disk
+        Put(out, nCount, 8);
+        Put(out, nCount, 8);
+        Put(out, central.size(), 8);
+        Put(out, nCentralAt, 8);
+        Put(out, 0x07064B50, 4);
+        Put(out, 0, 4);
+        Put(out, nEnd64At, 8);
+        Put(out, 1, 4);
+    }
+    Put(out, 0x06054B50, 4);
+    Put(out, 0, 4);
+    Put(out, form.bZip64 ? 0xFFFF : nCount, 2);
+    Put(out, form.bZip64 ? 0xFFFF : nCount, 2);
+    Put(out, form.bZip64 ? kAll : central.size(), 4);
+    Put(out, form.bZip64 ? kAll : nCentralAt, 4);
+    Put(out, 0, 2);
+    return out;
+}
+
+std::string ReadMemberText(IFileSystem* pFs, const char* szName, bool& bOpened)
+{
+    std::string text;
+    IFileObject* pFile = pFs->GetFile(szName);
+    bOpened = pFile && pFile->Open("rb");
+    if (bOpened) {
+        text.resize(static_cast<size_t>(pFile->GetLength()));
+        text.resize(static_cast<size_t>(std::max(0, pFile->Read(text.data(), static_cast<int>(text.size())))));
+    }
+    if (pFile)
+        pFile->Release();
+    return text;
+}
+
+TEST(PackFileSystem, OpensTheFormsZipToolsWriteForLargeOrPipedInput)
+{
+    const test::FileList files = {{"Data/a.txt", "first member"}, {"b.bin", std::string(700, 'q')}, {"e.txt", ""}};
+    test::TempDir dir;
+    for (const SZipForm& form : kZipForms) {
+        const std::string bytes = ZipBytes(files, form);
+        const std::string path = dir.Write("Form.pak", bytes);
+        for (bool bFromFile : {false, true}) {
+            test::CaptureLog log;
+            IFileSystem* pFs = nullptr;
+            std::unique_ptr<kx::CEngineObject> pPack(
+                bFromFile ? kx::NewFileSystem(path.c_str(), true, &log, &pFs)
+                          : kx::CPackFileSystem::OpenMemory(bytes.data(), bytes.size(), &log));
+            ASSERT_NE(pPack, nullptr) << form.szName << (log.errors.empty() ? "" : ": " + log.errors[0]);
+            if (!bFromFile)
+                pFs = static_cast<kx::CPackFileSystem*>(pPack.get());
+            for (const auto& [name, data] : files) {
+                bool bOpened = false;
+                EXPECT_EQ(ReadMemberText(pFs, name.c_str(), bOpened), data) << form.szName << ": " << name;
+                EXPECT_TRUE(bOpened) << form.szName << ": " << name;
+            }
+            EXPECT_TRUE(log.errors.empty()) << form.szName << ": " << log.errors[0];
+        }
+    }
+}
+
+TEST(PackFileSystem, DamagedMemberIsRefusedOnReadAndTheRestServed)
+{
+    // Member a.txt is damaged; b.txt stays readable, so the pack itself is not refused.
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i * i) + "\n";
+    const test::FileList files = {{"a.txt", text}, {"b.txt", "intact"}};
+    auto flipData = [&](std::string bytes) {
+        // The data starts after the first local head: 30 bytes, the name and the extra field.
+        const size_t nAt = 30 + (bytes[26] & 0xFF) + (bytes[28] & 0xFF);
+        bytes[nAt + 20] ^= 0x5A;
+        return bytes;
+    };
+    auto lieAboutSize = [&](std::string bytes, int nBy) {
+        // Both sizes in a.txt's central head.
+        const size_t nAt = bytes.find(std::string("PK\1\2", 4));
+        for (size_t nField : {nAt + 20, nAt + 24}) {
+            const uint32_t n = static_cast<uint32_t>(text.size() + nBy);
+            for (int i = 0; i < 4; ++i)
+                bytes[nField + i] = static_cast<char>(n >> (8 * i));
+        }
+        return bytes;
+    };
+    struct SCase {
+        const char* szName;
+        std::string bytes;
+    };
+    const SCase cases[] = {
+        {"stored, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Store))},
+        {"deflated, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Deflate))},
+        {"data descriptor, a byte changed", flipData(ZipBytes(files, kZipForms[1]))},
+        {"Zip64, a byte changed", flipData(ZipBytes(files, kZipForms[2]))},
+        {"size one short", lieAboutSize(ZipBytes(files, kZipForms[0]), -1)},
+        {"size one long", lieAboutSize(ZipBytes(files, kZipForms[0]), 1)},
+    };
+    for (const SCase& c : cases) {
+        test::CaptureLog log;
+        std::unique_ptr<kx::CPackFileSystem> pPack(kx::CPackFileSystem::OpenMemory(c.bytes.data(), c.bytes.size(), &log));
+        ASSERT_NE(pPack, nullptr) << c.szName;
+        bool bOpened = true;
+        EXPECT_EQ(ReadMemberText(pPack.get(), "A.TXT", bOpened), "") << c.szName;
+        EXPECT_FALSE(bOpened) << c.szName;
+        EXPECT_TRUE(log.HasError("A.TXT")) << c.szName;
+        EXPECT_EQ(ReadMemberText(pPack.get(), "b.txt", bOpened), "intact") << c.szName;
+        EXPECT_TRUE(bOpened) << c.szName;
+    }
 }
 
 TEST(PackFileSystem, TruncatedPackNeverReadsOutOfBounds)

@@ -1,14 +1,19 @@
 // Sounds: the Sound.res table, play handles and volumes without a device; the mixer itself
 // where SDL's dummy audio driver opens.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/kxengine/EngineParts.h"
 #include "platform/kxengine/ResScript.h"
@@ -179,6 +184,106 @@ TEST(SoundOpen, RefusesMissingScriptFilesOrChannelCount)
     EXPECT_EQ(kx::NewSound(pScript.get(), nullptr, 32, &log, &pSound), nullptr);
     EXPECT_EQ(kx::NewSound(nullptr, nullptr, 32, &log, nullptr), nullptr);
     EXPECT_FALSE(log.errors.empty());
+}
+
+TEST(SoundOpen, OnlyAWritablePlaybackDeviceCountsAsASoundCard)
+{
+    struct Case {
+        const char* szName;
+        std::vector<std::string> nodes;
+        bool bCard;
+    };
+    const Case cases[] = {
+        {"no folder", {}, false},
+        {"controls, timers and capture only", {"controlC0", "timer", "seq", "pcmC0D0c"}, false},
+        {"a playback device", {"controlC0", "pcmC0D0c", "pcmC0D0p"}, true},
+        {"a second card's playback", {"pcmC0D0c", "pcmC1D3p"}, true},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        for (const std::string& node : c.nodes)
+            dir.Write("snd/" + node, "");
+        EXPECT_EQ(kx::HasPlaybackDevice((dir.Str() + "/snd").c_str()), c.bCard) << c.szName;
+    }
+    if (geteuid() != 0) {
+        // One the player may not write to, as when not in the audio group.
+        test::TempDir dir;
+        const std::string node = dir.Write("snd/pcmC0D0p", "");
+        chmod(node.c_str(), 0444);
+        EXPECT_FALSE(kx::HasPlaybackDevice((dir.Str() + "/snd").c_str()));
+    }
+}
+
+// Restores an environment variable at the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* szName, const char* szValue) : m_szName(szName)
+    {
+        if (const char* szOld = std::getenv(szName))
+            m_old = szOld;
+        if (szValue)
+            setenv(szName, szValue, 1);
+        else
+            unsetenv(szName);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_szName, m_old->c_str(), 1);
+        else
+            unsetenv(m_szName);
+    }
+
+private:
+    const char* m_szName;
+    std::optional<std::string> m_old;
+};
+
+// What the terminal received on stderr while fn ran.
+template <class F>
+std::string CaptureStderr(F fn)
+{
+    test::TempDir dir;
+    const std::string path = dir.Write("stderr.txt", "");
+    std::fflush(stderr);
+    const int nSaved = dup(2);
+    const int nFile = open(path.c_str(), O_WRONLY);
+    dup2(nFile, 2);
+    close(nFile);
+    fn();
+    std::fflush(stderr);
+    dup2(nSaved, 2);
+    close(nSaved);
+    return dir.Read("stderr.txt");
+}
+
+TEST(SoundOpen, WithoutAnyDeviceTheGameRunsSilentAndSaysSoInTheLogOnly)
+{
+    if (kx::HasPlaybackDevice("/dev/snd"))
+        GTEST_SKIP() << "this machine has a sound card";
+    auto pScript = ParseScript("Click : sound #3001 {\n    src = \"Sound\\Click.wav\"\n}\n");
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteFolder(dir.Str() + "/VSound", {{"Sound/Click.wav", Wav(100)}}));
+    test::CaptureLog log;
+    IFileSystem* pFs = nullptr;
+    std::unique_ptr<kx::CEngineObject> pFsObject(kx::NewFileSystem((dir.Str() + "/VSound").c_str(), false, &log, &pFs));
+    ASSERT_NE(pFs, nullptr);
+
+    // A driver that does not exist, and SDL's own choice on this machine.
+    for (const char* szDriver : {"no-such-driver", static_cast<const char*>(nullptr)}) {
+        ScopedEnv driver("SDL_AUDIODRIVER", szDriver);
+        test::CaptureLog soundLog;
+        ISound* pSound = nullptr;
+        std::unique_ptr<kx::CEngineObject> pObject;
+        const std::string strTerminal = CaptureStderr(
+            [&] { pObject.reset(kx::NewSound(pScript.get(), pFs, 8, &soundLog, &pSound)); });
+        if (pSound)
+            GTEST_SKIP() << "a sound server answered";
+        EXPECT_EQ(strTerminal, "") << (szDriver ? szDriver : "SDL's choice");
+        EXPECT_TRUE(soundLog.errors.empty()) << soundLog.errors[0];
+        ASSERT_EQ(soundLog.lines.size(), 1u);
+        EXPECT_NE(soundLog.lines[0].find("running silent"), std::string::npos) << soundLog.lines[0];
+    }
 }
 
 // The mixer over SDL's dummy driver, which plays into nothing in real time.

@@ -277,8 +277,10 @@ TEST_F(TimeAxisTest, ClockSetBackCountsAsNoTime)
 TEST_F(TimeAxisTest, ManyRemovalsAndReaddsKeepOnlyLiveTimers)
 {
     std::vector<std::unique_ptr<CRecorder>> handlers;
-    for (int i = 0; i < 50; ++i)
-        handlers.push_back(std::make_unique<CRecorder>("h" + std::to_string(i), m_log));
+    for (int i = 0; i < 50; ++i) {
+        const std::string strIndex = std::to_string(i);
+        handlers.push_back(std::make_unique<CRecorder>("h" + strIndex, m_log));
+    }
     // Churn leaves stale queue entries behind; only the last add of each pair may fire.
     for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < 50; ++i) {

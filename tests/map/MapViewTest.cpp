@@ -2,6 +2,7 @@
 // the zigzag walk and its runs, items by class id, and broken files refused safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -255,9 +256,10 @@ TEST(MapFormat, RunsCoverTheirLengthAndCarryIntoTheNextRow)
 {
     const Bytes tile = {0x01, 0x00, 0x00};  // flags 1, no items
     auto records = [&](uint8_t byControl, int n) {
-        Bytes b{byControl};
+        Bytes b(1 + tile.size() * n, 0);
+        b[0] = byControl;
         for (int i = 0; i < n; ++i)
-            b.insert(b.end(), tile.begin(), tile.end());
+            std::copy(tile.begin(), tile.end(), b.begin() + 1 + tile.size() * i);
         return b;
     };
     auto concat = [](Bytes a, const Bytes& b) {

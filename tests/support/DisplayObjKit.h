@@ -129,7 +129,8 @@ protected:
     {
         if (nFrames > 0)
             m_MagicFs.Add(std::to_string(lId) + ".mfp", Sprite(nFrames));
-        m_strMagicRes += "M" + std::to_string(lId) + " #" + std::to_string(lId) + " {\n" + strProps + "\n}\n";
+        const std::string strId = std::to_string(lId);
+        m_strMagicRes += "M" + strId + " #" + strId + " {\n" + strProps + "\n}\n";
     }
 
     // Writes the tables and scripts and loads them into the loader.

@@ -93,15 +93,11 @@ TEST(CallbackObj, DestroyedHandlerLeavesAZeroKeyAndItsAddress)
     pHandler->~CountingHandler();
     ShowToEngine(&storage);
 
-    // Read the storage's bytes, not the dead object, and through a volatile pointer: the
-    // compiler takes the bytes of an ended object for garbage.
-    HandlerStorage after;
-    for (size_t i = 0; i < sizeof(after.abyBytes); ++i)
-        after.abyBytes[i] = static_cast<volatile unsigned char*>(storage.abyBytes)[i];
+    // Read the storage's bytes, not the dead object.
     uintptr_t dwKey = 1;
     void* pThis = nullptr;
-    std::memcpy(&dwKey, after.abyBytes + uKeyAt, sizeof(dwKey));
-    std::memcpy(&pThis, after.abyBytes + uThisAt, sizeof(pThis));
+    std::memcpy(&dwKey, storage.abyBytes + uKeyAt, sizeof(dwKey));
+    std::memcpy(&pThis, storage.abyBytes + uThisAt, sizeof(pThis));
     EXPECT_EQ(dwKey, 0u);
     EXPECT_EQ(pThis, static_cast<void*>(&storage));
 }

@@ -55,7 +55,7 @@ public:
     uint32_t GetBudgetMB() const { return m_dwBudgetMB; }
     size_t GetIdleCount() const { return m_Idle.size(); }
     size_t GetInUseCount() const { return m_InUse.size(); }
-    // Null asks the system again. The budget test reads the probe at most once per frame of
+    // Null puts the system's back. The budget test reads the probe at most once per frame of
     // the platform clock: a memory status costs a file read, and the test runs per add.
     void SetMemoryProbe(MemoryProbe pfnProbe);
 

@@ -53,6 +53,15 @@ const char* const FILE_SYSTEM_NAMES[FS_COUNT] = {
     "UI", "Script", "Area", "VSound", "VStatic", "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI",
 };
 
+// A path cut short names another file: the step that wanted it fails instead.
+bool PathFits(int nWritten, size_t nSize)
+{
+    if (nWritten >= 0 && static_cast<size_t>(nWritten) < nSize)
+        return true;
+    KX_ERROR("path under base folder [%s] is too long", g_GlobalSetting.m_szBaseFolder);
+    return false;
+}
+
 }  // namespace
 
 int CGameApp::Run()
@@ -125,9 +134,11 @@ bool CGameApp::InitGame()
     CGlobalSetting& gs = g_GlobalSetting;
     KX_LOG("InitGame...");
 
-    // The key that opens the resource scripts is a setting of the game, not a constant in it.
+    // The key that opens the resource scripts is a setting of the game, not a constant in it;
+    // the display layer's scripts open with the same one.
     char szResKey[8] = {};
-    GetPrivateProfileString("option", "ResKey", "wxyz", szResKey, sizeof(szResKey), gs.m_szConfigFile);
+    GetPrivateProfileString("option", "ResKey", RES_KEY_DEFAULT, szResKey, sizeof(szResKey), gs.m_szConfigFile);
+    g_ResLoader.SetResKey(szResKey);
 
     gs.m_lRenderMode = GetOption("renderconfig", 1);
     if (gs.m_bDebug)
@@ -163,13 +174,9 @@ bool CGameApp::InitGame()
 
     char szPath[MAX_PATH * 2];
     KX_LOG("ResMgr...");
-    const int nLen = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\Script.pak", gs.m_szBaseFolder)
-                                  : std::snprintf(szPath, sizeof(szPath), "%s\\Script", gs.m_szBaseFolder);
-    if (nLen < 0 || nLen >= static_cast<int>(sizeof(szPath))) {
-        KX_ERROR("base folder path too long");
-        return false;
-    }
-    g_pResMgr = g_pEngine->CreateResMgr(szPath, gs.m_bPacked ? 1 : 0);
+    const int nResPath = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\Script.pak", gs.m_szBaseFolder)
+                                      : std::snprintf(szPath, sizeof(szPath), "%s\\Script", gs.m_szBaseFolder);
+    g_pResMgr = PathFits(nResPath, sizeof(szPath)) ? g_pEngine->CreateResMgr(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
     if (!g_pResMgr) {
         KX_ERROR("g_pResMgr false");
         return false;
@@ -177,15 +184,12 @@ bool CGameApp::InitGame()
 
     KX_LOG("FileSystem...");
     for (int i = 0; i < FS_COUNT; ++i) {
-        const int nNameLen = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak",
-                                                          gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
-                                          : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder,
-                                                          FILE_SYSTEM_NAMES[i]);
-        if (nNameLen < 0 || nNameLen >= static_cast<int>(sizeof(szPath))) {
-            KX_ERROR("base folder path too long");
-            return false;
-        }
-        g_pFileSystem[i] = g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0);
+        const int nFsPath =
+            gs.m_bPacked
+                ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
+                : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
+        g_pFileSystem[i] = PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0)
+                                                             : nullptr;
         if (!g_pFileSystem[i]) {
             KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);
             return false;
@@ -270,6 +274,8 @@ bool CGameApp::CreateScreen(ICanvas** ppCanvas, const char* szCanvasFailed, cons
     // A screen whose bitmap could not be made would draw into nothing: that stops start-up too.
     IBitmap* pBitmap = g_pCanvasMgr->CreateIBitmap();
     if (!pBitmap || !pBitmap->Create(gs.m_lWidth, gs.m_lHeight)) {
+        if (pBitmap)
+            pBitmap->Release();
         KX_ERROR("%s", szBitmapFailed);
         return false;
     }

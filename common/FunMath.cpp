@@ -15,14 +15,14 @@ namespace {
 // tan(5.625 + k * 11.25 degrees): the borders of the 32-way sectors.
 constexpr float kDir32Borders[] = {0.098f, 0.303f, 0.535f, 0.821f, 1.219f, 1.871f, 3.297f, 10.153f};
 
-// Truncation toward zero that saturates, since a float past the int range has no int value.
-int32_t TruncToInt(float f)
+// Truncation toward zero that saturates, since a value past the int range has no int value.
+int32_t TruncToInt(double f)
 {
     if (std::isnan(f))
         return 0;
-    if (f >= 2147483648.0f)
+    if (f >= 2147483648.0)
         return std::numeric_limits<int32_t>::max();
-    if (f <= -2147483648.0f)
+    if (f <= -2147483648.0)
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(f);
 }
@@ -77,8 +77,9 @@ int32_t Fun_CalcMoveDelay(float fFrames, int32_t lSpeed)
 {
     if (lSpeed <= 0)
         return 0;
-    int32_t lExtra = lSpeed > 400 ? lSpeed / 100 - 2 : 0;
-    return TruncToInt(100000.0f * fFrames / (static_cast<float>(lSpeed) * 32.0f) + static_cast<float>(lExtra));
+    const int32_t lExtra = lSpeed > 400 ? lSpeed / 100 - 2 : 0;
+    // In double: float rounding of the product lifts values just under a whole ms onto it.
+    return TruncToInt(100000.0 * static_cast<double>(fFrames) / (static_cast<double>(lSpeed) * 32.0) + lExtra);
 }
 
 void Fun_TurnDir(int32_t& lDir, int32_t lTarget)

@@ -182,11 +182,7 @@ void CAni::DrawFrame(ICanvas* pCanvas, int32_t x, int32_t y, IBitmap* pFrame, in
 {
     if (!pPalette)
         pPalette = m_pPalette.get();
-    try {
-        pCanvas->DrawPalBitmap(x, y, pFrame, PaletteWords(pPalette), lFlags);
-    } catch (...) {
-        // A frame the engine cannot draw is skipped, not fatal.
-    }
+    pCanvas->DrawPalBitmap(x, y, pFrame, PaletteWords(pPalette), lFlags);
 }
 
 void CAni::Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lIndex, int32_t lFlags, const CColor16* pPalette,

@@ -38,6 +38,8 @@ public:
     void GetFrameOffsetFromMin(int32_t lIndex, int32_t& x, int32_t& y) const;
     // 256 RGB565 entries, or null when the file has none.
     const CColor16* GetPalette() const { return m_pPalette.get(); }
+    // How many of them the file gives (0 without a palette).
+    int32_t GetColorCount() const { return m_pPalette ? m_Info.wColors : 0; }
     uint32_t GetKey() const { return m_dwKey; }
     int32_t GetKind() const { return m_lKind; }
 

@@ -32,16 +32,17 @@ struct SFrameSortEntry {
 class CFrameSort {
 public:
     // Replaces what was held; false, with an error line saying why, when the bytes do not hold
-    // together (then nothing is held).
+    // together (then nothing is held). A held entry with rows has every row number below R.
     bool Parse(std::span<const uint8_t> data);
     void Clear() { m_entries.clear(); }
 
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     const SFrameSortEntry* GetEntry(int nType) const;
 
-    // The number of parts written to pOut (room for FRAMESORT_MAX_PARTS): -1 for a type, frame
-    // or direction outside the entry; 22 in identity order for an entry without rows; the single
-    // fallback part for an action the entry lacks; otherwise the P parts of the frame's row.
+    // The number of parts written to pOut (room for FRAMESORT_MAX_PARTS): -1 for a type outside
+    // the file or a negative action; 22 in identity order for an entry without rows; the single
+    // fallback part for an action the entry lacks; otherwise the P parts of the frame's row, a
+    // frame or direction past the entry's taking its last one (below 0, its first).
     int GetOrder(uint8_t* pOut, int nType, int nFrame, int nAction, int nDir) const;
 
 private:

@@ -108,7 +108,8 @@ CAni* CMagic::GetSprite()
     CAni* pAni = m_Ani.Take(&CResLoader::GetMagicAni, m_lMagicID, m_lMagicID + RESKEY_MAGIC);
     if (!pAni)
         return nullptr;
-    m_Palette.SetColors(pAni->GetPalette(), pAni->GetPalette() ? PALETTE_SIZE : 0);
+    // Only the sprite's own colours: shifts and bright tables leave the rest alone.
+    m_Palette.SetColors(pAni->GetPalette(), pAni->GetColorCount());
     if (m_lPalValue[0] != 0 || m_lPalValue[1] != 0 || m_lPalValue[2] != 0)
         m_Palette.ShiftHSL(m_lPalValue[0], m_lPalValue[1], m_lPalValue[2], true, CColor16(), 360);
     m_byFrameCount = static_cast<uint8_t>(pAni->GetFrameCount());

@@ -13,6 +13,16 @@ constexpr size_t MAX_IDLE = 1000;
 constexpr size_t LOW_MEMORY = 100 * static_cast<size_t>(MB);
 constexpr uint32_t BUDGET_STEP_MB = 10;
 constexpr uint32_t BUDGET_MAX_MB = 150;
+// One frame of the game's loop: memory read once in it is fresh enough for all its tests.
+constexpr uint32_t PROBE_MS = 25;
+
+size_t SystemAvailPhys()
+{
+    MEMORYSTATUS status{};
+    status.dwLength = sizeof(status);
+    GlobalMemoryStatus(&status);
+    return status.dwAvailPhys;
+}
 
 }  // namespace
 
@@ -28,9 +38,17 @@ void CResHandle::ReleaseRes()
     m_pRes = nullptr;
 }
 
+CResCache::CResCache() : m_pfnProbe(SystemAvailPhys) {}
+
 // The engine may be gone by the time a static cache is destroyed, so only Clear lets the
 // resources go.
 CResCache::~CResCache() = default;
+
+void CResCache::SetMemoryProbe(MemoryProbe pfnProbe)
+{
+    m_pfnProbe = pfnProbe ? pfnProbe : SystemAvailPhys;
+    m_bProbed = false;
+}
 
 bool CResCache::Find(int32_t lKey, CResHandle* pOut)
 {
@@ -94,11 +112,15 @@ void CResCache::Clear()
 
 bool CResCache::MustEvict()
 {
-    // The budget follows the machine's free memory on every test, whatever the answer.
-    MEMORYSTATUS status{};
-    status.dwLength = sizeof(status);
-    GlobalMemoryStatus(&status);
-    if (status.dwAvailPhys < LOW_MEMORY) {
+    // The budget moves on every test, whatever the answer, by the frame's reading of the
+    // free memory. A clock that went back reads again.
+    const uint32_t dwNow = timeGetTime();
+    if (!m_bProbed || dwNow - m_dwProbedAt >= PROBE_MS) {
+        m_nAvailPhys = m_pfnProbe();
+        m_dwProbedAt = dwNow;
+        m_bProbed = true;
+    }
+    if (m_nAvailPhys < LOW_MEMORY) {
         if (m_dwBudgetMB >= BUDGET_STEP_MB)
             m_dwBudgetMB -= BUDGET_STEP_MB;
     } else if (m_dwBudgetMB <= BUDGET_MAX_MB - BUDGET_STEP_MB) {

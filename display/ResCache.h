@@ -34,7 +34,10 @@ private:
 
 class CResCache {
 public:
-    CResCache() = default;
+    // The machine's free physical memory in bytes.
+    using MemoryProbe = size_t (*)();
+
+    CResCache();
     // Leaves the resources alone: a static cache outlives the engine. Clear lets them go.
     virtual ~CResCache();
     CResCache(const CResCache&) = delete;
@@ -52,6 +55,9 @@ public:
     uint32_t GetBudgetMB() const { return m_dwBudgetMB; }
     size_t GetIdleCount() const { return m_Idle.size(); }
     size_t GetInUseCount() const { return m_InUse.size(); }
+    // Null puts the system's back. The budget test reads the probe at most once per frame of
+    // the platform clock: a memory status costs a file read, and the test runs per add.
+    void SetMemoryProbe(MemoryProbe pfnProbe);
 
 private:
     bool MustEvict();
@@ -67,4 +73,8 @@ private:
     std::list<CResHandle> m_Idle;
     std::unordered_map<int32_t, SIndexEntry> m_Index;
     uint32_t m_dwBudgetMB = 0;
+    MemoryProbe m_pfnProbe;
+    size_t m_nAvailPhys = 0;
+    uint32_t m_dwProbedAt = 0;
+    bool m_bProbed = false;
 };

@@ -1,10 +1,12 @@
 #include "display/ResLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "common/ByteReader.h"
 #include "common/EngineGlobals.h"
 #include "display/Ani.h"
 #include "display/AniGroup.h"
@@ -18,7 +20,6 @@ CResLoader g_ResLoader;
 
 namespace {
 
-constexpr const char* RES_KEY = "wxyz";
 constexpr int SHAKE_ROWS = 100;
 constexpr int TYPE_COLUMNS = 9;
 constexpr int TYPE_DIRECTIONS = 8;
@@ -29,16 +30,10 @@ constexpr int LOOK_PART_RES = 4;
 
 const SShakeRecord s_Shakes[SHAKE_ROWS] = {};
 
-int32_t ReadI32(const uint8_t* p)
-{
-    const uint32_t v = p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-    return static_cast<int32_t>(v);
-}
-
-void ReadI32s(const uint8_t* p, int32_t* pOut, int nCount)
+void ReadI32s(CByteReader& in, int32_t* pOut, int nCount)
 {
     for (int i = 0; i < nCount; ++i)
-        pOut[i] = ReadI32(p + 4 * i);
+        pOut[i] = in.I32();
 }
 
 bool ValidAction(int32_t lAction)
@@ -46,15 +41,47 @@ bool ValidAction(int32_t lAction)
     return lAction >= 0 && lAction < CREATURE_ACTIONS;
 }
 
-// The data of a table record when it holds at least nNeed bytes.
-const uint8_t* RecordData(IResTable* pTable, RESHANDLE hRecord, int nNeed)
+// The data of a table record, or an empty span when it holds fewer than nNeed bytes.
+ByteSpan RecordData(IResTable* pTable, RESHANDLE hRecord, int nNeed)
 {
     if (!pTable || !hRecord)
-        return nullptr;
+        return {};
     const uint8_t* pData = pTable->GetData(hRecord);
-    if (!pData || pTable->GetSize(hRecord) < nNeed)
+    const int nSize = pTable->GetSize(hRecord);
+    if (!pData || nSize < nNeed)
+        return {};
+    return ByteSpan(pData, static_cast<size_t>(nSize));
+}
+
+// Depth first, the node itself before its children.
+template <class Match>
+IResNode* FindNode(IResNode* pNode, const Match& match, int nDepth)
+{
+    // Far deeper than any script a person writes; keeps the recursion bounded on any tree.
+    constexpr int MAX_DEPTH = 256;
+    if (!pNode || nDepth > MAX_DEPTH)
         return nullptr;
-    return pData;
+    if (match(pNode))
+        return pNode;
+    const int nChildren = pNode->GetChildCount();
+    for (int i = 0; i < nChildren; ++i) {
+        if (IResNode* pFound = FindNode(pNode->GetChild(i), match, nDepth + 1))
+            return pFound;
+    }
+    return nullptr;
+}
+
+// For each of the first nCount item numbers the record holds, where its item lies.
+int ListItems(IResTable* pTable, RESHANDLE hRecord, int nCount, const uint8_t** ppOut)
+{
+    if (!pTable || !hRecord || !ppOut)
+        return 0;
+    int nFound = 0;
+    for (int i = 0; i < nCount; ++i) {
+        if (pTable->HasItem(hRecord, i))
+            ppOut[nFound++] = pTable->GetItemOffset(hRecord, i);
+    }
+    return nFound;
 }
 
 }  // namespace
@@ -84,37 +111,50 @@ struct CResLoader::SFrameSortData {
 
 namespace {
 
-SLookTypeRecord ReadLookType(const uint8_t* p)
+// Reads the fields in their order; the record was checked to be whole.
+SLookTypeRecord ReadLookType(ByteSpan data)
 {
     namespace O = LookTypeOffset;
+    CByteReader in(data);
     SLookTypeRecord r{};
-    ReadI32s(p + O::ANCHOR, r.lAnchor, 2);
-    r.lHalfHeight = ReadI32(p + O::HALF_HEIGHT);
-    r.lHeight = ReadI32(p + O::HEIGHT);
-    r.lDeathEffect = ReadI32(p + O::DEATH_EFFECT);
-    r.lShadow = ReadI32(p + O::SHADOW);
-    const uint32_t dwBits = static_cast<uint32_t>(ReadI32(p + O::STEP_UNIT));
-    std::memcpy(&r.fStepUnit, &dwBits, sizeof(r.fStepUnit));
-    ReadI32s(p + O::PERIODS, r.lPeriods, TYPE_COLUMNS);
-    ReadI32s(p + O::DIRECTIONS, r.lDirections, TYPE_DIRECTIONS);
-    ReadI32s(p + O::ATTACK_POINTS, r.lAttackPoints, TYPE_ATTACK_VALUES);
-    std::memcpy(r.byFlags, p + O::ACTION_FLAGS, CREATURE_ACTIONS);
-    std::memcpy(r.byColumns, p + O::ACTION_COLUMNS, CREATURE_ACTIONS);
-    std::memcpy(r.byHitFrames, p + O::ACTION_HIT_FRAME, CREATURE_ACTIONS);
-    std::memcpy(r.bySoundFrames, p + O::ACTION_SOUND_FRAME, CREATURE_ACTIONS);
-    ReadI32s(p + O::ACTION_SOUNDS, r.lSounds, CREATURE_ACTIONS);
+    ReadI32s(in, r.lAnchor, 2);
+    r.lHalfHeight = in.I32();
+    r.lHeight = in.I32();
+    in.Skip(4);  // O::UNUSED
+    r.lDeathEffect = in.I32();
+    r.lShadow = in.I32();
+    r.fStepUnit = in.F32();
+    ReadI32s(in, r.lPeriods, TYPE_COLUMNS);
+    ReadI32s(in, r.lDirections, TYPE_DIRECTIONS);
+    ReadI32s(in, r.lAttackPoints, TYPE_ATTACK_VALUES);
+    for (uint8_t* pBytes : {r.byFlags, r.byColumns, r.byHitFrames, r.bySoundFrames}) {
+        const ByteSpan bytes = in.Bytes(CREATURE_ACTIONS);
+        std::copy(bytes.begin(), bytes.end(), pBytes);
+    }
+    ReadI32s(in, r.lSounds, CREATURE_ACTIONS);
     return r;
 }
 
 // The same sizes the game gives: the record layouts above must be read whole.
 static_assert(LookTypeOffset::ACTION_SOUNDS + 4 * CREATURE_ACTIONS == LookTypeOffset::SIZE);
+// ReadLookType reads the fields in order: each starts where the one before it ends.
+static_assert(LookTypeOffset::DEATH_EFFECT == LookTypeOffset::UNUSED + 4 &&
+              LookTypeOffset::PERIODS == LookTypeOffset::STEP_UNIT + 4 &&
+              LookTypeOffset::DIRECTIONS == LookTypeOffset::PERIODS + 4 * TYPE_COLUMNS &&
+              LookTypeOffset::ATTACK_POINTS == LookTypeOffset::DIRECTIONS + 4 * TYPE_DIRECTIONS &&
+              LookTypeOffset::ACTION_FLAGS == LookTypeOffset::ATTACK_POINTS + 4 * TYPE_ATTACK_VALUES &&
+              LookTypeOffset::ACTION_SOUNDS == LookTypeOffset::ACTION_FLAGS + 4 * CREATURE_ACTIONS);
 
 }  // namespace
 
-CResLoader::~CResLoader()
+CResLoader::CResLoader() : m_strResKey(RES_KEY_DEFAULT) {}
+
+// The cache's objects are left to the process end: the engine may already be gone.
+CResLoader::~CResLoader() = default;
+
+void CResLoader::SetResKey(const char* szKey)
 {
-    // The cache's objects are left to the process end: the engine may already be gone.
-    delete m_pFrameSort;
+    m_strResKey = szKey ? szKey : RES_KEY_DEFAULT;
 }
 
 bool CResLoader::LoadAllData()
@@ -136,12 +176,12 @@ bool CResLoader::LoadAllData()
             return false;
         }
     }
-    m_pMagicRes = g_pResMgr->OpenResScript("magic.res", 0, RES_KEY);
+    m_pMagicRes = g_pResMgr->OpenResScript("magic.res", 0, m_strResKey.c_str());
     if (!m_pMagicRes) {
         KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "magic.res");
         return false;
     }
-    m_pStatusViewRes = g_pResMgr->OpenResScript("StatusView.res", 0, RES_KEY);
+    m_pStatusViewRes = g_pResMgr->OpenResScript("StatusView.res", 0, m_strResKey.c_str());
     if (!m_pStatusViewRes) {
         KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "StatusView.res");
         return false;
@@ -162,14 +202,13 @@ void CResLoader::ReleaseAllData()
     m_pMagicRes = nullptr;
     m_pStatusViewRes = nullptr;
     m_cache.Clear();
-    delete m_pFrameSort;
-    m_pFrameSort = nullptr;
+    m_pFrameSort.reset();
 }
 
 bool CResLoader::LoadFrameSort()
 {
     if (!m_pFrameSort)
-        m_pFrameSort = new SFrameSortData;
+        m_pFrameSort = std::make_unique<SFrameSortData>();
     m_pFrameSort->frameSort.Clear();
     m_pFrameSort->lookTypes.clear();
 
@@ -179,7 +218,11 @@ bool CResLoader::LoadFrameSort()
         KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "FrameSort.Dat");
         return false;
     }
-    pFile->Open("rb");
+    if (!pFile->Open("rb")) {
+        pFile->Release();
+        KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "FrameSort.Dat");
+        return false;
+    }
     const int nLength = pFile->GetLength();
     std::vector<uint8_t> bytes(static_cast<size_t>(nLength > 0 ? nLength : 0));
     const bool bRead = pFile->Seek(0, 0) && pFile->Read(bytes.data(), static_cast<int>(bytes.size())) == nLength;
@@ -208,13 +251,13 @@ bool CResLoader::LoadFrameSort()
         RESHANDLE hType = m_pCreatureTable->GetChild(hTypes, i);
         if (!hType)
             break;
-        const uint8_t* pData = RecordData(m_pCreatureTable, hType, LookTypeOffset::SIZE);
-        if (!pData) {
+        const ByteSpan data = RecordData(m_pCreatureTable, hType, LookTypeOffset::SIZE);
+        if (data.empty()) {
             // A look type that cannot be read whole ends the list rather than shifting the rest.
             KX_ERROR("CResLoader::LoadFrameSort, look type %d shorter than %d bytes", i, LookTypeOffset::SIZE);
             break;
         }
-        m_pFrameSort->lookTypes.push_back(ReadLookType(pData));
+        m_pFrameSort->lookTypes.push_back(ReadLookType(data));
     }
     return true;
 }
@@ -294,11 +337,11 @@ bool CResLoader::GetAniRecord(int32_t lId, SAniRecord* pOut)
 {
     if (!pOut || !m_pAniTable)
         return false;
-    const uint8_t* p = RecordData(m_pAniTable, m_pAniTable->Find(static_cast<uint32_t>(lId)), sizeof(SAniRecord));
-    if (!p)
-        return false;
+    CByteReader in(RecordData(m_pAniTable, m_pAniTable->Find(static_cast<uint32_t>(lId)), sizeof(SAniRecord)));
     int32_t v[9];
-    ReadI32s(p, v, 9);
+    ReadI32s(in, v, 9);
+    if (in.Failed())
+        return false;
     *pOut = SAniRecord{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
     return true;
 }
@@ -307,11 +350,11 @@ bool CResLoader::GetBmpRecord(int32_t lId, SBmpRecord* pOut)
 {
     if (!pOut || !m_pBmpTable)
         return false;
-    const uint8_t* p = RecordData(m_pBmpTable, m_pBmpTable->Find(static_cast<uint32_t>(lId)), sizeof(SBmpRecord));
-    if (!p)
-        return false;
+    CByteReader in(RecordData(m_pBmpTable, m_pBmpTable->Find(static_cast<uint32_t>(lId)), sizeof(SBmpRecord)));
     int32_t v[7];
-    ReadI32s(p, v, 7);
+    ReadI32s(in, v, 7);
+    if (in.Failed())
+        return false;
     *pOut = SBmpRecord{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
     return true;
 }
@@ -320,10 +363,10 @@ bool CResLoader::GetLookType(int32_t lLookId, int32_t* pOut)
 {
     if (!pOut || !m_pCreatureTable || lLookId == 0)
         return false;
-    const uint8_t* p = RecordData(m_pCreatureTable, m_pCreatureTable->Find(static_cast<uint32_t>(lLookId)), 4);
-    if (!p)
+    CByteReader in(RecordData(m_pCreatureTable, m_pCreatureTable->Find(static_cast<uint32_t>(lLookId)), 4));
+    const int32_t lType = in.I32();
+    if (in.Failed())
         return false;
-    const int32_t lType = ReadI32(p);
     // A type without its record would read past the look-type table.
     if (lType < 0 || lType >= MAX_LOOK_TYPES || lType >= GetLookTypeCount()) {
         KX_ERROR("nType out mstid=%d ntype=%d", lLookId, lType);
@@ -343,12 +386,12 @@ bool CResLoader::GetLookParts(int32_t lLookId, int32_t* pResIds, int32_t* pAlpha
     const int nParts = m_pCreatureTable->GetChildCount(hLook);
     for (int i = 0; i < nParts; ++i) {
         RESHANDLE hPart = m_pCreatureTable->GetChild(hLook, i);
-        const uint8_t* pPart = RecordData(m_pCreatureTable, hPart, 1);
-        if (!pPart) {
+        CByteReader part(RecordData(m_pCreatureTable, hPart, 1));
+        const int nIndex = part.U8();
+        if (part.Failed()) {
             KX_ERROR("CResLoader::GetLookParts, part %d of look %d has no index", i, lLookId);
             return false;
         }
-        const int nIndex = pPart[0];
         if (nIndex >= MAX_BODY_PARTS) {
             KX_ERROR("CResLoader::GetLookParts, part out mstid=%d part=%d", lLookId, nIndex);
             return false;
@@ -356,23 +399,23 @@ bool CResLoader::GetLookParts(int32_t lLookId, int32_t* pResIds, int32_t* pAlpha
         RESHANDLE hRes = m_pCreatureTable->GetChild(hPart, 0);
         if (!hRes)
             continue;
-        const uint8_t* pRes = RecordData(m_pCreatureTable, hRes, LOOK_PART_RES);
-        if (!pRes) {
+        CByteReader res(RecordData(m_pCreatureTable, hRes, LOOK_PART_RES));
+        const int32_t lResId = res.I32();
+        if (res.Failed()) {
             KX_ERROR("CResLoader::GetLookParts, part %d of look %d has no resource id", nIndex, lLookId);
             return false;
         }
-        pResIds[nIndex] = ReadI32(pRes);
-        const int nSize = m_pCreatureTable->GetSize(hRes);
-        if (nSize == LOOK_PART_RES + 1) {
+        pResIds[nIndex] = lResId;
+        if (res.Left() == 1) {
             // One byte: large values are alphas, small ones palette shifts.
-            const uint8_t byValue = pRes[LOOK_PART_RES];
+            const uint8_t byValue = res.U8();
             if (byValue > 15)
                 pAlphas[nIndex] = byValue;
             else
                 pPalShifts[nIndex] = byValue;
-        } else if (nSize >= LOOK_PART_RES + 2) {
-            pAlphas[nIndex] = pRes[LOOK_PART_RES];
-            pPalShifts[nIndex] = pRes[LOOK_PART_RES + 1];
+        } else if (res.Left() >= 2) {
+            pAlphas[nIndex] = res.U8();
+            pPalShifts[nIndex] = res.U8();
         }
     }
     return true;
@@ -496,7 +539,8 @@ const uint8_t* CResLoader::GetBodyPartRecord(int32_t lId)
 {
     if (!m_pBodyPartTable)
         return nullptr;
-    return RecordData(m_pBodyPartTable, m_pBodyPartTable->Find(static_cast<uint32_t>(lId)), BODYPART_HEAD);
+    const ByteSpan data = RecordData(m_pBodyPartTable, m_pBodyPartTable->Find(static_cast<uint32_t>(lId)), BODYPART_HEAD);
+    return data.empty() ? nullptr : data.data();
 }
 
 const uint8_t* CResLoader::GetPalShift(int32_t lId, int32_t lEntry)
@@ -504,14 +548,41 @@ const uint8_t* CResLoader::GetPalShift(int32_t lId, int32_t lEntry)
     // Entries are numbered from 1; 0 means no shift.
     if (!m_pBodyPartTable || lEntry < 1)
         return nullptr;
-    RESHANDLE hRecord = m_pBodyPartTable->Find(static_cast<uint32_t>(lId));
-    const uint8_t* p = RecordData(m_pBodyPartTable, hRecord, BODYPART_HEAD);
-    if (!p)
+    CByteReader in(RecordData(m_pBodyPartTable, m_pBodyPartTable->Find(static_cast<uint32_t>(lId)), BODYPART_HEAD));
+    if (!in.Skip(BODYPART_HEAD + size_t{PALSHIFT_ENTRY} * static_cast<size_t>(lEntry - 1)))
         return nullptr;
-    const int64_t nEnd = BODYPART_HEAD + int64_t{PALSHIFT_ENTRY} * lEntry;
-    if (nEnd > m_pBodyPartTable->GetSize(hRecord))
+    const ByteSpan entry = in.Bytes(PALSHIFT_ENTRY);
+    return entry.empty() ? nullptr : entry.data();
+}
+
+int CResLoader::GetBodyPartItems(int32_t lId, int nCount, const uint8_t** ppOut)
+{
+    return m_pBodyPartTable ? ListItems(m_pBodyPartTable, m_pBodyPartTable->Find(static_cast<uint32_t>(lId)), nCount, ppOut)
+                            : 0;
+}
+
+int CResLoader::GetCreatureItems(int32_t lId, int nCount, const uint8_t** ppOut)
+{
+    return m_pCreatureTable ? ListItems(m_pCreatureTable, m_pCreatureTable->Find(static_cast<uint32_t>(lId)), nCount, ppOut)
+                            : 0;
+}
+
+IResNode* CResLoader::FindNodeByName(IResNode* pRoot, const char* szName)
+{
+    if (!szName)
         return nullptr;
-    return p + (nEnd - PALSHIFT_ENTRY);
+    return FindNode(
+        pRoot,
+        [szName](IResNode* pNode) {
+            const char* szNodeName = pNode->GetName();
+            return szNodeName && std::strcmp(szNodeName, szName) == 0;
+        },
+        0);
+}
+
+IResNode* CResLoader::FindNodeById(IResNode* pRoot, int32_t lId)
+{
+    return FindNode(pRoot, [lId](IResNode* pNode) { return pNode->GetID() == lId; }, 0);
 }
 
 IResNode* CResLoader::GetMagicNode(int32_t lMagicId)

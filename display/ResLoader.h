@@ -3,6 +3,8 @@
 // looks, and the resource cache behind every sprite and picture.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "display/ResCache.h"
 
@@ -23,6 +25,9 @@ enum ResKeyBase : int32_t {
     RESKEY_STATIC_UI = 500000,
     RESKEY_ANI_UI = 600000,
 };
+
+// The key the resource scripts open with when Config.ini names none ("ResKey" under [option]).
+constexpr char RES_KEY_DEFAULT[] = "wxyz";
 
 // Ids from 1 up to this (not included) are kept in the cache, failed loads too.
 constexpr int32_t MAX_RES_ID = 100000;
@@ -121,12 +126,15 @@ struct SShakeRecord {
 
 class CResLoader {
 public:
-    CResLoader() = default;
+    CResLoader();
     // Frees only what the loader itself read: the engine may be gone at the process end.
     ~CResLoader();
     CResLoader(const CResLoader&) = delete;
     CResLoader& operator=(const CResLoader&) = delete;
 
+    // The resource key of the game's settings, which start-up hands over before LoadAllData.
+    void SetResKey(const char* szKey);
+    const char* GetResKey() const { return m_strResKey.c_str(); }
     // Opens the tables and scripts and reads FrameSort.Dat; false with an error line.
     bool LoadAllData();
     // Forgets the tables and scripts (the resource manager owns them), empties the cache and
@@ -148,7 +156,8 @@ public:
     // Looks and look types. A look's type must have its record; its body parts are 0..21.
     bool GetLookType(int32_t lLookId, int32_t* pOut);
     bool GetLookParts(int32_t lLookId, int32_t* pResIds, int32_t* pAlphas, int32_t* pPalShifts);
-    // Parts written to pOut (22 bytes): -1 for a type, direction, frame or row the data lacks.
+    // Parts written to pOut (22 bytes): -1 for a type the file lacks or a negative action. A
+    // frame or direction past the type's table draws with its last one.
     int GetFrameSort(uint8_t* pOut, int32_t lType, int32_t lReserved, int32_t lFrame, int32_t lAction,
                      int32_t lDir);
     void GetTypePair(int32_t lType, int32_t* pX, int32_t* pY);
@@ -170,10 +179,19 @@ public:
     const uint8_t* GetBodyPartRecord(int32_t lId);
     // A 24-byte entry numbered from 1, or null when the record is too short for it.
     const uint8_t* GetPalShift(int32_t lId, int32_t lEntry);
+    // Where the record's items lie, for each of the item numbers 0..nCount-1 the record holds:
+    // ppOut gets their data in number order; returns how many it got.
+    int GetBodyPartItems(int32_t lId, int nCount, const uint8_t** ppOut);
+    int GetCreatureItems(int32_t lId, int nCount, const uint8_t** ppOut);
 
     IResNode* GetMagicNode(int32_t lMagicId);
     IResNode* GetStatusViewNode(int32_t lId);
     const SShakeRecord* GetShakeRecord(int32_t lRow);
+
+    // Depth-first searches from a node (a script's root for the whole script), the node itself
+    // first, then each child's subtree in order: by the whole name, or by id.
+    static IResNode* FindNodeByName(IResNode* pRoot, const char* szName);
+    static IResNode* FindNodeById(IResNode* pRoot, int32_t lId);
 
     // Node readers.
     static void ReadMagicParams(IResNode* pNode, SMagicParams* pOut);
@@ -199,9 +217,10 @@ private:
     IResTable* m_pBodyPartTable = nullptr;
     IResScript* m_pStatusViewRes = nullptr;
     CResCache m_cache;
+    std::string m_strResKey;
     // The implementation keeps FrameSort.Dat's entries and the look-type records here.
     struct SFrameSortData;
-    SFrameSortData* m_pFrameSort = nullptr;
+    std::unique_ptr<SFrameSortData> m_pFrameSort;
 };
 
 extern CResLoader g_ResLoader;

@@ -1,7 +1,9 @@
 // magic.res and StatusView.res nodes from arbitrary text: parse it as the engine does, then read
-// every node, and every node found by its id, with each of the loader's node readers.
+// every node, and every node found by its id, with each of the loader's node readers, and look
+// each one up again with the loader's depth-first searches.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The loader reaches magic and status views by id: that node must read as well.
         if (IResNode* pById = pScript->GetNode(pNode->GetID()))
             ReadAll(pById);
+        // The depth-first searches find a node that matches (the first in their order).
+        IResNode* pByName = CResLoader::FindNodeByName(pScript->GetRoot(), pNode->GetName());
+        if (pByName && std::strcmp(pByName->GetName(), pNode->GetName()) != 0)
+            __builtin_trap();
+        IResNode* pFound = CResLoader::FindNodeById(pScript->GetRoot(), pNode->GetID());
+        if (!pFound || pFound->GetID() != pNode->GetID())
+            __builtin_trap();
         for (int c = 0; c < pNode->GetChildCount(); ++c)
             nodes.push_back(pNode->GetChild(c));
     }

@@ -4,6 +4,7 @@
 
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
+#include "map/MapCoord.h"
 #include "map/MapFormat.h"
 
 namespace {
@@ -206,13 +207,7 @@ int32_t CMapActiveWnd::GetDirection(const RECT& rcFrom, const RECT& rcTo, int32_
 {
     dx = rcTo.left - rcFrom.left;
     dy = rcTo.top - rcFrom.top;
-    if (dx > MAX_SHIFT || dx < -MAX_SHIFT || dy > MAX_SHIFT || dy < -MAX_SHIFT)
-        return CODE_RELOAD;
-    if (dx > 0)
-        return dy < 0 ? 1 : (dy == 0 ? 2 : 3);
-    if (dx < 0)
-        return dy < 0 ? 7 : (dy == 0 ? 6 : 5);
-    return dy < 0 ? 0 : (dy == 0 ? CODE_RELOAD : 4);
+    return MapDirectionCode(dx, dy);
 }
 
 void CMapActiveWnd::UpdateCentreZone()

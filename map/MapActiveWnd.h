@@ -23,8 +23,8 @@ class CMapActiveWnd {
 public:
     static constexpr int32_t WINDOW_BLOCKS = 5;
     // A move of more than this many blocks either way is a full reload (code 8).
-    static constexpr int32_t MAX_SHIFT = 5;
-    static constexpr int32_t CODE_RELOAD = 8;
+    static constexpr int32_t MAX_SHIFT = MAP_MOVE_MAX_SHIFT;
+    static constexpr int32_t CODE_RELOAD = MAP_MOVE_RELOAD;
     // The union of two load windows a shift apart holds at most this many blocks.
     static constexpr int32_t MAX_RECORDS = 100;
 

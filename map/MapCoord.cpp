@@ -89,3 +89,14 @@ SMapTileRect CMapCoord::WorldRectToTileRect(const RECT& rcWorld) const
     return SMapTileRect{ptStart.x, ptStart.y, static_cast<LONG>(std::max<int64_t>(columns, 0)),
                         static_cast<LONG>(std::max<int64_t>(rows, 0))};
 }
+
+int32_t MapDirectionCode(int32_t dx, int32_t dy)
+{
+    if (dx > MAP_MOVE_MAX_SHIFT || dx < -MAP_MOVE_MAX_SHIFT || dy > MAP_MOVE_MAX_SHIFT || dy < -MAP_MOVE_MAX_SHIFT)
+        return MAP_MOVE_RELOAD;
+    if (dx > 0)
+        return dy < 0 ? 1 : (dy == 0 ? 2 : 3);
+    if (dx < 0)
+        return dy < 0 ? 7 : (dy == 0 ? 6 : 5);
+    return dy < 0 ? 0 : (dy == 0 ? MAP_MOVE_RELOAD : 4);
+}

@@ -17,6 +17,12 @@ struct SMapTileRect {
     LONG lRows;
 };
 
+// A move of the block load window by (dx, dy) blocks, at most MAP_MOVE_MAX_SHIFT each way, has
+// a direction code 0 to 7 clockwise from up; no move, or a longer one, is a full reload.
+constexpr int32_t MAP_MOVE_MAX_SHIFT = 5;
+constexpr int32_t MAP_MOVE_RELOAD = 8;
+int32_t MapDirectionCode(int32_t dx, int32_t dy);
+
 class CMapCoord {
 public:
     void SetMapSize(LONG lWidth, LONG lHeight);

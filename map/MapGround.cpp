@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 
+#include "common/ByteReader.h"
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
@@ -89,7 +90,9 @@ bool CMapGround::ReadIndex(IFileObject* pIndexFile)
         KX_ERROR("mai file %s: short read", szName);
         return false;
     }
-    const int64_t nCount = static_cast<int64_t>(data[0] | (data[1] << 8)) * (data[2] | (data[3] << 8));
+    CByteReader in(data);
+    const int64_t nColumns = in.U16();
+    const int64_t nCount = nColumns * in.U16();
     if (nCount != nCells)
         KX_ERROR("mai file and map file size error!");
     const int64_t nHeld = (static_cast<int64_t>(nLength) - 4) / 2;
@@ -98,10 +101,10 @@ bool CMapGround::ReadIndex(IFileObject* pIndexFile)
                  static_cast<long long>(nCount));
     const int64_t n = std::min({nCount, nCells, nHeld});
     for (int64_t i = 0; i < n; ++i) {
-        const uint16_t w = static_cast<uint16_t>(data[4 + 2 * i] | (data[5 + 2 * i] << 8));
+        const uint16_t w = in.U16();
         m_vPieces[static_cast<size_t>(i)].nNumber = w == 0xFFFF ? GROUND_NO_PIECE : PieceNumber(w);
     }
-    return true;
+    return !in.Failed();
 }
 
 void CMapGround::Unload()

@@ -9,6 +9,7 @@
 #include "display/MapItem.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "map/MapCoord.h"
 
 namespace {
 
@@ -18,21 +19,7 @@ constexpr int32_t LOAD_WINDOW_HEIGHT = 5 * MAP_BLOCK_HEIGHT;
 // Only these read themselves from a map file; any other class would stand there half made.
 bool IsMapFileClass(uint8_t byCID) { return byCID == CID_STATIC_OBJ || byCID == CID_ANI_OBJ; }
 
-constexpr int32_t MAX_SHIFT = 5;
 constexpr int32_t MAX_SHIFT_RECORDS = 100;
-constexpr int32_t CODE_RELOAD = 8;
-
-// The direction code of a move by (dx, dy) blocks, as the activity window gives it.
-int32_t DirectionCode(int32_t dx, int32_t dy)
-{
-    if (dx > MAX_SHIFT || dx < -MAX_SHIFT || dy > MAX_SHIFT || dy < -MAX_SHIFT)
-        return CODE_RELOAD;
-    if (dx > 0)
-        return dy < 0 ? 1 : (dy == 0 ? 2 : 3);
-    if (dx < 0)
-        return dy < 0 ? 7 : (dy == 0 ? 6 : 5);
-    return dy < 0 ? 0 : (dy == 0 ? CODE_RELOAD : 4);
-}
 
 }  // namespace
 
@@ -188,13 +175,13 @@ bool CMapView::CheckShift(const SShift& s, int32_t lCode) const
         KX_ERROR("CMapView::ShiftWindow(), block walk %d x %d", s.lBlockRows, s.lBlockSteps);
         return false;
     }
-    if (lCode < 0 || lCode > CODE_RELOAD) {
+    if (lCode < 0 || lCode > MAP_MOVE_RELOAD) {
         KX_ERROR("CMapView::ShiftWindow(), code %d", lCode);
         return false;
     }
     // A move must keep part of the window, in the direction its code names.
-    if (lCode != CODE_RELOAD && (DirectionCode(s.dx, s.dy) != lCode || s.dx >= s.lColumns ||
-                                 -s.dx >= s.lColumns || s.dy >= s.lRows || -s.dy >= s.lRows)) {
+    if (lCode != MAP_MOVE_RELOAD && (MapDirectionCode(s.dx, s.dy) != lCode || s.dx >= s.lColumns ||
+                                     -s.dx >= s.lColumns || s.dy >= s.lRows || -s.dy >= s.lRows)) {
         KX_ERROR("CMapView::ShiftWindow(), code %d with move (%d,%d) over %d x %d blocks", lCode, s.dx, s.dy,
                  s.lRows, s.lColumns);
         return false;

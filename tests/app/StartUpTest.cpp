@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,8 +27,74 @@
 
 namespace {
 
-// Which engine call gives nothing.
-enum class Refuse { None, TimeAxis, CanvasMgr, ResMgr, VThing, EventServer, ScriptUpdate };
+// Which engine call gives nothing (for the screen bitmap: one that cannot be made).
+enum class Refuse { None, TimeAxis, CanvasMgr, ResMgr, VThing, EventServer, ScriptUpdate, ScreenBitmap };
+
+// A bitmap that cannot be made; it counts whether it was given back.
+class CUnmadeBitmap final : public IBitmap {
+public:
+    explicit CUnmadeBitmap(int* pLive) : m_pLive(pLive) { ++*m_pLive; }
+    bool Create(int, int) override { return false; }
+    int GetWidth() override { return 0; }
+    int GetHeight() override { return 0; }
+    void Fill(uint16_t, const RECT*) override {}
+    void DrawRect(ICanvas*, int, int, int, int, int, int, int) override {}
+    void Draw(ICanvas*, int, int, int) override {}
+    void DrawFrom(int, int, int, int, IBitmap*, const uint16_t*, int, int, int) override {}
+    void SetPixel(int, int, uint16_t, int, int) override {}
+    uint16_t* GetRow(int) override { return nullptr; }
+    const SBitmapInfo* GetInfo() override { return nullptr; }
+    bool LoadFromMemory(const void*, int) override { return false; }
+    void SetAlpha(int) override {}
+    void Release() override
+    {
+        --*m_pLive;
+        delete this;
+    }
+    bool IsTransparent(int, int) override { return true; }
+    bool TestPixel(int, int) override { return false; }
+    void SetPalette(const uint16_t*, int) override {}
+
+private:
+    int* m_pLive;
+};
+
+// The real canvas manager, whose colour bitmaps cannot be made.
+class CNoBitmapCanvasMgr final : public ICanvasMgr {
+public:
+    explicit CNoBitmapCanvasMgr(ICanvasMgr* pReal) : m_pReal(pReal) {}
+    ICanvas* CreateICanvas() override { return m_pReal->CreateICanvas(); }
+    IBitmap* CreateIBitmap() override { return new CUnmadeBitmap(&m_nLiveBitmaps); }
+    ITTFont* CreateITTFont() override { return m_pReal->CreateITTFont(); }
+    IBitmap* CreateAlphaBitmap() override { return m_pReal->CreateAlphaBitmap(); }
+    IBitmap* CreatePalBitmap() override { return m_pReal->CreatePalBitmap(); }
+    bool InitRender(HWND hWnd, int w, int h, int nMode) override { return m_pReal->InitRender(hWnd, w, h, nMode); }
+    void SetScreenMode(int bWindowed, int w, int h) override { m_pReal->SetScreenMode(bWindowed, w, h); }
+    void SetHWCursor(IBitmap* pImage, int bOn, int x, int y) override { m_pReal->SetHWCursor(pImage, bOn, x, y); }
+    void OnSetCursor() override { m_pReal->OnSetCursor(); }
+
+    int m_nLiveBitmaps = 0;
+
+private:
+    ICanvasMgr* m_pReal;
+};
+
+// The real resource manager; it writes down the key each script was opened with.
+class CKeyRecordingResMgr final : public IResMgr {
+public:
+    explicit CKeyRecordingResMgr(IResMgr* pReal) : m_pReal(pReal) {}
+    IResScript* OpenResScript(const char* szName, int nReserved, const char* szKey) override
+    {
+        keys[szName] = szKey ? szKey : "(null)";
+        return m_pReal->OpenResScript(szName, nReserved, szKey);
+    }
+    IResTable* OpenResTable(const char* szName) override { return m_pReal->OpenResTable(szName); }
+
+    std::map<std::string, std::string> keys;
+
+private:
+    IResMgr* m_pReal;
+};
 
 // A pack as the build made it, less one file.
 class CHidingFileSystem final : public IFileSystem {
@@ -90,11 +157,19 @@ public:
     }
     IResMgr* CreateResMgr(const char* szPath, int bPacked) override
     {
-        return m_refuse == Refuse::ResMgr ? nullptr : m_pReal->CreateResMgr(szPath, bPacked);
+        IResMgr* pReal = m_refuse == Refuse::ResMgr ? nullptr : m_pReal->CreateResMgr(szPath, bPacked);
+        if (!pReal)
+            return nullptr;
+        m_pResMgr = std::make_unique<CKeyRecordingResMgr>(pReal);
+        return m_pResMgr.get();
     }
     ICanvasMgr* CreateCanvasMgr() override
     {
-        return m_refuse == Refuse::CanvasMgr ? nullptr : m_pReal->CreateCanvasMgr();
+        ICanvasMgr* pReal = m_refuse == Refuse::CanvasMgr ? nullptr : m_pReal->CreateCanvasMgr();
+        if (!pReal || m_refuse != Refuse::ScreenBitmap)
+            return pReal;
+        m_pCanvasMgr = std::make_unique<CNoBitmapCanvasMgr>(pReal);
+        return m_pCanvasMgr.get();
     }
     ICrashReporter* GetCrashReporter() override { return nullptr; }
     IScriptUpdateMgr* CreateScriptUpdateMgr() override
@@ -109,6 +184,8 @@ public:
     }
 
     int m_nFileSystems = 0;
+    std::unique_ptr<CKeyRecordingResMgr> m_pResMgr;
+    std::unique_ptr<CNoBitmapCanvasMgr> m_pCanvasMgr;
 
 private:
     IKxEngine* m_pReal;
@@ -213,6 +290,7 @@ TEST_F(StartUpTest, EachEngineFailureStopsStartUpWithItsLine)
         {Refuse::VThing, "g_pFileSystem[VThing] false", "EventServer..."},
         {Refuse::EventServer, "g_pEventServer false", "ScriptUpdateMgr..."},
         {Refuse::ScriptUpdate, "g_pScriptUpdate false", "Sound..."},
+        {Refuse::ScreenBitmap, "CreateIBitmap false", "WndResScript..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szLine);
@@ -228,7 +306,23 @@ TEST_F(StartUpTest, EachEngineFailureStopsStartUpWithItsLine)
         if (c.refuse == Refuse::VThing) {
             EXPECT_EQ(m_pEngine->m_nFileSystems, 7) << "the first seven were made";
         }
+        if (c.refuse == Refuse::ScreenBitmap) {
+            EXPECT_EQ(m_pEngine->m_pCanvasMgr->m_nLiveBitmaps, 0) << "the unmade bitmap was kept";
+        }
     }
+}
+
+// One setting gives the key to every script start-up opens, the display layer's too.
+TEST_F(StartUpTest, EveryScriptOpensWithTheKeyOfConfigIni)
+{
+    WritePrivateProfileString("option", "ResKey", "abcd", g_GlobalSetting.m_szConfigFile);
+    ASSERT_TRUE(Start(Refuse::None)) << Log();
+    const std::map<std::string, std::string>& keys = m_pEngine->m_pResMgr->keys;
+    for (const char* szScript : {"Sound.res", "Window_EN.res", "magic.res", "StatusView.res"})
+        EXPECT_EQ(keys.count(szScript), 1u) << szScript << " was not opened";
+    for (const auto& [strScript, strKey] : keys)
+        EXPECT_EQ(strKey, "abcd") << strScript;
+    g_ResLoader.SetResKey(RES_KEY_DEFAULT);
 }
 
 // What a failed manager leaves in the log: its own failure line, and no later manager.

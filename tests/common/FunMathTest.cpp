@@ -45,11 +45,26 @@ TEST(FunMath, RoundGoesHalfAwayFromZero)
 
 TEST(FunMath, MoveDelayAddsAnExtraForFastSpeeds)
 {
-    EXPECT_EQ(Fun_CalcMoveDelay(1.0f, 500), 9);   // 6.25 + 3
-    EXPECT_EQ(Fun_CalcMoveDelay(1.0f, 400), 7);   // 7.8125, no extra at 400
-    EXPECT_EQ(Fun_CalcMoveDelay(2.0f, 100), 62);  // 62.5
-    EXPECT_EQ(Fun_CalcMoveDelay(1.0f, 0), 0);
-    EXPECT_EQ(Fun_CalcMoveDelay(1.0f, -5), 0);
+    const struct {
+        float fFrames;
+        int32_t lSpeed, lDelay;
+    } kCases[] = {
+        {1.0f, 500, 9},   // 6.25 + 3
+        {1.0f, 400, 7},   // 7.8125, no extra at 400
+        {2.0f, 100, 62},  // 62.5
+        {1.0f, 0, 0},
+        {1.0f, -5, 0},
+        // Step units that sit just under a whole ms (2.8f is 2.79999995...): computed in float
+        // these came out one ms longer.
+        {2.8f, 250, 34},
+        {1.4f, 125, 34},
+        {3.6f, 150, 74},
+        {2.8f, 25, 349},
+        {1.8f, 625, 12},  // 8.99... + 4
+        {4.6f, 575, 27},  // 24.99... + 3
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Fun_CalcMoveDelay(c.fFrames, c.lSpeed), c.lDelay) << c.fFrames << " at " << c.lSpeed;
 }
 
 TEST(FunMath, TurnDirMovesOneStepTheShortWay)

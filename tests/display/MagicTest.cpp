@@ -61,6 +61,23 @@ TEST_F(MagicTest, PlaysItsFramesAtItsDelayAndReportsTheEndOfItsFirstCycle)
     EXPECT_EQ(magic.GetFootA().y, 4 * 32 + 16) << "the lower corner of its tile";
 }
 
+// The sprite has 64 colours: the shift brightens those, and the entries past them stay empty
+// instead of turning grey.
+TEST_F(MagicTest, PaletteShiftCoversOnlyTheSpritesOwnColours)
+{
+    AddMagic(20, 3, "Delay = 40\nPalValue = 60, 0, 0");
+    ASSERT_TRUE(LoadData());
+    CMagic magic;
+    ASSERT_TRUE(Create(magic, 20));
+    const CColor16* pPal = magic.GetDrawPalette();
+    ASSERT_NE(pPal, nullptr);
+    EXPECT_NE(pPal[0].GetWord(), 0) << "black, one of the sprite's own, is lightened";
+    EXPECT_EQ(pPal[1].GetWord(), test::WHITE);
+    EXPECT_NE(pPal[63].GetWord(), 63 * 0x0101);
+    for (int i = 64; i < 256; ++i)
+        ASSERT_EQ(pPal[i].GetWord(), 0) << "entry " << i;
+}
+
 TEST_F(MagicTest, DrawsAtAnchorPlusItsOffsets)
 {
     AddMagic(20, 3, "Delay = 40\nAnchor = 1, 2\nOffset = 5, 6");

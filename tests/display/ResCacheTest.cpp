@@ -7,7 +7,8 @@
 #include "common/GlobalSetting.h"
 #include "display/ResCache.h"
 #include "display/ResObject.h"
-#include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
+#include "tests/support/ManualClock.h"
 
 namespace {
 
@@ -33,11 +34,14 @@ private:
     int32_t m_lTag;
 };
 
-bool PlentyOfMemory()
+// The machine the cache sees: its free memory, and how often it was asked.
+size_t s_nAvailPhys = 0;
+int s_nProbes = 0;
+
+size_t Probe()
 {
-    MEMORYSTATUS status{};
-    GlobalMemoryStatus(&status);
-    return status.dwAvailPhys >= 200 * static_cast<size_t>(MB);
+    ++s_nProbes;
+    return s_nAvailPhys;
 }
 
 class ResCacheTest : public ::testing::Test {
@@ -46,6 +50,9 @@ protected:
     {
         m_bOldPacked = g_GlobalSetting.m_bPacked;
         g_GlobalSetting.m_bPacked = 1;
+        s_nAvailPhys = 1024 * static_cast<size_t>(MB);
+        s_nProbes = 0;
+        m_cache.SetMemoryProbe(Probe);
     }
     void TearDown() override
     {
@@ -58,16 +65,12 @@ protected:
         ASSERT_TRUE(m_cache.Add(CResHandle(new CountedRes(dwSize, &m_released, lKey), lKey)));
     }
 
+    // Every test runs in one frame unless it moves the clock.
+    test::ManualClock m_clock{1000};
     CResCache m_cache;
     std::vector<int32_t> m_released;
     int32_t m_bOldPacked = 0;
 };
-
-#define REQUIRE_PLENTY_OF_MEMORY()                                      \
-    do {                                                                \
-        if (!PlentyOfMemory())                                          \
-            GTEST_SKIP() << "the budget only grows with 100 MB free"; \
-    } while (0)
 
 TEST_F(ResCacheTest, ResCache_UnpackedDataDropsTheLastReleaseAtOnce)
 {
@@ -84,7 +87,6 @@ TEST_F(ResCacheTest, ResCache_UnpackedDataDropsTheLastReleaseAtOnce)
 
 TEST_F(ResCacheTest, ResCache_IdleEntryStaysAndFindBringsItBackWithoutReload)
 {
-    REQUIRE_PLENTY_OF_MEMORY();
     AddRes(7);
     CResHandle first;
     ASSERT_TRUE(m_cache.Find(7, &first));
@@ -107,7 +109,6 @@ TEST_F(ResCacheTest, ResCache_IdleEntryStaysAndFindBringsItBackWithoutReload)
 
 TEST_F(ResCacheTest, ResCache_ReleaseOfIdleKeyChangesNothingAndAbsentKeyFails)
 {
-    REQUIRE_PLENTY_OF_MEMORY();
     AddRes(3);
     ASSERT_TRUE(m_cache.Release(3));
     ASSERT_EQ(m_cache.GetIdleCount(), 1u);
@@ -124,7 +125,6 @@ TEST_F(ResCacheTest, ResCache_ReleaseOfIdleKeyChangesNothingAndAbsentKeyFails)
 
 TEST_F(ResCacheTest, ResCache_MoreThanAThousandIdleDropsTheOldestReleaseFirst)
 {
-    REQUIRE_PLENTY_OF_MEMORY();
     constexpr int32_t N = 1001;
     for (int32_t lKey = 1; lKey <= N; ++lKey)
         AddRes(lKey, 1);
@@ -161,7 +161,6 @@ TEST_F(ResCacheTest, ResCache_InUseEntryIsNeverEvictedHoweverFarOverBudget)
 
 TEST_F(ResCacheTest, ResCache_BudgetRisesByTenMegabytesPerTestUpToItsCeiling)
 {
-    REQUIRE_PLENTY_OF_MEMORY();
     EXPECT_EQ(m_cache.GetBudgetMB(), 0u);
     AddRes(1);
     EXPECT_EQ(m_cache.GetBudgetMB(), 10u);
@@ -183,7 +182,6 @@ TEST_F(ResCacheTest, ResCache_FailedLoadIsKeptAsAnEmptyEntry)
 
 TEST_F(ResCacheTest, ResCache_ClearLetsGoOfEveryEntry)
 {
-    REQUIRE_PLENTY_OF_MEMORY();
     AddRes(1);
     AddRes(2);
     ASSERT_TRUE(m_cache.Release(2));
@@ -192,6 +190,53 @@ TEST_F(ResCacheTest, ResCache_ClearLetsGoOfEveryEntry)
     EXPECT_EQ(m_cache.GetIdleCount() + m_cache.GetInUseCount(), 0u);
     EXPECT_EQ(m_cache.GetTotalSize(), 0u);
     EXPECT_FALSE(m_cache.Find(1, nullptr));
+}
+
+// Free memory is read once a frame: every test in it moves the budget by that reading, and the
+// next reading comes once the clock has moved on a whole frame (or gone back).
+TEST_F(ResCacheTest, ResCache_MemoryIsReadAtMostOncePerFrame)
+{
+    for (int32_t lKey = 1; lKey <= 3; ++lKey)
+        AddRes(lKey);
+    EXPECT_EQ(s_nProbes, 1);
+    EXPECT_EQ(m_cache.GetBudgetMB(), 30u);
+
+    // Memory runs low within the frame: this frame's tests still see the old reading.
+    s_nAvailPhys = 50 * static_cast<size_t>(MB);
+    m_clock.Advance(24);
+    AddRes(4);
+    EXPECT_EQ(s_nProbes, 1);
+    EXPECT_EQ(m_cache.GetBudgetMB(), 40u);
+
+    m_clock.Advance(1);
+    AddRes(5);
+    AddRes(6);
+    EXPECT_EQ(s_nProbes, 2);
+    EXPECT_EQ(m_cache.GetBudgetMB(), 20u);
+
+    s_nAvailPhys = 1024 * static_cast<size_t>(MB);
+    Platform::UseManualClock(500);
+    AddRes(7);
+    EXPECT_EQ(s_nProbes, 3);
+    EXPECT_EQ(m_cache.GetBudgetMB(), 30u);
+}
+
+TEST_F(ResCacheTest, ResCache_LowMemoryLowersTheBudgetUntilIdleEntriesGo)
+{
+    AddRes(1, 25 * MB);
+    AddRes(2, 1 * MB);
+    ASSERT_TRUE(m_cache.Release(1));
+    ASSERT_EQ(m_cache.GetBudgetMB(), 30u);
+    EXPECT_EQ(m_cache.GetIdleCount(), 1u) << "26 MB fit a budget of 30";
+
+    s_nAvailPhys = 99 * static_cast<size_t>(MB);
+    m_clock.Advance(25);
+    // 20 MB: the oldest idle entry goes; 10 MB then holds what is left.
+    ASSERT_TRUE(m_cache.Release(2));
+    EXPECT_EQ(m_released, std::vector<int32_t>{1});
+    EXPECT_EQ(m_cache.GetBudgetMB(), 10u);
+    EXPECT_EQ(m_cache.GetIdleCount(), 1u);
+    EXPECT_EQ(m_cache.GetTotalSize(), 1 * MB);
 }
 
 }  // namespace

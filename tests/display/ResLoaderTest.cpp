@@ -61,8 +61,9 @@ public:
         m_tables.erase(strName);
         m_scripts.erase(strName);
     }
-    IResScript* OpenResScript(const char* szName, int, const char*) override
+    IResScript* OpenResScript(const char* szName, int, const char* szKey) override
     {
+        keys[szName] = szKey ? szKey : "(null)";
         auto it = m_scripts.find(szName);
         return it == m_scripts.end() ? nullptr : it->second.get();
     }
@@ -72,9 +73,51 @@ public:
         return it == m_tables.end() ? nullptr : it->second.get();
     }
 
+    // The key each script was last opened with.
+    std::map<std::string, std::string> keys;
+
 private:
     std::map<std::string, std::unique_ptr<kx::CResTable>> m_tables;
     std::map<std::string, std::unique_ptr<kx::CResScript>> m_scripts;
+};
+
+// Hands out files that are there but will not open, as a pack member that cannot be read.
+class ClosedFileSystem : public IFileSystem {
+public:
+    IFileObject* GetFile(const char* szPath) override
+    {
+        ++m_nOpen;
+        return new ClosedFile(szPath, &m_nOpen);
+    }
+    bool Exists(const char*) override { return true; }
+    int GetOpenCount() const { return m_nOpen; }
+
+private:
+    class ClosedFile final : public IFileObject {
+    public:
+        ClosedFile(std::string strName, int* pOpen) : m_strName(std::move(strName)), m_pOpen(pOpen) {}
+        void Release() override
+        {
+            --*m_pOpen;
+            delete this;
+        }
+        bool Open(const char*) override { return false; }
+        // A reader that went on after the refusal would find a whole file here.
+        int GetLength() override { return 9; }
+        bool Seek(int, int) override { return true; }
+        int Read(void* pBuffer, int nSize) override
+        {
+            std::memset(pBuffer, 1, static_cast<size_t>(nSize));
+            return nSize;
+        }
+        const char* GetName() override { return m_strName.c_str(); }
+
+    private:
+        std::string m_strName;
+        int* m_pOpen;
+    };
+
+    int m_nOpen = 0;
 };
 
 // A look-type record whose fields are told apart by their values.
@@ -145,8 +188,7 @@ std::vector<SResTableItem> CreatureRecords()
     };
 }
 
-// Entry 0 has no rows; entry 1 has 2 actions x 2 directions x 2 frames over two rows, and its
-// last frame names a row it does not have.
+// Entry 0 has no rows; entry 1 has 2 actions x 2 directions x 2 frames over two rows.
 SFrameSortEntry NoRows()
 {
     SFrameSortEntry e;
@@ -165,7 +207,7 @@ SFrameSortEntry TwoRows()
     e.byParts = 3;
     e.byRows = 2;
     e.rows = {0, 1, 2, 2, 1, 0};
-    e.rowNumbers = {0, 1, 1, 0, 0, 0, 1, 9};
+    e.rowNumbers = {0, 1, 1, 0, 0, 0, 1, 1};
     return e;
 }
 
@@ -229,6 +271,7 @@ protected:
     void TearDown() override
     {
         g_ResLoader.ReleaseAllData();
+        g_ResLoader.SetResKey(RES_KEY_DEFAULT);
         ClearEngineGlobals();
         g_GlobalSetting.m_bPacked = m_bOldPacked;
         EXPECT_EQ(m_scriptFs.GetOpenCount(), 0);
@@ -285,6 +328,32 @@ TEST_F(ResLoaderTest, ResLoader_LoadFailsWithTheLineOfWhatIsMissing)
         EXPECT_EQ(ErrorCount(c.szLine), 1);
         EXPECT_EQ(ErrorCount("[FameSort.Dat]"), std::string(c.szMissing) == "FrameSort.Dat" ? 1 : 0);
     }
+}
+
+TEST_F(ResLoaderTest, ResLoader_ScriptsOpenWithTheKeyOfTheSettings)
+{
+    ASSERT_TRUE(m_loader.LoadAllData());
+    EXPECT_EQ(m_resMgr.keys["magic.res"], "wxyz");
+    EXPECT_EQ(m_resMgr.keys["StatusView.res"], "wxyz");
+
+    m_loader.SetResKey("abcd");
+    ASSERT_TRUE(m_loader.LoadAllData());
+    EXPECT_EQ(m_resMgr.keys["magic.res"], "abcd");
+    EXPECT_EQ(m_resMgr.keys["StatusView.res"], "abcd");
+    m_loader.SetResKey(nullptr);
+    EXPECT_STREQ(m_loader.GetResKey(), "wxyz");
+}
+
+TEST_F(ResLoaderTest, ResLoader_FrameSortThatWillNotOpenFailsTheLoad)
+{
+    ClosedFileSystem closed;
+    g_pFileSystem[FS_SCRIPT] = &closed;
+    EXPECT_FALSE(m_loader.LoadAllData());
+    EXPECT_EQ(ErrorCount("script load failed[FrameSort.Dat]"), 1);
+    EXPECT_EQ(ErrorCount("script load failed[FameSort.Dat]"), 1);
+    EXPECT_EQ(closed.GetOpenCount(), 0) << "the file was not given back";
+    EXPECT_EQ(m_loader.GetLookTypeCount(), 0);
+    g_pFileSystem[FS_SCRIPT] = &m_scriptFs;
 }
 
 TEST_F(ResLoaderTest, ResLoader_LoadFailsWithoutTheLookTypeRecords)
@@ -402,10 +471,14 @@ TEST_F(ResLoaderTest, ResLoader_FrameSortOrdersBodyParts)
         {1, 0, 0, 0, {0, 1, 2}},
         {1, 1, 0, 0, {2, 1, 0}},
         {1, 0, 1, 1, {2, 1, 0}},
-        {1, 1, 1, 1, {}},  // row 9 of 2
-        {1, 2, 0, 0, {}},
-        {1, 0, 0, 2, {}},
-        {1, -1, 0, 0, {}},
+        {1, 1, 1, 1, {2, 1, 0}},
+        // Past the table a frame or direction takes the last one, below it the first.
+        {1, 2, 0, 0, {2, 1, 0}},
+        {1, 99, 0, 0, {2, 1, 0}},
+        {1, 1, 0, 2, {0, 1, 2}},
+        {1, 1, 0, 7, {0, 1, 2}},
+        {1, -1, 0, 0, {0, 1, 2}},
+        {1, 1, 0, -1, {2, 1, 0}},
         {1, 0, -1, 0, {}},
         {2, 0, 0, 0, {}},
         {-1, 0, 0, 0, {}},
@@ -622,6 +695,11 @@ TEST_F(ResLoaderTest, ResLoader_BrokenFrameSortFilesAreRefused)
     tooWide.rows.assign(46, 0);
     SFrameSortEntry badPart = TwoRows();
     badPart.rows[4] = 22;
+    SFrameSortEntry badRow = TwoRows();
+    badRow.rowNumbers[7] = 9;
+    SFrameSortEntry noFrames = TwoRows();
+    noFrames.byFrames = 0;
+    noFrames.rowNumbers.clear();
     Bytes tooMany(2 + 5 * 401, 0);
     tooMany[0] = 401 & 0xFF;
     tooMany[1] = 401 >> 8;
@@ -641,6 +719,8 @@ TEST_F(ResLoaderTest, ResLoader_BrokenFrameSortFilesAreRefused)
         {"row numbers cut", Bytes(good.begin(), good.end() - 1), "entry 1 passes the end"},
         {"23 parts", FrameSortBytes({NoRows(), tooWide}), "entry 1 has 23 parts per row"},
         {"part 22", FrameSortBytes({badPart}), "entry 0 draws body part 22"},
+        {"row 9 of 2", FrameSortBytes({NoRows(), badRow}), "entry 1 names order row 9 of 2"},
+        {"rows without frames", FrameSortBytes({noFrames}), "entry 0 has rows but 2 directions and 0 frames"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -698,6 +778,84 @@ TEST_F(ResLoaderTest, ResLoader_ViewMagicListsOutOfShapeKeepTheRecordWhole)
             EXPECT_EQ(view.lAttPt[c.lAttPtCount - 1], c.lLastAttPt);
         }
     }
+}
+
+// The node searches walk depth first: the node itself, then each child's subtree in order,
+// so a deep match in an early child wins over a shallow one in a later child.
+TEST_F(ResLoaderTest, ResLoader_NodeSearchesGoDepthFirst)
+{
+    const std::string strText =
+        "A #1 {\n"
+        "    Deep #7 {\n"
+        "        Target #9 {\n"
+        "        }\n"
+        "    }\n"
+        "}\n"
+        "Target #8 {\n"
+        "    Deep #7 {\n"
+        "    }\n"
+        "}\n"
+        "Targets #10 {\n"
+        "}\n";
+    std::unique_ptr<kx::CResScript> pScript(kx::CResScript::Parse(strText.data(), strText.size(), "t.res", nullptr));
+    ASSERT_NE(pScript, nullptr);
+    IResNode* pRoot = pScript->GetRoot();
+
+    const struct {
+        const char* szName;
+        int32_t lFoundId;  // -1: none
+    } byName[] = {
+        {"Target", 9}, {"Targets", 10}, {"Deep", 7}, {"Targ", -1}, {"target", -1}, {"", -1},
+    };
+    for (const auto& c : byName) {
+        SCOPED_TRACE(c.szName);
+        IResNode* pFound = CResLoader::FindNodeByName(pRoot, c.szName);
+        EXPECT_EQ(pFound ? pFound->GetID() : -1, c.lFoundId);
+    }
+    EXPECT_EQ(CResLoader::FindNodeByName(pRoot, nullptr), nullptr);
+
+    // By id: the first in depth-first order, the one under A, not the shallower one under 8.
+    IResNode* pDeep = CResLoader::FindNodeById(pRoot, 7);
+    ASSERT_NE(pDeep, nullptr);
+    EXPECT_EQ(pDeep, CResLoader::FindNodeByName(pRoot, "Deep"));
+    EXPECT_EQ(pDeep->GetChildCount(), 1);
+    IResNode* pTarget = CResLoader::FindNodeById(pRoot, 8);
+    ASSERT_NE(pTarget, nullptr);
+    EXPECT_STREQ(pTarget->GetName(), "Target");
+    // A search from a node stays inside it and may answer with the node itself.
+    EXPECT_EQ(CResLoader::FindNodeById(pTarget, 8), pTarget);
+    EXPECT_EQ(CResLoader::FindNodeById(pTarget, 9), nullptr);
+    EXPECT_EQ(CResLoader::FindNodeById(pRoot, 11), nullptr);
+    EXPECT_EQ(CResLoader::FindNodeById(nullptr, 7), nullptr);
+}
+
+TEST_F(ResLoaderTest, ResLoader_ItemQueriesListTheItemsARecordHolds)
+{
+    m_resMgr.AddTable("BodyPart.rcf", {Item(1981, Bytes(31, 0), {Item(0, {10}), Item(0, {}), Item(0, {30, 31})})});
+    ASSERT_TRUE(m_loader.LoadAllData());
+
+    const uint8_t* items[8] = {};
+    // Every item asked for, fewer, none, and a record that is not there.
+    const struct {
+        int32_t lId;
+        int nCount;
+        int nFound;
+    } cases[] = {{1981, 8, 3}, {1981, 2, 2}, {1981, 0, 0}, {1981, -1, 0}, {1982, 8, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lId << " of " << c.nCount);
+        EXPECT_EQ(m_loader.GetBodyPartItems(c.lId, c.nCount, items), c.nFound);
+    }
+    ASSERT_EQ(m_loader.GetBodyPartItems(1981, 8, items), 3);
+    EXPECT_EQ(items[0][0], 10);
+    EXPECT_EQ(items[2][1], 31);
+
+    // A look's items are its body parts.
+    ASSERT_EQ(m_loader.GetCreatureItems(LOOK, 8, items), 5);
+    EXPECT_EQ(items[0][0], 2);
+    EXPECT_EQ(items[4][0], 9);
+    EXPECT_EQ(m_loader.GetCreatureItems(LOOK, 3, items), 3);
+    EXPECT_EQ(m_loader.GetCreatureItems(12345, 8, items), 0);
+    EXPECT_EQ(m_loader.GetCreatureItems(LOOK, 8, nullptr), 0);
 }
 
 }  // namespace

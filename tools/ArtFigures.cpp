@@ -1,0 +1,376 @@
+// Figures of the synthetic art: a hero, a beast and a tower, posed per action, direction and
+// frame, each drawn as layered body, weapon and head parts.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/ArtGen.h"
+#include "tools/ArtScene.h"
+
+namespace tools {
+
+using namespace art;
+
+namespace {
+
+constexpr int kActions[] = {0, 2, 3, 4, 8};
+
+int FrameCountOf(int nAction)
+{
+    switch (nAction) {
+    case 0: return 4;
+    case 2: return 3;
+    case 3: return 6;
+    case 4: return 8;
+    case 8: return 6;
+    default: return 0;
+    }
+}
+
+// Arm and blade directions: pitch 0 hangs down, pi/2 points forward, pi straight up.
+V3 LimbDir(float pitch, float out, float side)
+{
+    return {side * std::sin(out), std::cos(out) * std::sin(pitch), -std::cos(out) * std::cos(pitch)};
+}
+
+struct HeroPose {
+    float bob = 0, lean = 0, fall = 0, slide = 0, head = 0;
+    float leg[2] = {0, 0}, knee[2] = {0.15f, 0.15f};
+    float arm[2] = {0.6f, 0.15f}, out[2] = {0.18f, 0.15f}, elbow[2] = {0.5f, 0.3f};
+    float blade = 0.9f;
+    float arcFrom = 0, arcTo = 0;  // the swept sword arc of a slash, when they differ
+};
+
+HeroPose HeroPoseOf(int nAction, int f)
+{
+    HeroPose p;
+    switch (nAction) {
+    case 0:
+        p.bob = 0.5f * std::sin(f * kPi / 2);
+        p.arm[1] = 0.12f + 0.05f * std::sin(f * kPi / 2);
+        break;
+    case 4: {
+        float ph = f * kPi / 4, s = std::sin(ph);
+        p.leg[0] = 0.5f * s;
+        p.leg[1] = -0.5f * s;
+        p.knee[0] = 0.15f + 0.5f * std::max(0.0f, std::cos(ph));
+        p.knee[1] = 0.15f + 0.5f * std::max(0.0f, -std::cos(ph));
+        p.bob = 1.0f * std::fabs(std::cos(ph)) - 0.5f;
+        p.arm[1] = 0.1f - 0.5f * s;
+        p.arm[0] = 0.6f + 0.2f * s;
+        p.lean = 0.08f;
+        break;
+    }
+    case 8: {
+        const float arm[6] = {0.9f, 2.5f, 3.0f, 1.7f, 0.5f, 0.8f}, elbow[6] = {0.4f, 0.3f, 0.2f, 0.05f, 0.1f, 0.4f};
+        const float blade[6] = {0.8f, 0.3f, 0.4f, 0.15f, 0.2f, 0.7f}, lean[6] = {0, -0.1f, -0.15f, 0.2f, 0.3f, 0.1f};
+        const float step[6] = {0, 0.2f, 0.3f, 0.45f, 0.45f, 0.15f};
+        p.arm[0] = arm[f];
+        p.elbow[0] = elbow[f];
+        p.blade = blade[f];
+        p.lean = lean[f];
+        p.leg[0] = step[f];
+        p.leg[1] = -step[f] * 0.8f;
+        p.knee[0] = 0.15f + step[f] * 0.6f;
+        p.arm[1] = 0.3f + step[f];
+        p.out[0] = 0.12f;
+        if (f == 3 || f == 4) {
+            p.arcFrom = arm[f - 1] + elbow[f - 1] + blade[f - 1];
+            p.arcTo = arm[f] + elbow[f] + blade[f];
+        }
+        break;
+    }
+    case 2: {
+        const float k[3] = {0.6f, 1.0f, 0.5f};
+        p.lean = -0.35f * k[f];
+        p.slide = -3.0f * k[f];
+        p.head = -0.5f * k[f];
+        p.arm[0] = 0.6f + 0.9f * k[f];
+        p.arm[1] = 0.3f + 1.1f * k[f];
+        p.out[0] = p.out[1] = 0.2f + 0.4f * k[f];
+        p.knee[0] = p.knee[1] = 0.15f + 0.3f * k[f];
+        break;
+    }
+    case 3: {
+        const float fall[6] = {0.12f, 0.4f, 0.8f, 1.2f, 1.48f, 1.57f};
+        const float knee[6] = {0.5f, 0.9f, 0.8f, 0.5f, 0.3f, 0.2f};
+        const float arm[6] = {1.2f, 1.8f, 2.2f, 2.4f, 2.5f, 2.5f}, out[6] = {0.4f, 0.6f, 0.8f, 0.9f, 1.0f, 1.0f};
+        p.fall = fall[f];
+        p.knee[0] = knee[f];
+        p.knee[1] = knee[f] * 0.8f;
+        p.leg[0] = knee[f] * 0.5f;
+        p.leg[1] = knee[f] * 0.3f;
+        p.slide = 30 * std::sin(fall[f]);
+        p.arm[0] = arm[f];
+        p.arm[1] = arm[f] - 0.3f;
+        p.out[0] = p.out[1] = out[f];
+        p.head = 0.2f * f / 5;
+        p.blade = 0.2f;
+        break;
+    }
+    default: break;
+    }
+    return p;
+}
+
+void DrawHero(Scene& s, int nDir, int nAction, int f)
+{
+    HeroPose q = HeroPoseOf(nAction, f);
+    // He falls back and to his right, never straight along the screen, so the body reads lying.
+    const V3 fallAxis{std::cos(0.6f), std::sin(0.6f), 0};
+    Xform root = FacingDir(nDir).Moved(V3{-std::sin(0.6f), std::cos(0.6f), 0} * q.slide).Turned(fallAxis, q.fall, {0, 0, 0});
+    Xform body = root.Moved({0, 0, q.bob}).Turned({1, 0, 0}, -q.lean, {0, 0, 31});
+    Pen legs{s, root.Moved({0, 0, q.bob})}, pen{s, body};
+    const Paint tunic = P(M_Tunic), cloth = P(M_Cloth), boot = P(M_Leather), skin = P(M_Skin);
+    for (int i = 0; i < 2; ++i) {
+        float side = i == 0 ? 1.0f : -1.0f;
+        V3 hip{side * 4.5f, 0, 31};
+        V3 knee = hip + V3{0, std::sin(q.leg[i]), -std::cos(q.leg[i])} * 14;
+        float shin = q.leg[i] - q.knee[i];
+        V3 ankle = knee + V3{0, std::sin(shin), -std::cos(shin)} * 13;
+        legs.Limb(hip, knee, 3.7f, cloth);
+        legs.Limb(knee, ankle, 3.3f, boot);
+        legs.Ball(ankle + V3{0, 2.2f, -1.2f}, {2.8f, 4.6f, 2.1f}, boot);
+    }
+    pen.Ball({0, 0, 31}, {8.6f, 6.4f, 6.5f}, tunic);
+    pen.Ball({0, 0.3f, 35}, {8.4f, 6.1f, 1.8f}, boot);
+    pen.Ball({0, 0.5f, 43}, {9.2f, 5.8f, 10.2f}, tunic);
+    pen.Ball({0, 3.2f, 46}, {1.4f, 3.0f, 3.0f}, P(M_Gold));  // clasp: a front to read the facing by
+    pen.Limb({0, 0, 52}, {0, 0.5f, 57}, 2.6f, skin);
+    V3 hand[2], bladeDir{};
+    for (int i = 0; i < 2; ++i) {
+        float side = i == 0 ? 1.0f : -1.0f;
+        V3 shoulder{side * 10, 0, 50};
+        V3 elbow = shoulder + LimbDir(q.arm[i], q.out[i], side) * 11;
+        hand[i] = elbow + LimbDir(q.arm[i] + q.elbow[i], q.out[i] * 0.6f, side) * 10;
+        pen.Ball(shoulder, 3.6f, tunic);
+        pen.Limb(shoulder, elbow, 2.8f, tunic);
+        pen.Limb(elbow, hand[i], 2.4f, skin);
+        pen.Ball(hand[i], 2.5f, skin);
+    }
+    // The sword, in the right hand.
+    Paint metal = P(M_Metal, 1), gold = P(M_Gold, 1);
+    float bladePitch = q.arm[0] + q.elbow[0] + q.blade;
+    bladeDir = LimbDir(bladePitch, q.out[0] * 0.4f, 1);
+    V3 guardDir = Norm(V3{std::cos(q.out[0]), 0, 0});
+    pen.Limb(hand[0] - bladeDir * 3, hand[0] + bladeDir * 2, 1.2f, P(M_Leather, 1));
+    pen.Ball(hand[0] - bladeDir * 3.8f, 1.6f, gold);
+    pen.Limb(hand[0] + bladeDir * 2.5f - guardDir * 4, hand[0] + bladeDir * 2.5f + guardDir * 4, 1.2f, gold);
+    pen.Limb(hand[0] + bladeDir * 3, hand[0] + bladeDir * 25, 1.4f, metal);
+    if (q.arcFrom != q.arcTo) {
+        V3 shoulder{10, 0, 50};
+        V3 last = shoulder + LimbDir(q.arcFrom, 0.1f, 1) * 40;
+        for (int k = 1; k <= 12; ++k) {
+            V3 tip = shoulder + LimbDir(q.arcFrom + (q.arcTo - q.arcFrom) * k / 12, 0.1f, 1) * 40;
+            pen.Limb(last, tip, 0.6f + k * 0.1f, Glow(M_Spark, 1, 0.3f + k * 0.045f));
+            last = tip;
+        }
+    }
+    // Head with a steel cap; the face and nose show which way it looks.
+    Pen head{s, body.Turned({1, 0, 0}, q.head, {0, 0, 55})};
+    head.Ball({0, 0.6f, 61}, {6.0f, 6.4f, 6.8f}, P(M_Skin, 2));
+    head.Ball({0, -1.2f, 62}, {6.5f, 5.9f, 6.2f}, P(M_Hair, 2));
+    head.Ball({0, -0.6f, 64.8f}, {7.0f, 7.0f, 4.6f}, P(M_Metal, 2));
+    head.Ball({0, 7.0f, 60}, 1.3f, P(M_Skin, 2));
+    for (float side : {-1.0f, 1.0f}) head.Ball({side * 2.4f, 6.0f, 61.6f}, 1.0f, P(M_Dark, 2, -0.2f));
+}
+
+struct BeastPose {
+    float shift = 0, headDown = 0, rear = 0, roll = 0, bob = 0;
+    float foot[4] = {0, 0, 0, 0}, lift[4] = {0, 0, 0, 0};  // front left, front right, back left, back right
+    bool bDead = false;
+};
+
+BeastPose BeastPoseOf(int nAction, int f)
+{
+    BeastPose p;
+    switch (nAction) {
+    case 0: p.bob = 0.6f * std::sin(f * kPi / 2); p.headDown = 0.05f * std::sin(f * kPi / 2); break;
+    case 4: {
+        float ph = f * kPi / 4;
+        for (int i = 0; i < 4; ++i) {
+            float ph2 = ph + ((i == 0 || i == 3) ? 0 : kPi);
+            p.foot[i] = 5 * std::sin(ph2);
+            p.lift[i] = 3 * std::max(0.0f, std::cos(ph2));
+        }
+        p.bob = 0.8f * std::fabs(std::sin(ph));
+        break;
+    }
+    case 8: {
+        const float shift[6] = {-2, -4, 4, 7, 3, 0}, head[6] = {0.1f, 0.2f, 0.45f, 0.55f, 0.3f, 0.05f};
+        p.shift = shift[f];
+        p.headDown = head[f];
+        p.foot[0] = p.foot[1] = shift[f] * 0.6f;
+        break;
+    }
+    case 2: {
+        const float k[3] = {0.6f, 1.0f, 0.4f};
+        p.rear = 0.3f * k[f];
+        p.shift = -3 * k[f];
+        p.headDown = -0.35f * k[f];
+        break;
+    }
+    case 3: {
+        const float roll[6] = {0.2f, 0.5f, 0.9f, 1.3f, 1.5f, 1.57f};
+        p.roll = roll[f];
+        p.headDown = -0.1f * f;
+        p.bDead = f >= 4;
+        for (int i = 0; i < 4; ++i) p.foot[i] = (i < 2 ? 2.0f : -2.0f) * f / 5;
+        break;
+    }
+    default: break;
+    }
+    return p;
+}
+
+void DrawBeast(Scene& s, int nDir, int nAction, int f)
+{
+    BeastPose q = BeastPoseOf(nAction, f);
+    Xform root = FacingDir(nDir).Moved({-14 * std::sin(q.roll), q.shift, 0}).Turned({0, 1, 0}, q.roll, {11, 0, 0});
+    Xform body = root.Moved({0, 0, q.bob}).Turned({1, 0, 0}, q.rear, {0, -9, 16});
+    Pen pen{s, body}, legs{s, root};
+    const Paint hide = P(M_Hide), dark = P(M_Hide, 0, -0.12f), bone = P(M_Bone, 1);
+    const V3 hips[4] = {{-8, 9, 17}, {8, 9, 17}, {-8, -9, 17}, {8, -9, 17}};
+    for (int i = 0; i < 4; ++i) {
+        V3 foot{hips[i].x * 1.15f, hips[i].y + q.foot[i], 2.5f + q.lift[i]};
+        V3 knee = (hips[i] + foot) * 0.5f + V3{0, i < 2 ? -2.0f : 2.0f, 0};
+        V3 hip = body.At(hips[i]) - root.o;  // the hips ride with the body; feet stay planted
+        hip = {Dot(hip, root.ax), Dot(hip, root.ay), Dot(hip, root.az)};
+        legs.Limb(hip, knee, 4.8f, dark);
+        legs.Limb(knee, foot, 4.0f, dark);
+        for (float c : {-2.0f, 0.0f, 2.0f}) legs.Ball(foot + V3{c, 3.5f, -1.2f}, 1.3f, bone);
+    }
+    pen.Ball({0, -2, 21}, {12.5f, 15, 10.5f}, hide);
+    pen.Ball({0, 6, 25}, {13.5f, 10, 11}, hide);
+    pen.Ball({0, 3, 16}, {9, 11, 5}, P(M_Hide, 0, 0.15f));
+    for (int i = 0; i < 4; ++i) {
+        V3 b{0, 8 - i * 6.0f, 35.5f - i * 1.8f};
+        pen.Limb(b, b + V3{0, -2.5f, 4.5f - i * 0.6f}, 1.6f - i * 0.15f, bone);
+    }
+    pen.Limb({0, -16, 23}, {0, -23, 18}, 2.4f, hide);
+    pen.Limb({0, -23, 18}, {0, -25, 10}, 1.9f, hide);
+    pen.Ball({0, -25.5f, 9}, 2.6f, dark);
+    // The head, low in front, with the horns it charges with.
+    Pen head{s, body.Turned({1, 0, 0}, -q.headDown, {0, 14, 25})};
+    const Paint face = P(M_Hide, 2, 0.05f);
+    head.Ball({0, 19, 23}, {9.5f, 8, 8}, face);
+    head.Ball({0, 26, 19}, {6.5f, 5.5f, 5}, face);
+    head.Ball({0, 30.5f, 19.5f}, {2.6f, 1.4f, 2}, P(M_Dark, 2, 0.1f));
+    for (float side : {-1.0f, 1.0f}) {
+        head.Ball({side * 4.2f, 25, 24}, 1.7f, q.bDead ? P(M_Dark, 2) : Glow(M_Eye, 2, 0.8f));
+        head.Limb({side * 3, 29, 15.5f}, {side * 3.3f, 29.5f, 13.2f}, 0.9f, P(M_Bone, 2));
+        V3 h0{side * 6.5f, 20, 28}, h1{side * 12, 21, 32}, h2{side * 15, 24, 37.5f}, h3{side * 13.5f, 28.5f, 41.5f};
+        head.Limb(h0, h1, 2.6f, bone);
+        head.Limb(h1, h2, 2.0f, bone);
+        head.Limb(h2, h3, 1.3f, bone);
+    }
+}
+
+void DrawTower(Scene& s, int nDir, int nAction, int f)
+{
+    float shake = nAction == 2 ? (f == 1 ? 2.0f : (f == 0 ? -2.0f : -1.0f)) : 0.0f;
+    float sink = nAction == 3 ? 9.0f * f : 0.0f, tilt = nAction == 3 ? 0.06f * f : 0.0f;
+    Xform root = FacingDir(nDir);
+    Xform x = root.Moved({shake, 0, -sink}).Turned({1, 0, 0}, tilt, {0, 0, sink});
+    Pen pen{s, x};
+    Paint brick = P(M_Stone, 0, 0, Tex::Bricks);
+    brick.texRef = x.o;
+    pen.Prism({0, 0, 0}, 19, 17, 56, 12, brick);
+    pen.Prism({0, 0, 56}, 22, 22, 5, 12, P(M_Stone, 0, -0.08f));
+    for (int i = 0; i < 8; ++i) {
+        float a = (i + 0.5f) * kPi / 4;
+        Xform m = x.Moved({20 * std::cos(a), 20 * std::sin(a), 64}).Turned({0, 0, 1}, a, {0, 0, 0});
+        s.Box(m, {0, 0, 0}, {2, 3, 3}, P(M_Stone, 0, -0.04f));
+    }
+    Paint tiles = P(M_Roof, 2, 0, Tex::Rows);
+    pen.Prism({0, 0, 61}, 13, 0, 30, 12, tiles);
+    Paint planks = P(M_Wood, 0, -0.05f, Tex::Planks);
+    planks.texRef = x.Dir({1, 0, 0});
+    pen.Box({0, 17.6f, 9}, {5, 1.6f, 9}, planks);
+    pen.Box({0, 18.0f, 18.5f}, {6, 1.6f, 1.2f}, P(M_Stone, 0, 0.1f));
+    for (int i = 0; i < 3; ++i) {
+        float a = kPi / 2 + (i - 1) * kPi / 2;
+        pen.Box({17.7f * std::cos(a), 17.7f * std::sin(a), 40}, {1.3f, 1.3f, 4}, P(M_Dark));
+    }
+    if (nAction != 3 || f <= 2) {  // the flag goes down with the tower
+        Paint pole = P(M_Wood, 1);
+        pen.Limb({0, 0, 90}, {0, 0, 106}, 0.8f, pole);
+        DrawCloth(pen, {0.5f, 0, 105}, 13, 7, f * kPi / 2, 2.5f, P(M_Banner, 1));
+    }
+    if (nAction == 8) {
+        const float flash[6] = {1.5f, 3, 5, 4, 2.5f, 1.2f};
+        V3 win{0, 20, 40};
+        pen.Ball(win, flash[f], Glow(M_Fire, 1, 0.6f + flash[f] * 0.06f));
+        if (f >= 2) {
+            float y = 22 + (f - 2) * 6.0f;
+            pen.Limb({0, y, 41}, {0, y + 9, 41.5f}, 0.7f, P(M_Wood, 1));
+            pen.Ball({0, y + 9.5f, 41.5f}, 1.1f, P(M_Metal, 1));
+        }
+    }
+    if (nAction == 3) {
+        Pen ground{s, root};
+        for (int i = 0; i < 9; ++i) {
+            float a = i * 2.4f + 0.3f, r = 14 + Hash01(i, 3) * 10;
+            float size = std::min(2.0f + f * 1.2f, 4 + Hash01(i, 5) * 4);
+            ground.Ball({r * std::cos(a), r * std::sin(a), size * 0.4f}, {size, size * 0.8f, size * 0.7f},
+                        P(M_Stone, 0, -0.05f, Tex::Noise));
+        }
+    }
+}
+
+struct FigureCanvas {
+    int w, h, ax, ay;
+};
+FigureCanvas CanvasOf(FigureKind kind)
+{
+    switch (kind) {
+    case FigureKind::Hero: return {64, 96, 32, 82};
+    case FigureKind::Monster: return {80, 80, 40, 62};
+    case FigureKind::Tower: return {96, 128, 48, 114};
+    }
+    return {64, 96, 32, 86};
+}
+
+Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame)
+{
+    FigureCanvas c = CanvasOf(kind);
+    Scene s(c.w, c.h, c.ax, c.ay);
+    int n = FigureFrameCount(kind, nAction);
+    int f = ((nFrame % n) + n) % n;
+    switch (kind) {
+    case FigureKind::Hero: DrawHero(s, nDir & 7, nAction, f); break;
+    case FigureKind::Monster: DrawBeast(s, nDir & 7, nAction, f); break;
+    case FigureKind::Tower: DrawTower(s, nDir & 7, nAction, f); break;
+    }
+    return s;
+}
+
+}  // namespace
+
+int FigureFrameCount(FigureKind kind, int nAction)
+{
+    if (kind == FigureKind::Tower && nAction == static_cast<int>(ArtAction::Walk)) return 0;
+    return FrameCountOf(nAction);
+}
+
+std::vector<int> FigureActions(FigureKind kind)
+{
+    std::vector<int> v;
+    for (int a : kActions)
+        if (FigureFrameCount(kind, a) > 0) v.push_back(a);
+    return v;
+}
+
+ArtFrame MakeFigureFrame(FigureKind kind, int nAction, int nDir, int nFrame)
+{
+    if (FigureFrameCount(kind, nAction) == 0) return {};
+    return RenderFigure(kind, nAction, nDir, nFrame).Finish(-1);
+}
+
+ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, int nFrame)
+{
+    if (FigureFrameCount(kind, nAction) == 0 || nPart < 0 || nPart >= kFigurePartCount) return {};
+    return RenderFigure(kind, nAction, nDir, nFrame).Finish(nPart);
+}
+
+}  // namespace tools

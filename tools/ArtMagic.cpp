@@ -1,0 +1,140 @@
+// Magic of the synthetic art: ground shadows, hit sparks, the heal glow, the fireball and the
+// death puff.
+#include <algorithm>
+#include <cmath>
+
+#include "tools/ArtGen.h"
+#include "tools/ArtScene.h"
+
+namespace tools {
+
+using namespace art;
+
+namespace {
+
+void DrawSpark(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    const float core[6] = {3, 5, 4, 3, 2, 1.2f}, reach[6] = {6, 11, 15, 17, 18, 18}, start[6] = {0, 1, 3, 6, 9, 12};
+    for (int r = 0; r < 10; ++r) {
+        float a = r * 2 * kPi / 10 + Hash01(r, 9) * 0.4f, len = reach[f] * (0.6f + 0.4f * Hash01(r, 4));
+        for (float d = start[f] * (0.6f + 0.4f * Hash01(r, 4)); d <= len; d += 0.5f)
+            s.Put(cx + static_cast<int>(std::floor(std::cos(a) * d)),
+                  cy + static_cast<int>(std::floor(std::sin(a) * d * 0.8f)), M_Spark,
+                  static_cast<int>(7.5f - 5 * d / 18 - f * 0.3f), 0);
+    }
+    for (int py = -6; py <= 6; ++py)
+        for (int px = -6; px <= 6; ++px) {
+            float d = std::sqrt(static_cast<float>(px * px + py * py));
+            if (d <= core[f]) s.Put(cx + px, cy + py, M_Spark, static_cast<int>(8 - d * 2 / core[f] - f * 0.4f), 0);
+        }
+}
+
+void DrawHeal(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    float pulse = 0.5f + 0.5f * std::sin(f * kPi / 4);
+    float rx = 18 + 4 * pulse, ry = rx / 2;
+    for (int py = -14; py <= 14; ++py)
+        for (int px = -26; px <= 26; ++px) {
+            float d = std::sqrt((px / rx) * (px / rx) + (py / ry) * (py / ry));
+            if (std::fabs(d - 1) < 0.12f) s.Put(cx + px, cy + py, M_Heal, 5 + (py < 0 ? 0 : 1), 0);
+            else if (d < 1 && Bayer(cx + px, cy + py) < 0.2f + 0.15f * pulse) s.Put(cx + px, cy + py, M_Heal, 3, 0);
+        }
+    // A column of light with rising motes.
+    for (int py = 0; py < 50; ++py)
+        for (int px = -9; px <= 9; ++px) {
+            float fade = 1 - py / 50.0f, w = 1 - std::fabs(px) / 10.0f;
+            if (Bayer(px + cx, py + f) < 0.35f * fade * w) s.Put(cx + px, cy - py, M_Heal, 4 + static_cast<int>(w * 3), 0);
+        }
+    for (int i = 0; i < 7; ++i) {
+        float v = std::fmod(i / 7.0f + f / 8.0f, 1.0f);
+        int mx = cx + static_cast<int>((Hash01(i, 11) - 0.5f) * 30), my = cy - 2 - static_cast<int>(v * 56);
+        int lvl = 7 - static_cast<int>(v * 3);
+        s.Put(mx, my, M_Heal, lvl, 0);
+        s.Put(mx - 1, my, M_Heal, lvl - 2, 0);
+        s.Put(mx + 1, my, M_Heal, lvl - 2, 0);
+        s.Put(mx, my - 1, M_Heal, lvl - 2, 0);
+        s.Put(mx, my + 1, M_Heal, lvl - 2, 0);
+    }
+}
+
+void DrawFireball(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    for (int py = -18; py <= 18; ++py)
+        for (int px = -18; px <= 18; ++px) {
+            float a = std::atan2(static_cast<float>(py), static_cast<float>(px));
+            float d = std::sqrt(static_cast<float>(px * px + py * py));
+            float edge = 10 + 1.1f * std::sin(7 * a + f * kPi / 3) + 1.0f * std::sin(4 * a - f * kPi / 1.5f) +
+                         4 * std::pow(std::max(0.0f, -std::sin(a)), 3.0f) * (1 + 0.3f * std::sin(f * kPi / 1.5f + 11 * a));
+            float v = 1 - d / edge + (Hash01(px, py, f) - 0.5f) * 0.15f;
+            if (v <= 0) continue;
+            // brighter toward the centre and the upper left
+            s.Put(cx + px, cy + py, M_Fire, static_cast<int>(1 + v * 7 + (-px - py) * 0.04f), 0);
+        }
+}
+
+void DrawPuff(Scene& s, int f)
+{
+    Pen pen{s, Xform{}};
+    s.m_fDissolve = std::max(0.0f, (f - 2) / 6.5f);
+    s.m_bNoRim = true;  // the holes of the fading would all get rims
+    float grow = 6 + f * 2.0f;
+    for (int i = 0; i < 7; ++i) {
+        float a = i * 2 * kPi / 7 + 0.5f;
+        V3 c{std::cos(a) * grow * 0.9f, std::sin(a) * grow * 0.9f, 3 + f * 2.0f + Hash01(i, 6) * 6};
+        pen.Ball(c, grow * (0.45f + 0.2f * Hash01(i, 8)), P(M_Smoke, 0, 0.1f - f * 0.03f));
+    }
+    pen.Ball({0, 0, 8 + f * 3.0f}, grow * 0.7f, P(M_Smoke, 0, 0.15f - f * 0.03f));
+}
+
+}  // namespace
+
+int MagicFrameCount(MagicKind kind)
+{
+    switch (kind) {
+    case MagicKind::Shadow: return 4;
+    case MagicKind::HitSpark: return 6;
+    case MagicKind::HealGlow: return 8;
+    case MagicKind::Fireball: return 6;
+    case MagicKind::DeathPuff: return 8;
+    }
+    return 0;
+}
+
+ArtFrame MakeMagic(MagicKind kind, int nFrame)
+{
+    int n = MagicFrameCount(kind), f = ((nFrame % n) + n) % n;
+    switch (kind) {
+    case MagicKind::Shadow: {
+        const int rx[4] = {12, 18, 24, 32};
+        Scene s(rx[f] * 2 + 2, rx[f] + 2, rx[f] + 1, rx[f] / 2 + 1);
+        s.GroundShadow(s.AnchorX(), s.AnchorY(), static_cast<float>(rx[f]), rx[f] / 2.0f, 0.8f);
+        return s.Finish(-1);
+    }
+    case MagicKind::HitSpark: {
+        Scene s(40, 40, 20, 20);
+        DrawSpark(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::HealGlow: {
+        Scene s(64, 80, 32, 66);
+        DrawHeal(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::Fireball: {
+        Scene s(40, 40, 20, 20);
+        DrawFireball(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::DeathPuff: {
+        Scene s(72, 80, 36, 66);
+        DrawPuff(s, f);
+        return s.Finish(-1);
+    }
+    }
+    return {};
+}
+
+}  // namespace tools

@@ -163,7 +163,7 @@ void CMagic::ChangeDelay(int32_t lDelay)
 void CMagic::SetLoc(const POINT& ptTile)
 {
     m_ptTile = ptTile;
-    m_ptWorld = g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
+    m_ptWorld = TileToWorld(ptTile);
     m_ptFootA = POINT{m_ptWorld.x, m_ptWorld.y + MAGIC_FOOT_DOWN};
     m_ptFootB = m_ptFootA;
 }

@@ -221,6 +221,8 @@ protected:
     }
     void TearDown() override
     {
+        // As the game's entry does: what the game holds of the engine goes back before the engine.
+        g_GameApp.ReleaseEngineData();
         m_pReal->Release();
         ClearEngineGlobals();
         Platform::Reset();

@@ -20,7 +20,7 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/CanvasTest.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
@@ -84,18 +84,14 @@ std::vector<int> Numbers(const CMapGround& ground)
     return numbers;
 }
 
-class GroundTest : public test::EngineTest {
+class GroundTest : public test::CanvasTest {
 protected:
     static constexpr int SCREEN_W = 1024;
     static constexpr int SCREEN_H = 600;
 
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartEngine());
-        m_pCanvas = g_pCanvasMgr->CreateICanvas();
-        m_pTarget = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pTarget->Create(SCREEN_W, SCREEN_H));
-        m_pCanvas->SetTarget(m_pTarget);
+        ASSERT_NO_FATAL_FAILURE(StartCanvas(SCREEN_W, SCREEN_H, BACK));
         g_pFileSystem[FS_AREA] = &m_fs;
     }
 
@@ -103,11 +99,7 @@ protected:
     {
         m_ground.Unload();
         EXPECT_EQ(m_fs.GetOpenCount(), 0) << "a file object was never released";
-        if (m_pCanvas)
-            m_pCanvas->Release();
-        if (m_pTarget)
-            m_pTarget->Release();
-        StopEngine();
+        StopCanvas();
     }
 
     // Piece nNumber of the folder, with the pixels the screen should get from it.
@@ -198,8 +190,6 @@ protected:
         return m_pLastPixels;
     }
 
-    ICanvas* m_pCanvas = nullptr;
-    IBitmap* m_pTarget = nullptr;
     tools::MemFileSystem m_fs;
     std::map<int, std::vector<uint16_t>> m_Expected;
     int m_nLastNumber = GROUND_NO_PIECE;

@@ -29,7 +29,7 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/CanvasTest.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
@@ -104,7 +104,7 @@ bool Contains(const std::vector<CMapItem*>& list, const CMapItem* pItem)
     return false;
 }
 
-class MapMgrTest : public test::EngineTest {
+class MapMgrTest : public test::CanvasTest {
 protected:
     void SetUp() override
     {
@@ -119,31 +119,16 @@ protected:
     void TearDown() override
     {
         m_pMgr.reset();
-        ReleaseScreen();
-        StopEngine();
+        StopCanvas();
         g_GlobalSetting.m_lWidth = m_lOldW;
         g_GlobalSetting.m_lHeight = m_lOldH;
     }
 
     void SetScreen(int w, int h)
     {
-        ReleaseScreen();
         g_GlobalSetting.m_lWidth = w;
         g_GlobalSetting.m_lHeight = h;
-        m_pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pScreenBitmap->Create(w, h));
-        m_pScreen = g_pCanvasMgr->CreateICanvas();
-        m_pScreen->SetTarget(m_pScreenBitmap);
-        m_pScreen->Fill(BACK, nullptr);
-    }
-    void ReleaseScreen()
-    {
-        if (m_pScreen)
-            m_pScreen->Release();
-        if (m_pScreenBitmap)
-            m_pScreenBitmap->Release();
-        m_pScreen = nullptr;
-        m_pScreenBitmap = nullptr;
+        ASSERT_NO_FATAL_FAILURE(UseCanvas(w, h, BACK));
     }
 
     // A map of empty tiles; its ground has no pieces and draws black.
@@ -163,8 +148,6 @@ protected:
     LONG ViewLeft() const { return m_pMgr->GetViewRect().left; }
 
     tools::MemFileSystem m_fs;
-    ICanvas* m_pScreen = nullptr;
-    IBitmap* m_pScreenBitmap = nullptr;
     int32_t m_lOldW = 0, m_lOldH = 0;
     std::deque<TestItem> m_items;  // outlive the manager
     std::unique_ptr<CMapMgr> m_pMgr;
@@ -218,22 +201,22 @@ TEST_F(MapMgrTest, UnloadedMapDrawsAndMovesNothing)
     TestItem& item = NewItem(100);
     EXPECT_FALSE(m_pMgr->AddItem(POINT{10, 10}, &item));
     EXPECT_TRUE(m_log.HasError("m_pMap->AddItem false [10,10]"));
-    m_pMgr->Draw(m_pScreen);
-    m_pMgr->DrawTopLayer(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
+    m_pMgr->DrawTopLayer(m_pCanvas);
     EXPECT_FALSE(m_pMgr->MoveView(5, 5));
     m_pMgr->CenterViewAt(0, 0);
     m_pMgr->StartShake(2, 6, 6, 1, 1);
-    m_pMgr->Draw(m_pScreen);
-    EXPECT_EQ(m_pScreen->GetPixel(0, 0), BACK);
-    EXPECT_EQ(m_pScreen->GetPixel(1023, 599), BACK);
+    m_pMgr->Draw(m_pCanvas);
+    EXPECT_EQ(m_pCanvas->GetPixel(0, 0), BACK);
+    EXPECT_EQ(m_pCanvas->GetPixel(1023, 599), BACK);
     EXPECT_EQ(item.m_nDraws, 0);
 
     ASSERT_TRUE(Load(3072, 1536));
     m_pMgr->UnloadMap();
     m_pMgr->UnloadMap();  // twice is harmless
-    m_pScreen->Fill(BACK, nullptr);
-    m_pMgr->Draw(m_pScreen);
-    EXPECT_EQ(m_pScreen->GetPixel(512, 300), BACK);
+    m_pCanvas->Fill(BACK, nullptr);
+    m_pMgr->Draw(m_pCanvas);
+    EXPECT_EQ(m_pCanvas->GetPixel(512, 300), BACK);
     EXPECT_EQ(m_pMgr->GetCentre(), (POINT{0, 0}));
 }
 
@@ -255,7 +238,7 @@ TEST_F(MapMgrTest, ShakeSwingsTheViewAndReturnsItExceptWhereTheEdgeClampedIt)
         m_pMgr->StartShake(2, 6, 0, 2.0, 0.0);
         std::vector<LONG> seen;
         for (size_t i = 0; i < c.offsets.size(); ++i) {
-            m_pMgr->Draw(m_pScreen);
+            m_pMgr->Draw(m_pCanvas);
             seen.push_back(ViewLeft() - c.lStart);
         }
         EXPECT_EQ(seen, c.offsets) << c.szName;
@@ -294,10 +277,10 @@ TEST_F(MapMgrTest, LargestMaskDarkensTheWholeScreenOfAnySize)
     for (const Step& s : steps) {
         m_pMgr->SetScreenMask(s.pOwner, s.lLevel);
         EXPECT_EQ(m_pMgr->GetMaskLevel(), s.lShown);
-        m_pMgr->Draw(m_pScreen);
+        m_pMgr->Draw(m_pCanvas);
         const uint16_t w = s.lShown > 0 ? expected(s.lShown) : WHITE;
-        EXPECT_EQ(m_pScreen->GetPixel(10, 10), w) << "level " << s.lShown;
-        EXPECT_EQ(m_pScreen->GetPixel(1279, 719), w) << "level " << s.lShown;
+        EXPECT_EQ(m_pCanvas->GetPixel(10, 10), w) << "level " << s.lShown;
+        EXPECT_EQ(m_pCanvas->GetPixel(1279, 719), w) << "level " << s.lShown;
     }
     EXPECT_NE(expected(80), expected(120));
     m_pMgr->RemoveItem(cover.GetTile(), &cover);
@@ -308,11 +291,11 @@ TEST_F(MapMgrTest, OverlayIsDrawnAtItsPointUntilTheUnsetPoint)
     ASSERT_TRUE(Load(3072, 1536));
     TestOverlay overlay;
     m_pMgr->SetOverlayObj(&overlay, 100, 50);
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     m_pMgr->SetOverlayObj(&overlay, 300, 400);
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     m_pMgr->SetOverlayObj(&overlay, 0, 0);
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     ASSERT_EQ(overlay.m_points.size(), 2u);
     EXPECT_EQ(overlay.m_points[0], (POINT{100, 50}));
     EXPECT_EQ(overlay.m_points[1], (POINT{300, 400}));
@@ -340,8 +323,8 @@ TEST_F(MapMgrTest, ItemsAreFiledByUnsignedLayerAndDrawnInTheirPasses)
         EXPECT_EQ(Contains(m_pMgr->GetTopList(), &item), c.eList == TOP) << c.lLayer;
     }
     for (int frame = 0; frame < 2; ++frame) {
-        m_pMgr->Draw(m_pScreen);
-        m_pMgr->DrawTopLayer(m_pScreen);
+        m_pMgr->Draw(m_pCanvas);
+        m_pMgr->DrawTopLayer(m_pCanvas);
     }
     for (size_t i = 0; i < items.size(); ++i) {
         const TestItem& item = *items[i];
@@ -367,9 +350,9 @@ TEST_F(MapMgrTest, ItemsAreFiledByUnsignedLayerAndDrawnInTheirPasses)
     }
     // A low item shows where it was drawn into the map canvas; a hidden middle item does not draw.
     const POINT ptLow = m_pMgr->TileToScreen(items[0]->GetTile());
-    EXPECT_EQ(m_pScreen->GetPixel(ptLow.x, ptLow.y), WHITE);
+    EXPECT_EQ(m_pCanvas->GetPixel(ptLow.x, ptLow.y), WHITE);
     items[3]->SetFlag(MAP_ITEM_FLAG_HIDDEN);
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     EXPECT_EQ(items[3]->m_nDraws, 2);
 
     for (size_t i = 0; i < items.size(); ++i) {
@@ -384,21 +367,21 @@ TEST_F(MapMgrTest, ItemsAreFiledByUnsignedLayerAndDrawnInTheirPasses)
 TEST_F(MapMgrTest, LowItemReachesTheScreenOnlyWhereTheViewScrolls)
 {
     ASSERT_TRUE(Load(3072, 1536));
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     TestItem& low = NewItem(5, RECT{-600, -600, 600, 600});
     ASSERT_TRUE(m_pMgr->AddItem(Tile(512, 288), &low));
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     EXPECT_EQ(low.m_nDraws, 0);
-    EXPECT_NE(m_pScreen->GetPixel(512, 300), WHITE);
+    EXPECT_NE(m_pCanvas->GetPixel(512, 300), WHITE);
     m_pMgr->MoveView(10, 0);  // uncovers a 10-pixel strip at the right
-    m_pMgr->Draw(m_pScreen);
-    EXPECT_EQ(m_pScreen->GetPixel(1020, 300), WHITE);
-    EXPECT_NE(m_pScreen->GetPixel(512, 300), WHITE);
+    m_pMgr->Draw(m_pCanvas);
+    EXPECT_EQ(m_pCanvas->GetPixel(1020, 300), WHITE);
+    EXPECT_NE(m_pCanvas->GetPixel(512, 300), WHITE);
     m_pMgr->MoveView(2000, 0);
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     m_pMgr->MoveView(-2000, 0);  // further than the screen: all of it is repainted
-    m_pMgr->Draw(m_pScreen);
-    EXPECT_EQ(m_pScreen->GetPixel(512, 300), WHITE);
+    m_pMgr->Draw(m_pCanvas);
+    EXPECT_EQ(m_pCanvas->GetPixel(512, 300), WHITE);
     EXPECT_TRUE(m_pMgr->RemoveItem(low.GetTile(), &low));
 }
 
@@ -493,9 +476,9 @@ TEST_F(MapMgrTest, NewScreenSizeRemakesTheMapCanvasAndTheView)
     TestItem& low = NewItem(5, RECT{-2000, -2000, 2000, 2000});
     ASSERT_TRUE(m_pMgr->AddItem(m_pMgr->ScreenToTile(POINT{400, 240}), &low));
     SetScreen(800, 480);
-    m_pMgr->Draw(m_pScreen);
-    EXPECT_EQ(m_pScreen->GetPixel(0, 0), WHITE);
-    EXPECT_EQ(m_pScreen->GetPixel(799, 479), WHITE);
+    m_pMgr->Draw(m_pCanvas);
+    EXPECT_EQ(m_pCanvas->GetPixel(0, 0), WHITE);
+    EXPECT_EQ(m_pCanvas->GetPixel(799, 479), WHITE);
     EXPECT_TRUE(m_pMgr->RemoveItem(low.GetTile(), &low));
 }
 
@@ -558,7 +541,7 @@ TEST_F(MapMgrTest, ViewFollowingAcrossBlocksKeepsRunTimeItems)
     EXPECT_EQ(low.m_nLeaves, 1);
     EXPECT_FALSE(Contains(m_pMgr->GetMiddleList(), &near));
     EXPECT_FALSE(Contains(m_pMgr->GetLowList(), &low));
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     EXPECT_EQ(near.m_nDraws, 0);
 
     // Far enough that the load window drops the block, then back.
@@ -577,7 +560,7 @@ TEST_F(MapMgrTest, ViewFollowingAcrossBlocksKeepsRunTimeItems)
     EXPECT_TRUE(m_pMgr->GetTile(ptLow).Contains(&low));
     EXPECT_TRUE(Contains(m_pMgr->GetMiddleList(), &near));
     EXPECT_TRUE(Contains(m_pMgr->GetLowList(), &low));
-    m_pMgr->Draw(m_pScreen);
+    m_pMgr->Draw(m_pCanvas);
     EXPECT_EQ(near.m_nDraws, 1);
 
     EXPECT_TRUE(m_pMgr->RemoveItem(ptNear, &near));
@@ -727,19 +710,19 @@ TEST_F(MapMgrTest, DebugGridMarksEveryBlockCornerOverTheView)
     ASSERT_TRUE(Load(3072, 1536, RECT{1000, 500, 2024, 1100}));
     ASSERT_EQ(ViewLeft(), 1000);
     ASSERT_EQ(m_pMgr->GetViewRect().top, 500);
-    m_pScreen->Fill(BACK, nullptr);
-    m_pMgr->DrawDebugGrid(m_pScreen, 1024, 512, GRID_GREEN, GRID_BLUE);
+    m_pCanvas->Fill(BACK, nullptr);
+    m_pMgr->DrawDebugGrid(m_pCanvas, 1024, 512, GRID_GREEN, GRID_BLUE);
 
     // Block column 1 begins at world x 1024 (screen 24), rows 1 and 2 at y 512 and 1024.
-    EXPECT_EQ(m_pScreen->GetPixel(24, 300), GRID_GREEN);
-    EXPECT_EQ(m_pScreen->GetPixel(24, 599), GRID_GREEN);
-    EXPECT_EQ(m_pScreen->GetPixel(23, 300), BACK);
-    EXPECT_EQ(m_pScreen->GetPixel(25, 300), BACK);
-    EXPECT_EQ(m_pScreen->GetPixel(600, 12), GRID_GREEN);
-    EXPECT_EQ(m_pScreen->GetPixel(1023, 524), GRID_GREEN);
-    EXPECT_EQ(m_pScreen->GetPixel(600, 11), BACK);
-    EXPECT_EQ(m_pScreen->GetPixel(600, 13), BACK);
-    EXPECT_EQ(m_pScreen->GetPixel(0, 0), BACK);
+    EXPECT_EQ(m_pCanvas->GetPixel(24, 300), GRID_GREEN);
+    EXPECT_EQ(m_pCanvas->GetPixel(24, 599), GRID_GREEN);
+    EXPECT_EQ(m_pCanvas->GetPixel(23, 300), BACK);
+    EXPECT_EQ(m_pCanvas->GetPixel(25, 300), BACK);
+    EXPECT_EQ(m_pCanvas->GetPixel(600, 12), GRID_GREEN);
+    EXPECT_EQ(m_pCanvas->GetPixel(1023, 524), GRID_GREEN);
+    EXPECT_EQ(m_pCanvas->GetPixel(600, 11), BACK);
+    EXPECT_EQ(m_pCanvas->GetPixel(600, 13), BACK);
+    EXPECT_EQ(m_pCanvas->GetPixel(0, 0), BACK);
 
     // Each crossing: a 50 x 12 box of the line colour at alpha 150 with the block's column
     // and row written 2 pixels in, compared with the same drawn on a canvas of its own.
@@ -764,13 +747,13 @@ TEST_F(MapMgrTest, DebugGridMarksEveryBlockCornerOverTheView)
         // Row 0 and column 0 lie over the grid lines themselves.
         for (int y = 1; y < 12; ++y)
             for (int x = 1; x < 50; ++x) {
-                const uint16_t w = m_pScreen->GetPixel(b.x + x, b.y + y);
+                const uint16_t w = m_pCanvas->GetPixel(b.x + x, b.y + y);
                 nText += w == GRID_BLUE;
                 nDiffer += w != pBox->GetPixel(x, y);
             }
         EXPECT_GT(nText, 4);
         EXPECT_EQ(nDiffer, 0);
-        EXPECT_EQ(m_pScreen->GetPixel(b.x + 50, b.y + 5), BACK);
+        EXPECT_EQ(m_pCanvas->GetPixel(b.x + 50, b.y + 5), BACK);
     }
     pBox->Release();
     pBitmap->Release();
@@ -779,8 +762,8 @@ TEST_F(MapMgrTest, DebugGridMarksEveryBlockCornerOverTheView)
     const int32_t bOld = g_GlobalSetting.m_bShowMapGrid;
     for (int32_t bOn : {0, 1}) {
         g_GlobalSetting.m_bShowMapGrid = bOn;
-        m_pMgr->Draw(m_pScreen);
-        EXPECT_EQ(m_pScreen->GetPixel(24, 300) == GRID_GREEN, bOn == 1);
+        m_pMgr->Draw(m_pCanvas);
+        EXPECT_EQ(m_pCanvas->GetPixel(24, 300) == GRID_GREEN, bOn == 1);
     }
     g_GlobalSetting.m_bShowMapGrid = bOld;
 }
@@ -798,21 +781,21 @@ TEST_F(MapMgrTest, DebugGridDrawsAtMostOneHundredLinesAndNothingForSizesBelowOne
     };
     for (const auto& c : lines) {
         SCOPED_TRACE(c.szWhat);
-        m_pScreen->Fill(BACK, nullptr);
-        m_pMgr->DrawDebugGrid(m_pScreen, c.lWidth, c.lHeight, GRID_GREEN, GRID_BLUE);
-        EXPECT_EQ(m_pScreen->GetPixel(0, 0), GRID_GREEN);
-        EXPECT_EQ(m_pScreen->GetPixel(c.ptLast.x, c.ptLast.y), GRID_GREEN);
-        EXPECT_EQ(m_pScreen->GetPixel(c.ptNone.x, c.ptNone.y), BACK);
-        EXPECT_EQ(CountOtherThan(m_pScreen, BACK), 100 * (c.lWidth == 1 ? 600 : 1024));
+        m_pCanvas->Fill(BACK, nullptr);
+        m_pMgr->DrawDebugGrid(m_pCanvas, c.lWidth, c.lHeight, GRID_GREEN, GRID_BLUE);
+        EXPECT_EQ(m_pCanvas->GetPixel(0, 0), GRID_GREEN);
+        EXPECT_EQ(m_pCanvas->GetPixel(c.ptLast.x, c.ptLast.y), GRID_GREEN);
+        EXPECT_EQ(m_pCanvas->GetPixel(c.ptNone.x, c.ptNone.y), BACK);
+        EXPECT_EQ(CountOtherThan(m_pCanvas, BACK), 100 * (c.lWidth == 1 ? 600 : 1024));
     }
     const struct {
         int32_t lWidth, lHeight;
     } empty[] = {{0, 512}, {1024, 0}, {-1024, -512}, {INT32_MIN, 1}, {INT32_MAX, INT32_MAX}};
     for (const auto& c : empty) {
         SCOPED_TRACE(testing::Message() << c.lWidth << " x " << c.lHeight);
-        m_pScreen->Fill(BACK, nullptr);
-        m_pMgr->DrawDebugGrid(m_pScreen, c.lWidth, c.lHeight, GRID_GREEN, GRID_BLUE);
-        EXPECT_EQ(CountOtherThan(m_pScreen, BACK), 0);
+        m_pCanvas->Fill(BACK, nullptr);
+        m_pMgr->DrawDebugGrid(m_pCanvas, c.lWidth, c.lHeight, GRID_GREEN, GRID_BLUE);
+        EXPECT_EQ(CountOtherThan(m_pCanvas, BACK), 0);
     }
 }
 
@@ -835,8 +818,8 @@ TEST_F(MapMgrTest, GroundGridOutlinesTheTileDiamondsAcrossTheView)
         const RECT rc = m_pMgr->GetViewRect();
         ASSERT_EQ(rc.left, c.rcView.left);
         ASSERT_EQ(rc.top, c.rcView.top);
-        m_pScreen->Fill(BACK, nullptr);
-        m_pMgr->GetGround().DrawDebugGrid(m_pScreen);
+        m_pCanvas->Fill(BACK, nullptr);
+        m_pMgr->GetGround().DrawDebugGrid(m_pCanvas);
 
         int nChecked = 0, nMissing = 0;
         for (LONG sx : {0, 1, 333, 700, 1022, 1023}) {
@@ -851,7 +834,7 @@ TEST_F(MapMgrTest, GroundGridOutlinesTheTileDiamondsAcrossTheView)
                         continue;
                     bool bFound = false;
                     for (int64_t d = -1; d <= 1; ++d)
-                        bFound |= m_pScreen->GetPixel(sx, static_cast<int>(y + d)) == GRID_YELLOW;
+                        bFound |= m_pCanvas->GetPixel(sx, static_cast<int>(y + d)) == GRID_YELLOW;
                     ++nChecked;
                     nMissing += !bFound;
                 }
@@ -863,7 +846,7 @@ TEST_F(MapMgrTest, GroundGridOutlinesTheTileDiamondsAcrossTheView)
         const POINT centres[] = {m_pMgr->TileToWorld(Tile(rc.left + 40, rc.top + 40)),
                                  m_pMgr->TileToWorld(Tile(rc.right - 40, rc.bottom - 40))};
         for (const POINT& pt : centres)
-            EXPECT_EQ(m_pScreen->GetPixel(pt.x - rc.left, pt.y - rc.top), BACK) << pt.x << "," << pt.y;
+            EXPECT_EQ(m_pCanvas->GetPixel(pt.x - rc.left, pt.y - rc.top), BACK) << pt.x << "," << pt.y;
     }
 }
 

@@ -17,7 +17,7 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/support/EngineTest.h"
+#include "tests/support/CanvasTest.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
@@ -28,7 +28,7 @@ constexpr uint16_t BLACK = 0;
 constexpr uint16_t RED = 0xF800;
 constexpr int32_t FRAME_MS = 25;
 
-class WeatherTest : public test::EngineTest {
+class WeatherTest : public test::CanvasTest {
 protected:
     void SetUp() override
     {
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        ReleaseScreen();
+        ReleaseCanvas();
         for (IBitmap* pPicture : m_Pictures)
             pPicture->Release();
         m_pWeather.reset();
@@ -51,24 +51,11 @@ protected:
         StopEngine();
     }
 
-    void ReleaseScreen()
-    {
-        if (m_pScreen)
-            m_pScreen->Release();
-        if (m_pTarget)
-            m_pTarget->Release();
-        m_pScreen = nullptr;
-        m_pTarget = nullptr;
-    }
     void UseScreen(int32_t w, int32_t h)
     {
-        ReleaseScreen();
         g_GlobalSetting.m_lWidth = w;
         g_GlobalSetting.m_lHeight = h;
-        m_pScreen = g_pCanvasMgr->CreateICanvas();
-        m_pTarget = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pTarget->Create(w, h));
-        m_pScreen->SetTarget(m_pTarget);
+        ASSERT_NO_FATAL_FAILURE(UseCanvas(w, h, BLACK));
     }
 
     // One frame as the game runs it: time passes, the screen is cleared, the weather drawn.
@@ -76,8 +63,8 @@ protected:
     {
         m_clock.Advance(uMs);
         g_pTimeAxis->OnCheck();
-        m_pScreen->Fill(BLACK, nullptr);
-        m_pWeather->Draw(m_pScreen, m_ptCentre.x, m_ptCentre.y);
+        m_pCanvas->Fill(BLACK, nullptr);
+        m_pWeather->Draw(m_pCanvas, m_ptCentre.x, m_ptCentre.y);
     }
     void Frames(int n)
     {
@@ -91,7 +78,7 @@ protected:
         std::vector<uint16_t> lit;
         for (int y = 0; y < g_GlobalSetting.m_lHeight; ++y)
             for (int x = 0; x < g_GlobalSetting.m_lWidth; ++x)
-                if (uint16_t c = m_pScreen->GetPixel(x, y); c != BLACK)
+                if (uint16_t c = m_pCanvas->GetPixel(x, y); c != BLACK)
                     lit.push_back(c);
         return lit;
     }
@@ -112,8 +99,6 @@ protected:
 
     test::ManualClock m_clock{1000};
     test::SeededRandom m_random;
-    ICanvas* m_pScreen = nullptr;
-    IBitmap* m_pTarget = nullptr;
     std::vector<IBitmap*> m_Pictures;
     POINT m_ptCentre{2000, 1500};
     int32_t m_lOldW = 0;

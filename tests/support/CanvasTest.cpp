@@ -4,11 +4,18 @@
 
 namespace test {
 
-void CanvasTest::StartCanvas(int nWidth, int nHeight)
+void CanvasTest::StartCanvas(int nWidth, int nHeight, uint16_t wBack)
 {
     ASSERT_NO_FATAL_FAILURE(StartEngine());
+    ASSERT_NO_FATAL_FAILURE(UseCanvas(nWidth, nHeight, wBack));
+}
+
+void CanvasTest::UseCanvas(int nWidth, int nHeight, uint16_t wBack)
+{
+    ReleaseCanvas();
     m_nCanvasW = nWidth;
     m_nCanvasH = nHeight;
+    m_wBack = wBack;
     m_pCanvas = g_pCanvasMgr->CreateICanvas();
     m_pTarget = g_pCanvasMgr->CreateIBitmap();
     ASSERT_NE(m_pCanvas, nullptr);
@@ -18,7 +25,7 @@ void CanvasTest::StartCanvas(int nWidth, int nHeight)
     ClearCanvas();
 }
 
-void CanvasTest::StopCanvas()
+void CanvasTest::ReleaseCanvas()
 {
     if (m_pCanvas)
         m_pCanvas->Release();
@@ -26,6 +33,11 @@ void CanvasTest::StopCanvas()
         m_pTarget->Release();
     m_pCanvas = nullptr;
     m_pTarget = nullptr;
+}
+
+void CanvasTest::StopCanvas()
+{
+    ReleaseCanvas();
     StopEngine();
 }
 
@@ -33,7 +45,7 @@ bool CanvasTest::CanvasUntouched()
 {
     for (int y = 0; y < m_nCanvasH; ++y)
         for (int x = 0; x < m_nCanvasW; ++x)
-            if (Pixel(x, y) != BACK)
+            if (Pixel(x, y) != m_wBack)
                 return false;
     return true;
 }

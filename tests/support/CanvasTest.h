@@ -12,14 +12,17 @@ constexpr uint16_t BACK = 0x0000;
 
 class CanvasTest : public EngineTest {
 protected:
-    // Call under ASSERT_NO_FATAL_FAILURE.
-    void StartCanvas(int nWidth, int nHeight);
+    // Call under ASSERT_NO_FATAL_FAILURE: the engine, then the canvas.
+    void StartCanvas(int nWidth, int nHeight, uint16_t wBack = BACK);
     // Releases the canvas, then the engine.
     void StopCanvas();
+    // Makes the canvas, or makes it again at another size, filled with wBack; the engine is up.
+    void UseCanvas(int nWidth, int nHeight, uint16_t wBack = BACK);
+    void ReleaseCanvas();
 
-    void ClearCanvas() { m_pCanvas->Fill(BACK, nullptr); }
+    void ClearCanvas() { m_pCanvas->Fill(m_wBack, nullptr); }
     uint16_t Pixel(int x, int y) { return m_pCanvas->GetPixel(x, y); }
-    // True while every pixel is still BACK.
+    // True while every pixel is still the back colour.
     bool CanvasUntouched();
 
     ICanvas* m_pCanvas = nullptr;
@@ -28,6 +31,7 @@ protected:
 private:
     int m_nCanvasW = 0;
     int m_nCanvasH = 0;
+    uint16_t m_wBack = BACK;
 };
 
 }  // namespace test

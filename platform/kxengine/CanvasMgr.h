@@ -2,6 +2,7 @@
 // screen canvas to the platform backend to show in the window (1:1, centred in a larger
 // window; the null backend shows nothing).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>

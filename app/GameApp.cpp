@@ -74,6 +74,13 @@ int CGameApp::Run()
         return -3;
     }
 
+    // The first frame comes at once, not a whole gate after start-up.
+    const DWORD dwStart = timeGetTime();
+    if (!m_bFrameClockStarted && dwStart >= FRAME_MS) {
+        m_bFrameClockStarted = true;
+        m_dwLastFrame = m_dwLastDraw = dwStart - FRAME_MS;
+    }
+
     MSG msg{};
     for (;;) {
         while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
@@ -87,7 +94,10 @@ int CGameApp::Run()
             KX_ERROR("FALSE == g_GameApp.Loop()");
             break;
         }
-        Sleep(1);
+        // Sleep until the next frame is due; a message wakes the loop at once.
+        const DWORD dwSince = timeGetTime() - m_dwLastFrame;
+        if (dwSince < FRAME_MS)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, FRAME_MS - dwSince, QS_ALLINPUT);
     }
     EndGame();
     return static_cast<int>(msg.wParam);

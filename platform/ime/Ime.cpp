@@ -2,26 +2,11 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/ime/ImeState.h"
-#include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
 
 namespace {
-
-struct SImeState {
-    bool bComposing = false;
-    std::string strComposition;  // GBK
-};
-
-SImeState& State()
-{
-    static SImeState s;
-    return s;
-}
 
 // The one input context and the one layout; their addresses are the handles.
 char s_context;
@@ -30,11 +15,6 @@ char s_layout;
 HIMC Context()
 {
     return reinterpret_cast<HIMC>(&s_context);
-}
-
-MSG Msg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    return {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
 }
 
 // How many leading bytes of a GBK text fit in nRoom without splitting a two-byte character.
@@ -51,47 +31,6 @@ size_t WholeCharacters(const std::string& strGbk, size_t nRoom)
 }
 
 }  // namespace
-
-namespace Platform::Internal {
-
-void OnImeComposition(const char* szUtf8, size_t nLength, HWND hWnd, std::vector<MSG>& out)
-{
-    SImeState& s = State();
-    std::string strGbk = szUtf8 ? Utf8ToGbk(std::string_view(szUtf8, strnlen(szUtf8, nLength))) : std::string();
-    if (strGbk.empty()) {
-        s.strComposition.clear();
-        if (s.bComposing) {
-            s.bComposing = false;
-            out.push_back(Msg(hWnd, WM_IME_ENDCOMPOSITION, 0, 0));
-        }
-        return;
-    }
-    if (!s.bComposing) {
-        s.bComposing = true;
-        out.push_back(Msg(hWnd, WM_IME_STARTCOMPOSITION, 0, 0));
-    } else if (strGbk == s.strComposition) {
-        return;
-    }
-    s.strComposition = std::move(strGbk);
-    out.push_back(Msg(hWnd, WM_IME_COMPOSITION, 0, GCS_COMPSTR));
-}
-
-void OnImeCommit(HWND hWnd, std::vector<MSG>& out)
-{
-    OnImeComposition(nullptr, 0, hWnd, out);
-}
-
-const std::string& ImeComposition()
-{
-    return State().strComposition;
-}
-
-void ResetIme()
-{
-    State() = SImeState();
-}
-
-}  // namespace Platform::Internal
 
 HKL GetKeyboardLayout(DWORD)
 {
@@ -126,7 +65,7 @@ LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, void* pBuf, DWORD dwBufLe
         return 0;
     if (dwIndex != GCS_COMPSTR)
         return IMM_ERROR_GENERAL;
-    const std::string& strComp = State().strComposition;
+    const std::string& strComp = Platform::Internal::ImeComposition();
     if (!pBuf || dwBufLen == 0)
         return static_cast<LONG>(strComp.size());
     size_t nCopy = WholeCharacters(strComp, dwBufLen);

@@ -1,4 +1,5 @@
-// Inside the platform layer: how SDL's text input reaches the IME calls.
+// Inside the platform layer: how the backend's text input reaches the IME calls (the window
+// events feed it; it keeps no window of its own).
 #pragma once
 #include <cstddef>
 #include <string>

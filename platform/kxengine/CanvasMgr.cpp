@@ -1,28 +1,15 @@
 #include "platform/kxengine/CanvasMgr.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <cstring>
 
 #include "platform/kxengine/Bitmap.h"
 #include "platform/kxengine/Canvas.h"
 #include "platform/kxengine/ImageLoad.h"
 #include "platform/kxengine/TextRender.h"
+#include "platform/win/Backend.h"
 #include "platform/win/WinPlatform.h"
 
 namespace kx {
-
-namespace {
-
-// Where a w x h picture goes in an ow x oh output: centred, 1:1. A negative offset crops,
-// matching the origin the game adds to mouse positions in full screen.
-SDL_Rect CentredRect(int w, int h, int ow, int oh)
-{
-    return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
-}
-
-}  // namespace
 
 CCanvasMgr::CCanvasMgr(ILog* pLog) : m_pLog(pLog) {}
 
@@ -39,23 +26,15 @@ CCanvasMgr::~CCanvasMgr()
         delete pBitmap;
     }
     m_bitmaps.clear();
-    if (m_pCursor && !Platform::IsHeadless()) {
-        SDL_SetCursor(SDL_GetDefaultCursor());
-        SDL_FreeCursor(m_pCursor);
-    }
-    m_pCursor = nullptr;
-    FreeRender();
+    if (m_bCursorMade)
+        Platform::Backend().ClearColourCursor();
+    if (m_bRender)
+        Platform::Backend().EndRender(m_hWnd);
 }
 
-void CCanvasMgr::FreeRender()
+HWND CCanvasMgr::Target() const
 {
-    if (m_pTexture)
-        SDL_DestroyTexture(m_pTexture);
-    if (m_pRenderer)
-        SDL_DestroyRenderer(m_pRenderer);
-    m_pTexture = nullptr;
-    m_pRenderer = nullptr;
-    m_nTextureW = m_nTextureH = 0;
+    return m_hWnd ? m_hWnd : Platform::GetMainWindow();
 }
 
 ICanvas* CCanvasMgr::CreateICanvas()
@@ -94,34 +73,18 @@ IBitmap* CCanvasMgr::CreatePalBitmap()
 
 bool CCanvasMgr::InitRender(HWND hWnd, int nWidth, int nHeight, int)
 {
+    if (m_bRender)
+        Platform::Backend().EndRender(m_hWnd);
     m_hWnd = hWnd;
-    FreeRender();
-    SDL_Window* pWindow = Platform::IsHeadless() ? nullptr : Platform::GetSDLWindow(hWnd);
-    if (!pWindow || nWidth <= 0 || nHeight <= 0 || nWidth > kMaxImageSide || nHeight > kMaxImageSide)
-        return false;
-    m_pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_ACCELERATED);
-    if (!m_pRenderer)
-        m_pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (!m_pRenderer)
-        return false;
-    m_pTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, nWidth, nHeight);
-    if (!m_pTexture) {
-        FreeRender();
-        return false;
-    }
-    m_nTextureW = nWidth;
-    m_nTextureH = nHeight;
-    return true;
+    m_bRender = hWnd && nWidth > 0 && nHeight > 0 && nWidth <= kMaxImageSide && nHeight <= kMaxImageSide
+        && Platform::Backend().InitRender(hWnd, nWidth, nHeight);
+    return m_bRender;
 }
 
 void CCanvasMgr::SetScreenMode(int bWindowed, int, int)
 {
     m_bWindowed = bWindowed != 0;
-    if (Platform::IsHeadless())
-        return;
-    SDL_Window* pWindow = Platform::GetSDLWindow(m_hWnd ? m_hWnd : Platform::GetMainWindow());
-    if (pWindow)
-        SDL_SetWindowFullscreen(pWindow, m_bWindowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Platform::Backend().SetFullScreen(Target(), !m_bWindowed);
 }
 
 void CCanvasMgr::Present(CCanvas& canvas, int x, int y, int w, int h)
@@ -142,60 +105,12 @@ void CCanvasMgr::Present(CCanvas& canvas, int x, int y, int w, int h)
     const int b = static_cast<int>(std::min<int64_t>(int64_t(y) + h, t.nHeight));
     if (l >= r || tp >= b)
         return;
-    w = r - l;
-    h = b - tp;
-    const uint16_t* pFirst = t.pPixels + static_cast<ptrdiff_t>(tp) * t.nPitch + l;
-    const int nPitchBytes = t.nPitch * static_cast<int>(sizeof(uint16_t));
-
-    SDL_Window* pWindow =
-        Platform::IsHeadless() ? nullptr : Platform::GetSDLWindow(m_hWnd ? m_hWnd : Platform::GetMainWindow());
-    if (!pWindow) {
-        m_lastFrame.nWidth = w;
-        m_lastFrame.nHeight = h;
-        m_lastFrame.pixels.resize(static_cast<size_t>(w) * h);
-        for (int row = 0; row < h; ++row)
-            std::memcpy(m_lastFrame.pixels.data() + static_cast<size_t>(row) * w, pFirst + static_cast<ptrdiff_t>(row) * t.nPitch,
-                        static_cast<size_t>(w) * sizeof(uint16_t));
-        ++m_lastFrame.nCount;
-        return;
-    }
-
-    if (m_pRenderer) {
-        if (!m_pTexture || m_nTextureW != w || m_nTextureH != h) {
-            if (m_pTexture)
-                SDL_DestroyTexture(m_pTexture);
-            m_pTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, w, h);
-            m_nTextureW = m_pTexture ? w : 0;
-            m_nTextureH = m_pTexture ? h : 0;
-            if (!m_pTexture)
-                return;
-        }
-        SDL_UpdateTexture(m_pTexture, nullptr, pFirst, nPitchBytes);
-        int ow = w, oh = h;
-        SDL_GetRendererOutputSize(m_pRenderer, &ow, &oh);
-        const SDL_Rect dst = CentredRect(w, h, ow, oh);
-        SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_pRenderer);
-        SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, &dst);
-        SDL_RenderPresent(m_pRenderer);
-        ++m_lastFrame.nCount;
-        return;
-    }
-
-    // Software: straight onto the window's own surface.
-    SDL_Surface* pScreen = SDL_GetWindowSurface(pWindow);
-    if (!pScreen)
-        return;
-    SDL_Surface* pSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pFirst), w, h, 16, nPitchBytes,
-                                                              SDL_PIXELFORMAT_RGB565);
-    if (!pSource)
-        return;
-    SDL_Rect dst = CentredRect(w, h, pScreen->w, pScreen->h);
-    SDL_FillRect(pScreen, nullptr, SDL_MapRGB(pScreen->format, 0, 0, 0));
-    SDL_BlitSurface(pSource, nullptr, pScreen, &dst);
-    SDL_FreeSurface(pSource);
-    SDL_UpdateWindowSurface(pWindow);
+    m_lastFrame.pPixels = t.pPixels + static_cast<ptrdiff_t>(tp) * t.nPitch + l;
+    m_lastFrame.nPitch = t.nPitch;
+    m_lastFrame.nWidth = r - l;
+    m_lastFrame.nHeight = b - tp;
     ++m_lastFrame.nCount;
+    Platform::Backend().Present(Target(), m_lastFrame.pPixels, t.nPitch, m_lastFrame.nWidth, m_lastFrame.nHeight);
 }
 
 void CCanvasMgr::SetHWCursor(IBitmap* pImage, int bOn, int nHotX, int nHotY)
@@ -207,8 +122,7 @@ void CCanvasMgr::SetHWCursor(IBitmap* pImage, int bOn, int nHotX, int nHotY)
         if (!m_cursor.bOn)
             return;
         m_cursor.bOn = false;
-        if (!Platform::IsHeadless())
-            SDL_ShowCursor(SDL_DISABLE);
+        Platform::Backend().ShowCursor(false);
         return;
     }
     SHWCursorState next;
@@ -233,34 +147,22 @@ void CCanvasMgr::SetHWCursor(IBitmap* pImage, int bOn, int nHotX, int nHotY)
     // The game hands the same cursor every frame: only a change makes a new one.
     const bool bSame = m_cursor.bOn && m_cursor.nWidth == w && m_cursor.nHeight == h && m_cursor.nHotX == next.nHotX
         && m_cursor.nHotY == next.nHotY && m_cursor.argb == next.argb;
-    if (bSame && (m_pCursor || Platform::IsHeadless()))
-        return;
+    if (bSame)
+        return;  // made, or refused by the backend: asking again changes nothing
     const bool bChanged = m_cursor.argb != next.argb || m_cursor.nHotX != next.nHotX || m_cursor.nHotY != next.nHotY;
     m_cursor = std::move(next);
-    if (Platform::IsHeadless())
-        return;
-    if (bChanged || !m_pCursor) {
-        SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(m_cursor.argb.data(), w, h, 32, w * 4,
-                                                                   SDL_PIXELFORMAT_ARGB8888);
-        SDL_Cursor* pNew = pSurface ? SDL_CreateColorCursor(pSurface, m_cursor.nHotX, m_cursor.nHotY) : nullptr;
-        if (pSurface)
-            SDL_FreeSurface(pSurface);
-        if (!pNew)
+    if (bChanged || !m_bCursorMade) {
+        m_bCursorMade = Platform::Backend().SetColourCursor(m_cursor.argb.data(), w, h, m_cursor.nHotX, m_cursor.nHotY);
+        if (!m_bCursorMade)
             return;
-        SDL_SetCursor(pNew);
-        if (m_pCursor)
-            SDL_FreeCursor(m_pCursor);
-        m_pCursor = pNew;
     }
     ApplyCursor();
 }
 
 void CCanvasMgr::ApplyCursor()
 {
-    if (Platform::IsHeadless() || !m_cursor.bOn || !m_pCursor)
-        return;
-    SDL_SetCursor(m_pCursor);
-    SDL_ShowCursor(SDL_ENABLE);
+    if (m_cursor.bOn && m_bCursorMade)
+        Platform::Backend().ShowColourCursor();
 }
 
 void CCanvasMgr::OnSetCursor()

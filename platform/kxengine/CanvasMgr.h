@@ -1,8 +1,8 @@
-// Inside the engine: the canvas manager makes canvases, bitmaps and fonts, and shows the
-// screen canvas in the window: an SDL renderer with an RGB565 streaming texture when
-// InitRender got one, the window's own surface otherwise, and nothing (but a copy kept for
-// tests) when headless. The game's picture is drawn 1:1, centred in a larger window.
+// Inside the engine: the canvas manager makes canvases, bitmaps and fonts, and hands the
+// screen canvas to the platform backend to show in the window (1:1, centred in a larger
+// window; the null backend shows nothing).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -11,21 +11,20 @@
 #include "engine/Log.h"
 #include "platform/kxengine/EngineObject.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Cursor;
-
 namespace kx {
 
 class CBitmap;
 class CCanvas;
 
-// The last frame Present showed while headless (or with no window).
+// The last frame Present handed to the backend: where it lies in the screen canvas's bitmap
+// (not a copy, so it is read while that bitmap lives), and how many frames went so far.
 struct SPresentedFrame {
+    const uint16_t* pPixels = nullptr;  // the frame's top-left pixel
+    int nPitch = 0;                     // in pixels
     int nWidth = 0;
     int nHeight = 0;
-    std::vector<uint16_t> pixels;  // rows top to bottom, pitch = width
-    int nCount = 0;                // frames presented so far
+    int nCount = 0;
+    uint16_t At(int x, int y) const { return pPixels[static_cast<ptrdiff_t>(y) * nPitch + x]; }
 };
 
 // The hardware cursor as last set: 0xAARRGGBB pixels, clear where the image is transparent.
@@ -67,7 +66,7 @@ public:
     bool IsWindowed() const { return m_bWindowed; }
 
 private:
-    void FreeRender();
+    HWND Target() const;
     void ApplyCursor();
     IBitmap* Keep(CBitmap* pBitmap);
 
@@ -76,14 +75,11 @@ private:
     std::unordered_set<CCanvas*> m_canvases;
     std::unordered_set<CBitmap*> m_bitmaps;
     HWND m_hWnd = nullptr;
-    SDL_Renderer* m_pRenderer = nullptr;
-    SDL_Texture* m_pTexture = nullptr;
-    int m_nTextureW = 0;
-    int m_nTextureH = 0;
+    bool m_bRender = false;  // InitRender set the backend up for m_hWnd
     bool m_bWindowed = true;
     SPresentedFrame m_lastFrame;
     SHWCursorState m_cursor;
-    SDL_Cursor* m_pCursor = nullptr;
+    bool m_bCursorMade = false;  // the backend holds m_cursor as its colour cursor
 };
 
 // A new canvas manager for the engine root to own.

@@ -1,9 +1,9 @@
-// Key, mouse button and cursor state, mouse capture and the active window. The SDL backend
-// keeps them in step with its events; headless, tests set them through the Platform hooks.
-#include <SDL.h>
-
+// Key, mouse button and cursor state, and the system cursor's shape and visibility. The
+// window events keep them in step with the backend's events; headless, tests set them
+// through the Platform hooks.
 #include <array>
 
+#include "platform/win/Backend.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
@@ -19,8 +19,6 @@ struct InputState {
     std::array<bool, 256> aDown{};
     std::array<bool, 256> aToggled{};
     POINT ptCursor = {0, 0};
-    HWND hCapture = nullptr;
-    HWND hActive = nullptr;
     HCURSOR hCursor = nullptr;
     int nShowCount = 0;
 };
@@ -45,12 +43,11 @@ void UpdateNeutral(int nLeft, int nRight, int nNeutral)
     s.aDown[nNeutral] = s.aDown[nLeft] || s.aDown[nRight];
 }
 
+// The system cursor shows while a cursor is set and the show count is not negative.
 void ApplyCursorVisibility()
 {
-    if (!Platform::Internal::VideoReady())
-        return;
     const InputState& s = In();
-    SDL_ShowCursor(s.hCursor && s.nShowCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    Platform::Backend().ShowCursor(s.hCursor && s.nShowCount >= 0);
 }
 
 }  // namespace
@@ -114,26 +111,9 @@ POINT CursorScreen()
     return In().ptCursor;
 }
 
-void SetActive(HWND hWnd)
-{
-    In().hActive = hWnd;
-}
-
-void ForgetWindow(HWND hWnd)
-{
-    InputState& s = In();
-    if (s.hCapture == hWnd)
-        ReleaseCapture();
-    if (s.hActive == hWnd)
-        s.hActive = nullptr;
-}
-
 void ResetInput()
 {
-    InputState& s = In();
-    if (s.hCapture && VideoReady())
-        SDL_CaptureMouse(SDL_FALSE);
-    s = InputState{};
+    In() = InputState{};
 }
 
 }  // namespace Platform::Internal
@@ -180,26 +160,6 @@ BOOL GetCursorPos(POINT* pPoint)
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hWnd, POINT* pPoint)
-{
-    if (!pPoint || !Platform::Internal::IsWindow(hWnd))
-        return FALSE;
-    POINT org = Platform::Internal::ClientOrigin(hWnd);
-    pPoint->x -= org.x;
-    pPoint->y -= org.y;
-    return TRUE;
-}
-
-BOOL ClientToScreen(HWND hWnd, POINT* pPoint)
-{
-    if (!pPoint || !Platform::Internal::IsWindow(hWnd))
-        return FALSE;
-    POINT org = Platform::Internal::ClientOrigin(hWnd);
-    pPoint->x += org.x;
-    pPoint->y += org.y;
-    return TRUE;
-}
-
 short GetKeyState(int nVirtKey)
 {
     if (!ValidKey(nVirtKey))
@@ -211,33 +171,4 @@ short GetKeyState(int nVirtKey)
 short GetAsyncKeyState(int nVirtKey)
 {
     return static_cast<short>(Platform::Internal::IsKeyDown(nVirtKey) ? 0x8000u : 0u);
-}
-
-HWND SetCapture(HWND hWnd)
-{
-    HWND hOld = In().hCapture;
-    if (!Platform::Internal::IsWindow(hWnd))
-        return hOld;
-    In().hCapture = hWnd;
-    if (Platform::Internal::VideoReady())
-        SDL_CaptureMouse(SDL_TRUE);
-    return hOld;
-}
-
-BOOL ReleaseCapture()
-{
-    if (In().hCapture && Platform::Internal::VideoReady())
-        SDL_CaptureMouse(SDL_FALSE);
-    In().hCapture = nullptr;
-    return TRUE;
-}
-
-HWND GetCapture()
-{
-    return In().hCapture;
-}
-
-HWND GetActiveWindow()
-{
-    return In().hActive;
 }

@@ -1,12 +1,13 @@
 // The one message queue of the window thread. Posted messages come out in order; WM_QUIT is a
-// flag, as Windows keeps it, so it is seen only once nothing else is waiting.
-#include <SDL.h>
-
+// flag, as Windows keeps it, so it is seen only once nothing else is waiting. A quit signal
+// sets that flag as PostQuitMessage does.
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
 
+#include "platform/win/Backend.h"
+#include "platform/win/QuitSignal.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
@@ -37,6 +38,15 @@ MSG MakeMsg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     return {hWnd, uMsg, wParam, lParam, Platform::NowMs(), pt};
 }
 
+// Brings in what the system has for the queue; true when something waits there.
+bool Fill()
+{
+    if (Platform::Internal::TakeQuitSignal())
+        PostQuitMessage(0);
+    Platform::Backend().PumpEvents();
+    return !Q().messages.empty() || Q().bQuit;
+}
+
 }  // namespace
 
 namespace Platform {
@@ -50,9 +60,9 @@ void SetMessageBoxAnswer(int nAnswer)
 
 namespace Platform::Internal {
 
-void QueueMessage(const MSG& msg)
+void QueueMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    Q().messages.push_back(msg);
+    Q().messages.push_back(MakeMsg(hWnd, uMsg, wParam, lParam));
 }
 
 void DropMessagesFor(HWND hWnd)
@@ -75,6 +85,7 @@ void ResetQueue()
     Q().messages.clear();
     Q().bQuit = false;
     Q().nQuitCode = 0;
+    TakeQuitSignal();
 }
 
 void ResetMessageBox()
@@ -88,7 +99,7 @@ BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax, UINT uRemove)
 {
     if (!pMsg)
         return FALSE;
-    Platform::Internal::PumpEvents();
+    Fill();
     QueueState& q = Q();
     for (auto it = q.messages.begin(); it != q.messages.end(); ++it) {
         if ((hWnd && it->hwnd != hWnd) || !InRange(it->message, uMin, uMax))
@@ -116,7 +127,7 @@ BOOL GetMessage(MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax)
         if (PeekMessage(pMsg, hWnd, uMin, uMax, PM_REMOVE))
             return pMsg->message == WM_QUIT ? FALSE : TRUE;
         // Headless, nothing can arrive while this thread waits: say so instead of hanging.
-        if (!Platform::Internal::WaitForEvent(100)) {
+        if (!Platform::Backend().WaitForEvent(100)) {
             std::fprintf(stderr, "GetMessage: the queue is empty and no event source exists\n");
             *pMsg = MakeMsg(nullptr, WM_NULL, 0, 0);
             return -1;
@@ -124,48 +135,25 @@ BOOL GetMessage(MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax)
     }
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* /*pHandles*/, BOOL /*bWaitAll*/, DWORD dwMilliseconds,
+                                DWORD /*dwWakeMask*/)
+{
+    if (nCount != 0)
+        return WAIT_FAILED;
+    if (Fill())
+        return WAIT_OBJECT_0;
+    // A manual clock stands still for waiters too: tests advance it themselves.
+    if (dwMilliseconds == 0 || Platform::IsManualClock())
+        return WAIT_TIMEOUT;
+    const int nTimeoutMs = dwMilliseconds == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(dwMilliseconds, 0x7FFFFFFF));
+    Platform::Backend().WaitForEvent(nTimeoutMs);
+    return Fill() ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
 BOOL TranslateMessage(const MSG* pMsg)
 {
-    // The backend already sends WM_CHAR for typed text.
+    // The window events already send WM_CHAR for typed text.
     return pMsg ? TRUE : FALSE;
-}
-
-LRESULT DispatchMessage(const MSG* pMsg)
-{
-    if (!pMsg || !Platform::Internal::IsWindow(pMsg->hwnd))
-        return 0;
-    return pMsg->hwnd->m_pfnWndProc(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
-}
-
-LRESULT DefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM /*lParam*/)
-{
-    switch (uMsg) {
-    case WM_CLOSE:
-        DestroyWindow(hWnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            PostMessage(hWnd, WM_CLOSE, 0, 0);
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-BOOL PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    // A null window posts to the thread, as Windows does.
-    if (hWnd && !Platform::Internal::IsWindow(hWnd))
-        return FALSE;
-    Q().messages.push_back(MakeMsg(hWnd, uMsg, wParam, lParam));
-    return TRUE;
-}
-
-LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (!Platform::Internal::IsWindow(hWnd))
-        return 0;
-    return hWnd->m_pfnWndProc(hWnd, uMsg, wParam, lParam);
 }
 
 void PostQuitMessage(int nExitCode)
@@ -178,25 +166,12 @@ int MessageBox(HWND hWnd, LPCSTR szText, LPCSTR szCaption, UINT uType)
 {
     const char* szT = szText ? szText : "";
     const char* szC = szCaption ? szCaption : "";
-    if (Platform::Internal::VideoReady()) {
-        std::string text = Platform::GbkToUtf8(szT);
-        std::string caption = Platform::GbkToUtf8(szC);
-        SDL_MessageBoxButtonData buttons[2] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
-        };
-        bool bCancel = (uType & 0xF) == MB_OKCANCEL;
-        SDL_MessageBoxData data = {};
-        data.flags = (uType & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-        data.window = Platform::GetSDLWindow(hWnd);
-        data.title = caption.c_str();
-        data.message = text.c_str();
-        data.numbuttons = bCancel ? 2 : 1;
-        data.buttons = buttons;
-        int nButton = IDOK;
-        if (SDL_ShowMessageBox(&data, &nButton) == 0)
-            return nButton < 0 ? (bCancel ? IDCANCEL : IDOK) : nButton;
-    }
+    const bool bCancel = (uType & 0xF) == MB_OKCANCEL;
+    const int nAnswer = Platform::Backend().ShowMessageBox(hWnd, Platform::GbkToUtf8(szT), Platform::GbkToUtf8(szC),
+                                                           bCancel, (uType & MB_ICONERROR) != 0);
+    if (nAnswer != 0)
+        return nAnswer;
+    // No box can be shown: the terminal hears it, and the set answer (IDOK unless a test set one) stands.
     std::fprintf(stderr, "%s: %s\n", szC, szT);
-    return Platform::Internal::VideoReady() ? IDOK : Q().nMessageBoxAnswer;
+    return Q().nMessageBoxAnswer;
 }

@@ -1,60 +1,24 @@
-// The backend choice and the SDL side of the message queue: SDL events become the Windows
-// messages the game's window procedure expects, with Windows numbering and packing.
+// The SDL backend: SDL windows behind the window records, SDL events handed on as backend
+// events, the system cursor and clipboard, and the picture shown through a renderer that
+// draws on the graphics card, or straight onto the window's own surface when there is none.
 #include "platform/win/SdlBackend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-
-#include "platform/ime/ImeState.h"
-#include "platform/win/WinApi.h"
-#include "platform/win/WinPlatform.h"
-#include "platform/win/WindowRecord.h"
+#include <unordered_map>
 
 namespace {
 
-enum class EBackend { Unchosen, Headless, Sdl };
+using Platform::SEvent;
+using EKind = Platform::SEvent::EKind;
 
-struct BackendState {
-    EBackend eBackend = EBackend::Unchosen;
-    int nForced = -1;  // -1 not forced, 0 windowed, 1 headless
-};
-
-BackendState& B()
-{
-    static BackendState s;
-    return s;
-}
-
-bool EnvSet(const char* szName)
-{
-    const char* sz = std::getenv(szName);
-    return sz && *sz;
-}
-
-EBackend Choose()
-{
-    const BackendState& s = B();
-    if (s.nForced == 1)
-        return EBackend::Headless;
-    if (s.nForced != 0) {
-        const char* szHeadless = std::getenv("CORVANE_HEADLESS");
-        if (szHeadless && std::strcmp(szHeadless, "1") == 0)
-            return EBackend::Headless;
-        if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
-            return EBackend::Headless;
-    }
-    // The close box is ours to report; SDL must not turn it into a quit of its own.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video unavailable (%s); running headless\n", SDL_GetError());
-        return EBackend::Headless;
-    }
-    return EBackend::Sdl;
-}
+// What the full-screen switch is told the screen measures when SDL cannot say.
+constexpr POINT FALLBACK_DESKTOP = {1920, 1080};
+constexpr unsigned GL_RENDERER_STRING = 0x1F01;
 
 int MapKey(SDL_Keycode sym)
 {
@@ -115,250 +79,358 @@ int MapKey(SDL_Keycode sym)
     }
 }
 
-// Key messages carry the side-neutral code, as Windows sends them.
-int NeutralKey(int nVirtKey)
+SEvent Event(EKind eKind)
 {
-    switch (nVirtKey) {
-    case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return nVirtKey;
-    }
+    SEvent ev;
+    ev.eKind = eKind;
+    return ev;
 }
 
-// The character a key gives on its own, for the keys SDL sends no text for.
-int ControlChar(int nVirtKey)
+void TranslateWindowEvent(const SDL_WindowEvent& win, HWND hWnd, Platform::IEventSink& sink)
 {
-    switch (nVirtKey) {
-    case VK_BACK: return 8;
-    case VK_TAB: return 9;
-    case VK_RETURN: return 13;
-    case VK_ESCAPE: return 27;
-    default: return 0;
-    }
-}
-
-MSG Msg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    return {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
-}
-
-LPARAM ClientPoint(int x, int y)
-{
-    return MAKELPARAM(static_cast<short>(x), static_cast<short>(y));
-}
-
-void TrackCursor(HWND hWnd, int x, int y)
-{
-    POINT org = Platform::Internal::ClientOrigin(hWnd);
-    Platform::Internal::SetCursorScreen(org.x + x, org.y + y);
-}
-
-MSG CloseCommand(HWND hWnd)
-{
-    HWND hMain = Platform::GetMainWindow();
-    return Msg(hMain ? hMain : hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
-void TranslateKey(const SDL_KeyboardEvent& key, HWND hWnd, std::vector<MSG>& out)
-{
-    int nVk = MapKey(key.keysym.sym);
-    if (!nVk)
-        return;
-    bool bDown = key.type == SDL_KEYDOWN;
-    Platform::Internal::SetKey(nVk, bDown);
-    int nKey = NeutralKey(nVk);
-    bool bAlt = Platform::Internal::IsKeyDown(VK_MENU);
-    // With Alt held (or Alt itself, or F10) Windows sends the system-key messages.
-    bool bSys = bAlt || nKey == VK_MENU || nKey == VK_F1 + 9;
-    // Repeat count 1; bit 29 Alt held; bit 30 the key was down before; bit 31 released.
-    DWORD dwFlags = 1;
-    if (bAlt)
-        dwFlags |= 1u << 29;
-    if (!bDown || key.repeat)
-        dwFlags |= 1u << 30;
-    if (!bDown)
-        dwFlags |= 1u << 31;
-    LPARAM lParam = static_cast<LPARAM>(dwFlags);
-    UINT uMsg = bDown ? (bSys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (bSys ? WM_SYSKEYUP : WM_KEYUP);
-    out.push_back(Msg(hWnd, uMsg, static_cast<WPARAM>(nKey), lParam));
-    if (!bDown)
-        return;
-    if (bAlt && nKey == VK_F1 + 3) {
-        if (!key.repeat)
-            out.push_back(CloseCommand(hWnd));
-        return;
-    }
-    int nChar = ControlChar(nKey);
-    if (nChar && !bAlt)
-        out.push_back(Msg(hWnd, WM_CHAR, static_cast<WPARAM>(nChar), lParam));
-}
-
-void TranslateButton(const SDL_MouseButtonEvent& btn, HWND hWnd, std::vector<MSG>& out)
-{
-    int nVk;
-    UINT uDown;
-    switch (btn.button) {
-    case SDL_BUTTON_LEFT:
-        nVk = VK_LBUTTON;
-        uDown = WM_LBUTTONDOWN;
-        break;
-    case SDL_BUTTON_RIGHT:
-        nVk = VK_RBUTTON;
-        uDown = WM_RBUTTONDOWN;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        nVk = VK_MBUTTON;
-        uDown = WM_MBUTTONDOWN;
-        break;
-    default:
-        return;
-    }
-    bool bDown = btn.type == SDL_MOUSEBUTTONDOWN;
-    Platform::Internal::SetKey(nVk, bDown);
-    TrackCursor(hWnd, btn.x, btn.y);
-    // Each button's up message follows its down message.
-    UINT uMsg = bDown ? uDown : uDown + 1;
-    out.push_back(Msg(hWnd, uMsg, Platform::Internal::MouseKeyFlags(), ClientPoint(btn.x, btn.y)));
-}
-
-void TranslateWindowEvent(const SDL_WindowEvent& win, HWND hWnd, std::vector<MSG>& out)
-{
-    bool bKnown = Platform::Internal::IsWindow(hWnd);
+    SEvent ev;
     switch (win.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: {
-        Platform::Internal::SetActive(hWnd);
-        WORD wIconic = IsIconic(hWnd) ? 1 : 0;
-        out.push_back(Msg(hWnd, WM_ACTIVATE, static_cast<WPARAM>(MAKELONG(WA_ACTIVE, wIconic)), 0));
-        break;
-    }
-    case SDL_WINDOWEVENT_FOCUS_LOST: {
-        if (GetActiveWindow() == hWnd)
-            Platform::Internal::SetActive(nullptr);
-        WORD wIconic = IsIconic(hWnd) ? 1 : 0;
-        out.push_back(Msg(hWnd, WM_ACTIVATE, static_cast<WPARAM>(MAKELONG(WA_INACTIVE, wIconic)), 0));
-        break;
-    }
-    case SDL_WINDOWEVENT_MINIMIZED:
-        if (bKnown)
-            hWnd->m_bIconic = true;
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: ev = Event(EKind::FocusGained); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: ev = Event(EKind::FocusLost); break;
+    case SDL_WINDOWEVENT_MINIMIZED: ev = Event(EKind::Minimised); break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        if (bKnown)
-            hWnd->m_bIconic = false;
-        break;
+    case SDL_WINDOWEVENT_MAXIMIZED: ev = Event(EKind::Restored); break;
     case SDL_WINDOWEVENT_MOVED:
-        // SDL reports where the client area went; the record keeps the outer rectangle.
-        if (bKnown) {
-            POINT org = Platform::Internal::ClientOrigin(hWnd);
-            RECT& rc = hWnd->m_rcWindow;
-            LONG dx = win.data1 - org.x;
-            LONG dy = win.data2 - org.y;
-            rc = {rc.left + dx, rc.top + dy, rc.right + dx, rc.bottom + dy};
+        ev = Event(EKind::Moved);
+        ev.x = win.data1;
+        ev.y = win.data2;
+        break;
+    case SDL_WINDOWEVENT_ENTER: ev = Event(EKind::Entered); break;
+    case SDL_WINDOWEVENT_CLOSE: ev = Event(EKind::CloseAsked); break;
+    default: return;
+    }
+    sink.OnEvent(hWnd, ev);
+}
+
+// Mesa's and Windows' software rasterisers, as their GL renderer strings name them.
+constexpr const char* SOFTWARE_RASTERISERS[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer",
+                                                "Basic Render Driver"};
+
+// Without a GPU device node no driver can draw on a card, and asking OpenGL would load a
+// software rasteriser only to find that out (about 0.4 s and 60 MB).
+bool HasGpuDevice()
+{
+    for (const char* szNode : {"/dev/dri", "/dev/nvidia0", "/dev/dxg"}) {
+        if (access(szNode, F_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool DrawsOnProcessor(SDL_Renderer* pRenderer)
+{
+    SDL_RendererInfo info = {};
+    if (SDL_GetRendererInfo(pRenderer, &info) != 0)
+        return true;
+    std::string_view strName = info.name ? info.name : "";
+    std::string_view strGl;
+    if (strName.substr(0, 6) == "opengl") {
+        // The renderer's context is current right after it is made.
+        using GetStringFn = const unsigned char* (*)(unsigned);
+        auto pfnGetString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* szGl = pfnGetString ? pfnGetString(GL_RENDERER_STRING) : nullptr;
+        if (szGl)
+            strGl = reinterpret_cast<const char*>(szGl);
+    }
+    return Platform::IsSoftwareRenderer(strName, (info.flags & SDL_RENDERER_SOFTWARE) != 0, strGl);
+}
+
+SDL_Rect CentredRect(int w, int h, int ow, int oh)
+{
+    // A negative offset crops, matching the origin the game adds to mouse positions in full screen.
+    return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+class CSdlBackend final : public Platform::IBackend {
+public:
+    explicit CSdlBackend(Platform::IEventSink& sink) : m_sink(sink) {}
+
+    ~CSdlBackend() override
+    {
+        for (auto& [hWnd, native] : m_windows)
+            FreeWindow(native);
+        m_windows.clear();
+        ClearColourCursor();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    CSdlBackend(const CSdlBackend&) = delete;
+    CSdlBackend& operator=(const CSdlBackend&) = delete;
+
+    const char* GetName() const override { return "sdl"; }
+
+    bool CreateNativeWindow(HWND hWnd, const std::string& strTitleUtf8, const RECT& rcClient, bool bBordered) override
+    {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (!bBordered)
+            flags |= SDL_WINDOW_BORDERLESS;
+        SNative native;
+        native.rcClient = rcClient;
+        native.bBordered = bBordered;
+        native.pWindow = SDL_CreateWindow(strTitleUtf8.c_str(), rcClient.left, rcClient.top, Width(rcClient),
+                                          Height(rcClient), flags);
+        if (!native.pWindow) {
+            std::fprintf(stderr, "CreateWindowEx: SDL_CreateWindow failed: %s\n", SDL_GetError());
+            return false;
         }
-        break;
-    case SDL_WINDOWEVENT_ENTER:
-        // lParam: hit-test "client area" and the mouse message that caused it.
-        out.push_back(Msg(hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(1, WM_MOUSEMOVE)));
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        out.push_back(CloseCommand(hWnd));
-        break;
-    default:
-        break;
+        native.uId = SDL_GetWindowID(native.pWindow);
+        DestroyNativeWindow(hWnd);
+        m_windows[hWnd] = native;
+        return true;
     }
-}
 
-}  // namespace
-
-namespace Platform {
-
-void SetHeadless(bool bHeadless)
-{
-    B().nForced = bHeadless ? 1 : 0;
-    B().eBackend = EBackend::Unchosen;
-}
-
-bool IsHeadless()
-{
-    return !Internal::VideoReady();
-}
-
-void TranslateSdlEvent(const SDL_Event& ev, HWND hWnd, std::vector<MSG>& out)
-{
-    switch (ev.type) {
-    case SDL_MOUSEMOTION:
-        TrackCursor(hWnd, ev.motion.x, ev.motion.y);
-        out.push_back(Msg(hWnd, WM_MOUSEMOVE, Internal::MouseKeyFlags(), ClientPoint(ev.motion.x, ev.motion.y)));
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        TranslateButton(ev.button, hWnd, out);
-        break;
-    case SDL_MOUSEWHEEL: {
-        int nY = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        if (nY == 0)
-            break;
-        // The wheel carries the screen position, unlike the other mouse messages.
-        POINT pt = Internal::CursorScreen();
-        WPARAM wParam = static_cast<WPARAM>(
-            static_cast<DWORD>(MAKELONG(Internal::MouseKeyFlags(), static_cast<short>(nY * WHEEL_DELTA))));
-        out.push_back(Msg(hWnd, WM_MOUSEWHEEL, wParam, ClientPoint(pt.x, pt.y)));
-        break;
+    void DestroyNativeWindow(HWND hWnd) override
+    {
+        auto it = m_windows.find(hWnd);
+        if (it == m_windows.end())
+            return;
+        FreeWindow(it->second);
+        m_windows.erase(it);
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        TranslateKey(ev.key, hWnd, out);
-        break;
-    case SDL_TEXTEDITING:
-        Internal::OnImeComposition(ev.edit.text, sizeof(ev.edit.text), hWnd, out);
-        break;
-    case SDL_TEXTINPUT: {
-        Internal::OnImeCommit(hWnd, out);
-        if (Internal::IsKeyDown(VK_MENU))
+
+    void ShowNativeWindow(HWND hWnd, EShow eShow) override
+    {
+        SNative* p = Find(hWnd);
+        if (!p)
+            return;
+        switch (eShow) {
+        case EShow::Hide: SDL_HideWindow(p->pWindow); break;
+        case EShow::Show: SDL_ShowWindow(p->pWindow); break;
+        case EShow::Minimise:
+            SDL_ShowWindow(p->pWindow);
+            SDL_MinimizeWindow(p->pWindow);
             break;
-        // A double-byte GBK character goes as two WM_CHAR, lead byte first.
-        std::string gbk = Utf8ToGbk(std::string_view(ev.text.text, strnlen(ev.text.text, sizeof(ev.text.text))));
-        for (unsigned char c : gbk) {
-            if (c >= 32 && c != 127)
-                out.push_back(Msg(hWnd, WM_CHAR, c, 1));
+        case EShow::Restore:
+            SDL_ShowWindow(p->pWindow);
+            SDL_RestoreWindow(p->pWindow);
+            break;
         }
-        break;
     }
-    case SDL_WINDOWEVENT:
-        TranslateWindowEvent(ev.window, hWnd, out);
-        break;
-    case SDL_QUIT:
-        out.push_back(CloseCommand(hWnd));
-        break;
-    default:
-        break;
+
+    void PlaceNativeWindow(HWND hWnd, const RECT& rcClient, bool bBordered) override
+    {
+        SNative* p = Find(hWnd);
+        if (!p)
+            return;
+        p->rcClient = rcClient;
+        p->bBordered = bBordered;
+        Place(*p);
     }
-}
 
-}  // namespace Platform
+    void SetAlwaysOnTop(HWND hWnd, bool bOnTop) override
+    {
+        if (SNative* p = Find(hWnd))
+            SDL_SetWindowAlwaysOnTop(p->pWindow, bOnTop ? SDL_TRUE : SDL_FALSE);
+    }
 
-namespace Platform::Internal {
+    void RaiseNativeWindow(HWND hWnd) override
+    {
+        if (SNative* p = Find(hWnd))
+            SDL_RaiseWindow(p->pWindow);
+    }
 
-bool VideoReady()
-{
-    BackendState& s = B();
-    if (s.eBackend == EBackend::Unchosen)
-        s.eBackend = Choose();
-    return s.eBackend == EBackend::Sdl;
-}
+    POINT GetDesktopSize() override
+    {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
+            return {mode.w, mode.h};
+        return FALLBACK_DESKTOP;
+    }
 
-void PumpEvents()
-{
-    if (!VideoReady())
-        return;
-    SDL_Event ev;
-    std::vector<MSG> msgs;
-    while (SDL_PollEvent(&ev)) {
+    void PumpEvents() override
+    {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            Platform::TranslateSdlEvent(ev, WindowOf(ev), m_sink);
+    }
+
+    bool WaitForEvent(int nTimeoutMs) override
+    {
+        SDL_WaitEventTimeout(nullptr, nTimeoutMs);
+        return true;
+    }
+
+    void ShowCursor(bool bShow) override { SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE); }
+    bool IsCursorShown() const override { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+    void CaptureMouse(bool bCapture) override { SDL_CaptureMouse(bCapture ? SDL_TRUE : SDL_FALSE); }
+
+    bool SetColourCursor(const uint32_t* pArgb, int nWidth, int nHeight, int nHotX, int nHotY) override
+    {
+        SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pArgb), nWidth, nHeight, 32,
+                                                                   nWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Cursor* pNew = pSurface ? SDL_CreateColorCursor(pSurface, nHotX, nHotY) : nullptr;
+        if (pSurface)
+            SDL_FreeSurface(pSurface);
+        if (!pNew)
+            return false;
+        SDL_SetCursor(pNew);
+        if (m_pCursor)
+            SDL_FreeCursor(m_pCursor);
+        m_pCursor = pNew;
+        return true;
+    }
+
+    void ShowColourCursor() override
+    {
+        if (!m_pCursor)
+            return;
+        SDL_SetCursor(m_pCursor);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    void ClearColourCursor() override
+    {
+        if (!m_pCursor)
+            return;
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(m_pCursor);
+        m_pCursor = nullptr;
+    }
+
+    bool SetClipboardText(const std::string& strUtf8) override
+    {
+        return SDL_SetClipboardText(strUtf8.c_str()) == 0;
+    }
+
+    bool HasClipboardText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+
+    std::string GetClipboardText() override
+    {
+        std::string strText;
+        if (char* szUtf8 = SDL_GetClipboardText()) {
+            strText = szUtf8;
+            SDL_free(szUtf8);
+        }
+        return strText;
+    }
+
+    int ShowMessageBox(HWND hWnd, const std::string& strTextUtf8, const std::string& strCaptionUtf8, bool bCancel,
+                       bool bError) override
+    {
+        const SDL_MessageBoxButtonData buttons[2] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"},
+        };
+        SDL_MessageBoxData data = {};
+        data.flags = bError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+        const SNative* p = Find(hWnd);
+        data.window = p ? p->pWindow : nullptr;
+        data.title = strCaptionUtf8.c_str();
+        data.message = strTextUtf8.c_str();
+        data.numbuttons = bCancel ? 2 : 1;
+        data.buttons = buttons;
+        int nButton = IDOK;
+        if (SDL_ShowMessageBox(&data, &nButton) != 0)
+            return 0;
+        // Closed without a button: the box's escape answer.
+        return nButton < 0 ? (bCancel ? IDCANCEL : IDOK) : nButton;
+    }
+
+    bool InitRender(HWND hWnd, int nWidth, int nHeight) override
+    {
+        SNative* p = Find(hWnd);
+        if (!p)
+            return false;
+        FreeRenderer(*p);
+        SDL_Renderer* pRenderer = nullptr;
+        const char* szDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (szDriver && *szDriver) {
+            // The player named a renderer: it stands.
+            pRenderer = SDL_CreateRenderer(p->pWindow, -1, 0);
+            p->bPlaced = false;
+        } else if (HasGpuDevice()) {
+            pRenderer = SDL_CreateRenderer(p->pWindow, -1, SDL_RENDERER_ACCELERATED);
+            p->bPlaced = false;
+            // A software rasteriser behind OpenGL costs several times the processor time and
+            // memory of drawing straight onto the window's surface.
+            if (pRenderer && DrawsOnProcessor(pRenderer)) {
+                SDL_DestroyRenderer(pRenderer);
+                pRenderer = nullptr;
+            }
+        }
+        // An OpenGL renderer re-creates the SDL window where it was first made: put it back.
+        Place(*p);
+        if (!pRenderer)
+            return SDL_GetWindowSurface(p->pWindow) != nullptr;
+        p->pRenderer = pRenderer;
+        return MakeTexture(*p, nWidth, nHeight);
+    }
+
+    void EndRender(HWND hWnd) override
+    {
+        if (SNative* p = Find(hWnd))
+            FreeRenderer(*p);
+    }
+
+    void SetFullScreen(HWND hWnd, bool bFullScreen) override
+    {
+        if (SNative* p = Find(hWnd))
+            SDL_SetWindowFullscreen(p->pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void Present(HWND hWnd, const uint16_t* pPixels, int nPitch, int nWidth, int nHeight) override
+    {
+        SNative* p = Find(hWnd);
+        if (!p)
+            return;
+        const int nPitchBytes = nPitch * static_cast<int>(sizeof(uint16_t));
+        if (p->pRenderer) {
+            if ((p->nTextureW != nWidth || p->nTextureH != nHeight) && !MakeTexture(*p, nWidth, nHeight))
+                return;
+            SDL_UpdateTexture(p->pTexture, nullptr, pPixels, nPitchBytes);
+            int ow = nWidth, oh = nHeight;
+            SDL_GetRendererOutputSize(p->pRenderer, &ow, &oh);
+            const SDL_Rect dst = CentredRect(nWidth, nHeight, ow, oh);
+            SDL_SetRenderDrawColor(p->pRenderer, 0, 0, 0, 255);
+            SDL_RenderClear(p->pRenderer);
+            SDL_RenderCopy(p->pRenderer, p->pTexture, nullptr, &dst);
+            SDL_RenderPresent(p->pRenderer);
+            return;
+        }
+        SDL_Surface* pScreen = SDL_GetWindowSurface(p->pWindow);
+        if (!pScreen)
+            return;
+        SDL_Surface* pSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pPixels), nWidth, nHeight, 16,
+                                                                  nPitchBytes, SDL_PIXELFORMAT_RGB565);
+        if (!pSource)
+            return;
+        SDL_Rect dst = CentredRect(nWidth, nHeight, pScreen->w, pScreen->h);
+        if (dst.x > 0 || dst.y > 0)
+            SDL_FillRect(pScreen, nullptr, SDL_MapRGB(pScreen->format, 0, 0, 0));
+        SDL_BlitSurface(pSource, nullptr, pScreen, &dst);
+        SDL_FreeSurface(pSource);
+        SDL_UpdateWindowSurface(p->pWindow);
+    }
+
+private:
+    struct SNative {
+        SDL_Window* pWindow = nullptr;
+        Uint32 uId = 0;
+        RECT rcClient = {0, 0, 0, 0};
+        bool bBordered = true;
+        bool bPlaced = true;  // false: SDL's idea of the window may differ from rcClient
+        SDL_Renderer* pRenderer = nullptr;
+        SDL_Texture* pTexture = nullptr;
+        int nTextureW = 0;
+        int nTextureH = 0;
+    };
+
+    static int Width(const RECT& rc) { return std::max<int>(rc.right - rc.left, 1); }
+    static int Height(const RECT& rc) { return std::max<int>(rc.bottom - rc.top, 1); }
+
+    SNative* Find(HWND hWnd)
+    {
+        auto it = m_windows.find(hWnd);
+        return it == m_windows.end() ? nullptr : &it->second;
+    }
+
+    HWND WindowOf(const SDL_Event& ev) const
+    {
         Uint32 uId = 0;
         switch (ev.type) {
         case SDL_WINDOWEVENT: uId = ev.window.windowID; break;
@@ -372,31 +444,151 @@ void PumpEvents()
         case SDL_MOUSEWHEEL: uId = ev.wheel.windowID; break;
         default: break;
         }
-        HWND hWnd = uId ? FindWindowBySdlId(uId) : nullptr;
-        if (!hWnd)
-            hWnd = GetMainWindow();
-        if (!hWnd)
-            continue;
-        msgs.clear();
-        TranslateSdlEvent(ev, hWnd, msgs);
-        POINT pt = CursorScreen();
-        for (MSG m : msgs) {
-            // One close request is enough, however many ways SDL reported it.
-            if (m.message == WM_SYSCOMMAND && m.wParam == SC_CLOSE && IsQueued(m.hwnd, WM_SYSCOMMAND, SC_CLOSE))
-                continue;
-            m.time = NowMs();
-            m.pt = pt;
-            QueueMessage(m);
+        for (const auto& [hWnd, native] : m_windows) {
+            if (uId && native.uId == uId)
+                return hWnd;
         }
+        return nullptr;
     }
-}
 
-bool WaitForEvent(int nTimeoutMs)
+    // SDL waits for the window manager on every move or resize, so only changes are asked for.
+    static void Place(SNative& native)
+    {
+        SDL_Window* pWin = native.pWindow;
+        const SDL_bool bBordered = native.bBordered ? SDL_TRUE : SDL_FALSE;
+        if (((SDL_GetWindowFlags(pWin) & SDL_WINDOW_BORDERLESS) == 0) != native.bBordered)
+            SDL_SetWindowBordered(pWin, bBordered);
+        int w = 0, h = 0, x = 0, y = 0;
+        SDL_GetWindowSize(pWin, &w, &h);
+        if (w != Width(native.rcClient) || h != Height(native.rcClient))
+            SDL_SetWindowSize(pWin, Width(native.rcClient), Height(native.rcClient));
+        SDL_GetWindowPosition(pWin, &x, &y);
+        if (!native.bPlaced || x != native.rcClient.left || y != native.rcClient.top)
+            SDL_SetWindowPosition(pWin, native.rcClient.left, native.rcClient.top);
+        native.bPlaced = true;
+    }
+
+    static bool MakeTexture(SNative& native, int nWidth, int nHeight)
+    {
+        if (native.pTexture)
+            SDL_DestroyTexture(native.pTexture);
+        native.pTexture = SDL_CreateTexture(native.pRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                            nWidth, nHeight);
+        native.nTextureW = native.pTexture ? nWidth : 0;
+        native.nTextureH = native.pTexture ? nHeight : 0;
+        return native.pTexture != nullptr;
+    }
+
+    static void FreeRenderer(SNative& native)
+    {
+        if (native.pTexture)
+            SDL_DestroyTexture(native.pTexture);
+        if (native.pRenderer)
+            SDL_DestroyRenderer(native.pRenderer);
+        native.pTexture = nullptr;
+        native.pRenderer = nullptr;
+        native.nTextureW = native.nTextureH = 0;
+    }
+
+    static void FreeWindow(SNative& native)
+    {
+        FreeRenderer(native);
+        SDL_DestroyWindow(native.pWindow);
+        native.pWindow = nullptr;
+    }
+
+    Platform::IEventSink& m_sink;
+    std::unordered_map<HWND, SNative> m_windows;
+    SDL_Cursor* m_pCursor = nullptr;
+};
+
+}  // namespace
+
+namespace Platform {
+
+std::unique_ptr<IBackend> NewSdlBackend(IEventSink& sink)
 {
-    if (!VideoReady())
-        return false;
-    SDL_WaitEventTimeout(nullptr, nTimeoutMs);
-    return true;
+    // Quit signals are the platform layer's to turn into WM_QUIT; the close box is ours to
+    // report; and the picture goes through the renderer chosen here, never one SDL makes for
+    // the window's surface on its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video unavailable (%s); running headless\n", SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<CSdlBackend>(sink);
 }
 
-}  // namespace Platform::Internal
+void TranslateSdlEvent(const SDL_Event& ev, HWND hWnd, IEventSink& sink)
+{
+    SEvent out;
+    switch (ev.type) {
+    case SDL_MOUSEMOTION:
+        out = Event(EKind::Motion);
+        out.x = ev.motion.x;
+        out.y = ev.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out = Event(EKind::Button);
+        switch (ev.button.button) {
+        case SDL_BUTTON_LEFT: out.nVirtKey = VK_LBUTTON; break;
+        case SDL_BUTTON_RIGHT: out.nVirtKey = VK_RBUTTON; break;
+        case SDL_BUTTON_MIDDLE: out.nVirtKey = VK_MBUTTON; break;
+        default: return;
+        }
+        out.bDown = ev.type == SDL_MOUSEBUTTONDOWN;
+        out.x = ev.button.x;
+        out.y = ev.button.y;
+        break;
+    case SDL_MOUSEWHEEL:
+        out = Event(EKind::Wheel);
+        out.nWheel = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (out.nWheel == 0)
+            return;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out = Event(EKind::Key);
+        out.nVirtKey = MapKey(ev.key.keysym.sym);
+        if (!out.nVirtKey)
+            return;
+        out.bDown = ev.type == SDL_KEYDOWN;
+        out.bRepeat = ev.key.repeat != 0;
+        break;
+    case SDL_TEXTEDITING:
+        out = Event(EKind::Composition);
+        out.text = std::string_view(ev.edit.text, strnlen(ev.edit.text, sizeof(ev.edit.text)));
+        break;
+    case SDL_TEXTINPUT:
+        out = Event(EKind::Text);
+        out.text = std::string_view(ev.text.text, strnlen(ev.text.text, sizeof(ev.text.text)));
+        break;
+    case SDL_WINDOWEVENT:
+        TranslateWindowEvent(ev.window, hWnd, sink);
+        return;
+    case SDL_QUIT:
+        // The system asks the game to end (a session closing, say): the player is asked as
+        // for the close box. Signals never come this way.
+        out = Event(EKind::CloseAsked);
+        break;
+    default:
+        return;
+    }
+    sink.OnEvent(hWnd, out);
+}
+
+bool IsSoftwareRenderer(std::string_view strName, bool bSoftwareFlag, std::string_view strGlRenderer)
+{
+    if (bSoftwareFlag || strName == "software")
+        return true;
+    for (const char* szRasteriser : SOFTWARE_RASTERISERS) {
+        if (strGlRenderer.find(szRasteriser) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace Platform

@@ -1,16 +1,25 @@
-// Inside the platform layer (and its tests): how one SDL event becomes Windows messages.
+// Inside the platform layer (and its tests): the SDL backend, and what one SDL event means.
 #pragma once
-#include <vector>
+#include <memory>
+#include <string_view>
 
-#include "platform/win/WinTypes.h"
+#include "platform/win/Backend.h"
 
 union SDL_Event;
 
 namespace Platform {
 
-// Appends the messages one SDL event means for the window hWnd, with Windows numbering, and
-// keeps key, button, cursor, activation and minimised state in step with it. Makes no SDL call,
-// so tests can feed hand-built events without a display.
-void TranslateSdlEvent(const SDL_Event& ev, HWND hWnd, std::vector<MSG>& out);
+// The backend over SDL video (the driver SDL picks, or the one its hint names); null when
+// SDL video will not start. Events go to the sink as they are pumped.
+std::unique_ptr<IBackend> NewSdlBackend(IEventSink& sink);
+
+// Hands the sink what one SDL event means for the window hWnd (null: the main window). Makes
+// no SDL call, so tests can feed hand-built events without a display.
+void TranslateSdlEvent(const SDL_Event& ev, HWND hWnd, IEventSink& sink);
+
+// True for a renderer that draws on the processor, whatever it calls itself: SDL's software
+// renderer, or OpenGL over a software rasteriser (llvmpipe, softpipe, swrast, WARP).
+// strGlRenderer is the GL renderer string, empty for a renderer that is not OpenGL.
+bool IsSoftwareRenderer(std::string_view strName, bool bSoftwareFlag, std::string_view strGlRenderer);
 
 }  // namespace Platform

@@ -1,5 +1,5 @@
 // The Windows functions the game calls, each with the Windows behaviour the game relies on.
-// Implemented over SDL2, or over a headless backend when there is no display.
+// Implemented over the backend chosen at start: SDL2, or null when there is no display.
 #pragma once
 #include "platform/win/WinTypes.h"
 
@@ -21,6 +21,10 @@ BOOL IsIconic(HWND hWnd);
 int GetSystemMetrics(int nIndex);
 BOOL PeekMessage(MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax, UINT uRemove);
 BOOL GetMessage(MSG* pMsg, HWND hWnd, UINT uMin, UINT uMax);
+// Sleeps until a message waits or dwMilliseconds pass: WAIT_OBJECT_0 + nCount or WAIT_TIMEOUT.
+// No handles can be waited on (nCount 0). Under a manual clock it never sleeps.
+DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL bWaitAll, DWORD dwMilliseconds,
+                                DWORD dwWakeMask);
 BOOL TranslateMessage(const MSG* pMsg);
 LRESULT DispatchMessage(const MSG* pMsg);
 LRESULT DefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

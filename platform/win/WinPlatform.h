@@ -6,14 +6,12 @@
 
 #include "platform/win/WinTypes.h"
 
-struct SDL_Window;
-
 namespace Platform {
 
-// Headless: no window opens; messages come from the queue that PostMessage and tests fill.
-// Chosen when there is no display, when CORVANE_HEADLESS=1 is set, or by a test.
+// Headless: the null backend, so no window opens and messages come only from the queue that
+// PostMessage and tests fill. Chosen at start when there is no display or CORVANE_HEADLESS=1
+// is set; a test forces the choice either way here (false: SDL, if its video starts).
 void SetHeadless(bool bHeadless);
-bool IsHeadless();
 
 // The clock behind timeGetTime, GetTickCount, the performance counter and the time axes.
 // A manual clock only moves when told to.
@@ -24,8 +22,6 @@ void AdvanceClock(uint64_t uMs);
 uint64_t NowMicroseconds();
 uint32_t NowMs();
 
-// The SDL window behind a window handle (null headless or for an unknown handle).
-SDL_Window* GetSDLWindow(HWND hWnd);
 // The first window created, the one the engine presents to.
 HWND GetMainWindow();
 // Tests put mouse and key state here as the SDL backend would.
@@ -49,7 +45,8 @@ std::string Utf8ToGbk(std::string_view sUtf8);
 // A game path ('\' or '/' separators) as this system writes it.
 std::string NativePath(const char* szPath);
 
-// Forget every window, class, queued message and key state (between tests).
+// Forget every window, class, queued message and key state, and the backend's own state
+// (between tests; the next use chooses the backend again).
 void Reset();
 
 }  // namespace Platform

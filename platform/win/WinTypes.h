@@ -39,6 +39,7 @@ typedef HICON__* HICON;
 typedef HBRUSH__* HBRUSH;
 typedef HMENU__* HMENU;
 typedef HDC__* HDC;
+typedef void* HANDLE;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef void (*FARPROC)();
@@ -260,6 +261,12 @@ struct WNDCLASSEX {
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
+
+#define QS_ALLINPUT 0x04FF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define INFINITE 0xFFFFFFFF
 
 #define BLACK_BRUSH 4
 #define IDC_ARROW ((LPCSTR)(uintptr_t)32512)

@@ -1,15 +1,13 @@
-// Window classes and window records. Headless, a window is only its record; with SDL video,
-// each top-level window also owns an SDL window sized to its client area.
-#include <SDL.h>
-
+// Window classes and window records, the messages sent and posted to them, the active window
+// and mouse capture. Each record asks the backend for a native window of its client area (the
+// null backend keeps none).
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
 #include <vector>
 
-#include "platform/ime/ImeState.h"
+#include "platform/win/Backend.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
@@ -28,8 +26,17 @@ constexpr LONG FIXED_FRAME = 3;
 constexpr LONG THICK_FRAME = 4;
 constexpr LONG THIN_BORDER = 1;
 constexpr LONG MENU_HEIGHT = 19;
-constexpr int HEADLESS_SCREEN_W = 1920;
-constexpr int HEADLESS_SCREEN_H = 1080;
+
+struct SFocus {
+    HWND hActive = nullptr;
+    HWND hCapture = nullptr;
+};
+
+SFocus& Focus()
+{
+    static SFocus s;
+    return s;
+}
 
 std::vector<WindowClass>& Classes()
 {
@@ -58,16 +65,22 @@ POINT SizeOf(const RECT& rc)
     return {rc.right - rc.left, rc.bottom - rc.top};
 }
 
-// Puts the SDL window where the record's client area is.
-void SyncSdlWindow(HWND hWnd)
+bool Bordered(HWND hWnd)
 {
-    if (!hWnd->m_pSdlWindow)
-        return;
+    return (hWnd->m_dwStyle & WS_CAPTION) == WS_CAPTION;
+}
+
+// The client area on the screen, as the backend places native windows.
+RECT ClientOnScreen(HWND hWnd)
+{
     POINT org = Platform::Internal::ClientOrigin(hWnd);
     POINT size = Platform::Internal::ClientSize(hWnd);
-    SDL_SetWindowBordered(hWnd->m_pSdlWindow, (hWnd->m_dwStyle & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(hWnd->m_pSdlWindow, std::max<LONG>(size.x, 1), std::max<LONG>(size.y, 1));
-    SDL_SetWindowPosition(hWnd->m_pSdlWindow, org.x, org.y);
+    return {org.x, org.y, org.x + size.x, org.y + size.y};
+}
+
+void PlaceNative(HWND hWnd)
+{
+    Platform::Backend().PlaceNativeWindow(hWnd, ClientOnScreen(hWnd), Bordered(hWnd));
 }
 
 void DropRecord(HWND hWnd)
@@ -76,9 +89,12 @@ void DropRecord(HWND hWnd)
     auto it = std::find_if(v.begin(), v.end(), [hWnd](const auto& p) { return p.get() == hWnd; });
     if (it == v.end())
         return;
-    if (hWnd->m_pSdlWindow)
-        SDL_DestroyWindow(hWnd->m_pSdlWindow);
-    Platform::Internal::ForgetWindow(hWnd);
+    Platform::Backend().DestroyNativeWindow(hWnd);
+    SFocus& f = Focus();
+    if (f.hCapture == hWnd)
+        ReleaseCapture();
+    if (f.hActive == hWnd)
+        f.hActive = nullptr;
     Platform::Internal::DropMessagesFor(hWnd);
     v.erase(it);
 }
@@ -96,15 +112,6 @@ bool IsWindow(HWND hWnd)
             return true;
     }
     return false;
-}
-
-HWND FindWindowBySdlId(uint32_t uId)
-{
-    for (const auto& p : Windows()) {
-        if (p->m_pSdlWindow && p->m_uSdlId == uId)
-            return p.get();
-    }
-    return nullptr;
 }
 
 RECT FrameInsets(DWORD dwStyle, DWORD /*dwExStyle*/, bool bMenu)
@@ -139,14 +146,22 @@ POINT ClientSize(HWND hWnd)
     return {std::max<LONG>(size.x - in.left - in.right, 0), std::max<LONG>(size.y - in.top - in.bottom, 0)};
 }
 
+void SetActive(HWND hWnd)
+{
+    Focus().hActive = hWnd;
+}
+
+void ResetWindows()
+{
+    while (!Windows().empty())
+        DropRecord(Windows().back().get());
+    Classes().clear();
+    Focus() = SFocus{};
+}
+
 }  // namespace Platform::Internal
 
 namespace Platform {
-
-SDL_Window* GetSDLWindow(HWND hWnd)
-{
-    return Internal::IsWindow(hWnd) ? hWnd->m_pSdlWindow : nullptr;
-}
 
 HWND GetMainWindow()
 {
@@ -155,19 +170,6 @@ HWND GetMainWindow()
             return p.get();
     }
     return nullptr;
-}
-
-void Reset()
-{
-    // No WM_DESTROY here: the game that owned these windows is gone.
-    while (!Windows().empty())
-        DropRecord(Windows().back().get());
-    Classes().clear();
-    Internal::ResetQueue();
-    Internal::ResetInput();
-    Internal::ResetClipboard();
-    Internal::ResetMessageBox();
-    Internal::ResetIme();
 }
 
 }  // namespace Platform
@@ -201,21 +203,10 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR szClass, LPCSTR szTitle, DWORD dwSty
     HWND hWnd = rec.get();
     Windows().push_back(std::move(rec));
 
-    if (Platform::Internal::VideoReady()) {
-        POINT org = Platform::Internal::ClientOrigin(hWnd);
-        POINT size = Platform::Internal::ClientSize(hWnd);
-        Uint32 flags = SDL_WINDOW_HIDDEN;
-        if ((dwStyle & WS_CAPTION) != WS_CAPTION)
-            flags |= SDL_WINDOW_BORDERLESS;
-        std::string title = Platform::GbkToUtf8(hWnd->m_szTitle);
-        hWnd->m_pSdlWindow = SDL_CreateWindow(title.c_str(), org.x, org.y, std::max<LONG>(size.x, 1),
-                                              std::max<LONG>(size.y, 1), flags);
-        if (!hWnd->m_pSdlWindow) {
-            std::fprintf(stderr, "CreateWindowEx: SDL_CreateWindow failed: %s\n", SDL_GetError());
-            DropRecord(hWnd);
-            return nullptr;
-        }
-        hWnd->m_uSdlId = SDL_GetWindowID(hWnd->m_pSdlWindow);
+    if (!Platform::Backend().CreateNativeWindow(hWnd, Platform::GbkToUtf8(hWnd->m_szTitle), ClientOnScreen(hWnd),
+                                                Bordered(hWnd))) {
+        DropRecord(hWnd);
+        return nullptr;
     }
 
     // A window procedure that answers -1 to WM_CREATE refuses its window.
@@ -243,38 +234,31 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     if (!IsWindow(hWnd))
         return FALSE;
+    using EShow = Platform::IBackend::EShow;
     BOOL bWasVisible = hWnd->m_bVisible ? TRUE : FALSE;
-    SDL_Window* pWin = hWnd->m_pSdlWindow;
+    EShow eShow = EShow::Show;
     switch (nCmdShow) {
     case SW_HIDE:
         hWnd->m_bVisible = false;
-        if (pWin)
-            SDL_HideWindow(pWin);
+        eShow = EShow::Hide;
         break;
     case SW_MINIMIZE:
         hWnd->m_bVisible = true;
         hWnd->m_bIconic = true;
-        if (pWin) {
-            SDL_ShowWindow(pWin);
-            SDL_MinimizeWindow(pWin);
-        }
+        eShow = EShow::Minimise;
         break;
     case SW_RESTORE:
         hWnd->m_bVisible = true;
         hWnd->m_bIconic = false;
-        if (pWin) {
-            SDL_ShowWindow(pWin);
-            SDL_RestoreWindow(pWin);
-        }
+        eShow = EShow::Restore;
         Platform::Internal::SetActive(hWnd);
         break;
     default:
         hWnd->m_bVisible = true;
-        if (pWin)
-            SDL_ShowWindow(pWin);
         Platform::Internal::SetActive(hWnd);
         break;
     }
+    Platform::Backend().ShowNativeWindow(hWnd, eShow);
     return bWasVisible;
 }
 
@@ -288,7 +272,7 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int w, int h, BOOL /*bRepaint*/)
     if (!IsWindow(hWnd))
         return FALSE;
     hWnd->m_rcWindow = {x, y, x + std::max(w, 0), y + std::max(h, 0)};
-    SyncSdlWindow(hWnd);
+    PlaceNative(hWnd);
     return TRUE;
 }
 
@@ -313,10 +297,9 @@ BOOL SetWindowPos(HWND hWnd, HWND hAfter, int x, int y, int w, int h, UINT uFlag
             hWnd->m_dwExStyle |= WS_EX_TOPMOST;
         else if (hAfter == HWND_NOTOPMOST)
             hWnd->m_dwExStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
-        if (hWnd->m_pSdlWindow)
-            SDL_SetWindowAlwaysOnTop(hWnd->m_pSdlWindow, (hWnd->m_dwExStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+        Platform::Backend().SetAlwaysOnTop(hWnd, (hWnd->m_dwExStyle & WS_EX_TOPMOST) != 0);
     }
-    SyncSdlWindow(hWnd);
+    PlaceNative(hWnd);
     if (uFlags & SWP_SHOWWINDOW)
         ShowWindow(hWnd, SW_SHOW);
     return TRUE;
@@ -326,8 +309,7 @@ BOOL SetForegroundWindow(HWND hWnd)
 {
     if (!IsWindow(hWnd))
         return FALSE;
-    if (hWnd->m_pSdlWindow)
-        SDL_RaiseWindow(hWnd->m_pSdlWindow);
+    Platform::Backend().RaiseNativeWindow(hWnd);
     Platform::Internal::SetActive(hWnd);
     return TRUE;
 }
@@ -353,7 +335,7 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG lValue)
     LONG lOld = static_cast<LONG>(*pField);
     *pField = static_cast<DWORD>(lValue);
     // The outer rectangle stays; the client area follows the new frame.
-    SyncSdlWindow(hWnd);
+    PlaceNative(hWnd);
     return lOld;
 }
 
@@ -387,8 +369,92 @@ int GetSystemMetrics(int nIndex)
 {
     if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN)
         return 0;
-    SDL_DisplayMode mode;
-    if (Platform::Internal::VideoReady() && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-        return nIndex == SM_CXSCREEN ? mode.w : mode.h;
-    return nIndex == SM_CXSCREEN ? HEADLESS_SCREEN_W : HEADLESS_SCREEN_H;
+    POINT size = Platform::Backend().GetDesktopSize();
+    return nIndex == SM_CXSCREEN ? size.x : size.y;
+}
+
+BOOL ScreenToClient(HWND hWnd, POINT* pPoint)
+{
+    if (!pPoint || !IsWindow(hWnd))
+        return FALSE;
+    POINT org = Platform::Internal::ClientOrigin(hWnd);
+    pPoint->x -= org.x;
+    pPoint->y -= org.y;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, POINT* pPoint)
+{
+    if (!pPoint || !IsWindow(hWnd))
+        return FALSE;
+    POINT org = Platform::Internal::ClientOrigin(hWnd);
+    pPoint->x += org.x;
+    pPoint->y += org.y;
+    return TRUE;
+}
+
+HWND GetActiveWindow()
+{
+    return Focus().hActive;
+}
+
+HWND SetCapture(HWND hWnd)
+{
+    HWND hOld = Focus().hCapture;
+    if (!IsWindow(hWnd))
+        return hOld;
+    Focus().hCapture = hWnd;
+    Platform::Backend().CaptureMouse(true);
+    return hOld;
+}
+
+BOOL ReleaseCapture()
+{
+    if (Focus().hCapture)
+        Platform::Backend().CaptureMouse(false);
+    Focus().hCapture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    return Focus().hCapture;
+}
+
+LRESULT DispatchMessage(const MSG* pMsg)
+{
+    if (!pMsg || !IsWindow(pMsg->hwnd))
+        return 0;
+    return pMsg->hwnd->m_pfnWndProc(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+}
+
+LRESULT DefWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM /*lParam*/)
+{
+    switch (uMsg) {
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            PostMessage(hWnd, WM_CLOSE, 0, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+BOOL PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    // A null window posts to the thread, as Windows does.
+    if (hWnd && !IsWindow(hWnd))
+        return FALSE;
+    Platform::Internal::QueueMessage(hWnd, uMsg, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(hWnd))
+        return 0;
+    return hWnd->m_pfnWndProc(hWnd, uMsg, wParam, lParam);
 }

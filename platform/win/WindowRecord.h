@@ -1,12 +1,15 @@
-// Inside the platform layer only: what a window handle points at, and the shared state the
-// window, message, input and backend files keep in step.
+// Inside the platform layer only: what a window handle points at, and what each part of the
+// window system offers the others. The parts call down this list, never up it: the backend
+// (Backend.h) under all; input and the queue over it; windows over those; the window events,
+// which give backend events their Windows meaning, over windows.
 #pragma once
-#include <cstdint>
 #include <string>
 
 #include "platform/win/WinTypes.h"
 
-struct SDL_Window;
+namespace Platform {
+class IEventSink;
+}
 
 // A window handle is the address of one of these; every use looks it up first, so a stale or
 // made-up handle is refused rather than followed.
@@ -21,47 +24,42 @@ struct HWND__ {
     bool m_bVisible = false;
     bool m_bIconic = false;
     bool m_bDestroying = false;
-    SDL_Window* m_pSdlWindow = nullptr;
-    uint32_t m_uSdlId = 0;
 };
 
 namespace Platform::Internal {
 
+// Input.cpp: key, button and cursor state.
+void SetKey(int nVirtKey, bool bDown);
+bool IsKeyDown(int nVirtKey);
+WPARAM MouseKeyFlags();
+void SetCursorScreen(int x, int y);
+POINT CursorScreen();
+void ResetInput();
+
+// MessageQueue.cpp: the queue. Queued messages are stamped with the time and cursor position.
+void QueueMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+void DropMessagesFor(HWND hWnd);
+bool IsQueued(HWND hWnd, UINT uMsg, WPARAM wParam);
+void ResetQueue();
+void ResetMessageBox();
+
+// Clipboard.cpp.
+void ResetClipboard();
+
+// Window.cpp: window records, activation and capture.
 // True for a window that exists and is not yet destroyed.
 bool IsWindow(HWND hWnd);
-// The window showing this SDL window id, or null.
-HWND FindWindowBySdlId(uint32_t uId);
 // Frame sizes around the client area for a style: how far each edge lies outside it.
 RECT FrameInsets(DWORD dwStyle, DWORD dwExStyle, bool bMenu);
 // Screen position of the window's client area origin (0, 0 for an unknown handle).
 POINT ClientOrigin(HWND hWnd);
 // Client size of a window (0, 0 for an unknown handle).
 POINT ClientSize(HWND hWnd);
-
-// The message queue, as the backend fills it.
-void QueueMessage(const MSG& msg);
-void DropMessagesFor(HWND hWnd);
-bool IsQueued(HWND hWnd, UINT uMsg, WPARAM wParam);
-void ResetQueue();
-
-// Key, button, cursor, capture and activation state.
-void SetKey(int nVirtKey, bool bDown);
-bool IsKeyDown(int nVirtKey);
-WPARAM MouseKeyFlags();
-void SetCursorScreen(int x, int y);
-POINT CursorScreen();
 void SetActive(HWND hWnd);
-void ForgetWindow(HWND hWnd);
-void ResetInput();
+// Drops every window (no WM_DESTROY: the game that owned them is gone) and class.
+void ResetWindows();
 
-void ResetClipboard();
-void ResetMessageBox();
-
-// True when SDL video is up and windows are real; makes the backend choice on first use.
-bool VideoReady();
-// Moves waiting SDL events into the queue as messages (nothing headless).
-void PumpEvents();
-// Waits a little for an SDL event (returns at once headless).
-bool WaitForEvent(int nTimeoutMs);
+// WindowEvents.cpp: where the backend's events go.
+IEventSink& WindowEvents();
 
 }  // namespace Platform::Internal

@@ -47,7 +47,7 @@ struct Screen {
     ICanvas* pCanvas;
 };
 
-TEST_F(CanvasMgrTest, EngineRootMakesTheManagerAndHeadlessPresentKeepsTheFrame)
+TEST_F(CanvasMgrTest, EngineRootMakesTheManagerAndPresentNotesEachFrame)
 {
     test::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "Log");
@@ -75,15 +75,9 @@ TEST_F(CanvasMgrTest, EngineRootMakesTheManagerAndHeadlessPresentKeepsTheFrame)
     ASSERT_EQ(pFrame->nCount, 1);
     ASSERT_EQ(pFrame->nWidth, 16);
     ASSERT_EQ(pFrame->nHeight, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(pFrame->pixels[static_cast<size_t>(y) * 16 + x], screen.pBitmap->GetRow(y)[x]) << x << "," << y;
-
-    // A later frame replaces the kept one.
-    screen.pCanvas->Fill(0x1234, nullptr);
+    EXPECT_EQ(pFrame->pPixels, screen.pBitmap->GetRow(0));
     screen.pCanvas->Present(nullptr, 0, 0, 0, 0, 16, 8);
     EXPECT_EQ(pFrame->nCount, 2);
-    EXPECT_EQ(pFrame->pixels[17], 0x1234);
 }
 
 TEST_F(CanvasMgrTest, PresentTakesThePartAskedForWithinTheTarget)
@@ -94,8 +88,8 @@ TEST_F(CanvasMgrTest, PresentTakesThePartAskedForWithinTheTarget)
     const kx::SPresentedFrame& frame = mgr.GetLastFrame();
     ASSERT_EQ(frame.nWidth, 4);
     ASSERT_EQ(frame.nHeight, 3);
-    EXPECT_EQ(frame.pixels[0], screen.pBitmap->GetRow(1)[2]);
-    EXPECT_EQ(frame.pixels[11], screen.pBitmap->GetRow(3)[5]);
+    EXPECT_EQ(frame.At(0, 0), screen.pBitmap->GetRow(1)[2]);
+    EXPECT_EQ(frame.At(3, 2), screen.pBitmap->GetRow(3)[5]);
     // Reaching past the target is cut to it; no size at all means the whole target.
     screen.pCanvas->Present(nullptr, 0, 0, 7, 4, 100, 100);
     EXPECT_EQ(frame.nWidth, 3);

@@ -10,6 +10,7 @@
 
 #include "platform/ime/Ime.h"
 #include "platform/win/SdlBackend.h"
+#include "platform/win/WindowRecord.h"
 #include "tests/platform/WinFixture.h"
 
 namespace {
@@ -45,8 +46,8 @@ protected:
 
     std::vector<MSG> Feed(const SDL_Event& ev)
     {
-        std::vector<MSG> out;
-        Platform::TranslateSdlEvent(ev, m_hWnd, out);
+        Platform::TranslateSdlEvent(ev, m_hWnd, Platform::Internal::WindowEvents());
+        std::vector<MSG> out = test::TakeQueued();
         for (const MSG& m : out)
             EXPECT_EQ(m.hwnd, m_hWnd);
         return out;

@@ -1,3 +1,5 @@
+// SDL events as the game's window procedure sees them: hand-built events go through the SDL
+// backend's translation and the window events into the queue, with no display.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -5,6 +7,7 @@
 #include <cstring>
 
 #include "platform/win/SdlBackend.h"
+#include "platform/win/WindowRecord.h"
 #include "tests/platform/WinFixture.h"
 
 namespace {
@@ -27,9 +30,8 @@ protected:
 
     std::vector<MSG> Feed(const SDL_Event& ev)
     {
-        std::vector<MSG> out;
-        Platform::TranslateSdlEvent(ev, m_hWnd, out);
-        return out;
+        Platform::TranslateSdlEvent(ev, m_hWnd, Platform::Internal::WindowEvents());
+        return test::TakeQueued();
     }
 
     static SDL_Event Key(Uint32 uType, SDL_Keycode sym, Uint8 uRepeat = 0)
@@ -253,6 +255,37 @@ TEST_F(SdlTranslateTest, FocusBecomesActivateWithMinimisedFlag)
     EXPECT_FALSE(IsIconic(m_hWnd));
 }
 
+// Focus that comes while the window is still an icon says "active, minimised", which the game
+// takes as inactive (world paused, sound off): the restore must end it as active.
+TEST_F(SdlTranslateTest, RestoringAFocusedWindowEndsActive)
+{
+    struct Case {
+        Uint8 uRestore;
+        Uint8 uFocus;  // what focus did while minimised
+        bool bActivates;
+    } cases[] = {
+        {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED, true},
+        {SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED, true},
+        {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "restore " << int(c.uRestore) << ", focus " << int(c.uFocus));
+        Feed(Window(SDL_WINDOWEVENT_MINIMIZED));
+        std::vector<MSG> out = Feed(Window(c.uFocus));
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(HIWORD(out[0].wParam), 1) << "still minimised";
+        out = Feed(Window(c.uRestore));
+        EXPECT_FALSE(IsIconic(m_hWnd));
+        if (!c.bActivates) {
+            EXPECT_TRUE(out.empty());
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].message, UINT(WM_ACTIVATE));
+        EXPECT_EQ(out[0].wParam, WPARAM(MAKELONG(WA_ACTIVE, 0)));
+    }
+}
+
 TEST_F(SdlTranslateTest, CloseBoxAndQuitAskTheMainWindowToClose)
 {
     SDL_Event quit = {};
@@ -278,6 +311,38 @@ TEST_F(SdlTranslateTest, EnteringAsksForTheCursorAndMovingKeepsScreenPoints)
     ClientToScreen(m_hWnd, &pt);
     EXPECT_EQ(pt.x, 410);
     EXPECT_EQ(pt.y, 320);
+}
+
+}  // namespace
+
+namespace {
+
+// Only a renderer that draws on the graphics card is kept; radeonsi names LLVM too, but it is
+// not llvmpipe.
+TEST(SdlRendererChoice, SoftwareRasterisersAreToldFromGraphicsCards)
+{
+    struct Case {
+        const char* szName;
+        bool bSoftwareFlag;
+        const char* szGl;
+        bool bSoftware;
+    } cases[] = {
+        {"software", true, "", true},
+        {"software", false, "", true},
+        {"opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"opengles2", false, "softpipe", true},
+        {"opengl", false, "Software Rasterizer", true},
+        {"opengl", false, "swrast", true},
+        {"opengl", false, "D3D12 (Microsoft Basic Render Driver)", true},
+        {"opengl", false, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"opengl", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"opengles2", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.szName << " / " << c.szGl);
+        EXPECT_EQ(Platform::IsSoftwareRenderer(c.szName, c.bSoftwareFlag, c.szGl), c.bSoftware);
+    }
 }
 
 }  // namespace

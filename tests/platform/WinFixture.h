@@ -1,5 +1,5 @@
 // A headless window system with one registered class whose window procedure records every
-// message it is handed.
+// message it is handed, and a reader of what the queue holds.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -54,5 +54,15 @@ protected:
         return v;
     }
 };
+
+// Everything the queue holds now, in order (WM_QUIT last, if posted).
+inline std::vector<MSG> TakeQueued()
+{
+    std::vector<MSG> out;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+        out.push_back(msg);
+    return out;
+}
 
 }  // namespace test

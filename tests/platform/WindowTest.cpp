@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/win/Backend.h"
 #include "tests/platform/WinFixture.h"
 
 namespace {
@@ -212,8 +213,7 @@ TEST_F(WindowTest, HeadlessNeverStartsSdlVideo)
     MSG msg;
     PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
     SetCursor(nullptr);
-    EXPECT_TRUE(Platform::IsHeadless());
-    EXPECT_EQ(Platform::GetSDLWindow(h), nullptr);
+    EXPECT_STREQ(Platform::Backend().GetName(), "null");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 

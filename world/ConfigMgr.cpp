@@ -256,15 +256,18 @@ bool CConfigMgr::LoadGoods(CScriptValue& table)
         info.lGrade = row.GetAt(3).ToInt();
         const int32_t lClassAsWritten = row.GetAt(4).ToInt();
         if (lClassAsWritten < 0 || lClassAsWritten > HERO_CLASSES) {
-            KX_ERROR("\xce\xef\xc6\xb7\xd0\xe8\xc7\xf3\xd6\xb0\xd2\xb5\xb4\xed\xce\xf3 %d", info.lId);  // 物品需求职业错误
+            // 物品需求职业错误
+            KX_ERROR("\xce\xef\xc6\xb7\xd0\xe8\xc7\xf3\xd6\xb0\xd2\xb5\xb4\xed\xce\xf3 %d", info.lId);
             return false;
         }
         if (info.lType < 0 || info.lType >= GOODS_TYPES) {
-            KX_ERROR("\xce\xef\xc6\xb7\xc0\xe0\xd0\xcd\xb4\xed\xce\xf3 %d", info.lId);  // 物品类型错误
+            // 物品类型错误
+            KX_ERROR("\xce\xef\xc6\xb7\xc0\xe0\xd0\xcd\xb4\xed\xce\xf3 %d", info.lId);
             return false;
         }
         if (info.lGrade < 1 || info.lGrade > GOODS_GRADES) {
-            KX_ERROR("\xce\xef\xc6\xb7\xb5\xb5\xb4\xce\xb4\xed\xce\xf3 %d", info.lId);  // 物品档次错误
+            // 物品档次错误
+            KX_ERROR("\xce\xef\xc6\xb7\xb5\xb5\xb4\xce\xb4\xed\xce\xf3 %d", info.lId);
             return false;
         }
         std::memcpy(info.szName, m_GoodsType[info.lType].szName[lClassAsWritten], sizeof(info.szName));

@@ -105,7 +105,8 @@ TEST_F(ConfigMgrTest, MonsterBoxAndQualityRangesAreOrderedAndSplitsNeedTwoNumber
     std::string strTable;
     int32_t lId = 1;
     for (const Case& c : cases)
-        strTable += Row(MONSTER_COLUMNS, {{1, std::to_string(lId++)}, {8, c.szBoxes}, {9, c.szQuality}, {17, c.szSplit}});
+        strTable +=
+            Row(MONSTER_COLUMNS, {{1, std::to_string(lId++)}, {8, c.szBoxes}, {9, c.szQuality}, {17, c.szSplit}});
     ASSERT_TRUE(Load("Monster.cse", strTable));
     lId = 1;
     for (const Case& c : cases) {
@@ -432,7 +433,8 @@ TEST_F(ConfigMgrTest, TheFileNamePicksTheReader)
 
     // A reload runs the same reader.
     const std::string strOne = "m\t42\n";
-    std::unique_ptr<kx::CScriptTable> pTable(kx::CScriptTable::Parse(strOne.data(), strOne.size(), "Monster.cse", nullptr));
+    std::unique_ptr<kx::CScriptTable> pTable(
+        kx::CScriptTable::Parse(strOne.data(), strOne.size(), "Monster.cse", nullptr));
     ASSERT_NE(pTable, nullptr);
     EXPECT_TRUE(m_pMgr->OnUpdateScript(pTable.get(), nullptr, "Monster.cse"));
     EXPECT_NE(m_pMgr->GetMonster(42), nullptr);

@@ -45,7 +45,8 @@ protected:
         const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
                                        "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
         for (int i = 0; i < FS_COUNT; ++i) {
-            g_pFileSystem[i] = m_pEngine->CreateFileSystem((data / (std::string(names[i]) + ".pak")).string().c_str(), 1);
+            const std::string strPack = (data / (std::string(names[i]) + ".pak")).string();
+            g_pFileSystem[i] = m_pEngine->CreateFileSystem(strPack.c_str(), 1);
             ASSERT_NE(g_pFileSystem[i], nullptr) << names[i];
         }
         g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
@@ -71,7 +72,8 @@ protected:
     static std::vector<int32_t> Column(const char* szTable, int nCol)
     {
         const std::string& strText = test::PackedConfigTables().at(szTable);
-        std::unique_ptr<kx::CScriptTable> pTable(kx::CScriptTable::Parse(strText.data(), strText.size(), szTable, nullptr));
+        std::unique_ptr<kx::CScriptTable> pTable(
+            kx::CScriptTable::Parse(strText.data(), strText.size(), szTable, nullptr));
         std::vector<int32_t> values;
         if (!pTable)
             return values;

@@ -144,7 +144,8 @@ TEST(ScriptValue, ConversionsAreTheFourOfTheTableAndNothingElse)
             CellTable row({make(nFrom)});
             CScriptValue cell = Cell(row);
             cell.ConvertTo(static_cast<ScriptValueType>(nTo));
-            const bool bConverts = (nFrom == 1 && nTo == 2) || (nFrom == 2 && nTo == 1) || (nFrom == 3 && (nTo == 1 || nTo == 2));
+            const bool bConverts =
+                (nFrom == 1 && nTo == 2) || (nFrom == 2 && nTo == 1) || (nFrom == 3 && (nTo == 1 || nTo == 2));
             EXPECT_EQ(static_cast<int>(cell.GetType()), bConverts ? nTo : nFrom);
         }
     }

@@ -53,8 +53,8 @@ int32_t Clamp(int32_t v, int32_t lLow, int32_t lHigh)
 // v * lNum / lDen (truncated) into an int, or false when it does not fit.
 bool ScaleRange(int64_t v, int64_t lNum, int64_t lDen, int32_t* pOut)
 {
-    // A product of two ints is below 2^62; past 2^32 no third of it fits an int anyway, and
-    // below, v * 3 stays well inside 64 bits.
+    // A product of two ints reaches 2^62, where v * 3 would wrap; past 2^32 not even two
+    // thirds of it fits an int, and below that v * 3 stays well inside 64 bits.
     constexpr int64_t LIMIT = int64_t{1} << 32;
     if (v > LIMIT || v < -LIMIT)
         return false;

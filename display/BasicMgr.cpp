@@ -128,6 +128,23 @@ bool CBasicMgr::PreloadMonster(int32_t lLookId)
     return true;
 }
 
+bool CBasicMgr::GetBodyPartIDs(int32_t lLookId, int32_t* pIds)
+{
+    if (!pIds)
+        return false;
+    for (int i = 0; i < MAX_BODY_PARTS; ++i)
+        pIds[i] = 0;
+    // Only the ids are asked for: the alphas and palette shifts go to buffers dropped after.
+    int32_t lAlphas[MAX_BODY_PARTS] = {};
+    int32_t lPalShifts[MAX_BODY_PARTS] = {};
+    if (g_ResLoader.GetLookParts(lLookId, pIds, lAlphas, lPalShifts))
+        return true;
+    // A look read only part way gives nothing rather than half a look.
+    for (int i = 0; i < MAX_BODY_PARTS; ++i)
+        pIds[i] = 0;
+    return false;
+}
+
 CMapItem* CBasicMgr::NewItem(int32_t lCID)
 {
     switch (lCID) {

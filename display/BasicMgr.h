@@ -61,6 +61,10 @@ public:
     // A picture id that failed once stays null without a second load.
     IBitmap* GetStaticBitmap(int32_t lResId);
 
+    // The 22 body-part resource ids of a look (0 for a part it lacks); all 0 and false for a
+    // look the tables do not know.
+    bool GetBodyPartIDs(int32_t lLookId, int32_t* pIds);
+
     // Resource ids of the part sprite groups the preloaded monster looks hold.
     std::vector<int32_t> GetPreloadedParts() const;
 

@@ -2,11 +2,8 @@
 // into a pack the game reads. Text sources (.res, .cse) are written in UTF-8 by people and
 // reach the game as GBK, so they are converted on the way in.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
-
-#include <iconv.h>
 
 #include "tools/PakWriter.h"
 
@@ -17,24 +14,6 @@ bool IsTextSource(const std::string& name)
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower.ends_with(".res") || lower.ends_with(".cse");
-}
-
-bool Utf8ToGbk(const std::string& in, std::string& out)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    out.assign(in.size() * 2 + 16, '\0');
-    char* pIn = const_cast<char*>(in.data());
-    size_t nIn = in.size();
-    char* pOut = out.data();
-    size_t nOut = out.size();
-    size_t r = iconv(cd, &pIn, &nIn, &pOut, &nOut);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1))
-        return false;
-    out.resize(out.size() - nOut);
-    return true;
 }
 
 }  // namespace
@@ -67,7 +46,7 @@ int main(int argc, char** argv)
         if (!IsTextSource(m.strName))
             continue;
         std::string gbk;
-        if (!Utf8ToGbk(m.strBytes, gbk)) {
+        if (!tools::Utf8ToGbk(m.strBytes, gbk)) {
             std::fprintf(stderr, "pak: %s: not UTF-8 text that GBK can hold\n", m.strName.c_str());
             return 1;
         }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <iconv.h>
 #include <zip.h>
 
 namespace tools {
@@ -92,6 +93,24 @@ bool CollectFolder(const std::string& strFolder, std::vector<PakMember>& members
     }
     std::sort(found.begin(), found.end(), [](const PakMember& a, const PakMember& b) { return a.strName < b.strName; });
     members.insert(members.end(), found.begin(), found.end());
+    return true;
+}
+
+bool Utf8ToGbk(const std::string& in, std::string& out)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    out.assign(in.size() * 2 + 16, '\0');
+    char* pIn = const_cast<char*>(in.data());
+    size_t nIn = in.size();
+    char* pOut = out.data();
+    size_t nOut = out.size();
+    size_t r = iconv(cd, &pIn, &nIn, &pOut, &nOut);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1))
+        return false;
+    out.resize(out.size() - nOut);
     return true;
 }
 

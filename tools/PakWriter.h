@@ -23,4 +23,8 @@ bool WritePak(const std::string& strPath, const std::vector<PakMember>& members,
 // names starting with '.' are left out.
 bool CollectFolder(const std::string& strFolder, std::vector<PakMember>& members, std::string* pError);
 
+// The text sources' UTF-8 as the game's GBK; false for text that is not UTF-8 or that GBK
+// cannot hold.
+bool Utf8ToGbk(const std::string& in, std::string& out);
+
 }  // namespace tools

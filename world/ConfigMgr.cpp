@@ -1,13 +1,366 @@
+// The manager and its monster and goods tables; the hero, trap, tip and tech tables are in
+// ConfigMgrHero.cpp.
 #include "world/ConfigMgr.h"
 
+#include <cstring>
+#include <limits>
+#include <utility>
+
 #include "common/EngineGlobals.h"
+#include "common/FunRandom.h"
+#include "display/BasicMgr.h"
+#include "display/ResLoader.h"
 #include "engine/Log.h"
+#include "world/ScriptValue.h"
 
 CConfigMgr* g_pConfigMgr = new CConfigMgr;
+
+namespace {
+
+// Load order, which is also the order the dispatch tests the names in: goods need their type
+// and grade rows, so those come first.
+constexpr const char* TABLE_NAMES[] = {
+    "MonsterLv.cse", "Monster.cse", "GoodsType.cse", "GoodsLv.cse", "Goods.cse",
+    "Actor.cse",     "ActorLv.cse", "TrapInfo.cse",  "TipInfo.cse", "TechInfo.cse",
+};
+constexpr int TABLE_COUNT = static_cast<int>(sizeof(TABLE_NAMES) / sizeof(TABLE_NAMES[0]));
+
+constexpr int32_t NO_GOODS_TYPE = -1;
+// The goods type that dresses each body part.
+constexpr int32_t BODY_PART_GOODS_TYPE[BODY_PART_COUNT] = {
+    0, 1, 3, 1, 1, 1, 2, 2, 4, NO_GOODS_TYPE, 1,
+    NO_GOODS_TYPE, NO_GOODS_TYPE, NO_GOODS_TYPE, NO_GOODS_TYPE, NO_GOODS_TYPE, NO_GOODS_TYPE, NO_GOODS_TYPE,
+    1, 1, NO_GOODS_TYPE, NO_GOODS_TYPE,
+};
+
+static_assert(BODY_PART_COUNT == MAX_BODY_PARTS);
+
+constexpr int32_t QUALITY_MAX = 1000;
+
+const CConfigMgr::GoodsLooks s_NoLooks;
+
+void Order(int32_t& a, int32_t& b)
+{
+    if (a > b)
+        std::swap(a, b);
+}
+
+int32_t Clamp(int32_t v, int32_t lLow, int32_t lHigh)
+{
+    return v < lLow ? lLow : (v > lHigh ? lHigh : v);
+}
+
+// v * lNum / lDen (truncated) into an int, or false when it does not fit.
+bool ScaleRange(int64_t v, int64_t lNum, int64_t lDen, int32_t* pOut)
+{
+    // A product of two ints reaches 2^62, where v * 3 would wrap; past 2^32 not even two
+    // thirds of it fits an int, and below that v * 3 stays well inside 64 bits.
+    constexpr int64_t LIMIT = int64_t{1} << 32;
+    if (v > LIMIT || v < -LIMIT)
+        return false;
+    const int64_t r = v * lNum / lDen;
+    if (r > std::numeric_limits<int32_t>::max() || r < std::numeric_limits<int32_t>::min())
+        return false;
+    *pOut = static_cast<int32_t>(r);
+    return true;
+}
+
+}  // namespace
+
+ST_MonsterInfo::ST_MonsterInfo()
+{
+    std::memset(this, 0, sizeof(*this));
+    lGoodsQuality[1] = QUALITY_MAX;
+}
+
+CConfigMgr::CConfigMgr() : m_MonsterLv{}, m_GoodsLv{}, m_GoodsType{}, m_Actors{}, m_ActorLv{} {}
 
 bool CConfigMgr::Init()
 {
     KX_LOG("[CConfigMgr] Create...");
+    for (const char* szName : TABLE_NAMES) {
+        if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(szName, this, 0)) {
+            KX_ERROR("CConfigMgr::Init, LoadScript [%s] false!", szName);
+            return false;
+        }
+    }
     KX_LOG("[CConfigMgr] Over");
     return true;
+}
+
+bool CConfigMgr::OnLoadScript(IScriptTable* pTable, IResScript*, const char* szFileName)
+{
+    if (!pTable || !szFileName)
+        return false;
+    using Reader = bool (CConfigMgr::*)(CScriptValue&);
+    static constexpr Reader READERS[] = {
+        &CConfigMgr::LoadMonsterLv, &CConfigMgr::LoadMonster, &CConfigMgr::LoadGoodsType,
+        &CConfigMgr::LoadGoodsLv,   &CConfigMgr::LoadGoods,   &CConfigMgr::LoadActor,
+        &CConfigMgr::LoadActorLv,   &CConfigMgr::LoadTrapInfo, &CConfigMgr::LoadTipInfo,
+        &CConfigMgr::LoadTechInfo,
+    };
+    static_assert(sizeof(READERS) / sizeof(READERS[0]) == TABLE_COUNT);
+    // "MonsterLv.cse" holds no "Monster.cse", nor "GoodsLv.cse" a "Goods.cse": the first
+    // name contained picks the reader.
+    for (int i = 0; i < TABLE_COUNT; ++i) {
+        if (std::strstr(szFileName, TABLE_NAMES[i])) {
+            CScriptValue table;
+            table.Attach(pTable);
+            return (this->*READERS[i])(table);
+        }
+    }
+    return false;
+}
+
+bool CConfigMgr::OnUpdateScript(IScriptTable* pTable, IResScript* pDocument, const char* szFileName)
+{
+    return OnLoadScript(pTable, pDocument, szFileName);
+}
+
+bool CConfigMgr::LoadMonsterLv(CScriptValue& table)
+{
+    // Exactly six rows, each index once: a row left zero would divide souls by 0.
+    bool bSeen[MONSTER_LV_ROWS] = {};
+    const int nCount = table.GetCount();
+    for (int r = 0; r < MONSTER_LV_ROWS; ++r) {
+        if (r >= nCount) {
+            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d missing: the table needs %d rows", r, MONSTER_LV_ROWS);
+            return false;
+        }
+        CScriptValue row = table.GetAt(r);
+        const int32_t lIndex = row.GetAt(0).ToInt();
+        if (lIndex < 0 || lIndex >= MONSTER_LV_ROWS) {
+            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: index %d outside 0..%d", r, lIndex, MONSTER_LV_ROWS - 1);
+            return false;
+        }
+        if (bSeen[lIndex]) {
+            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: index %d given twice", r, lIndex);
+            return false;
+        }
+        ST_MonsterLvInfo lv;
+        lv.lHPBase = row.GetAt(1).ToInt();
+        lv.lAttackBase = row.GetAt(2).ToInt();
+        lv.lSoulBase = row.GetAt(3).ToInt();
+        lv.lDropBase = row.GetAt(4).ToInt();
+        if (lv.lSoulBase <= 0) {
+            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: soul base %d, must be above 0", r, lv.lSoulBase);
+            return false;
+        }
+        bSeen[lIndex] = true;
+        m_MonsterLv[lIndex] = lv;
+    }
+    return true;
+}
+
+bool CConfigMgr::LoadMonster(CScriptValue& table)
+{
+    m_Monsters.clear();
+    m_RandomMonsters.clear();
+    const int nCount = table.GetCount();
+    for (int r = 0; r < nCount; ++r) {
+        CScriptValue row = table.GetAt(r);
+        ST_MonsterInfo info;
+        ReadCellText(row.GetAt(0), info.szName);
+        info.lId = row.GetAt(1).ToInt();
+        info.lViewRes = row.GetAt(2).ToInt();
+        info.lBarPic = row.GetAt(3).ToInt();
+        info.lBarFlag = row.GetAt(4).ToInt();
+        info.lRandomFlag = row.GetAt(5).ToInt();
+        info.lCamp = row.GetAt(6).ToInt();
+        info.lReward = row.GetAt(7).ToInt();
+        // One number is an exact count, and a pair the wrong way round still a range: the
+        // box roll needs low <= high.
+        if (ReadCellList(row.GetAt(8), info.lBoxCount, 2) == 1)
+            info.lBoxCount[1] = info.lBoxCount[0];
+        Order(info.lBoxCount[0], info.lBoxCount[1]);
+        // One number leaves the high end at 1000.
+        ReadCellList(row.GetAt(9), info.lGoodsQuality, 2);
+        for (int32_t& lQuality : info.lGoodsQuality)
+            lQuality = Clamp(lQuality, 0, QUALITY_MAX);
+        Order(info.lGoodsQuality[0], info.lGoodsQuality[1]);
+        info.lHPFactor = row.GetAt(10).ToInt();
+        info.lAttackFactor = row.GetAt(11).ToInt();
+        info.lMoveSpeed = row.GetAt(12).ToInt();
+        info.lFlying = row.GetAt(13).ToInt();
+        info.lPosture = row.GetAt(14).ToInt();
+        info.lTough = row.GetAt(15).ToInt();
+        info.lStatusResist = row.GetAt(16).ToInt();
+        int32_t lSplit[2] = {};
+        if (ReadCellList(row.GetAt(17), lSplit, 2) == 2) {
+            info.lSplitId = lSplit[0];
+            info.lSplitCount = lSplit[1];
+        }
+        info.lColumn18 = row.GetAt(18).ToInt();
+        ReadCellList(row.GetAt(19), info.lStatus, MONSTER_STATUSES);
+        ReadCellList(row.GetAt(20), info.lSkill, MONSTER_SKILLS);
+        info.lAIObject = row.GetAt(21).ToInt();
+        info.lAIMode = row.GetAt(22).ToInt();
+        if (info.lRandomFlag == 1)
+            m_RandomMonsters.push_back(info.lId);
+        m_Monsters[info.lId] = info;
+    }
+    return true;
+}
+
+bool CConfigMgr::LoadGoodsType(CScriptValue& table)
+{
+    std::memset(m_GoodsType, 0, sizeof(m_GoodsType));
+    const int nCount = table.GetCount() < GOODS_TYPES ? table.GetCount() : GOODS_TYPES;
+    for (int r = 0; r < nCount; ++r) {
+        CScriptValue row = table.GetAt(r);
+        // Chinese first in each pair.
+        for (int k = 0; k < GOODS_TYPE_SLOTS; ++k)
+            ReadCellTextByLanguage(row, 2 * k + 2, 2 * k + 1, m_GoodsType[r].szName[k], false);
+    }
+    return true;
+}
+
+bool CConfigMgr::LoadGoodsLv(CScriptValue& table)
+{
+    std::memset(m_GoodsLv, 0, sizeof(m_GoodsLv));
+    m_GoodsLooks.clear();
+    bool bSeen[GOODS_GRADES + 1] = {};
+    const int nCount = table.GetCount();
+    for (int r = 0; r < GOODS_GRADES; ++r) {
+        if (r >= nCount) {
+            KX_ERROR("CConfigMgr::LoadGoodsLv, row %d missing: the table needs %d rows", r, GOODS_GRADES);
+            return false;
+        }
+        CScriptValue row = table.GetAt(r);
+        const int32_t lGrade = row.GetAt(0).ToInt();
+        if (lGrade < 1 || lGrade > GOODS_GRADES) {
+            KX_ERROR("CConfigMgr::LoadGoodsLv, row %d: grade %d outside 1..%d", r, lGrade, GOODS_GRADES);
+            return false;
+        }
+        if (bSeen[lGrade]) {
+            KX_ERROR("CConfigMgr::LoadGoodsLv, row %d: grade %d given twice", r, lGrade);
+            return false;
+        }
+        bSeen[lGrade] = true;
+        for (int i = 0; i < ST_GoodsLvInfo::COUNT; ++i)
+            m_GoodsLv[lGrade].lValues[i] = row.GetAt(i + 1).ToInt();
+    }
+    return true;
+}
+
+bool CConfigMgr::LoadGoods(CScriptValue& table)
+{
+    m_Goods.clear();
+    m_GoodsLooks.clear();
+    const int nCount = table.GetCount();
+    for (int r = 0; r < nCount; ++r) {
+        CScriptValue row = table.GetAt(r);
+        ST_GoodsInfo info{};
+        info.lId = row.GetAt(1).ToInt();
+        info.lType = row.GetAt(2).ToInt();
+        info.lGrade = row.GetAt(3).ToInt();
+        const int32_t lClassAsWritten = row.GetAt(4).ToInt();
+        if (lClassAsWritten < 0 || lClassAsWritten > HERO_CLASSES) {
+            // 物品需求职业错误
+            KX_ERROR("\xce\xef\xc6\xb7\xd0\xe8\xc7\xf3\xd6\xb0\xd2\xb5\xb4\xed\xce\xf3 %d", info.lId);
+            return false;
+        }
+        if (info.lType < 0 || info.lType >= GOODS_TYPES) {
+            // 物品类型错误
+            KX_ERROR("\xce\xef\xc6\xb7\xc0\xe0\xd0\xcd\xb4\xed\xce\xf3 %d", info.lId);
+            return false;
+        }
+        if (info.lGrade < 1 || info.lGrade > GOODS_GRADES) {
+            // 物品档次错误
+            KX_ERROR("\xce\xef\xc6\xb7\xb5\xb5\xb4\xce\xb4\xed\xce\xf3 %d", info.lId);
+            return false;
+        }
+        std::memcpy(info.szName, m_GoodsType[info.lType].szName[lClassAsWritten], sizeof(info.szName));
+        info.lClass = lClassAsWritten == 0 ? GOODS_CLASS_ANY : lClassAsWritten - 1;
+        const ST_GoodsLvInfo& lv = m_GoodsLv[info.lGrade];
+        for (int32_t g = 0; g < GOODS_ATTRS; ++g) {
+            // In 64 bits: two factors of a table may well multiply past an int.
+            auto product = [&](int32_t c) {
+                return int64_t{lv.ClassFactor(g, c)} * int64_t{lv.TypeFactor(g, info.lType)};
+            };
+            int64_t llLow = 0;
+            int64_t llHigh = 0;
+            if (info.lClass != GOODS_CLASS_ANY) {
+                llLow = llHigh = product(info.lClass);
+            } else {
+                // Any class: from the weakest class's product to the strongest's.
+                llLow = std::numeric_limits<int32_t>::max();
+                llHigh = 0;
+                for (int32_t c = 0; c < HERO_CLASSES; ++c) {
+                    const int64_t v = product(c);
+                    llLow = v < llLow ? v : llLow;
+                    llHigh = v > llHigh ? v : llHigh;
+                }
+            }
+            int32_t* pRange = info.lAttr[g];
+            if (!ScaleRange(llLow, 2, 3, &pRange[0]) || !ScaleRange(llHigh, 3, 2, &pRange[1])) {
+                KX_ERROR("CConfigMgr::LoadGoods, goods %d: attribute %d range beyond int32", info.lId, g + 1);
+                return false;
+            }
+            // Only negative factors turn a range round; a roll needs low <= high.
+            Order(pRange[0], pRange[1]);
+        }
+        info.lPicId = info.lId;
+        m_Goods[info.lId] = info;
+    }
+    return true;
+}
+
+const ST_MonsterInfo* CConfigMgr::GetMonster(int32_t lId) const
+{
+    auto it = m_Monsters.find(lId);
+    return it == m_Monsters.end() ? nullptr : &it->second;
+}
+
+const ST_MonsterLvInfo& CConfigMgr::GetMonsterLv(int32_t lIndex) const
+{
+    return m_MonsterLv[Clamp(lIndex, 0, MONSTER_LV_ROWS - 1)];
+}
+
+int32_t CConfigMgr::GetRandomMonsterId() const
+{
+    if (m_RandomMonsters.empty())
+        return 0;
+    return m_RandomMonsters[static_cast<size_t>(Fun_Random(static_cast<uint32_t>(m_RandomMonsters.size())))];
+}
+
+const ST_GoodsInfo* CConfigMgr::GetGoods(int32_t lId) const
+{
+    auto it = m_Goods.find(lId);
+    return it == m_Goods.end() ? nullptr : &it->second;
+}
+
+const ST_GoodsLvInfo* CConfigMgr::GetGoodsLv(int32_t lGrade) const
+{
+    if (lGrade < 1 || lGrade > GOODS_GRADES)
+        return nullptr;
+    return &m_GoodsLv[lGrade];
+}
+
+const CConfigMgr::GoodsLooks& CConfigMgr::GetGoodsLooks(int32_t lGoodsId)
+{
+    auto it = m_GoodsLooks.find(lGoodsId);
+    if (it != m_GoodsLooks.end())
+        return it->second;
+    const ST_GoodsInfo* pGoods = GetGoods(lGoodsId);
+    const ST_GoodsLvInfo* pLv = pGoods ? GetGoodsLv(pGoods->lGrade) : nullptr;
+    if (!pLv)
+        return s_NoLooks;
+    GoodsLooks looks;
+    if (pGoods->lClass >= 0 && pGoods->lClass < HERO_CLASSES && g_pBasicMgr) {
+        // The grade's look for the class, reduced to the parts this goods type dresses.
+        int32_t lParts[BODY_PART_COUNT] = {};
+        g_pBasicMgr->GetBodyPartIDs(pLv->LookId(pGoods->lClass), lParts);
+        for (int32_t k = 0; k < BODY_PART_COUNT; ++k) {
+            if (BODY_PART_GOODS_TYPE[k] == pGoods->lType)
+                looks.emplace_back(k, lParts[k]);
+        }
+    }
+    return m_GoodsLooks.emplace(lGoodsId, std::move(looks)).first->second;
+}
+
+int32_t CConfigMgr::MakeGoodsId(int32_t lGrade, int32_t lClass, int32_t lType)
+{
+    const bool bAnyClass = lType == 5 || lType == 6;
+    return lGrade + lType * 100 + (bAnyClass ? 5000 : lClass * 1000 + 1000);
 }

@@ -122,6 +122,25 @@ private:
     std::string m_strHidden;
 };
 
+// The script loader over the Script pack, less one table.
+class CHidingScriptLoader final : public IScriptUpdateMgr {
+public:
+    CHidingScriptLoader(IScriptUpdateMgr* pReal, std::string strHidden)
+        : m_pReal(pReal), m_strHidden(std::move(strHidden))
+    {
+    }
+    bool LoadScript(const char* szFileName, IScriptLoadCallback* pCallback, int nReserved) override
+    {
+        if (szFileName && m_strHidden == szFileName)
+            return false;
+        return m_pReal->LoadScript(szFileName, pCallback, nReserved);
+    }
+
+private:
+    IScriptUpdateMgr* m_pReal;
+    std::string m_strHidden;
+};
+
 // The real engine, except for the one call a test makes fail; it counts the file systems made.
 class CFaultyEngine : public IKxEngine {
 public:
@@ -174,7 +193,15 @@ public:
     ICrashReporter* GetCrashReporter() override { return nullptr; }
     IScriptUpdateMgr* CreateScriptUpdateMgr() override
     {
-        return m_refuse == Refuse::ScriptUpdate ? nullptr : m_pReal->CreateScriptUpdateMgr();
+        if (m_refuse == Refuse::ScriptUpdate)
+            return nullptr;
+        IScriptUpdateMgr* pLoader = m_pReal->CreateScriptUpdateMgr();
+        // Tables come through the loader, not through the pack's file system.
+        if (pLoader && m_strHidePack == "Script") {
+            m_pHidingLoader = std::make_unique<CHidingScriptLoader>(pLoader, m_strHideFile);
+            return m_pHidingLoader.get();
+        }
+        return pLoader;
     }
     // As on a machine with no audio device.
     ISound* CreateSound(IResScript*, IFileSystem*, int) override { return nullptr; }
@@ -193,6 +220,7 @@ private:
     std::string m_strHidePack;
     std::string m_strHideFile;
     std::vector<std::unique_ptr<CHidingFileSystem>> m_Hiding;
+    std::unique_ptr<CHidingScriptLoader> m_pHidingLoader;
 };
 
 class StartUpTest : public ::testing::Test {
@@ -363,6 +391,20 @@ TEST_F(StartUpTest, MissingLifeBarPictureStopsStartUpAtTheDisplayManager)
         g_pBasicMgr->ReleaseShared();
         g_ResLoader.ReleaseAllData();
     }
+}
+
+TEST_F(StartUpTest, AMissingTableStopsStartUpAtTheConfigurationManager)
+{
+    EXPECT_FALSE(Start(Refuse::None, "Script", "Monster.cse"));
+    const std::string strLog = Log();
+    EXPECT_NE(strLog.find("[CBasicMgr] Over"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("[CConfigMgr] Create..."), std::string::npos) << strLog;
+    const size_t nInit = strLog.find("CConfigMgr::Init, LoadScript [Monster.cse] false!");
+    ASSERT_NE(nInit, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pConfigMgr->Init() false", nInit), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CConfigMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CStatusMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
 }
 
 class FrameTest : public StartUpTest {

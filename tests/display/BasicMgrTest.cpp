@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,21 @@ TEST_F(BasicMgrTest, InitFailsWithoutItsTablesOrItsPictures)
     m_UIFs.Add("Common\\Blood.TGA", SmallTga());
     m_AniUIFs.Remove("1.mfp");
     EXPECT_TRUE(g_pBasicMgr->Init()) << "a missing UI animation only draws nothing";
+}
+
+TEST_F(BasicMgrTest, BodyPartIdsOfALookAndNoneForAnUnknownLook)
+{
+    ASSERT_TRUE(WriteData());
+    WriteLooks({10665});
+    ASSERT_TRUE(g_ResLoader.LoadAllData());
+    int32_t lIds[MAX_BODY_PARTS];
+    std::fill(std::begin(lIds), std::end(lIds), -7);
+    EXPECT_TRUE(g_pBasicMgr->GetBodyPartIDs(10665, lIds));
+    for (int i = 0; i < MAX_BODY_PARTS; ++i)
+        EXPECT_EQ(lIds[i], i == 3 ? 900 : (i == 1 ? 901 : 0)) << "part " << i;
+    std::fill(std::begin(lIds), std::end(lIds), -7);
+    EXPECT_FALSE(g_pBasicMgr->GetBodyPartIDs(4242, lIds));
+    EXPECT_TRUE(std::all_of(std::begin(lIds), std::end(lIds), [](int32_t l) { return l == 0; }));
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The sample tables as the build packed them, read by a fresh manager with the display tables
+// loaded: what each table holds for the game to play, and that every look, look type, magic and
+// sound the tables name is in the packs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "display/ResLoader.h"
+#include "engine/KxEngine.h"
+#include "platform/kxengine/ScriptTable.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/SeededRandom.h"
+#include "tests/support/TestEnv.h"
+#include "tests/world/ConfigKit.h"
+#include "world/ConfigMgr.h"
+#include "world/ScriptValue.h"
+
+namespace {
+
+// Looks the tables name before the look-making step makes them: monsters as palette shifts over
+// the monster parts, the Archer, Mage and Priest, and the grade-5 equipment looks as tinted
+// parts. When that step lands, its looks leave this list (the test says which).
+const std::set<int32_t> LOOKS_TO_COME = {
+    1982, 1983, 1984, 1985, 1986, 1987, 1988, 1989, 1990, 1991, 1992, 1993,
+    10666, 10667, 10668,
+    10675, 10676, 10677, 10678,
+};
+
+class ConfigSampleTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
+        m_lOldLanguage = g_GlobalSetting.m_lLanguage;
+        g_GlobalSetting.m_lLanguage = 0;
+        const std::filesystem::path data = std::filesystem::path(test::RunFolder()) / "Data";
+        const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
+                                       "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
+        for (int i = 0; i < FS_COUNT; ++i) {
+            const std::string strPack = (data / (std::string(names[i]) + ".pak")).string();
+            g_pFileSystem[i] = m_pEngine->CreateFileSystem(strPack.c_str(), 1);
+            ASSERT_NE(g_pFileSystem[i], nullptr) << names[i];
+        }
+        g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
+        ASSERT_NE(g_pResMgr, nullptr);
+        ASSERT_TRUE(g_ResLoader.LoadAllData());
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        ASSERT_NE(g_pScriptUpdate, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Read());
+    }
+    void TearDown() override
+    {
+        g_GlobalSetting.m_lLanguage = m_lOldLanguage;
+        g_ResLoader.ReleaseAllData();
+        StopEngine();
+    }
+    // A fresh manager over the packs, in the current language.
+    void Read()
+    {
+        m_pMgr = std::make_unique<CConfigMgr>();
+        ASSERT_TRUE(m_pMgr->Init()) << (m_log.errors.empty() ? "" : m_log.errors.front());
+    }
+    // The ints of one column of a packed table, row by row.
+    static std::vector<int32_t> Column(const char* szTable, int nCol)
+    {
+        const std::string& strText = test::PackedConfigTables().at(szTable);
+        std::unique_ptr<kx::CScriptTable> pTable(
+            kx::CScriptTable::Parse(strText.data(), strText.size(), szTable, nullptr));
+        std::vector<int32_t> values;
+        if (!pTable)
+            return values;
+        CScriptValue table;
+        table.Attach(pTable.get());
+        for (int r = 0; r < table.GetCount(); ++r)
+            values.push_back(table.GetAt(r).GetAt(nCol).ToInt());
+        return values;
+    }
+    static std::vector<int32_t> LookParts(int32_t lLook)
+    {
+        std::vector<int32_t> ids(MAX_BODY_PARTS, 0), alphas(MAX_BODY_PARTS, 0), shifts(MAX_BODY_PARTS, 0);
+        if (!g_ResLoader.GetLookParts(lLook, ids.data(), alphas.data(), shifts.data()))
+            ids.clear();
+        return ids;
+    }
+
+    std::unique_ptr<CConfigMgr> m_pMgr;
+    int32_t m_lOldLanguage = 0;
+};
+
+TEST_F(ConfigSampleTest, MonsterLevelsRiseAndEveryRowHasASoulBase)
+{
+    for (int32_t i = 0; i < MONSTER_LV_ROWS; ++i) {
+        const ST_MonsterLvInfo& lv = m_pMgr->GetMonsterLv(i);
+        EXPECT_GT(lv.lSoulBase, 0) << i;
+        if (i == 0)
+            continue;
+        const ST_MonsterLvInfo& below = m_pMgr->GetMonsterLv(i - 1);
+        EXPECT_GT(lv.lHPBase, below.lHPBase) << i;
+        EXPECT_GT(lv.lAttackBase, below.lAttackBase) << i;
+        EXPECT_GT(lv.lSoulBase, below.lSoulBase) << i;
+        EXPECT_GT(lv.lDropBase, below.lDropBase) << i;
+    }
+    EXPECT_EQ(m_pMgr->GetMonsterLv(0).lHPBase, 100);
+    EXPECT_EQ(m_pMgr->GetMonsterLv(5).lHPBase, 500);
+    EXPECT_EQ(m_pMgr->GetMonsterLv(5).lDropBase, 1000);
+}
+
+TEST_F(ConfigSampleTest, TheMonstersOfTheSampleBattle)
+{
+    EXPECT_GE(m_pMgr->GetMonsters().size(), 15u);
+    std::vector<int32_t> random;
+    int nDropBasePath = 0;
+    for (int32_t lId = 101; lId <= 110; ++lId) {
+        SCOPED_TRACE(lId);
+        const ST_MonsterInfo* p = m_pMgr->GetMonster(lId);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->lCamp, 1);
+        EXPECT_EQ(p->lAIMode, 1);
+        EXPECT_GE(p->lReward, 1);
+        EXPECT_EQ(p->lTough, 0);
+        EXPECT_EQ(p->lRandomFlag, lId == 108 ? 0 : 1);
+        if (p->lRandomFlag == 1)
+            random.push_back(lId);
+        nDropBasePath += p->lBoxCount[1] == 0 ? 1 : 0;
+        EXPECT_EQ(p->lSkill[0], (800 + lId) * 1000 + 1) << "the kind's own skill, level 1";
+    }
+    EXPECT_EQ(nDropBasePath, 2);
+    EXPECT_EQ(m_pMgr->GetRandomMonsterIds(), random);
+    EXPECT_EQ(m_pMgr->GetMonster(104)->lFlying, 1);
+
+    const ST_MonsterInfo* pSlime = m_pMgr->GetMonster(107);
+    EXPECT_EQ(pSlime->lSplitId, 108);
+    EXPECT_EQ(pSlime->lSplitCount, 3);
+    EXPECT_EQ(m_pMgr->GetMonster(108)->lSplitId, 0);
+
+    const ST_MonsterInfo* pBoss = m_pMgr->GetMonster(120);
+    ASSERT_NE(pBoss, nullptr);
+    EXPECT_EQ(pBoss->lBarFlag, 1);
+    EXPECT_EQ(pBoss->lBoxCount[0], 2);
+    EXPECT_EQ(pBoss->lBoxCount[1], 3);
+    EXPECT_EQ(pBoss->lGoodsQuality[0], 600);
+    EXPECT_EQ(pBoss->lGoodsQuality[1], 1000);
+    EXPECT_EQ(pBoss->lTough, 1) << "the end monster";
+    EXPECT_EQ(pBoss->lStatusResist, 300);
+    EXPECT_GE(pBoss->lHPFactor, 8 * m_pMgr->GetMonster(101)->lHPFactor);
+
+    struct Ally {
+        int32_t lId, lLook, lAIObject, lAIMode;
+    };
+    for (const Ally& a : {Ally{95, 1993, 0, 2}, Ally{98, 1988, 0, 2}, Ally{99, 1999, 2, 0}}) {
+        const ST_MonsterInfo* p = m_pMgr->GetMonster(a.lId);
+        ASSERT_NE(p, nullptr) << a.lId;
+        EXPECT_EQ(p->lCamp, 2) << a.lId;
+        EXPECT_EQ(p->lViewRes, a.lLook) << a.lId;
+        EXPECT_EQ(p->lAIObject, a.lAIObject) << a.lId;
+        EXPECT_EQ(p->lAIMode, a.lAIMode) << a.lId;
+    }
+}
+
+TEST_F(ConfigSampleTest, AllGoodsTheIdMakerMakesExistWithTheirColumns)
+{
+    int nMade = 0;
+    for (int32_t lGrade = 1; lGrade <= GOODS_GRADES; ++lGrade) {
+        for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
+            const bool bAnyClass = lType >= 5;
+            for (int32_t lClass = 0; lClass < (bAnyClass ? 1 : HERO_CLASSES); ++lClass) {
+                const int32_t lId = CConfigMgr::MakeGoodsId(lGrade, lClass, lType);
+                const ST_GoodsInfo* p = m_pMgr->GetGoods(lId);
+                ASSERT_NE(p, nullptr) << lId;
+                EXPECT_EQ(p->lGrade, lGrade) << lId;
+                EXPECT_EQ(p->lType, lType) << lId;
+                EXPECT_EQ(p->lClass, bAnyClass ? GOODS_CLASS_ANY : lClass) << lId;
+                EXPECT_NE(p->szName[0], '\0') << lId;
+                ++nMade;
+            }
+        }
+    }
+    EXPECT_EQ(nMade, 110);
+    // Nothing besides them: every row's id is the one its columns make.
+    EXPECT_EQ(m_pMgr->GetAllGoods().size(), 110u);
+
+    struct Range {
+        int32_t lId, lAttr, lMin, lMax;
+    };
+    const Range ranges[] = {
+        {1101, 0, 0, 0},          // armour gives no attack
+        {1101, 1, 4000, 9000},    // Knight 60 x armour 100
+        {1101, 2, 24000, 54000},  // Knight 120 x armour 300
+        {1001, 0, 8000, 18000},   // a grade-1 weapon: about 8 to 18 attack
+        {1005, 0, 40000, 90000},  // grade 5: 40 to 90
+    };
+    for (const Range& r : ranges) {
+        const ST_GoodsInfo* p = m_pMgr->GetGoods(r.lId);
+        EXPECT_EQ(p->lAttr[r.lAttr][0], r.lMin) << r.lId << " attribute " << r.lAttr;
+        EXPECT_EQ(p->lAttr[r.lAttr][1], r.lMax) << r.lId << " attribute " << r.lAttr;
+    }
+    EXPECT_STREQ(m_pMgr->GetGoods(1001)->szName, "Longsword");
+}
+
+TEST_F(ConfigSampleTest, HeroClassesLevelsAndTheFifthSummon)
+{
+    const char* names[HERO_CLASSES] = {"Knight", "Archer", "Mage", "Priest"};
+    for (int32_t c = 0; c < HERO_CLASSES; ++c) {
+        SCOPED_TRACE(names[c]);
+        const ST_ActorInfo* p = m_pMgr->GetActor(c);
+        EXPECT_STREQ(p->szName, names[c]);
+        EXPECT_GE(p->lCost, 100);
+        EXPECT_LE(p->lCost, 200);
+        EXPECT_GE(p->lCooldown, 8000);
+        EXPECT_LE(p->lCooldown, 15000);
+        EXPECT_EQ(p->lFirstSkill, (c + 1) * 100000 + 1001) << "the basic attack's key";
+        for (int32_t k = 0; k < HERO_SKILLS; ++k)
+            EXPECT_EQ(p->lSkills[k], (c + 1) * 100 + k + 1);
+        EXPECT_EQ(m_pMgr->GetActorClassOf((c + 1) * 100 + 3), c) << "the player skill";
+        EXPECT_EQ(std::string(p->szDesc).find("\xa3\xac"), std::string::npos) << "plain commas in English";
+        for (int32_t lLevel = 1; lLevel <= 20; ++lLevel) {
+            const ST_ActorLvInfo& lv = m_pMgr->GetActorLv(c, lLevel);
+            EXPECT_GT(lv.lBaseHP, 0) << lLevel;
+            EXPECT_EQ(lv.lExp > 0, lLevel < 20) << lLevel;
+        }
+        EXPECT_EQ(m_pMgr->GetActorLv(c, 21).lBaseHP, 0);
+    }
+    EXPECT_EQ(m_pMgr->GetActorClassOf(202), 1);
+    EXPECT_STREQ(g_FifthSummonInfo.szName, "Stone Golem");
+    EXPECT_GE(g_FifthSummonInfo.lCost, 100);
+    EXPECT_GE(g_FifthSummonInfo.lCooldown, 8000);
+    EXPECT_NE(g_FifthSummonInfo.lHeadPic[1], 0);
+    EXPECT_NE(g_FifthSummonInfo.szDesc[0], '\0');
+}
+
+TEST_F(ConfigSampleTest, ChineseTextsArriveAsGbkWithTheirCommas)
+{
+    g_GlobalSetting.m_lLanguage = 1;
+    ASSERT_NO_FATAL_FAILURE(Read());
+    EXPECT_STREQ(m_pMgr->GetActor(0)->szName, "\xc6\xef\xca\xbf");  // 骑士
+    EXPECT_NE(std::string(m_pMgr->GetActor(0)->szDesc).find("\xa3\xac"), std::string::npos);
+    EXPECT_STREQ(g_FifthSummonInfo.szName, "\xca\xaf\xc4\xa7\xcf\xf1");  // 石魔像
+    EXPECT_STREQ(m_pMgr->GetGoods(1001)->szName, "\xb3\xa4\xbd\xa3");  // 长剑
+    EXPECT_NE(std::string(m_pMgr->GetTip(6)), "");
+}
+
+TEST_F(ConfigSampleTest, TrapsTipsAndTechs)
+{
+    const ST_TrapInfo* pSpikes = m_pMgr->GetTrap(1);
+    ASSERT_NE(pSpikes, nullptr);
+    ASSERT_EQ(pSpikes->lTileCount, 6);
+    const int32_t pairs[3][2] = {{0, 0}, {1, 0}, {-1, 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pSpikes->lTiles[2 * i], pairs[i][0]) << i;
+        EXPECT_EQ(pSpikes->lTiles[2 * i + 1], pairs[i][1]) << i;
+    }
+    EXPECT_EQ(pSpikes->lPeriod, 500);
+    EXPECT_EQ(pSpikes->lDamage, 40);
+    EXPECT_EQ(pSpikes->lBadStatus[0], 2001);
+    EXPECT_EQ(m_pMgr->GetTrap(2)->lDamage, -1);
+    EXPECT_EQ(m_pMgr->GetTrap(2)->lHelpStatus[0], 7001);
+    EXPECT_EQ(m_pMgr->GetTrap(3)->lTileCount, 18) << "nine cells";
+    EXPECT_EQ(m_pMgr->GetTrap(4)->lBadStatus[0], 4001);
+    for (const auto& entry : m_pMgr->GetTraps())
+        EXPECT_EQ(entry.second.lCamp, 2) << entry.first;
+
+    EXPECT_EQ(m_pMgr->GetTips().size(), 20u);
+    for (int32_t lTip : {3, 4, 5, 6, 11, 13, 14, 15})
+        EXPECT_STRNE(m_pMgr->GetTip(lTip), "") << lTip;
+
+    ASSERT_EQ(m_pMgr->GetTechs().size(), 12u);
+    std::set<std::string> anyScene;
+    for (const ST_TechInfo& t : m_pMgr->GetTechs()) {
+        if (t.lMinLevel <= 0)
+            anyScene.insert(t.szText);
+        else
+            EXPECT_TRUE(t.lMinLevel >= 101 && t.lMinLevel <= 103) << t.lId;
+    }
+    EXPECT_EQ(anyScene.size(), 6u);
+    test::SeededRandom seeded;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(anyScene.count(m_pMgr->GetRandomTech(100)), 1u) << "before the first scene with techs of its own";
+}
+
+TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
+{
+    // Look -> the table that names it.
+    std::map<int32_t, std::string> looks;
+    for (const auto& [lId, m] : m_pMgr->GetMonsters())
+        looks.emplace(m.lViewRes, "monster " + std::to_string(lId));
+    const std::vector<int32_t> actorLooks = Column("Actor.cse", 3);
+    ASSERT_EQ(actorLooks.size(), 5u);
+    for (int32_t c = 0; c < HERO_CLASSES; ++c)
+        looks.emplace(actorLooks[static_cast<size_t>(c)], "hero class " + std::to_string(c));
+    for (int32_t lGrade = 1; lGrade <= GOODS_GRADES; ++lGrade)
+        for (int32_t c = 0; c < HERO_CLASSES; ++c)
+            looks.emplace(m_pMgr->GetGoodsLv(lGrade)->LookId(c), "goods grade " + std::to_string(lGrade));
+
+    for (const auto& [lLook, strBy] : looks) {
+        SCOPED_TRACE("look " + std::to_string(lLook) + " of " + strBy);
+        int32_t lType = -1;
+        const bool bExists = g_ResLoader.GetLookType(lLook, &lType);
+        if (LOOKS_TO_COME.count(lLook)) {
+            EXPECT_FALSE(bExists) << "made now: take it off the looks to come";
+            continue;
+        }
+        ASSERT_TRUE(bExists);
+        EXPECT_GE(lType, 0);
+        EXPECT_LT(lType, g_ResLoader.GetLookTypeCount());
+        const std::vector<int32_t> parts = LookParts(lLook);
+        ASSERT_FALSE(parts.empty());
+        for (int32_t lPart : parts) {
+            if (lPart == 0)
+                continue;
+            EXPECT_TRUE(g_pFileSystem[FS_VTHING]->Exists((std::to_string(lPart) + ".msp").c_str())) << lPart;
+            EXPECT_NE(g_ResLoader.GetBodyPartRecord(lPart), nullptr) << lPart;
+        }
+    }
+    for (int32_t lLook : LOOKS_TO_COME)
+        EXPECT_EQ(looks.count(lLook), 1u) << lLook << " is to come but no table names it";
+
+    for (int32_t c = 0; c < HERO_CLASSES; ++c) {
+        const int32_t lType = m_pMgr->GetActor(c)->lViewRes;
+        EXPECT_TRUE(lType >= 0 && lType < g_ResLoader.GetLookTypeCount()) << "look type of class " << c;
+    }
+
+    IResScript* pSounds = g_pResMgr->OpenResScript("Sound.res", 0, nullptr);
+    ASSERT_NE(pSounds, nullptr);
+    for (const auto& [lId, t] : m_pMgr->GetTraps()) {
+        for (int32_t lMagic : {t.lAppearMagic, t.lCloseMagic, t.lLastMagic}) {
+            SCOPED_TRACE("trap " + std::to_string(lId) + " magic " + std::to_string(lMagic));
+            IResNode* pNode = g_ResLoader.GetMagicNode(lMagic);
+            ASSERT_NE(pNode, nullptr);
+            EXPECT_TRUE(g_pFileSystem[FS_VMAGIC]->Exists((std::to_string(lMagic) + ".mfp").c_str()));
+            SMagicParams params;
+            CResLoader::ReadMagicParams(pNode, &params);
+            if (params.lSoundID > 0) {
+                EXPECT_NE(pSounds->GetNode(params.lSoundID), nullptr) << "sound " << params.lSoundID;
+            }
+        }
+    }
+}
+
+TEST_F(ConfigSampleTest, HeroesWearTheLooksOfTheirGoods)
+{
+    const std::vector<int32_t> knight = LookParts(10665);
+    ASSERT_EQ(knight.size(), static_cast<size_t>(MAX_BODY_PARTS));
+    EXPECT_TRUE(std::equal(knight.begin(), knight.end(), m_pMgr->GetActor(0)->lDefaultLooks))
+        << "the class look's parts are the defaults";
+
+    // Grade-1 Knight armour: the body and the head of the Knight's look.
+    const CConfigMgr::GoodsLooks& armour = m_pMgr->GetGoodsLooks(1101);
+    std::map<int32_t, int32_t> parts(armour.begin(), armour.end());
+    EXPECT_EQ(parts.size(), 7u);
+    EXPECT_NE(parts[3], 0);
+    EXPECT_NE(parts[1], 0);
+    EXPECT_EQ(parts[3], knight[3]);
+    EXPECT_EQ(parts[1], knight[1]);
+    EXPECT_TRUE(m_pMgr->GetGoodsLooks(5501).empty()) << "an amulet dresses nothing";
+}
+
+}  // namespace

@@ -29,7 +29,7 @@ namespace {
 // the monster parts, the Archer, Mage and Priest, and the grade-5 equipment looks as tinted
 // parts. When that step lands, its looks leave this list (the test says which).
 const std::set<int32_t> LOOKS_TO_COME = {
-    1982, 1983, 1984, 1985, 1986, 1987, 1988, 1989, 1990, 1991, 1992, 1993,
+    1982, 1983, 1984, 1985, 1986, 1987, 1989, 1990, 1991, 1992, 1993,
     10666, 10667, 10668,
     10675, 10676, 10677, 10678,
 };
@@ -130,7 +130,9 @@ TEST_F(ConfigSampleTest, TheMonstersOfTheSampleBattle)
         if (p->lRandomFlag == 1)
             random.push_back(lId);
         nDropBasePath += p->lBoxCount[1] == 0 ? 1 : 0;
-        EXPECT_EQ(p->lSkill[0], (800 + lId) * 1000 + 1) << "the kind's own skill, level 1";
+        // Skill 903 is the game's boss chain: the spitter's own is 914.
+        const int32_t lOwnSkill = lId == 103 ? 914 : 800 + lId;
+        EXPECT_EQ(p->lSkill[0], lOwnSkill * 1000 + 1) << "the kind's own skill, level 1";
     }
     EXPECT_EQ(nDropBasePath, 2);
     EXPECT_EQ(m_pMgr->GetRandomMonsterIds(), random);
@@ -155,7 +157,7 @@ TEST_F(ConfigSampleTest, TheMonstersOfTheSampleBattle)
     struct Ally {
         int32_t lId, lLook, lAIObject, lAIMode;
     };
-    for (const Ally& a : {Ally{95, 1993, 0, 2}, Ally{98, 1988, 0, 2}, Ally{99, 1999, 2, 0}}) {
+    for (const Ally& a : {Ally{95, 1993, 0, 2}, Ally{98, 10665, 0, 2}, Ally{99, 1999, 2, 0}}) {
         const ST_MonsterInfo* p = m_pMgr->GetMonster(a.lId);
         ASSERT_NE(p, nullptr) << a.lId;
         EXPECT_EQ(p->lCamp, 2) << a.lId;
@@ -259,7 +261,7 @@ TEST_F(ConfigSampleTest, TrapsTipsAndTechs)
     }
     EXPECT_EQ(pSpikes->lPeriod, 500);
     EXPECT_EQ(pSpikes->lDamage, 40);
-    EXPECT_EQ(pSpikes->lBadStatus[0], 2001);
+    EXPECT_EQ(pSpikes->lBadStatus[0], 16001);
     EXPECT_EQ(m_pMgr->GetTrap(2)->lDamage, -1);
     EXPECT_EQ(m_pMgr->GetTrap(2)->lHelpStatus[0], 7001);
     EXPECT_EQ(m_pMgr->GetTrap(3)->lTileCount, 18) << "nine cells";

@@ -39,8 +39,10 @@ std::string GoodsLvRow(int nGrade, const std::array<int, 11>& attack, const std:
 {
     std::string str = std::to_string(nGrade) + "\t10665\t10666\t10667\t10668";
     for (const auto* pGroup : {&attack, &defence, &hp})
-        for (int v : *pGroup)
-            str += "\t" + std::to_string(v);
+        for (int v : *pGroup) {
+            str += '\t';
+            str += std::to_string(v);
+        }
     return str + "\n";
 }
 
@@ -339,8 +341,10 @@ TEST_F(ConfigMgrTest, HeroLevelsOutsideTheTableAreZero)
 TEST_F(ConfigMgrTest, TrapsReadTheirListsAndAnEmptyDamageMeansNone)
 {
     std::string strTiles = "0";
-    for (int i = 1; i < 250; ++i)
-        strTiles += "+" + std::to_string(i);
+    for (int i = 1; i < 250; ++i) {
+        strTiles += '+';
+        strTiles += std::to_string(i);
+    }
     ASSERT_TRUE(Load("TrapInfo.cse",
                      Lines({"spikes\t1\t11\t12\t13\t10000\t500\t0+0+1+0+-1+0\t2\t40\t1000\t2001",
                             "ring\t2\t21\t22\t23\t8000\t1000\t0+0\t2\t\t1000\t\t7001+7002",

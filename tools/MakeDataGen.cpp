@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "display/Color16.h"
 #include "display/FrameSort.h"
+#include "display/Palette.h"
 #include "display/ResLoader.h"
 #include "platform/kxengine/ResTable.h"
 #include "tools/ArtGen.h"
@@ -115,17 +117,26 @@ std::vector<Entry> ReadDescription(const std::string& strDir)
     for (const fs::path& path : files) {
         std::ifstream in(path);
         if (!in) throw DescError(path.string() + ": cannot be read");
-        std::string line;
-        int nLine = 0;
-        while (std::getline(in, line)) {
+        std::string raw, line;
+        int nLine = 0, nFirst = 0;
+        while (std::getline(in, raw)) {
             ++nLine;
-            if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+            if (size_t hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+            if (line.empty()) nFirst = nLine;
+            line += raw;
+            // A '\' at the end (before any comment) continues the entry on the next line.
+            size_t last = line.find_last_not_of(" \t\r");
+            if (last != std::string::npos && line[last] == '\\') {
+                line[last] = ' ';
+                continue;
+            }
             std::istringstream ss(line);
+            line.clear();
             std::vector<std::string> tokens;
             for (std::string t; ss >> t;) tokens.push_back(t);
             if (tokens.empty()) continue;
             Entry e;
-            e.strWhere = path.filename().string() + ":" + std::to_string(nLine);
+            e.strWhere = path.filename().string() + ":" + std::to_string(nFirst);
             e.strKind = tokens[0];
             if (tokens.size() < 2) e.Fail("an entry needs an id");
             std::vector<long> id = e.Ints(tokens[1]);
@@ -138,6 +149,8 @@ std::vector<Entry> ReadDescription(const std::string& strDir)
             }
             entries.push_back(std::move(e));
         }
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            throw DescError(path.filename().string() + ":" + std::to_string(nFirst) + ": continued past the end");
     }
     return entries;
 }
@@ -400,42 +413,91 @@ private:
     struct PartInfo {
         FigureKind kind;
         std::vector<int> actions;
+        std::vector<std::vector<long>> shifts;
     };
+
+    // Six numbers as a palette shift takes them: lightness, hue and saturation deltas, absolute
+    // flag, key colour 0xRRGGBB, hue range.
+    static std::vector<long> ShiftOf(const Entry& e, const std::string& strKey, const std::string& strValue)
+    {
+        std::vector<long> v = e.Ints(strValue);
+        if (v.size() != 6) e.Fail(strKey + " takes 6 numbers");
+        if (v[5] < 0 || v[5] > 360) e.Fail(strKey + " hue range out of 0..360");
+        if (v[4] < 0 || v[4] > 0xFFFFFF) e.Fail(strKey + " key colour is 0xRRGGBB");
+        return v;
+    }
+
+    // The sprite groups of one piece of a figure: every action it has, ascending, 8 directions each.
+    const std::vector<std::vector<SpriteFrame>>& PieceGroups(FigureKind kind, int nPiece)
+    {
+        auto key = std::make_pair(static_cast<int>(kind), nPiece);
+        auto it = m_pieces.find(key);
+        if (it != m_pieces.end()) return it->second;
+        std::vector<std::vector<SpriteFrame>> groups;
+        for (int a : FigureActions(kind))
+            for (int d = 0; d < kArtDirections; ++d) {
+                groups.emplace_back();
+                for (int f = 0; f < FigureFrameCount(kind, a); ++f) {
+                    ArtFrame art = MakeFigurePartFrame(kind, nPiece, a, d, f);
+                    groups.back().push_back(Cut(art, OpaqueBox(art)));
+                }
+            }
+        return m_pieces.emplace(key, std::move(groups)).first->second;
+    }
+
+    // The art palette with the tints baked in, in order, by the palette shift the views apply.
+    // Entry 255 stays the colour key.
+    std::vector<uint16_t> TintedPalette(const Entry& e) const
+    {
+        std::vector<uint16_t> colors(m_palette.colors, m_palette.colors + 256);
+        std::vector<std::string> tints = e.All("tint");
+        if (tints.empty()) return colors;
+        CColor16 base[256];
+        for (int i = 0; i < 256; ++i) base[i] = CColor16::FromWord(colors[static_cast<size_t>(i)]);
+        CPalette pal;
+        pal.SetColors(base, kArtTransparent);
+        for (const std::string& t : tints) {
+            std::vector<long> v = ShiftOf(e, "tint", t);
+            pal.ShiftHSL(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0,
+                         CColor16(static_cast<uint32_t>(v[4])), static_cast<int32_t>(v[5]));
+        }
+        const CColor16* pOut = pal.GetPalette(PAL_CHANGE_NONE);
+        for (int i = 0; i < kArtTransparent; ++i) colors[static_cast<size_t>(i)] = pOut[i].GetWord();
+        return colors;
+    }
 
     void Parts()
     {
         std::vector<kx::SResTableItem> records;
-        for (const Entry* e : Of("part")) {
+        std::vector<const Entry*> parts = Of("part");
+        for (const Entry* e : parts) {
             FigureKind kind = FigureOf(*e);
             int piece = Named<int>(*e, "piece", {{"body", static_cast<int>(FigurePart::Body)},
                                                  {"weapon", static_cast<int>(FigurePart::Weapon)},
                                                  {"head", static_cast<int>(FigurePart::Head)}});
             std::vector<int> actions = FigureActions(kind);
-            // The group holds only the actions the figure has, ascending, 8 directions each.
-            std::vector<std::vector<SpriteFrame>> groups;
-            for (int a : actions)
-                for (int d = 0; d < kArtDirections; ++d) {
-                    groups.emplace_back();
-                    for (int f = 0; f < FigureFrameCount(kind, a); ++f) {
-                        ArtFrame art = MakeFigurePartFrame(kind, piece, a, d, f);
-                        groups.back().push_back(Cut(art, OpaqueBox(art)));
-                    }
-                }
-            Write("VThing/" + std::to_string(e->nId) + ".msp", WriteAniGroupFile(groups, m_palette.colors, 256));
+            std::vector<uint16_t> colors = TintedPalette(*e);
+            Write("VThing/" + std::to_string(e->nId) + ".msp", WriteAniGroupFile(PieceGroups(kind, piece), colors.data(), 256));
+
+            // Another part's palette shifts come first, so one recolour can span a figure's parts.
+            std::vector<std::vector<long>> shifts;
+            if (const std::string* from = e->Find("shifts")) {
+                std::vector<long> from1 = e->Ints(*from);
+                auto it = from1.size() == 1 ? m_parts.find(static_cast<int>(from1[0])) : m_parts.end();
+                if (it == m_parts.end()) e->Fail("shifts names no part given before");
+                shifts = it->second.shifts;
+            }
+            for (const std::string& s : e->All("shift")) shifts.push_back(ShiftOf(*e, "shift", s));
+            if (shifts.size() > 15) e->Fail("at most 15 palette shifts");
 
             kx::SResTableItem rec;
             rec.dwId = static_cast<uint32_t>(e->nId);
             rec.data.assign(kBodyPartHead, 0);
             for (int a : actions) rec.data[static_cast<size_t>(a)] = 1;
-            // Palette shifts, numbered from 1: lightness, hue, saturation, absolute, key 0xRRGGBB, hue range.
-            for (const std::string& s : e->All("shift")) {
-                std::vector<long> v = e->Ints(s);
-                if (v.size() != 6) e->Fail("shift takes 6 numbers");
+            for (const auto& v : shifts)
                 for (long x : v) PutI32(rec.data, x);
-            }
-            if (e->All("shift").size() > 15) e->Fail("at most 15 palette shifts");
             records.push_back(std::move(rec));
-            m_parts[e->nId] = {kind, actions};
+            m_parts[e->nId] = {kind, actions, std::move(shifts)};
         }
         Write("Script/BodyPart.rcf", kx::WriteResTable(records));
     }
@@ -639,6 +701,7 @@ private:
     std::string m_out;
     ArtPalette m_palette;
     std::map<int, PartInfo> m_parts;
+    std::map<std::pair<int, int>, std::vector<std::vector<SpriteFrame>>> m_pieces;  // (figure, piece)
     std::vector<TypeInfo> m_types;
 };
 

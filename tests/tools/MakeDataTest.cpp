@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "display/Ani.h"
 #include "display/AniGroup.h"
 #include "display/FrameSort.h"
+#include "display/Palette.h"
 #include "display/Pic.h"
 #include "display/ResLoader.h"
 #include "engine/KxEngine.h"
@@ -53,6 +55,54 @@ std::map<std::string, std::string> ReadTree(const fs::path& root)
 }
 
 std::string Description() { return (fs::path(test::SourceFolder()) / "data" / "display").string(); }
+
+// The part and look entries of the description, as key=value lists: just enough of its grammar
+// (comments, continued lines) to say what the build was asked for.
+using Keys = std::vector<std::pair<std::string, std::string>>;
+std::map<std::string, std::map<int, Keys>> DescribedEntries()
+{
+    std::map<std::string, std::map<int, Keys>> entries;
+    for (const auto& de : fs::directory_iterator(Description())) {
+        if (de.path().extension() != ".txt")
+            continue;
+        std::ifstream in(de.path());
+        std::string raw, line;
+        while (std::getline(in, raw)) {
+            line += raw.substr(0, raw.find('#'));
+            size_t last = line.find_last_not_of(" \t\r");
+            if (last != std::string::npos && line[last] == '\\') {
+                line[last] = ' ';
+                continue;
+            }
+            std::istringstream ss(line);
+            line.clear();
+            std::string kind, id, kv;
+            if (!(ss >> kind >> id) || (kind != "part" && kind != "look"))
+                continue;
+            Keys& keys = entries[kind][std::stoi(id, nullptr, 0)];
+            while (ss >> kv)
+                keys.emplace_back(kv.substr(0, kv.find('=')), kv.substr(kv.find('=') + 1));
+        }
+    }
+    return entries;
+}
+
+std::vector<long> Numbers(const std::string& str, char cSep = ',')
+{
+    std::vector<long> v;
+    std::stringstream ss(str);
+    for (std::string item; std::getline(ss, item, cSep);)
+        v.push_back(std::strtol(item.c_str(), nullptr, 0));
+    return v;
+}
+
+std::string KeyOf(const Keys& keys, const std::string& strKey)
+{
+    for (const auto& kv : keys)
+        if (kv.first == strKey)
+            return kv.second;
+    return "";
+}
 
 // The display data the build made from the same description, read where the build left it.
 fs::path Made() { return test::GeneratedFolder(); }
@@ -272,6 +322,117 @@ TEST_F(MakeDataTest, FrameSortHasAnEntryPerLookTypeAndPutsTheWeaponBehindWhenFac
     }
 }
 
+TEST_F(MakeDataTest, TintsAreBakedIntoPalettesAndShiftLooksNameTheRecordsAsked)
+{
+    auto described = DescribedEntries();
+    std::map<int, Keys>& parts = described["part"];
+    int nTinted = 0;
+    for (const auto& [id, keys] : parts) {
+        if (KeyOf(keys, "tint").empty())
+            continue;
+        SCOPED_TRACE("part " + std::to_string(id));
+        ++nTinted;
+        // The base: the same piece of the same figure, untinted.
+        int nBase = 0;
+        for (const auto& [other, otherKeys] : parts)
+            if (!nBase && KeyOf(otherKeys, "tint").empty() && KeyOf(otherKeys, "figure") == KeyOf(keys, "figure") &&
+                KeyOf(otherKeys, "piece") == KeyOf(keys, "piece"))
+                nBase = other;
+        ASSERT_NE(nBase, 0);
+        CAniGroup tinted, base;
+        ASSERT_TRUE(tinted.Load(Pack("VThing"), (std::to_string(id) + ".msp").c_str(), id + RESKEY_ACTOR));
+        ASSERT_TRUE(base.Load(Pack("VThing"), (std::to_string(nBase) + ".msp").c_str(), nBase + RESKEY_ACTOR));
+        ASSERT_EQ(tinted.GetColorCount(), 256);
+        EXPECT_EQ(tinted.GetGroupCount(), base.GetGroupCount());
+        CPalette expected;
+        expected.SetColors(base.GetPalette(), 255);  // 255 is the colour key
+        for (const auto& [key, value] : keys)
+            if (key == "tint") {
+                std::vector<long> v = Numbers(value);
+                ASSERT_EQ(v.size(), 6u);
+                expected.ShiftHSL(v[0], v[1], v[2], v[3] != 0, CColor16(static_cast<uint32_t>(v[4])), v[5]);
+            }
+        int nChanged = 0;
+        for (int i = 0; i < 255; ++i) {
+            EXPECT_EQ(tinted.GetPalette()[i].GetWord(), expected.GetPalette(0)[i].GetWord()) << "entry " << i;
+            nChanged += !(tinted.GetPalette()[i] == base.GetPalette()[i]);
+        }
+        EXPECT_GT(nChanged, 0);
+        EXPECT_EQ(tinted.GetPalette()[255].GetWord(), base.GetPalette()[255].GetWord());
+    }
+    EXPECT_GT(nTinted, 0);
+
+    // Every shift number a look gives a part is that part's record of the description, counting
+    // the shifts it takes from another part first.
+    auto shiftsOf = [&](int nPart) {
+        std::vector<std::vector<long>> list;
+        if (std::string from = KeyOf(parts[nPart], "shifts"); !from.empty())
+            for (const auto& [key, value] : parts[std::stoi(from)])
+                if (key == "shift")
+                    list.push_back(Numbers(value));
+        for (const auto& [key, value] : parts[nPart])
+            if (key == "shift")
+                list.push_back(Numbers(value));
+        return list;
+    };
+    IResTable* pParts = Table("BodyPart.rcf");
+    IResTable* pCreature = Table("Creature.rcf");
+    ASSERT_TRUE(pParts && pCreature);
+    int nShifted = 0;
+    for (const auto& [look, keys] : described["look"])
+        for (const auto& [key, value] : keys) {
+            std::vector<long> v = Numbers(value, ':');
+            if (key != "part" || v.size() < 3 || (v.size() == 3 && v[2] > 15))
+                continue;
+            SCOPED_TRACE("look " + std::to_string(look) + " part " + value);
+            const long nShift = v.back();
+            const std::vector<std::vector<long>> list = shiftsOf(static_cast<int>(v[1]));
+            ASSERT_GE(nShift, 1);
+            ASSERT_LE(nShift, static_cast<long>(list.size()));
+            RESHANDLE h = pParts->Find(static_cast<uint32_t>(v[1]));
+            ASSERT_NE(h, nullptr);
+            ASSERT_GE(pParts->GetSize(h), CREATURE_ACTIONS + 24 * static_cast<int>(nShift));
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(I32(pParts->GetData(h), CREATURE_ACTIONS + 24 * (static_cast<int>(nShift) - 1) + 4 * k),
+                          list[static_cast<size_t>(nShift - 1)][static_cast<size_t>(k)])
+                    << "value " << k;
+            ++nShifted;
+        }
+    EXPECT_GT(nShifted, 0);
+
+    // The boss's shift turns the beast's hide dark red.
+    RESHANDLE hBoss = pCreature->Find(1987);
+    ASSERT_NE(hBoss, nullptr);
+    RESHANDLE hRes = pCreature->GetChild(pCreature->GetChild(hBoss, 0), 0);
+    ASSERT_EQ(pCreature->GetSize(hRes), 5);
+    const int32_t lPart = I32(pCreature->GetData(hRes), 0);
+    const int nShift = pCreature->GetData(hRes)[4];
+    CAniGroup beast;
+    ASSERT_TRUE(beast.Load(Pack("VThing"), (std::to_string(lPart) + ".msp").c_str(), lPart + RESKEY_ACTOR));
+    const uint8_t* pShift = pParts->GetData(pParts->Find(static_cast<uint32_t>(lPart))) + CREATURE_ACTIONS + 24 * (nShift - 1);
+    CPalette boss;
+    boss.SetColors(beast.GetPalette(), 255);
+    boss.ShiftHSL(I32(pShift, 0), I32(pShift, 4), I32(pShift, 8), I32(pShift, 12) != 0,
+                  CColor16(static_cast<uint32_t>(I32(pShift, 16))), I32(pShift, 20));
+    int nRed = 0, nLight = 0, nLightBefore = 0;
+    for (int i = 0; i < 255; ++i) {
+        if (boss.GetPalette(0)[i] == beast.GetPalette()[i])
+            continue;
+        int32_t h, sat, l, h0, s0, l0;
+        boss.GetPalette(0)[i].ToHSL(h, sat, l);
+        beast.GetPalette()[i].ToHSL(h0, s0, l0);
+        nLight += l;
+        nLightBefore += l0;
+        // Below that the 16-bit colours are too coarse to hold a hue.
+        if (l >= 40) {
+            EXPECT_TRUE(h <= 45 || h >= 315) << "entry " << i << " hue " << h;
+            ++nRed;
+        }
+    }
+    EXPECT_GT(nRed, 0);
+    EXPECT_LT(nLight, nLightBefore) << "darker";
+}
+
 TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
 {
     IResTable* pBmp = Table("bmp.rcf");
@@ -389,6 +550,10 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
         {"lifebar 0\npart 5 figure=hero piece=body\nlooktype 0 figure=hero periods=1,1,1,1,1,0,0,0,0\n"
          "look 7 type=0 part=3:6\n",
          "d.txt:4"},
+        {"lifebar 0\npart 5 figure=hero piece=body tint=10,20,30\n", "d.txt:2"},
+        // A continued entry is named by its first line.
+        {"lifebar 0\npart 5 figure=hero piece=body \\\n    shifts=9\n", "d.txt:2"},
+        {"lifebar 0\n\npart 5 figure=hero piece=body \\\n", "d.txt:3"},
     };
     for (const Case& c : cases) {
         test::TempDir desc, out;

@@ -25,15 +25,6 @@
 
 namespace {
 
-// Looks the tables name before the look-making step makes them: monsters as palette shifts over
-// the monster parts, the Archer, Mage and Priest, and the grade-5 equipment looks as tinted
-// parts. When that step lands, its looks leave this list (the test says which).
-const std::set<int32_t> LOOKS_TO_COME = {
-    1982, 1983, 1984, 1985, 1986, 1987, 1989, 1990, 1991, 1992, 1993,
-    10666, 10667, 10668,
-    10675, 10676, 10677, 10678,
-};
-
 class ConfigSampleTest : public test::EngineTest {
 protected:
     void SetUp() override
@@ -304,12 +295,7 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
     for (const auto& [lLook, strBy] : looks) {
         SCOPED_TRACE("look " + std::to_string(lLook) + " of " + strBy);
         int32_t lType = -1;
-        const bool bExists = g_ResLoader.GetLookType(lLook, &lType);
-        if (LOOKS_TO_COME.count(lLook)) {
-            EXPECT_FALSE(bExists) << "made now: take it off the looks to come";
-            continue;
-        }
-        ASSERT_TRUE(bExists);
+        ASSERT_TRUE(g_ResLoader.GetLookType(lLook, &lType));
         EXPECT_GE(lType, 0);
         EXPECT_LT(lType, g_ResLoader.GetLookTypeCount());
         const std::vector<int32_t> parts = LookParts(lLook);
@@ -321,9 +307,6 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
             EXPECT_NE(g_ResLoader.GetBodyPartRecord(lPart), nullptr) << lPart;
         }
     }
-    for (int32_t lLook : LOOKS_TO_COME)
-        EXPECT_EQ(looks.count(lLook), 1u) << lLook << " is to come but no table names it";
-
     for (int32_t c = 0; c < HERO_CLASSES; ++c) {
         const int32_t lType = m_pMgr->GetActor(c)->lViewRes;
         EXPECT_TRUE(lType >= 0 && lType < g_ResLoader.GetLookTypeCount()) << "look type of class " << c;
@@ -348,7 +331,7 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
 
 TEST_F(ConfigSampleTest, HeroesWearTheLooksOfTheirGoods)
 {
-    const std::vector<int32_t> knight = LookParts(10665);
+    const std::vector<int32_t> knight = LookParts(10669);
     ASSERT_EQ(knight.size(), static_cast<size_t>(MAX_BODY_PARTS));
     EXPECT_TRUE(std::equal(knight.begin(), knight.end(), m_pMgr->GetActor(0)->lDefaultLooks))
         << "the class look's parts are the defaults";
@@ -362,6 +345,17 @@ TEST_F(ConfigSampleTest, HeroesWearTheLooksOfTheirGoods)
     EXPECT_EQ(parts[3], knight[3]);
     EXPECT_EQ(parts[1], knight[1]);
     EXPECT_TRUE(m_pMgr->GetGoodsLooks(5501).empty()) << "an amulet dresses nothing";
+
+    // Weapons dress part 0, where the class looks hold the sword; grade 5 dresses tinted pieces.
+    EXPECT_NE(knight[0], 0);
+    EXPECT_EQ(m_pMgr->GetGoodsLooks(1001), (CConfigMgr::GoodsLooks{{0, knight[0]}}));
+    for (int32_t c = 0; c < HERO_CLASSES; ++c) {
+        const int32_t lTop = CConfigMgr::MakeGoodsId(GOODS_GRADES, c, 1), lLow = CConfigMgr::MakeGoodsId(1, c, 1);
+        std::map<int32_t, int32_t> top(m_pMgr->GetGoodsLooks(lTop).begin(), m_pMgr->GetGoodsLooks(lTop).end());
+        std::map<int32_t, int32_t> low(m_pMgr->GetGoodsLooks(lLow).begin(), m_pMgr->GetGoodsLooks(lLow).end());
+        EXPECT_NE(top[3], 0) << "class " << c;
+        EXPECT_NE(top[3], low[3]) << "class " << c << ": grade-5 armour shows";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // and normal time axes and event server, the manual clock, a seeded random source, the sample
 // packs, Battle01 loaded by the scene manager's stand-in with the view on the base, and test
 // thing kinds in the thing manager: a hero and a monster (creatures whose views are test
-// views of class 5 and 4), goods and a box. Tick advances the clock and runs both axes.
+// views of class 5 and 4), goods and a box (a test view of class 9). Tick advances the clock and runs both axes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -181,7 +181,7 @@ inline bool TestBox::Create(const void* pParams, int32_t lSize)
     if (!pRec || !Register() || pRec->bFail)
         return false;
     SetName(pRec->szName);
-    TestView* pView = new TestView(0, 5);
+    TestView* pView = new TestView(0, 9);  // the box views' class
     m_pView = pView;
     pView->SetThing(this);
     pView->SetFlag(MAP_ITEM_FLAG_PICKABLE);

@@ -126,7 +126,7 @@ ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex)
         return nullptr;
     for (; lIndex < pTile->GetItemCount(); ++lIndex) {
         CMapItem* pItem = pTile->GetItem(lIndex);
-        IMapThing* pThing = pItem ? pItem->GetThing() : nullptr;
+        IMapThing* pThing = pItem ? static_cast<IMapThing*>(pItem->GetThing()) : nullptr;
         if (pThing && pThing->IsCreature()) {
             ++lIndex;
             return static_cast<ICreature*>(pThing);
@@ -150,7 +150,7 @@ ICreature* Fun_GetActorInTile(const CMapTile* pTile)
         return nullptr;
     for (int32_t i = 0; i < pTile->GetItemCount(); ++i)
         if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == CID_HERO_VIEW)
-            return static_cast<ICreature*>(pItem->GetThing());
+            return static_cast<ICreature*>(static_cast<IMapThing*>(pItem->GetThing()));
     return nullptr;
 }
 

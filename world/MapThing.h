@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/MapItemThing.h"
 #include "platform/win/WinTypes.h"
 
 class CMapItem;
@@ -52,7 +53,8 @@ enum : int32_t {
 };
 }  // namespace ThingEvt
 
-class IMapThing {
+// The map knows a thing only as what its views point back to; the touch is the one call it makes.
+class IMapThing : public IMapItemThing {
 public:
     IMapThing() = default;
     IMapThing(const IMapThing&) = delete;

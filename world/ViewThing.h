@@ -8,7 +8,7 @@ public:
     int32_t IsSceneOwned() override { return 3; }
     void DeleteIfHidden() override;
     // The mouse pointer went over the view; boxes and magic elements collect themselves.
-    virtual void OnPick() {}
+    void OnPick() override {}
     // False without a view.
     virtual bool IsInView();
 

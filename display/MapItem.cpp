@@ -101,12 +101,12 @@ int32_t CMapItem::GetItemPropNum(int32_t)
 
 void CMapItem::SetItemPropNum(int32_t, int32_t) {}
 
-void CMapItem::SetThing(IMapThing* pThing)
+void CMapItem::SetThing(IMapItemThing* pThing)
 {
     m_pThing = pThing;
 }
 
-IMapThing* CMapItem::GetThing()
+IMapItemThing* CMapItem::GetThing()
 {
     return m_pThing;
 }

@@ -10,7 +10,7 @@
 class IBitmap;
 class ICanvas;
 class IDataStream;
-class IMapThing;
+class IMapItemThing;
 
 // Flag bits.
 constexpr DWORD MAP_ITEM_FLAG_PICKABLE = 1;  // a mouse pick on the map may hit it
@@ -48,8 +48,8 @@ public:
     virtual void SetTop(bool bTop);
     virtual int32_t GetItemPropNum(int32_t lIndex);
     virtual void SetItemPropNum(int32_t lIndex, int32_t lValue);
-    virtual void SetThing(IMapThing* pThing);
-    virtual IMapThing* GetThing();
+    virtual void SetThing(IMapItemThing* pThing);
+    virtual IMapItemThing* GetThing();
     virtual void SetFlag(DWORD dwBits);
     virtual void ClearFlag(DWORD dwBits);
     // The given bits that are set.
@@ -104,7 +104,7 @@ protected:
     void SetLocWithFootprint(const POINT& ptTile, const POINT& ptFootOffsetA, const POINT& ptFootOffsetB);
 
     DWORD m_dwFlags;
-    IMapThing* m_pThing;
+    IMapItemThing* m_pThing;
     POINT m_ptTile;
     POINT m_ptDrawOffset;  // extra pixels some subclasses add when drawing
     POINT m_ptTileOffset;  // the anchor's pixels from the tile's world origin

@@ -8,7 +8,7 @@ int32_t CViewProxy::Send(int32_t lCmd, intptr_t a, intptr_t b)
     return m_pView ? m_pView->OnCommand(lCmd, a, b) : 0;
 }
 
-int32_t CViewProxy::SetThing(IMapThing* pThing)
+int32_t CViewProxy::SetThing(IMapItemThing* pThing)
 {
     if (!m_pView)
         return 0;

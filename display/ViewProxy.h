@@ -7,7 +7,7 @@
 #include "platform/win/WinTypes.h"
 
 class CMapItem;
-class IMapThing;
+class IMapItemThing;
 struct SActAttackData;
 
 class CViewProxy {
@@ -18,7 +18,7 @@ public:
     bool HasView() const { return m_pView != nullptr; }
     CMapItem* GetView() const { return m_pView; }
 
-    int32_t SetThing(IMapThing* pThing);
+    int32_t SetThing(IMapItemThing* pThing);
     int32_t SetDir(int32_t lDir);
     int32_t MoveTo(const POINT& ptTile);
     int32_t HurtFlash();

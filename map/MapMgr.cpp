@@ -9,6 +9,7 @@
 #include "common/GlobalSetting.h"
 #include "common/Random.h"
 #include "display/MapItem.h"
+#include "display/MapItemThing.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
@@ -497,7 +498,7 @@ bool CMapMgr::IsItemInView(CMapItem* pItem)
     return Intersects(rcWorld, GetViewRect());
 }
 
-void CMapMgr::CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapThing*>& things)
+void CMapMgr::CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapItemThing*>& things)
 {
     things.clear();
     for (CMapItem* pItem : m_MiddleList) {
@@ -507,7 +508,7 @@ void CMapMgr::CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapThing*>& thin
         const RECT rcHit{x - 3 - ptItem.x, y - 3 - ptItem.y, x + 3 - ptItem.x, y + 3 - ptItem.y};
         if (!pItem->HitTest(rcHit))
             continue;
-        IMapThing* pThing = pItem->GetThing();
+        IMapItemThing* pThing = pItem->GetThing();
         if (pThing && std::find(things.begin(), things.end(), pThing) == things.end())
             things.push_back(pThing);
     }
@@ -517,13 +518,11 @@ void CMapMgr::HitTestAtPoint(LONG x, LONG y)
 {
     if (!m_bLoaded)
         return;
-    std::vector<IMapThing*> things;
+    std::vector<IMapItemThing*> things;
     CollectThingsAtPoint(x, y, things);
-    // The things act on the touch themselves (magic elements, boxes); until they are here
-    // the hook is empty.
-    if (m_pfnTouchThing)
-        for (IMapThing* pThing : things)
-            m_pfnTouchThing(pThing);
+    // The things act on the touch themselves (magic elements, boxes).
+    for (IMapItemThing* pThing : things)
+        pThing->OnPick();
 }
 
 bool CMapMgr::SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMapItemRecord* pBuffer)

@@ -18,7 +18,7 @@
 
 class IBitmap;
 class ICanvas;
-class IMapThing;
+class IMapItemThing;
 
 // What a scene asks to be loaded.
 struct SMapLoadInfo {
@@ -45,8 +45,6 @@ public:
     static constexpr int32_t DEBUG_GRID_WIDTH = 1024;
     static constexpr int32_t DEBUG_GRID_HEIGHT = 512;
 
-    // The pointer-touch operation of the things under the mouse; things live above the map.
-    using TouchThingFn = void (*)(IMapThing* pThing);
 
     CMapMgr();
     CMapMgr(const CMapMgr&) = delete;
@@ -90,8 +88,7 @@ public:
     // touched, each thing once.
     void HitTestAtPoint(LONG x, LONG y);
     // The things HitTestAtPoint would touch, in the order first hit.
-    void CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapThing*>& things);
-    void SetTouchThingFn(TouchThingFn pfnTouch) { m_pfnTouchThing = pfnTouch; }
+    void CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapItemThing*>& things);
     bool SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMapItemRecord* pBuffer);
 
     // Tiles and conversions.
@@ -167,7 +164,6 @@ private:
     std::map<const void*, int32_t> m_Masks;
     std::map<IMapOverlay*, POINT> m_Overlays;
 
-    TouchThingFn m_pfnTouchThing = nullptr;
     IMapItemHost* m_pPrevHost = nullptr;
 };
 

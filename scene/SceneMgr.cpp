@@ -16,12 +16,16 @@ CSceneMgr::CSceneMgr()
 {
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
+    m_pPrevThingHost = g_pThingSceneHost;
+    g_pThingSceneHost = this;
 }
 
 CSceneMgr::~CSceneMgr()
 {
     if (g_pMapSceneHost == this)
         g_pMapSceneHost = m_pPrevHost;
+    if (g_pThingSceneHost == this)
+        g_pThingSceneHost = m_pPrevThingHost;
 }
 
 bool CSceneMgr::Init()
@@ -34,9 +38,11 @@ bool CSceneMgr::Init()
 void CSceneMgr::GotoMainScene()
 {
     g_GlobalSetting.m_lScenePhase = PHASE_TITLE;
+    m_Things.DeleteSceneThings();
     // Until the scenes read their own records, the title shows the sample battle map.
     SMapLoadInfo info{"Battle01.map", "Battle01.mai", 0, RECT{0, 0, 1024, 600}};
     g_pMapMgr->LoadMap(info);
+    m_Things.StartSweep();
 }
 
 bool CSceneMgr::IsInLevel() const
@@ -46,8 +52,16 @@ bool CSceneMgr::IsInLevel() const
 
 void CSceneMgr::Release()
 {
+    m_Things.DeleteSceneThings();
+    m_Things.StopSweep();
     g_pMapMgr->UnloadMap();
     g_GlobalSetting.m_lScenePhase = 0;
 }
 
 void CSceneMgr::DrawTile(ICanvas*) {}
+
+bool CSceneMgr::IsInBattleRect(int32_t lTileX, int32_t lTileY) const
+{
+    const RECT& rc = m_SceneInfo.m_rcBattle;
+    return lTileX >= rc.left && lTileX <= rc.right && lTileY >= rc.top && lTileY <= rc.bottom;
+}

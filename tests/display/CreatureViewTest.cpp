@@ -7,6 +7,7 @@
 
 #include "display/AniGroup.h"
 #include "display/AttachObj.h"
+#include "display/MapItemThing.h"
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/Magic.h"
@@ -722,7 +723,7 @@ TEST_F(CreatureViewTest, AttackShowsItsBladeAtTheActionPeriodAndFiresOnlyForAThi
     SActParam& param = pView->m_LastParam;
     EXPECT_FALSE(pView->FireAttack(param)) << "a view without a thing delivers nothing";
     EXPECT_EQ(host.m_pFired, nullptr);
-    pView->SetThing(reinterpret_cast<IMapThing*>(&host));
+    pView->SetThing(reinterpret_cast<IMapItemThing*>(&host));
     EXPECT_TRUE(pView->FireAttack(param));
     EXPECT_EQ(host.m_pFired, &param.AttackData);
     param.AttackData.pSkill = nullptr;

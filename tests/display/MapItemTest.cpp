@@ -9,6 +9,7 @@
 #include "common/MemStream.h"
 #include "display/MapItem.h"
 #include "display/MapItemHost.h"
+#include "display/MapItemThing.h"
 
 // In POINT's own (global) namespace, where the test macros look for them.
 static bool operator==(const POINT& a, const POINT& b)
@@ -148,7 +149,8 @@ TEST(MapItem, ReleaseDeletesTheObject)
 TEST(MapItem, SetThingAndLayerValueAreStored)
 {
     CMapItem item;
-    auto* pThing = reinterpret_cast<IMapThing*>(&item);
+    struct Thing : IMapItemThing {} thing;
+    IMapItemThing* pThing = &thing;
     item.SetThing(pThing);
     EXPECT_EQ(item.GetThing(), pThing);
     item.SetLayerValue(-7);

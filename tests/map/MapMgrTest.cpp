@@ -18,6 +18,7 @@
 #include "common/GlobalSetting.h"
 #include "display/MapItem.h"
 #include "display/MapItemHost.h"
+#include "display/MapItemThing.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
@@ -93,8 +94,11 @@ public:
     int32_t m_lFlags = -1;
 };
 
-std::vector<IMapThing*> g_Touched;
-void RecordTouch(IMapThing* pThing) { g_Touched.push_back(pThing); }
+std::vector<IMapItemThing*> g_Touched;
+// A thing that writes down each touch it gets.
+struct TouchedThing : IMapItemThing {
+    void OnPick() override { g_Touched.push_back(this); }
+};
 
 bool Contains(const std::vector<CMapItem*>& list, const CMapItem* pItem)
 {
@@ -426,9 +430,9 @@ TEST_F(MapMgrTest, MovesRefusedByTheMapAreLoggedAndLeaveTheItemInPlace)
 TEST_F(MapMgrTest, PickTouchesEachThingUnderThePointOnce)
 {
     ASSERT_TRUE(Load(3072, 1536));
-    int thingA = 0, thingB = 0;
-    IMapThing* pA = reinterpret_cast<IMapThing*>(&thingA);
-    IMapThing* pB = reinterpret_cast<IMapThing*>(&thingB);
+    TouchedThing thingA, thingB;
+    IMapItemThing* pA = &thingA;
+    IMapItemThing* pB = &thingB;
     const POINT ptTile = Tile(512, 320);
     TestItem& first = NewItem(100, RECT{-20, -20, 20, 20});
     TestItem& second = NewItem(100, RECT{-20, -20, 20, 20});
@@ -448,10 +452,9 @@ TEST_F(MapMgrTest, PickTouchesEachThingUnderThePointOnce)
     ASSERT_TRUE(m_pMgr->AddItem(Tile(896, 320), &far));
 
     g_Touched.clear();
-    m_pMgr->SetTouchThingFn(RecordTouch);
     const POINT pt = m_pMgr->TileToScreen(ptTile);
     m_pMgr->HitTestAtPoint(pt.x + 21, pt.y);  // the 6 x 6 rect still reaches the items
-    EXPECT_EQ(g_Touched, std::vector<IMapThing*>{pA});
+    EXPECT_EQ(g_Touched, std::vector<IMapItemThing*>{pA});
     g_Touched.clear();
     m_pMgr->HitTestAtPoint(pt.x + 24, pt.y);
     EXPECT_TRUE(g_Touched.empty());

@@ -1,0 +1,288 @@
+// The headless world every world and combat test runs on: a headless engine with its world
+// and normal time axes and event server, the manual clock, a seeded random source, the sample
+// packs, Battle01 loaded by the scene manager's stand-in with the view on the base, and test
+// thing kinds in the thing manager: a hero and a monster (creatures whose views are test
+// views of class 5 and 4), goods and a box (a test view of class 9). Tick advances the clock and runs both axes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "display/ResLoader.h"
+#include "engine/FileSystem.h"
+#include "engine/KxEngine.h"
+#include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinPlatform.h"
+#include "scene/SceneMgr.h"
+#include "tests/support/TestEnv.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/CreatureViewKit.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/SeededRandom.h"
+#include "tests/support/TempDir.h"
+#include "world/Creature.h"
+#include "world/ThingMgr.h"
+
+namespace test {
+
+// The creation record of the test kinds.
+struct STestThingRecord {
+    POINT ptTile{96, 95};
+    int32_t bFail = 0;       // Create refuses after registering
+    int32_t lBaseMaxHP = 100;
+    char szName[32] = "test";
+};
+
+// What the test kinds write down as they go, for tests to read.
+struct ThingTrace {
+    std::vector<int32_t> releasedUIDs;  // in the order their destructors ran
+    int nUpdateViews = 0;
+};
+inline ThingTrace g_ThingTrace;
+
+class TestCreature : public ICreature {
+public:
+    explicit TestCreature(ThingKind eKind) : m_eKind(eKind) {}
+    bool Create(const void* pParams, int32_t lSize) override;
+    ThingKind GetKind() override { return m_eKind; }
+    int32_t GetEventClass() override
+    {
+        return m_eKind == ThingKind::Actor ? EventClass::Hero : EventClass::Monster;
+    }
+    // Heroes stay whatever the view shows.
+    bool IsInView() override { return m_eKind == ThingKind::Actor || ICreature::IsInView(); }
+    void UpdateView() override
+    {
+        ++g_ThingTrace.nUpdateViews;
+        ICreature::UpdateView();
+    }
+    TestView* GetTestView() const { return static_cast<TestView*>(m_pView); }
+    // Past the rules, to set up a case.
+    void SetRawProp(int32_t lId, int32_t lValue) { m_aProps[lId] = lValue; }
+    int32_t IsRecalcPending() const { return m_bRecalcPending; }
+
+protected:
+    ~TestCreature() override { g_ThingTrace.releasedUIDs.push_back(m_lUID); }
+
+private:
+    ThingKind m_eKind;
+};
+
+class TestGoods : public IMapThing {
+public:
+    bool Create(const void* pParams, int32_t lSize) override;
+    ThingKind GetKind() override { return ThingKind::Goods; }
+    int32_t IsSceneOwned() override { return 0; }
+    int32_t GetEventClass() override { return EventClass::Goods; }
+
+protected:
+    ~TestGoods() override { g_ThingTrace.releasedUIDs.push_back(m_lUID); }
+};
+
+class TestBox : public CViewThing {
+public:
+    bool Create(const void* pParams, int32_t lSize) override;
+    ThingKind GetKind() override { return ThingKind::Box; }
+    int32_t GetEventClass() override { return EventClass::Box; }
+    void OnPick() override { ++m_nPicks; }
+    int m_nPicks = 0;
+
+protected:
+    ~TestBox() override { g_ThingTrace.releasedUIDs.push_back(m_lUID); }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Advances the clock in steps of at most 5 ms and checks both axes after each.
+    void Tick(uint32_t uMs);
+    IMapThing* New(ThingKind eKind, const STestThingRecord& rec = {});
+    TestCreature* NewCreature(ThingKind eKind, const STestThingRecord& rec = {});
+    IMapThing* Thing(int32_t lUID) const;
+
+    ManualClock m_clock{1000};
+    SeededRandom m_random;
+    TempDir m_dir;
+    CaptureLog m_log;
+    IKxEngine* m_pEngine = nullptr;
+    bool m_bReady = false;
+
+private:
+    int32_t m_lOldW = 0, m_lOldH = 0;
+    CThingMgr::ThingAllocFn m_OldClasses[static_cast<int>(ThingKind::Count)] = {};
+};
+
+// Definitions: the kit is header-only so the support library needs no game code.
+namespace world_kit {
+
+constexpr int SCREEN_W = 1024;
+constexpr int SCREEN_H = 600;
+constexpr int32_t HERO_LOOK = 10665;
+constexpr int32_t MONSTER_LOOK = 1981;
+
+inline const STestThingRecord* Record(const void* pParams, int32_t lSize)
+{
+    return lSize >= static_cast<int32_t>(sizeof(STestThingRecord)) ? static_cast<const STestThingRecord*>(pParams)
+                                                                      : nullptr;
+}
+
+inline int32_t LookType(int32_t lLook)
+{
+    int32_t lType = 0;
+    if (!g_ResLoader.GetLookType(lLook, &lType))
+        lType = 0;
+    return lType;
+}
+
+}  // namespace world_kit
+
+inline bool TestCreature::Create(const void* pParams, int32_t lSize)
+{
+    const STestThingRecord* pRec = world_kit::Record(pParams, lSize);
+    if (!pRec || !Register() || pRec->bFail)
+        return false;
+    SetName(pRec->szName);
+    const bool bHero = m_eKind == ThingKind::Actor;
+    TestView* pView = new TestView(world_kit::LookType(bHero ? world_kit::HERO_LOOK : world_kit::MONSTER_LOOK), bHero ? 5 : 4);
+    m_pView = pView;
+    pView->SetThing(this);
+    pView->AddToMap(pRec->ptTile);
+    m_aProps[CrtProp::Level] = 1;
+    m_aProps[CrtProp::Camp] = bHero ? 2 : 1;
+    m_aProps[CrtProp::BaseMaxHP] = pRec->lBaseMaxHP;
+    m_aProps[CrtProp::BaseMoveSpeed] = 100;
+    RecalcProps();
+    m_aProps[CrtProp::HP] = m_aProps[CrtProp::MaxHP];
+    UpdateView();
+    return true;
+}
+
+inline bool TestGoods::Create(const void* pParams, int32_t lSize)
+{
+    const STestThingRecord* pRec = world_kit::Record(pParams, lSize);
+    if (!pRec || !Register() || pRec->bFail)
+        return false;
+    SetName(pRec->szName);
+    return true;
+}
+
+inline bool TestBox::Create(const void* pParams, int32_t lSize)
+{
+    const STestThingRecord* pRec = world_kit::Record(pParams, lSize);
+    if (!pRec || !Register() || pRec->bFail)
+        return false;
+    SetName(pRec->szName);
+    TestView* pView = new TestView(0, 9);  // the box views' class
+    m_pView = pView;
+    pView->SetThing(this);
+    pView->SetFlag(MAP_ITEM_FLAG_PICKABLE);
+    pView->AddToMap(pRec->ptTile);
+    return true;
+}
+
+inline void WorldTest::SetUp()
+{
+    const std::filesystem::path data = std::filesystem::path(RunFolder()) / "Data";
+    if (!std::filesystem::exists(data / "Area.pak") || !std::filesystem::exists(data / "VThing.pak"))
+        GTEST_SKIP() << "no sample data in " << data.string();
+    g_ThingTrace = {};
+    Platform::SetHeadless(true);
+    ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
+    m_bReady = true;
+    g_pLog = &m_log;
+    g_pCanvasMgr = m_pEngine->CreateCanvasMgr();
+    g_pTimeAxis = m_pEngine->CreateTimeAxis();
+    g_pTimeAxisNormal = m_pEngine->CreateTimeAxis();
+    g_pEventServer = m_pEngine->CreateEventServer();
+    ASSERT_NE(g_pTimeAxis, nullptr);
+    ASSERT_NE(g_pEventServer, nullptr);
+    g_pTimeAxis->OnCheck();
+    g_pTimeAxisNormal->OnCheck();
+    // In FileSystemIndex order.
+    const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
+                                   "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
+    for (int i = 0; i < FS_COUNT; ++i)
+        g_pFileSystem[i] = m_pEngine->CreateFileSystem((data / (std::string(names[i]) + ".pak")).string().c_str(), 1);
+    g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
+    ASSERT_NE(g_pResMgr, nullptr);
+    ASSERT_TRUE(g_ResLoader.LoadAllData());
+    m_lOldW = g_GlobalSetting.m_lWidth;
+    m_lOldH = g_GlobalSetting.m_lHeight;
+    g_GlobalSetting.m_lWidth = world_kit::SCREEN_W;
+    g_GlobalSetting.m_lHeight = world_kit::SCREEN_H;
+
+    g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+    g_pSceneMgr->GotoMainScene();
+    ASSERT_TRUE(g_pMapMgr->IsLoaded());
+    const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+
+    m_OldClasses[0] = g_pThingMgr->SetThingClass(ThingKind::Actor, [] {
+        return static_cast<IMapThing*>(new TestCreature(ThingKind::Actor));
+    });
+    m_OldClasses[1] = g_pThingMgr->SetThingClass(ThingKind::Monster, [] {
+        return static_cast<IMapThing*>(new TestCreature(ThingKind::Monster));
+    });
+    m_OldClasses[2] = g_pThingMgr->SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new TestGoods); });
+    m_OldClasses[5] = g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new TestBox); });
+}
+
+inline void WorldTest::TearDown()
+{
+    if (!m_bReady)
+        return;
+    g_pSceneMgr->Release();
+    // What the scene leaves (goods) belongs to containers that are not here.
+    CSceneMgrThing& registry = g_pSceneMgr->GetThingRegistry();
+    while (!registry.GetThings().empty())
+        IMapThing::Destroy(registry.GetThings().begin()->second);
+    for (int i = 0; i < static_cast<int>(ThingKind::Count); ++i)
+        g_pThingMgr->SetThingClass(static_cast<ThingKind>(i), m_OldClasses[i]);
+    g_ResLoader.ReleaseAllData();
+    g_GlobalSetting.m_lWidth = m_lOldW;
+    g_GlobalSetting.m_lHeight = m_lOldH;
+    for (IFileSystem*& pFs : g_pFileSystem)
+        pFs = nullptr;  // the engine's own
+    if (m_pEngine)
+        m_pEngine->Release();
+    m_pEngine = nullptr;
+    ClearEngineGlobals();
+    Platform::Reset();
+}
+
+inline void WorldTest::Tick(uint32_t uMs)
+{
+    while (uMs > 0) {
+        const uint32_t uStep = uMs < 5 ? uMs : 5;
+        m_clock.Advance(uStep);
+        uMs -= uStep;
+        g_pTimeAxis->OnCheck();
+        g_pTimeAxisNormal->OnCheck();
+    }
+}
+
+inline IMapThing* WorldTest::New(ThingKind eKind, const STestThingRecord& rec)
+{
+    return g_pThingMgr->NewThing(eKind, &rec, sizeof(rec));
+}
+
+inline TestCreature* WorldTest::NewCreature(ThingKind eKind, const STestThingRecord& rec)
+{
+    return static_cast<TestCreature*>(New(eKind, rec));
+}
+
+inline IMapThing* WorldTest::Thing(int32_t lUID) const
+{
+    return g_pSceneMgr->GetThing(lUID);
+}
+
+}  // namespace test

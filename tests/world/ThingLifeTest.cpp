@@ -1,0 +1,283 @@
+// How things come and go: Created after a good Create, Released (send, then post) while the
+// view is still there, unregistering last, the registry's UIDs, the sweep of things out of
+// view, the scene load that spares goods, and deletions from inside sweeps, timers and
+// listeners.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/CallbackObj.h"
+#include "engine/EventServer.h"
+#include "engine/TimeAxis.h"
+#include "scene/SceneMgrThing.h"
+#include "tests/support/WorldKit.h"
+
+namespace {
+
+struct Seen {
+    std::string strChannel;
+    int nType;
+    int nSub;
+    void* pSender;
+};
+
+// Writes down every event it gets and may act on it.
+class Recorder : public IEventResponse {
+public:
+    Recorder(std::vector<Seen>* pSeen, const char* szChannel) : m_pSeen(pSeen), m_szChannel(szChannel) {}
+    ~Recorder() override
+    {
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(this);
+    }
+    int OnResponse(IEvent* pEvent) override
+    {
+        m_pSeen->push_back({m_szChannel, pEvent->GetType(), pEvent->GetSub(), pEvent->GetSender()});
+        if (m_OnEvent)
+            m_OnEvent(pEvent);
+        return 1;
+    }
+    std::vector<Seen>* m_pSeen;
+    const char* m_szChannel;
+    std::function<void(IEvent*)> m_OnEvent;
+};
+
+// Deletes a thing, found by UID, from its own timer.
+class TimerKiller : public ITimerHandler {
+public:
+    explicit TimerKiller(int32_t lUID) : m_lUID(lUID) { g_pTimeAxis->AddTimer(1, this, 100, "TimerKiller"); }
+    ~TimerKiller() override
+    {
+        if (g_pTimeAxis)
+            g_pTimeAxis->RemoveTimer(1, this);
+    }
+    void OnTimer(int) override
+    {
+        IMapThing::Destroy(g_pSceneMgr->GetThing(m_lUID));
+        g_pTimeAxis->RemoveTimer(1, this);
+    }
+    int32_t m_lUID;
+};
+
+const POINT FAR_TILE{20, 20};  // well outside the view around the base
+
+class ThingLifeTest : public test::WorldTest {
+protected:
+    void Listen(int nType, void* pSender = nullptr)
+    {
+        g_pEventServer->SubSendEvent(nType, 0, &m_Send, pSender, 0);
+        g_pEventServer->SubPostEvent(nType, 0, &m_Post, pSender, 0);
+    }
+    std::vector<std::string> Channels() const
+    {
+        std::vector<std::string> r;
+        for (const Seen& s : m_Seen)
+            r.push_back(s.strChannel + " " + std::to_string(s.nSub));
+        return r;
+    }
+    static test::STestThingRecord At(POINT ptTile)
+    {
+        test::STestThingRecord rec;
+        rec.ptTile = ptTile;
+        return rec;
+    }
+
+    std::vector<Seen> m_Seen;
+    Recorder m_Send{&m_Seen, "send"};
+    Recorder m_Post{&m_Seen, "post"};
+};
+
+TEST_F(ThingLifeTest, CreatedFollowsAGoodCreate_ARefusedOneIsOnlyEverReleased)
+{
+    Listen(EventClass::Monster);
+    IMapThing* pMonster = New(ThingKind::Monster);
+    ASSERT_NE(pMonster, nullptr);
+    EXPECT_NE(pMonster->GetUID(), 0);
+    EXPECT_EQ(Thing(pMonster->GetUID()), pMonster);
+    EXPECT_EQ(Channels(), (std::vector<std::string>{"post 1"}));
+    ASSERT_EQ(m_Seen.size(), 1u);
+    EXPECT_EQ(m_Seen[0].pSender, pMonster);
+
+    m_Seen.clear();
+    test::STestThingRecord refused;
+    refused.bFail = 1;
+    const size_t nBefore = g_pSceneMgr->GetThingRegistry().GetCount();
+    EXPECT_EQ(New(ThingKind::Monster, refused), nullptr);
+    EXPECT_EQ(Channels(), (std::vector<std::string>{"send 2", "post 2"}));
+    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nBefore) << "the refused thing left the registry";
+    ASSERT_EQ(test::g_ThingTrace.releasedUIDs.size(), 1u);
+}
+
+TEST_F(ThingLifeTest, KindsWithoutAClassGiveNullAndNoEvent)
+{
+    Listen(EventClass::Thing);
+    EXPECT_EQ(New(ThingKind::SkillObj), nullptr);
+    EXPECT_EQ(New(ThingKind::Count), nullptr);
+    EXPECT_TRUE(m_Seen.empty());
+}
+
+TEST_F(ThingLifeTest, ReleasedIsSentThenPostedWhileTheViewStands_UnregisteringComesLast)
+{
+    IMapThing* pMonster = New(ThingKind::Monster);
+    ASSERT_NE(pMonster, nullptr);
+    const int32_t lUID = pMonster->GetUID();
+    Listen(EventClass::Monster, pMonster);
+    std::vector<std::string> during;
+    auto look = [&](IEvent* pEvent) {
+        auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
+        during.push_back(std::string(pThing->GetView() ? "view" : "no view") +
+                         (Thing(lUID) == pThing ? " registered" : " gone"));
+    };
+    m_Send.m_OnEvent = look;
+    m_Post.m_OnEvent = look;
+    IMapThing::Destroy(pMonster);
+    EXPECT_EQ(Channels(), (std::vector<std::string>{"send 2", "post 2"}));
+    EXPECT_EQ(during, (std::vector<std::string>{"view registered", "view registered"}));
+    EXPECT_EQ(Thing(lUID), nullptr);
+    EXPECT_EQ(test::g_ThingTrace.releasedUIDs, (std::vector<int32_t>{lUID}));
+    IMapThing::Destroy(nullptr);
+}
+
+TEST_F(ThingLifeTest, ACreatureWatcherOfTypeTwoGetsTheMonstersReleased)
+{
+    IMapThing* pWatched = New(ThingKind::Monster);
+    IMapThing* pOther = New(ThingKind::Monster);
+    ASSERT_NE(pWatched, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &m_Send, pWatched, 0);
+    IMapThing::Destroy(pOther);
+    EXPECT_TRUE(m_Seen.empty()) << "only the watched monster";
+    IMapThing::Destroy(pWatched);
+    ASSERT_EQ(m_Seen.size(), 1u);
+    EXPECT_EQ(m_Seen[0].nType, EventClass::Monster);
+    EXPECT_EQ(m_Seen[0].nSub, ThingEvt::Released);
+}
+
+TEST_F(ThingLifeTest, TheRegistryCountsUIDsUpAndNeverHandsOutZero)
+{
+    // A registry of its own, so the count starts at the beginning.
+    CSceneMgrThing registry;
+    std::vector<test::TestGoods*> goods;
+    for (int i = 0; i < 11; ++i) {
+        goods.push_back(new test::TestGoods);
+        ASSERT_TRUE(registry.CreateThing(goods.back()));
+    }
+    EXPECT_EQ(goods[0]->GetUID(), 1);
+    EXPECT_EQ(goods[10]->GetUID(), 11);
+    EXPECT_EQ(registry.GetThing(11), goods[10]);
+    EXPECT_EQ(registry.GetThing(0), nullptr);
+    EXPECT_EQ(registry.GetThing(12), nullptr);
+    EXPECT_FALSE(registry.CreateThing(nullptr));
+    EXPECT_FALSE(registry.RemoveThing(nullptr));
+    for (test::TestGoods* pGoods : goods) {
+        EXPECT_TRUE(registry.RemoveThing(pGoods));
+        pGoods->SetUID(0);
+        IMapThing::Destroy(pGoods);
+    }
+    EXPECT_EQ(registry.GetCount(), 0u);
+    EXPECT_EQ(g_pSceneMgr->GetThing(0), nullptr);
+}
+
+TEST_F(ThingLifeTest, TheSweepTakesMonstersOutOfViewButNeverHeroes)
+{
+    IMapThing* pNear = New(ThingKind::Monster);
+    IMapThing* pFar = New(ThingKind::Monster, At(FAR_TILE));
+    IMapThing* pHero = New(ThingKind::Actor, At(FAR_TILE));
+    IMapThing* pGoods = New(ThingKind::Goods);
+    ASSERT_TRUE(pNear && pFar && pHero && pGoods);
+    const int32_t lNear = pNear->GetUID(), lFar = pFar->GetUID(), lHero = pHero->GetUID();
+    Tick(900);
+    EXPECT_NE(Thing(lFar), nullptr) << "not before the second is up";
+    Tick(200);
+    EXPECT_EQ(Thing(lFar), nullptr);
+    EXPECT_NE(Thing(lNear), nullptr);
+    EXPECT_NE(Thing(lHero), nullptr);
+    EXPECT_NE(Thing(pGoods->GetUID()), nullptr);
+}
+
+TEST_F(ThingLifeTest, LoadingASceneDeletesBoxesAndCreaturesButKeepsGoods)
+{
+    IMapThing* pBox = New(ThingKind::Box);
+    IMapThing* pGoods = New(ThingKind::Goods);
+    IMapThing* pHero = New(ThingKind::Actor);
+    ASSERT_TRUE(pBox && pGoods && pHero);
+    const int32_t lBox = pBox->GetUID(), lGoods = pGoods->GetUID(), lHero = pHero->GetUID();
+    g_pSceneMgr->GotoMainScene();
+    EXPECT_EQ(Thing(lBox), nullptr);
+    EXPECT_EQ(Thing(lHero), nullptr);
+    EXPECT_EQ(Thing(lGoods), pGoods);
+    g_pSceneMgr->Release();
+    EXPECT_EQ(Thing(lGoods), pGoods) << "closing spares goods too";
+}
+
+// Each case deletes things from inside a call that walks or holds them; ASan watches.
+TEST_F(ThingLifeTest, DeletionsFromSweepsTimersAndListenersLeaveNothingDangling)
+{
+    // The sweep: the first far monster's release takes the other far one with it, whichever
+    // the walk meets first.
+    IMapThing* pA = New(ThingKind::Monster, At(FAR_TILE));
+    IMapThing* pB = New(ThingKind::Monster, At(POINT{22, 20}));
+    ASSERT_TRUE(pA && pB);
+    const int32_t lA = pA->GetUID(), lB = pB->GetUID();
+    m_Send.m_OnEvent = [&](IEvent* pEvent) {
+        const int32_t lOther = static_cast<IMapThing*>(pEvent->GetSender())->GetUID() == lA ? lB : lA;
+        IMapThing::Destroy(Thing(lOther));
+    };
+    Listen(EventClass::Monster);
+    Tick(1000);
+    EXPECT_EQ(Thing(lA), nullptr);
+    EXPECT_EQ(Thing(lB), nullptr);
+    EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 2u);
+    m_Send.m_OnEvent = nullptr;
+
+    // A timer.
+    IMapThing* pC = New(ThingKind::Monster);
+    ASSERT_NE(pC, nullptr);
+    TimerKiller killer(pC->GetUID());
+    Tick(100);
+    EXPECT_EQ(Thing(killer.m_lUID), nullptr);
+
+    // A Created listener: the new thing is gone before its maker returns.
+    m_Post.m_OnEvent = [](IEvent* pEvent) {
+        if (pEvent->GetSub() == ThingEvt::Created)
+            IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender()));
+    };
+    EXPECT_EQ(New(ThingKind::Monster), nullptr);
+
+    // A Released listener that destroys the same thing again.
+    m_Post.m_OnEvent = nullptr;
+    IMapThing* pD = New(ThingKind::Monster);
+    ASSERT_NE(pD, nullptr);
+    m_Send.m_OnEvent = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
+    IMapThing::Destroy(pD);
+    EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 5u);
+}
+
+TEST_F(ThingLifeTest, ThingsWithoutAViewAnswerWithTheUnsetPointAndDoNothing)
+{
+    IMapThing* pGoods = New(ThingKind::Goods);
+    ASSERT_NE(pGoods, nullptr);
+    POINT pt{5, 5};
+    EXPECT_EQ(pGoods->GetLoc(pt).x, 0);
+    pt = {5, 5};
+    EXPECT_EQ(pGoods->GetRealWorld(pt).y, 0);
+    pt = {5, 5};
+    pGoods->GetTileOffset(pt);
+    EXPECT_EQ(pt.x, 0);
+    ASSERT_EQ(m_log.errors.size(), 3u);
+    EXPECT_EQ(m_log.errors[0], "IMapThing::GetLoc, \xce\xef\xbc\xfe\xce\xaaNULL!");
+    EXPECT_EQ(pGoods->MoveToTile(90, 90), 0);
+    EXPECT_EQ(pGoods->SetViewValue(0, 1), 0);
+    EXPECT_EQ(pGoods->TestViewFlag(1), 0u);
+
+    IMapThing* pBox = New(ThingKind::Box, At(POINT{97, 95}));
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_EQ(pBox->MoveToTile(98, 95), 1);
+    POINT ptTile{};
+    EXPECT_EQ(pBox->GetLoc(ptTile).x, 98);
+    EXPECT_EQ(pBox->TestViewFlag(MAP_ITEM_FLAG_PICKABLE), MAP_ITEM_FLAG_PICKABLE);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "world/FunThing.h"
+
+#include <algorithm>
+
+#include "display/MapItem.h"
+#include "map/MapMgr.h"
+#include "map/MapTile.h"
+#include "world/Creature.h"
+#include "world/ThingSceneHost.h"
+
+CViewThing* g_pCurHuZhao = nullptr;
+
+namespace {
+
+constexpr int32_t CID_MONSTER_VIEW = 4;
+constexpr int32_t CID_HERO_VIEW = 5;
+constexpr int32_t CID_BOX_VIEW = 9;
+constexpr int32_t RING_RADIUS = 8;
+
+IMapThing* GetThing(int32_t lUID)
+{
+    return lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+}
+
+ICreature* OfKind(int32_t lUID, ThingKind eKind)
+{
+    IMapThing* pThing = GetThing(lUID);
+    return pThing && pThing->GetKind() == eKind ? static_cast<ICreature*>(pThing) : nullptr;
+}
+
+int32_t CampOf(ICreature* pCrt)
+{
+    return pCrt->GetCrtPropNum(CrtProp::Camp);
+}
+
+// The tile at the point when the map holds it.
+const CMapTile* TileAt(const POINT& ptTile)
+{
+    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTile))
+        return nullptr;
+    return &g_pMapMgr->GetTile(ptTile);
+}
+
+bool HasItemOfClass(const CMapTile* pTile, int32_t lCID)
+{
+    for (int32_t i = 0; i < pTile->GetItemCount(); ++i)
+        if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == lCID)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+ICreature* Fun_GetCreature(int32_t lUID)
+{
+    IMapThing* pThing = GetThing(lUID);
+    return pThing && pThing->IsCreature() ? static_cast<ICreature*>(pThing) : nullptr;
+}
+
+ICreature* Fun_GetActor(int32_t lUID)
+{
+    return OfKind(lUID, ThingKind::Actor);
+}
+
+ICreature* Fun_GetMonster(int32_t lUID)
+{
+    return OfKind(lUID, ThingKind::Monster);
+}
+
+IMapThing* Fun_GetMagicEleDam(int32_t lUID)
+{
+    IMapThing* pThing = GetThing(lUID);
+    return pThing && pThing->GetKind() == ThingKind::MagicEleDam ? pThing : nullptr;
+}
+
+bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt)
+{
+    return lCamp != 0 && CampOf(pCrt) != 0 && CampOf(pCrt) != lCamp;
+}
+
+bool Fun_IsSameCamp(int32_t lCamp, ICreature* pCrt)
+{
+    return lCamp != 0 && CampOf(pCrt) == lCamp;
+}
+
+bool Fun_IsEnemy(ICreature* pA, ICreature* pB)
+{
+    return Fun_IsEnemyCamp(CampOf(pA), pB);
+}
+
+bool Fun_IsFriend(ICreature* pA, ICreature* pB)
+{
+    return Fun_IsSameCamp(CampOf(pA), pB);
+}
+
+bool Fun_CheckCamp(ICreature* pCrt, int32_t lCamp, int32_t lRelation)
+{
+    if (!pCrt)
+        return false;
+    switch (lRelation) {
+    case 0:
+        return Fun_IsEnemyCamp(lCamp, pCrt);
+    case 1:
+        return Fun_IsSameCamp(lCamp, pCrt);
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Fun_CheckHPPercent(ICreature* pCrt, int32_t lPercent)
+{
+    if (lPercent == 0)
+        return true;
+    // A max HP below 1 counts as 1 rather than dividing by it; HP × 100 runs wide.
+    const int64_t llMax = std::max<int64_t>(1, pCrt->GetCrtPropNum(CrtProp::MaxHP));
+    const int64_t llNow = static_cast<int64_t>(pCrt->GetCrtPropNum(CrtProp::HP)) * 100 / llMax;
+    return lPercent > 0 ? llNow > lPercent : llNow < -static_cast<int64_t>(lPercent);
+}
+
+ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex)
+{
+    const CMapTile* pTile = TileAt(ptTile);
+    if (!pTile)
+        return nullptr;
+    for (; lIndex < pTile->GetItemCount(); ++lIndex) {
+        CMapItem* pItem = pTile->GetItem(lIndex);
+        IMapThing* pThing = pItem ? static_cast<IMapThing*>(pItem->GetThing()) : nullptr;
+        if (pThing && pThing->IsCreature()) {
+            ++lIndex;
+            return static_cast<ICreature*>(pThing);
+        }
+    }
+    return nullptr;
+}
+
+ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, int32_t lCamp)
+{
+    int32_t lIndex = 0;
+    while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex))
+        if (CampOf(pCrt) == lCamp)
+            return pCrt;
+    return nullptr;
+}
+
+ICreature* Fun_GetActorInTile(const CMapTile* pTile)
+{
+    if (!pTile)
+        return nullptr;
+    for (int32_t i = 0; i < pTile->GetItemCount(); ++i)
+        if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == CID_HERO_VIEW)
+            return static_cast<ICreature*>(static_cast<IMapThing*>(pItem->GetThing()));
+    return nullptr;
+}
+
+ICreature* Fun_GetActorAtTile(const POINT& ptTile)
+{
+    return Fun_GetActorInTile(TileAt(ptTile));
+}
+
+bool Fun_IsTileFreeOfMonster(const CMapTile* pTile)
+{
+    return pTile && !pTile->TestFlag(MAP_TILE_FLAG_BLOCKED) && !HasItemOfClass(pTile, CID_MONSTER_VIEW);
+}
+
+bool Fun_IsTileFreeOfActor(const CMapTile* pTile)
+{
+    return pTile && !pTile->TestFlag(MAP_TILE_FLAG_BLOCKED) && !HasItemOfClass(pTile, CID_HERO_VIEW);
+}
+
+bool Fun_IsTileFreeOfBox(const POINT& ptTile)
+{
+    const CMapTile* pTile = TileAt(ptTile);
+    return pTile && !HasItemOfClass(pTile, CID_BOX_VIEW);
+}
+
+std::vector<POINT> Fun_MakeRingOffsets(int32_t lRadius)
+{
+    std::vector<POINT> offsets{POINT{0, 0}};
+    for (LONG i = 1; i <= lRadius; ++i) {
+        offsets.push_back(POINT{-i, -i});
+        for (LONG j = 1; j <= 2 * i; ++j) {
+            offsets.push_back(POINT{-i + j, -i});
+            offsets.push_back(POINT{-i, -i + j});
+        }
+        offsets.push_back(POINT{i, i});
+        for (LONG j = 1; j <= 2 * i - 1; ++j) {
+            offsets.push_back(POINT{i - j, i});
+            offsets.push_back(POINT{i, i - j});
+        }
+    }
+    return offsets;
+}
+
+bool Fun_FindNearFreeTile(POINT& ptTile)
+{
+    static const std::vector<POINT> s_Rings = Fun_MakeRingOffsets(RING_RADIUS);
+    const POINT ptOrigin = ptTile;
+    for (const POINT& off : s_Rings) {
+        ptTile = POINT{ptOrigin.x + off.x, ptOrigin.y + off.y};
+        if (Fun_IsTileFreeOfBox(ptTile))
+            return true;
+    }
+    return false;
+}
+
+IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile)
+{
+    if (!g_pCurHuZhao)
+        return nullptr;
+    const CMapTile* pTile = TileAt(ptTile);
+    return pTile && pTile->TestFlag(MAP_TILE_FLAG_SHIELD) ? g_pCurHuZhao : nullptr;
+}

@@ -1,0 +1,48 @@
+// The questions skills, AI, things and input keep asking about the battle map: which creature
+// a UID names or stands on a tile, whether a tile is free, whether two sides are enemies and
+// how healthy a creature is.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/win/WinTypes.h"
+
+class CMapTile;
+class CViewThing;
+class ICreature;
+class IMapThing;
+
+// The guard zone of the moment; null until guard zones exist.
+extern CViewThing* g_pCurHuZhao;
+
+// Null for UID 0, an unknown UID, or a thing of another sort.
+ICreature* Fun_GetCreature(int32_t lUID);
+ICreature* Fun_GetActor(int32_t lUID);
+ICreature* Fun_GetMonster(int32_t lUID);
+IMapThing* Fun_GetMagicEleDam(int32_t lUID);
+
+// Camp 0 is nobody's enemy and nobody's friend.
+bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt);
+bool Fun_IsSameCamp(int32_t lCamp, ICreature* pCrt);
+bool Fun_IsEnemy(ICreature* pA, ICreature* pB);
+bool Fun_IsFriend(ICreature* pA, ICreature* pB);
+// Relation 0 enemies, 1 the same side, 2 any side; false for null.
+bool Fun_CheckCamp(ICreature* pCrt, int32_t lCamp, int32_t lRelation);
+// 0 always holds; p > 0 asks above p percent, p < 0 below -p percent.
+bool Fun_CheckHPPercent(ICreature* pCrt, int32_t lPercent);
+
+// Walks the tile's items from the index and leaves it past the creature returned.
+ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex);
+ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, int32_t lCamp);
+ICreature* Fun_GetActorInTile(const CMapTile* pTile);
+ICreature* Fun_GetActorAtTile(const POINT& ptTile);
+// Null and blocked tiles are never free.
+bool Fun_IsTileFreeOfMonster(const CMapTile* pTile);
+bool Fun_IsTileFreeOfActor(const CMapTile* pTile);
+// Blocking does not matter to a box.
+bool Fun_IsTileFreeOfBox(const POINT& ptTile);
+// The nearest tile free of boxes within 8 rings; false leaves the last point tried.
+bool Fun_FindNearFreeTile(POINT& ptTile);
+IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile);
+// (0, 0), then rings 1..r of 8i offsets each.
+std::vector<POINT> Fun_MakeRingOffsets(int32_t lRadius);

@@ -1,0 +1,144 @@
+#include "world/MapThing.h"
+
+#include <cstring>
+
+#include "common/EngineGlobals.h"
+#include "common/FunMath.h"
+#include "display/MapItem.h"
+#include "engine/EventServer.h"
+#include "engine/Log.h"
+#include "world/ThingSceneHost.h"
+
+IThingSceneHost* g_pThingSceneHost = nullptr;
+
+IMapThing::~IMapThing()
+{
+    if (m_lUID != 0 && g_pThingSceneHost)
+        g_pThingSceneHost->RemoveThing(this);
+}
+
+void IMapThing::Destroy(IMapThing* pThing)
+{
+    if (!pThing || pThing->m_bDestroying)
+        return;
+    pThing->m_bDestroying = true;
+    pThing->OnRelease();
+    delete pThing;
+}
+
+void IMapThing::OnRelease()
+{
+    SendEvent(ThingEvt::Released);
+    PostEvent(ThingEvt::Released);
+}
+
+bool IMapThing::Register()
+{
+    return g_pThingSceneHost && g_pThingSceneHost->CreateThing(this);
+}
+
+bool IMapThing::QueryEvent(int32_t lSub, const void* pData, int32_t lSize)
+{
+    if (!g_pEventServer)
+        return true;
+    return g_pEventServer->QueryEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+}
+
+void IMapThing::SendEvent(int32_t lSub, const void* pData, int32_t lSize)
+{
+    if (g_pEventServer)
+        g_pEventServer->SendEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+}
+
+void IMapThing::PostEvent(int32_t lSub, const void* pData, int32_t lSize)
+{
+    if (g_pEventServer)
+        g_pEventServer->PostEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+}
+
+void IMapThing::SetName(const char* szName)
+{
+    std::memset(m_szName, 0, sizeof(m_szName));
+    if (szName)
+        std::strncpy(m_szName, szName, sizeof(m_szName) - 1);
+}
+
+POINT& IMapThing::GetLoc(POINT& ptOut)
+{
+    if (!m_pView) {
+        KX_ERROR("IMapThing::GetLoc, \xce\xef\xbc\xfe\xce\xaaNULL!");
+        ptOut = g_ptUnset;
+        return ptOut;
+    }
+    return m_pView->GetLoc(ptOut);
+}
+
+POINT& IMapThing::GetRealWorld(POINT& ptOut)
+{
+    if (!m_pView) {
+        KX_ERROR("IMapThing::GetRealWorld, \xce\xef\xbc\xfe\xce\xaaNULL!");
+        ptOut = g_ptUnset;
+        return ptOut;
+    }
+    return m_pView->GetRealWorld(ptOut);
+}
+
+POINT& IMapThing::GetTileOffset(POINT& ptOut)
+{
+    if (!m_pView) {
+        KX_ERROR("IMapThing::GetTileOffset, \xce\xef\xbc\xfe\xce\xaaNULL!");
+        ptOut = g_ptUnset;
+        return ptOut;
+    }
+    return m_pView->GetTileOffset(ptOut);
+}
+
+DWORD IMapThing::AddViewFlag(DWORD dwBits)
+{
+    if (!m_pView)
+        return 0;
+    m_pView->SetFlag(dwBits);
+    return 1;
+}
+
+DWORD IMapThing::RemoveViewFlag(DWORD dwBits)
+{
+    if (!m_pView)
+        return 0;
+    m_pView->ClearFlag(dwBits);
+    return 1;
+}
+
+DWORD IMapThing::TestViewFlag(DWORD dwBits)
+{
+    return m_pView ? m_pView->TestFlag(dwBits) : 0;
+}
+
+int32_t IMapThing::GetViewValue(int32_t lId)
+{
+    return m_pView ? m_pView->GetItemPropNum(lId) : 0;
+}
+
+int32_t IMapThing::SetViewValue(int32_t lId, int32_t lValue)
+{
+    if (!m_pView)
+        return 0;
+    m_pView->SetItemPropNum(lId, lValue);
+    return 1;
+}
+
+int32_t IMapThing::MoveToTile(int32_t lX, int32_t lY)
+{
+    if (!m_pView)
+        return 0;
+    m_pView->MoveTo(POINT{lX, lY});
+    return 1;
+}
+
+int32_t IMapThing::MoveToWorld(int32_t lX, int32_t lY)
+{
+    if (!m_pView)
+        return 0;
+    m_pView->MoveToWorld(POINT{lX, lY});
+    return 1;
+}

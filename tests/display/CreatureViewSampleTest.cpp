@@ -10,6 +10,7 @@
 #include "display/ViewProxy.h"
 #include "tests/support/CreatureViewKit.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/SamplePacks.h"
 
 namespace {
 
@@ -22,15 +23,9 @@ protected:
         CreatureViewTest::SetUp();
         if (HasFatalFailure())
             return;
-        const std::filesystem::path data = std::filesystem::path(test::RunFolder()) / "Data";
-        if (!std::filesystem::exists(data / "VThing.pak"))
-            GTEST_SKIP() << "no sample data in " << data.string();
-        const char* names[FS_COUNT] = {"UI",     "Script", "Area",   "VSound",    "VStatic",
-                                       "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
-        for (int i = 0; i < FS_COUNT; ++i)
-            g_pFileSystem[i] = m_pEngine->CreateFileSystem((data / (std::string(names[i]) + ".pak")).string().c_str(), 1);
-        g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
-        ASSERT_NE(g_pResMgr, nullptr);
+        if (!test::SamplePacksMade())
+            GTEST_SKIP() << "no sample packs in the run folder";
+        ASSERT_TRUE(test::OpenSamplePacks(m_pEngine));
         ASSERT_TRUE(g_ResLoader.LoadAllData());
     }
 

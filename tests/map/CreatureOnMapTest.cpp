@@ -30,6 +30,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/SamplePacks.h"
 
 namespace {
 
@@ -121,9 +122,8 @@ class CreatureOnMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path data = std::filesystem::path(test::RunFolder()) / "Data";
-        if (!std::filesystem::exists(data / "Area.pak") || !std::filesystem::exists(data / "VThing.pak"))
-            GTEST_SKIP() << "no sample data in " << data.string();
+        if (!test::SamplePacksMade())
+            GTEST_SKIP() << "no sample packs in the run folder";
         Platform::SetHeadless(true);
         ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
         g_pLog = &m_log;
@@ -133,15 +133,7 @@ protected:
         ASSERT_NE(g_pTimeAxis, nullptr);
         g_pTimeAxis->OnCheck();
         g_pTimeAxisNormal->OnCheck();
-        // In FileSystemIndex order.
-        const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
-                                       "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
-        for (int i = 0; i < FS_COUNT; ++i) {
-            const std::string strPack = (data / (std::string(names[i]) + ".pak")).string();
-            g_pFileSystem[i] = m_pEngine->CreateFileSystem(strPack.c_str(), 1);
-        }
-        g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
-        ASSERT_NE(g_pResMgr, nullptr);
+        ASSERT_TRUE(test::OpenSamplePacks(m_pEngine));
         ASSERT_TRUE(g_ResLoader.LoadAllData());
         m_pOldSkillHost = g_pViewSkillHost;
         g_pViewSkillHost = &m_Skills;

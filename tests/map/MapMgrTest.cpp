@@ -35,6 +35,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/SamplePacks.h"
 #include "tools/MapWriter.h"
 #include "tools/MemFileSystem.h"
 
@@ -600,10 +601,8 @@ std::set<std::pair<LONG, LONG>> DecoratedTiles(const std::vector<uint8_t>& map)
 
 TEST(MapMgrSample, RendersTheSampleMapAtTwoViews)
 {
-    const std::filesystem::path run = test::RunFolder();
-    const std::filesystem::path area = run / "Data" / "Area.pak";
-    if (!std::filesystem::exists(area))
-        GTEST_SKIP() << "no " << area.string();
+    if (!test::SamplePacksMade())
+        GTEST_SKIP() << "no sample packs in the run folder";
     test::TempDir dir;
     test::CaptureLog log;
     test::ManualClock clock(1000);
@@ -616,15 +615,7 @@ TEST(MapMgrSample, RendersTheSampleMapAtTwoViews)
     g_pTimeAxisNormal = pEngine->CreateTimeAxis();
     g_pTimeAxis->OnCheck();
     g_pTimeAxisNormal->OnCheck();
-    // In FileSystemIndex order.
-    const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
-                                   "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
-    for (int i = 0; i < FS_COUNT; ++i) {
-        const std::string strPack = (run / "Data" / (std::string(names[i]) + ".pak")).string();
-        g_pFileSystem[i] = pEngine->CreateFileSystem(strPack.c_str(), 1);
-    }
-    g_pResMgr = pEngine->CreateResMgr((run / "Data" / "Script.pak").string().c_str(), 1);
-    const bool bResources = g_pResMgr && g_ResLoader.LoadAllData();
+    const bool bResources = test::OpenSamplePacks(pEngine) && g_ResLoader.LoadAllData();
     const int32_t lOldW = g_GlobalSetting.m_lWidth, lOldH = g_GlobalSetting.m_lHeight;
     g_GlobalSetting.m_lWidth = 1024;
     g_GlobalSetting.m_lHeight = 600;

@@ -27,6 +27,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SamplePacks.h"
 #include "world/Creature.h"
 #include "world/ThingMgr.h"
 
@@ -191,9 +192,8 @@ inline bool TestBox::Create(const void* pParams, int32_t lSize)
 
 inline void WorldTest::SetUp()
 {
-    const std::filesystem::path data = std::filesystem::path(RunFolder()) / "Data";
-    if (!std::filesystem::exists(data / "Area.pak") || !std::filesystem::exists(data / "VThing.pak"))
-        GTEST_SKIP() << "no sample data in " << data.string();
+    if (!SamplePacksMade())
+        GTEST_SKIP() << "no sample packs in the run folder";
     g_ThingTrace = {};
     Platform::SetHeadless(true);
     ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, (m_dir.Path() / "Log.txt").string().c_str(), 0));
@@ -207,13 +207,7 @@ inline void WorldTest::SetUp()
     ASSERT_NE(g_pEventServer, nullptr);
     g_pTimeAxis->OnCheck();
     g_pTimeAxisNormal->OnCheck();
-    // In FileSystemIndex order.
-    const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
-                                   "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
-    for (int i = 0; i < FS_COUNT; ++i)
-        g_pFileSystem[i] = m_pEngine->CreateFileSystem((data / (std::string(names[i]) + ".pak")).string().c_str(), 1);
-    g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
-    ASSERT_NE(g_pResMgr, nullptr);
+    ASSERT_TRUE(OpenSamplePacks(m_pEngine));
     ASSERT_TRUE(g_ResLoader.LoadAllData());
     m_lOldW = g_GlobalSetting.m_lWidth;
     m_lOldH = g_GlobalSetting.m_lHeight;

@@ -19,6 +19,7 @@
 #include "tests/support/EngineTest.h"
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/SamplePacks.h"
 #include "tests/world/ConfigKit.h"
 #include "world/ConfigMgr.h"
 #include "world/ScriptValue.h"
@@ -32,16 +33,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartEngine());
         m_lOldLanguage = g_GlobalSetting.m_lLanguage;
         g_GlobalSetting.m_lLanguage = 0;
-        const std::filesystem::path data = std::filesystem::path(test::RunFolder()) / "Data";
-        const char* names[FS_COUNT] = {"UI",         "Script", "Area",   "VSound",    "VStatic",
-                                       "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
-        for (int i = 0; i < FS_COUNT; ++i) {
-            const std::string strPack = (data / (std::string(names[i]) + ".pak")).string();
-            g_pFileSystem[i] = m_pEngine->CreateFileSystem(strPack.c_str(), 1);
-            ASSERT_NE(g_pFileSystem[i], nullptr) << names[i];
-        }
-        g_pResMgr = m_pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
-        ASSERT_NE(g_pResMgr, nullptr);
+        ASSERT_TRUE(test::OpenSamplePacks(m_pEngine));
         ASSERT_TRUE(g_ResLoader.LoadAllData());
         g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
         ASSERT_NE(g_pScriptUpdate, nullptr);

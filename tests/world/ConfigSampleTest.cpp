@@ -321,6 +321,36 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
     }
 }
 
+// Every sound node plays a file of the VSound pack; the hero hurt sounds and the window
+// script's button click are among them.
+TEST_F(ConfigSampleTest, EverySoundPlaysAFileOfThePack)
+{
+    IResScript* pSounds = g_pResMgr->OpenResScript("Sound.res", 0, nullptr);
+    ASSERT_NE(pSounds, nullptr);
+    IResNode* pRoot = pSounds->GetRoot();
+    ASSERT_GT(pRoot->GetChildCount(), 0);
+    for (int i = 0; i < pRoot->GetChildCount(); ++i) {
+        IResNode* pNode = pRoot->GetChild(i);
+        SCOPED_TRACE(pNode->GetName());
+        const char* szSrc = pNode->GetString("src");
+        ASSERT_NE(szSrc, nullptr);
+        EXPECT_TRUE(g_pFileSystem[FS_VSOUND]->Exists(szSrc)) << szSrc;
+    }
+    for (int nHurt : {3001, 3002, 3003})
+        EXPECT_NE(pSounds->GetNode(nHurt), nullptr) << "hero hurt sound " << nHurt;
+    for (const char* szWindows : {"Window_EN.res", "Window_CH.res"}) {
+        IResScript* pWindows = g_pResMgr->OpenResScript(szWindows, 0, nullptr);
+        ASSERT_NE(pWindows, nullptr) << szWindows;
+        IResNode* pConfig = pWindows->GetRoot()->FindChild("WndSysConfig");
+        ASSERT_NE(pConfig, nullptr) << szWindows;
+        IResNode* pClick = pConfig->FindChild("ButtonClickSound");
+        ASSERT_NE(pClick, nullptr) << szWindows;
+        const int nClick = pClick->GetValue("src", 0);
+        EXPECT_NE(nClick, 3001) << "3001 is a hero hurt sound";
+        EXPECT_NE(pSounds->GetNode(nClick), nullptr) << szWindows << " clicks with sound " << nClick;
+    }
+}
+
 TEST_F(ConfigSampleTest, HeroesWearTheLooksOfTheirGoods)
 {
     const std::vector<int32_t> knight = LookParts(10669);

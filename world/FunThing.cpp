@@ -212,3 +212,18 @@ IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile)
     const CMapTile* pTile = TileAt(ptTile);
     return pTile && pTile->TestFlag(MAP_TILE_FLAG_SHIELD) ? g_pCurHuZhao : nullptr;
 }
+
+int32_t Fun_GetThingYSteps(IMapThing* pA, IMapThing* pB)
+{
+    if (!pA || !pB || !pA->GetView() || !pB->GetView() || !g_pMapMgr)
+        return 0;
+    constexpr int64_t STEP = 16;
+    POINT ptA, ptB, ptOffA, ptOffB;
+    pA->GetLoc(ptA);
+    pB->GetLoc(ptB);
+    ptB.y = ptA.y;
+    const int64_t lYA = int64_t(g_pMapMgr->TileToWorld(ptA).y) + pA->GetTileOffset(ptOffA).y;
+    const int64_t lYB = int64_t(g_pMapMgr->TileToWorld(ptB).y) + pB->GetTileOffset(ptOffB).y;
+    const int64_t d = lYA > lYB ? lYA - lYB : lYB - lYA;
+    return d < STEP ? 0 : static_cast<int32_t>(std::min<int64_t>((d + STEP - 1) / STEP, INT32_MAX));
+}

@@ -44,5 +44,8 @@ bool Fun_IsTileFreeOfBox(const POINT& ptTile);
 // The nearest tile free of boxes within 8 rings; false leaves the last point tried.
 bool Fun_FindNearFreeTile(POINT& ptTile);
 IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile);
+// How many 16-pixel steps of height lie between two things standing on b's column in a's row:
+// 0 within 16 pixels, else the distance over 16 rounded up; 0 for a missing thing or map.
+int32_t Fun_GetThingYSteps(IMapThing* pA, IMapThing* pB);
 // (0, 0), then rings 1..r of 8i offsets each.
 std::vector<POINT> Fun_MakeRingOffsets(int32_t lRadius);

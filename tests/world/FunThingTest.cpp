@@ -144,4 +144,25 @@ TEST_F(FunThingTest, TheNearestFreeTileForABoxLiesOnTheRings)
     EXPECT_EQ(Fun_GetHuZhaoAtTile(BASE), nullptr) << "no guard zone yet";
 }
 
+// Height steps count the pixels between the two with b moved into a's row, so b's own row
+// does not matter and its offset does.
+TEST_F(FunThingTest, HeightStepsAreSixteenPixelsEachRoundedUp)
+{
+    IMapThing* pA = New(ThingKind::Actor);
+    IMapThing* pB = New(ThingKind::Monster, At(POINT{BASE.x, BASE.y + 2}));
+    ASSERT_TRUE(pA && pB);
+    const struct {
+        LONG lOffsetY;
+        int32_t lSteps;
+    } cases[] = {{0, 0}, {15, 0}, {16, 1}, {17, 2}, {-32, 2}, {-33, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lOffsetY);
+        pB->GetView()->SetTileOffset(POINT{0, c.lOffsetY});
+        EXPECT_EQ(Fun_GetThingYSteps(pA, pB), c.lSteps);
+        EXPECT_EQ(Fun_GetThingYSteps(pB, pA), c.lSteps) << "the same both ways";
+    }
+    EXPECT_EQ(Fun_GetThingYSteps(pA, nullptr), 0);
+}
+
 }  // namespace
+

@@ -37,13 +37,8 @@ struct DescError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One line of the description: a kind, an id and its key=value pairs in line order.
-struct Entry {
-    std::string strKind;
-    int nId = 0;
-    std::vector<std::pair<std::string, std::string>> keys;
-    std::string strWhere;  // "file:line" for messages
-
+// An entry with the checked getters the builder reads it through.
+struct Entry : SDescEntry {
     [[noreturn]] void Fail(const std::string& strWhy) const { throw DescError(strWhere + ": " + strWhy); }
 
     const std::string* Find(const std::string& strKey) const
@@ -706,6 +701,18 @@ private:
 };
 
 }  // namespace
+
+bool ReadDisplayDescription(const std::string& strDescDir, std::vector<SDescEntry>& entries, std::string& strError)
+{
+    try {
+        std::vector<Entry> read = ReadDescription(strDescDir);
+        entries.assign(read.begin(), read.end());
+        return true;
+    } catch (const DescError& e) {
+        strError = e.what();
+        return false;
+    }
+}
 
 bool MakeDisplayData(const std::string& strDescDir, const std::string& strOutDir, std::string& strError)
 {

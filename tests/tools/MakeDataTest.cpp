@@ -56,34 +56,17 @@ std::map<std::string, std::string> ReadTree(const fs::path& root)
 
 std::string Description() { return (fs::path(test::SourceFolder()) / "data" / "display").string(); }
 
-// The part and look entries of the description, as key=value lists: just enough of its grammar
-// (comments, continued lines) to say what the build was asked for.
+// The part and look entries of the description, as the generator reads them.
 using Keys = std::vector<std::pair<std::string, std::string>>;
 std::map<std::string, std::map<int, Keys>> DescribedEntries()
 {
+    std::vector<tools::SDescEntry> read;
+    std::string strError;
+    EXPECT_TRUE(tools::ReadDisplayDescription(Description(), read, strError)) << strError;
     std::map<std::string, std::map<int, Keys>> entries;
-    for (const auto& de : fs::directory_iterator(Description())) {
-        if (de.path().extension() != ".txt")
-            continue;
-        std::ifstream in(de.path());
-        std::string raw, line;
-        while (std::getline(in, raw)) {
-            line += raw.substr(0, raw.find('#'));
-            size_t last = line.find_last_not_of(" \t\r");
-            if (last != std::string::npos && line[last] == '\\') {
-                line[last] = ' ';
-                continue;
-            }
-            std::istringstream ss(line);
-            line.clear();
-            std::string kind, id, kv;
-            if (!(ss >> kind >> id) || (kind != "part" && kind != "look"))
-                continue;
-            Keys& keys = entries[kind][std::stoi(id, nullptr, 0)];
-            while (ss >> kv)
-                keys.emplace_back(kv.substr(0, kv.find('=')), kv.substr(kv.find('=') + 1));
-        }
-    }
+    for (const tools::SDescEntry& e : read)
+        if (e.strKind == "part" || e.strKind == "look")
+            entries[e.strKind][e.nId] = e.keys;
     return entries;
 }
 

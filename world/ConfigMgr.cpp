@@ -39,6 +39,29 @@ constexpr int32_t QUALITY_MAX = 1000;
 
 const CConfigMgr::GoodsLooks s_NoLooks;
 
+// The key of row r of a table read over fixed rows: the row must exist and its key lie in
+// lMin..lMax and come once, or a row would stay zero. szReader and szKey name the table's reader
+// and key in the line.
+bool ReadFixedRowKey(CScriptValue& table, int r, int nRows, const char* szReader, const char* szKey, int32_t lMin,
+                     int32_t lMax, bool* pSeen, int32_t& lKey)
+{
+    if (r >= table.GetCount()) {
+        KX_ERROR("CConfigMgr::%s, row %d missing: the table needs %d rows", szReader, r, nRows);
+        return false;
+    }
+    lKey = table.GetAt(r).GetAt(0).ToInt();
+    if (lKey < lMin || lKey > lMax) {
+        KX_ERROR("CConfigMgr::%s, row %d: %s %d outside %d..%d", szReader, r, szKey, lKey, lMin, lMax);
+        return false;
+    }
+    if (pSeen[lKey]) {
+        KX_ERROR("CConfigMgr::%s, row %d: %s %d given twice", szReader, r, szKey, lKey);
+        return false;
+    }
+    pSeen[lKey] = true;
+    return true;
+}
+
 void Order(int32_t& a, int32_t& b)
 {
     if (a > b)
@@ -121,22 +144,11 @@ bool CConfigMgr::LoadMonsterLv(CScriptValue& table)
 {
     // Exactly six rows, each index once: a row left zero would divide souls by 0.
     bool bSeen[MONSTER_LV_ROWS] = {};
-    const int nCount = table.GetCount();
     for (int r = 0; r < MONSTER_LV_ROWS; ++r) {
-        if (r >= nCount) {
-            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d missing: the table needs %d rows", r, MONSTER_LV_ROWS);
+        int32_t lIndex = 0;
+        if (!ReadFixedRowKey(table, r, MONSTER_LV_ROWS, "LoadMonsterLv", "index", 0, MONSTER_LV_ROWS - 1, bSeen, lIndex))
             return false;
-        }
         CScriptValue row = table.GetAt(r);
-        const int32_t lIndex = row.GetAt(0).ToInt();
-        if (lIndex < 0 || lIndex >= MONSTER_LV_ROWS) {
-            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: index %d outside 0..%d", r, lIndex, MONSTER_LV_ROWS - 1);
-            return false;
-        }
-        if (bSeen[lIndex]) {
-            KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: index %d given twice", r, lIndex);
-            return false;
-        }
         ST_MonsterLvInfo lv;
         lv.lHPBase = row.GetAt(1).ToInt();
         lv.lAttackBase = row.GetAt(2).ToInt();
@@ -146,7 +158,6 @@ bool CConfigMgr::LoadMonsterLv(CScriptValue& table)
             KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: soul base %d, must be above 0", r, lv.lSoulBase);
             return false;
         }
-        bSeen[lIndex] = true;
         m_MonsterLv[lIndex] = lv;
     }
     return true;
@@ -220,23 +231,11 @@ bool CConfigMgr::LoadGoodsLv(CScriptValue& table)
     std::memset(m_GoodsLv, 0, sizeof(m_GoodsLv));
     m_GoodsLooks.clear();
     bool bSeen[GOODS_GRADES + 1] = {};
-    const int nCount = table.GetCount();
     for (int r = 0; r < GOODS_GRADES; ++r) {
-        if (r >= nCount) {
-            KX_ERROR("CConfigMgr::LoadGoodsLv, row %d missing: the table needs %d rows", r, GOODS_GRADES);
+        int32_t lGrade = 0;
+        if (!ReadFixedRowKey(table, r, GOODS_GRADES, "LoadGoodsLv", "grade", 1, GOODS_GRADES, bSeen, lGrade))
             return false;
-        }
         CScriptValue row = table.GetAt(r);
-        const int32_t lGrade = row.GetAt(0).ToInt();
-        if (lGrade < 1 || lGrade > GOODS_GRADES) {
-            KX_ERROR("CConfigMgr::LoadGoodsLv, row %d: grade %d outside 1..%d", r, lGrade, GOODS_GRADES);
-            return false;
-        }
-        if (bSeen[lGrade]) {
-            KX_ERROR("CConfigMgr::LoadGoodsLv, row %d: grade %d given twice", r, lGrade);
-            return false;
-        }
-        bSeen[lGrade] = true;
         for (int i = 0; i < ST_GoodsLvInfo::COUNT; ++i)
             m_GoodsLv[lGrade].lValues[i] = row.GetAt(i + 1).ToInt();
     }

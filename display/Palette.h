@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "display/Color16.h"
+#include "common/Color16.h"
 
 constexpr int32_t PALETTE_SIZE = 256;
 constexpr int32_t PALETTE_BRIGHT_LEVELS = 28;

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "display/Color16.h"
+#include "common/Color16.h"
 
 constexpr size_t SPRITE_HEADER_SIZE = 16;
 constexpr size_t ANI_INFO_SIZE = 12;

@@ -23,12 +23,17 @@ CThingMgr::ThingAllocFn CThingMgr::SetThingClass(ThingKind eKind, ThingAllocFn p
     return pfnOld;
 }
 
-IMapThing* CThingMgr::NewThing(ThingKind eKind, const void* pParams, int32_t lSize)
+IMapThing* CThingMgr::NewThing(ThingKind eKind)
 {
     const int nKind = static_cast<int>(eKind);
     if (nKind < 0 || nKind >= static_cast<int>(ThingKind::Count) || !m_Classes[nKind])
         return nullptr;
-    IMapThing* pThing = m_Classes[nKind]();
+    return m_Classes[nKind]();
+}
+
+IMapThing* CThingMgr::CreateThing(ThingKind eKind, const void* pParams, int32_t lSize)
+{
+    IMapThing* pThing = NewThing(eKind);
     if (!pThing)
         return nullptr;
     if (!pThing->Create(pParams, lSize)) {

@@ -12,10 +12,12 @@ public:
     bool Init();
     // Null clears the entry; returns the entry it replaced.
     ThingAllocFn SetThingClass(ThingKind eKind, ThingAllocFn pfnAlloc);
-    // Allocates by kind and creates the thing from its record; Created is posted after. Null
-    // for a kind without a class, and for a refused record (the thing is deleted, so its
-    // listeners see only Released), and when a Created listener deleted the thing.
-    IMapThing* NewThing(ThingKind eKind, const void* pParams, int32_t lSize);
+    // A constructed thing of that kind, not yet created; null for a kind without a class.
+    IMapThing* NewThing(ThingKind eKind);
+    // Creates the thing from its record; Created is posted after. Null for a kind without a
+    // class, and for a refused record (the thing is deleted, so its listeners see only
+    // Released), and when a Created listener deleted the thing.
+    IMapThing* CreateThing(ThingKind eKind, const void* pParams, int32_t lSize);
 
 private:
     ThingAllocFn m_Classes[static_cast<int>(ThingKind::Count)] = {};

@@ -266,7 +266,7 @@ inline void WorldTest::Tick(uint32_t uMs)
 
 inline IMapThing* WorldTest::New(ThingKind eKind, const STestThingRecord& rec)
 {
-    return g_pThingMgr->NewThing(eKind, &rec, sizeof(rec));
+    return g_pThingMgr->CreateThing(eKind, &rec, sizeof(rec));
 }
 
 inline TestCreature* WorldTest::NewCreature(ThingKind eKind, const STestThingRecord& rec)

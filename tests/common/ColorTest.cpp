@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "display/Color16.h"
+#include "common/Color16.h"
 
 namespace {
 

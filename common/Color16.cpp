@@ -1,4 +1,4 @@
-#include "display/Color16.h"
+#include "common/Color16.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "display/Color16.h"
+#include "common/Color16.h"
 #include "display/FrameSort.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"

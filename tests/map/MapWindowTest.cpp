@@ -1,6 +1,7 @@
 // The map's load window moving over a map file: the activity window drives the reader's window
 // moves on the real map object, and after each move the blocks of the window, and only those,
-// stand on their tiles with their decorations; run-time items survive their block leaving.
+// stand on their tiles with their decorations; run-time items and tile flags survive their
+// block leaving.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -111,7 +111,8 @@ protected:
         ASSERT_NE(m_pScreen, nullptr);
         m_pScreen->SetTarget(m_pBitmap);
         // Put back by the world's tear-down.
-        g_pThingMgr->SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new ShotCreature(ThingKind::Actor)); });
+        g_pThingMgr->SetThingClass(ThingKind::Actor,
+                                   [] { return static_cast<IMapThing*>(new ShotCreature(ThingKind::Actor)); });
         g_pThingMgr->SetThingClass(ThingKind::Monster,
                                    [] { return static_cast<IMapThing*>(new ShotCreature(ThingKind::Monster)); });
     }

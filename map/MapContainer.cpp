@@ -170,6 +170,7 @@ void CMapContainer::ClearMap()
     m_LayerListCache.Clear();
     m_LoadedItems.clear();
     m_Parked.clear();
+    m_FlagCounts.clear();
     ReleaseItems(release);
 }
 
@@ -447,13 +448,14 @@ void CMapContainer::ClearTiles()
 
 void CMapContainer::RestoreBlockItems(const POINT& ptWorld, int32_t lRows, int32_t lSteps)
 {
-    if (m_Parked.empty())
+    if (m_Parked.empty() && m_FlagCounts.empty())
         return;
     const POINT ptStart = WorldToTile(ptWorld);
     WalkTiles(ptStart.x, ptStart.y, lRows, lSteps, [&](const POINT& pt) {
         CMapTile* pTile = GetValidTile(pt);
         if (!pTile)
             return true;
+        ApplyRunTimeFlags(pt, *pTile);
         const auto it = m_Parked.find(TileKey(pt));
         if (it == m_Parked.end())
             return true;
@@ -466,8 +468,91 @@ void CMapContainer::RestoreBlockItems(const POINT& ptWorld, int32_t lRows, int32
             m_Parked.erase(it);
         else
             it->second = std::move(keep);
-        return !m_Parked.empty();
+        return true;
     });
+}
+
+void CMapContainer::ApplyRunTimeFlags(const POINT& ptTile, CMapTile& tile) const
+{
+    tile.RemoveFlag(MAP_TILE_FLAG_RUN_TIME);
+    const auto it = m_FlagCounts.find(TileKey(ptTile));
+    if (it == m_FlagCounts.end())
+        return;
+    if (it->second.lShield > 0)
+        tile.AddFlag(MAP_TILE_FLAG_SHIELD);
+    if (it->second.lBlocked > 0)
+        tile.AddFlag(MAP_TILE_FLAG_BLOCKED);
+}
+
+bool CMapContainer::CheckRunTimeFlag(const char* szWhat, const POINT& ptTile, DWORD dwBits) const
+{
+    if (m_Tiles.empty()) {
+        KX_ERROR("Error : CMapContainer::%s() : no map for tile [%d,%d]", szWhat, ptTile.x, ptTile.y);
+        return false;
+    }
+    if (dwBits == 0 || (dwBits & ~MAP_TILE_FLAG_RUN_TIME) != 0) {
+        KX_ERROR("Error : CMapContainer::%s() : flags %08X on tile [%d,%d] are not run-time flags", szWhat,
+                 static_cast<unsigned>(dwBits), ptTile.x, ptTile.y);
+        return false;
+    }
+    return true;
+}
+
+bool CMapContainer::AddRunTimeFlag(const POINT& ptTile, DWORD dwBits)
+{
+    if (!CheckRunTimeFlag("AddRunTimeFlag", ptTile, dwBits))
+        return false;
+    SFlagCounts& counts = m_FlagCounts[TileKey(ptTile)];
+    if (dwBits & MAP_TILE_FLAG_SHIELD)
+        ++counts.lShield;
+    if (dwBits & MAP_TILE_FLAG_BLOCKED)
+        ++counts.lBlocked;
+    // A tile outside the window gets its bits when its block is loaded.
+    if (CMapTile* pTile = GetValidTile(ptTile))
+        ApplyRunTimeFlags(ptTile, *pTile);
+    return true;
+}
+
+bool CMapContainer::RemoveRunTimeFlag(const POINT& ptTile, DWORD dwBits)
+{
+    if (!CheckRunTimeFlag("RemoveRunTimeFlag", ptTile, dwBits))
+        return false;
+    const auto it = m_FlagCounts.find(TileKey(ptTile));
+    SFlagCounts counts = it != m_FlagCounts.end() ? it->second : SFlagCounts{};
+    bool bAll = true;
+    // A removal nobody set would take away another setter's bit later: refused.
+    const auto take = [&](DWORD dwBit, int32_t& lCount) {
+        if (!(dwBits & dwBit))
+            return;
+        if (lCount > 0) {
+            --lCount;
+            return;
+        }
+        KX_ERROR("Error : CMapContainer::RemoveRunTimeFlag() : flag %08X not set on tile [%d,%d]",
+                 static_cast<unsigned>(dwBit), ptTile.x, ptTile.y);
+        bAll = false;
+    };
+    take(MAP_TILE_FLAG_SHIELD, counts.lShield);
+    take(MAP_TILE_FLAG_BLOCKED, counts.lBlocked);
+    if (counts.lShield == 0 && counts.lBlocked == 0) {
+        if (it != m_FlagCounts.end())
+            m_FlagCounts.erase(it);
+    } else {
+        it->second = counts;
+    }
+    if (CMapTile* pTile = GetValidTile(ptTile))
+        ApplyRunTimeFlags(ptTile, *pTile);
+    return bAll;
+}
+
+int32_t CMapContainer::GetRunTimeFlagCount(const POINT& ptTile, DWORD dwBit) const
+{
+    const auto it = m_FlagCounts.find(TileKey(ptTile));
+    if (it == m_FlagCounts.end())
+        return 0;
+    if (dwBit == MAP_TILE_FLAG_SHIELD)
+        return it->second.lShield;
+    return dwBit == MAP_TILE_FLAG_BLOCKED ? it->second.lBlocked : 0;
 }
 
 void CMapContainer::CopyBlockTiles(const POINT& ptFrom, const POINT& ptTo, int32_t lRows, int32_t lSteps)

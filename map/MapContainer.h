@@ -13,6 +13,11 @@
 //   tile, in their order and after the tile's decorations, when the block is loaded again.
 //   ClearMap forgets them without releasing them: their owners release them, and a later
 //   RemoveItem of one is a logged false. CollectRunTimeItems lists them before that.
+//
+// The run-time tile flags (blocked, shield) are counted per tile and bit, so two setters never
+// clear each other's: a bit shows on its tile while its count is above 0. The counts are kept
+// by tile whatever the load window does, so a tile outside it may be set, and a tile loaded
+// again gets its bits back after the file's. ClearMap forgets them.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -88,6 +93,14 @@ public:
     void ClearTiles() override;
     void CopyBlockTiles(const POINT& ptFrom, const POINT& ptTo, int32_t lRows, int32_t lSteps) override;
 
+    // Only the bits of MAP_TILE_FLAG_RUN_TIME count; any other bit is refused with an error
+    // line. False, with an error line, without a map.
+    bool AddRunTimeFlag(const POINT& ptTile, DWORD dwBits);
+    // A bit whose count is already 0 stays 0 and makes the result false, with an error line.
+    bool RemoveRunTimeFlag(const POINT& ptTile, DWORD dwBits);
+    // How many setters hold the one bit on the tile.
+    int32_t GetRunTimeFlagCount(const POINT& ptTile, DWORD dwBit) const;
+
     // True for an item the reader loaded that is still on the map.
     bool IsLoadedItem(const CMapItem* pItem) const;
     // Run-time items kept for tiles outside the load window.
@@ -132,6 +145,12 @@ public:
 
 private:
     using ParkedMap = std::unordered_map<uint64_t, std::vector<CMapItem*>>;
+    // Setters of each run-time bit: shield, blocked.
+    struct SFlagCounts {
+        int32_t lShield = 0;
+        int32_t lBlocked = 0;
+    };
+    using FlagCountMap = std::unordered_map<uint64_t, SFlagCounts>;
 
     static uint64_t TileKey(const POINT& ptTile);
     CMapTile* FindTile(const POINT& ptTile);
@@ -143,6 +162,10 @@ private:
     // the tile becomes empty and invalid.
     void UnloadTile(const POINT& ptTile, CMapTile& tile, std::vector<CMapItem*>& release);
     void ReleaseItems(const std::vector<CMapItem*>& items);
+    // The tile's run-time bits as its counts say.
+    void ApplyRunTimeFlags(const POINT& ptTile, CMapTile& tile) const;
+    // False, with an error line, when there is no map or a bit is not a run-time one.
+    bool CheckRunTimeFlag(const char* szWhat, const POINT& ptTile, DWORD dwBits) const;
 
     POINT m_ptOrigin = {0, 0};
     LONG m_lRowLength = 0;
@@ -160,4 +183,5 @@ private:
     char m_szMapName[256] = {};
     std::unordered_set<const CMapItem*> m_LoadedItems;
     ParkedMap m_Parked;
+    FlagCountMap m_FlagCounts;
 };

@@ -91,6 +91,12 @@ public:
     void CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapItemThing*>& things);
     bool SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMapItemRecord* pBuffer);
 
+    // The blocked and shield bits things set on tiles: counted, so each setter removes only
+    // its own; kept for tiles outside the load window; forgotten when the map is unloaded.
+    // False, with an error line, for other bits, without a map, or removing a bit not set.
+    bool AddTileFlag(const POINT& ptTile, DWORD dwBits) { return m_Map.AddRunTimeFlag(ptTile, dwBits); }
+    bool RemoveTileFlag(const POINT& ptTile, DWORD dwBits) { return m_Map.RemoveRunTimeFlag(ptTile, dwBits); }
+
     // Tiles and conversions.
     const CMapTile& GetTile(const POINT& ptTile) const { return m_Map.GetTile(ptTile); }
     const CMapTile& GetTileAt(LONG x, LONG y) const { return m_Map.GetTileAt(x, y); }

@@ -13,6 +13,8 @@ constexpr DWORD MAP_TILE_FLAG_SINGLE = 0x2;  // the data word is the tile's one 
 constexpr DWORD MAP_TILE_FLAG_FILE_MASK = 0xFFFF;
 constexpr DWORD MAP_TILE_FLAG_SHIELD = 0x40000000;   // covered by a shield thing
 constexpr DWORD MAP_TILE_FLAG_BLOCKED = 0x80000000;  // nothing may stand here
+// Set by the things in play through the map's counted tile flags, never by a map file.
+constexpr DWORD MAP_TILE_FLAG_RUN_TIME = MAP_TILE_FLAG_SHIELD | MAP_TILE_FLAG_BLOCKED;
 
 class CMapTile {
 public:

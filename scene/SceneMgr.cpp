@@ -41,7 +41,7 @@ void CSceneMgr::GotoMainScene()
     m_Things.DeleteSceneThings();
     // Until the scenes read their own records, the title shows the sample battle map.
     SMapLoadInfo info{"Battle01.map", "Battle01.mai", 0, RECT{0, 0, 1024, 600}};
-    g_pMapMgr->LoadMap(info);
+    m_bSceneLoaded = g_pMapMgr->LoadMap(info);
     m_Things.StartSweep();
 }
 
@@ -55,6 +55,7 @@ void CSceneMgr::Release()
     m_Things.DeleteSceneThings();
     m_Things.StopSweep();
     g_pMapMgr->UnloadMap();
+    m_bSceneLoaded = false;
     g_GlobalSetting.m_lScenePhase = 0;
 }
 
@@ -62,6 +63,18 @@ void CSceneMgr::DrawTile(ICanvas*) {}
 
 bool CSceneMgr::IsInBattleRect(int32_t lTileX, int32_t lTileY) const
 {
+    if (!m_bSceneLoaded)
+        return false;
     const RECT& rc = m_SceneInfo.m_rcBattle;
     return lTileX >= rc.left && lTileX <= rc.right && lTileY >= rc.top && lTileY <= rc.bottom;
+}
+
+bool CSceneMgr::GetLineTile(int32_t lLine, POINT& ptTile) const
+{
+    if (!m_bSceneLoaded || lLine < 0 || lLine >= SceneInfo::LINE_COUNT) {
+        ptTile = POINT{0, 0};
+        return false;
+    }
+    ptTile = m_SceneInfo.m_ptLines[lLine];
+    return true;
 }

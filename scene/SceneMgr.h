@@ -12,11 +12,15 @@ class ICanvas;
 // The record of the current scene; until the scenes read their own, it holds the sample
 // battle's values and tests may change it.
 struct SceneInfo {
+    static constexpr int32_t LINE_COUNT = 5;
+
     POINT m_ptBase{96, 95};
     RECT m_rcBattle{87, 91, 105, 99};  // columns and rows, all edges included
     int32_t m_lBaseColumn = 107;       // where the gate monsters stand
     int32_t m_lMonsterLevel = 1;
     int32_t m_bNoSoul = 0;
+    // Where each battle line starts: the battle's left column, every second row from the top.
+    POINT m_ptLines[LINE_COUNT] = {{87, 91}, {87, 93}, {87, 95}, {87, 97}, {87, 99}};
 };
 
 class CSceneMgr : public IMapSceneHost, public IThingSceneHost {
@@ -42,13 +46,19 @@ public:
     CSceneMgrThing& GetThingRegistry() { return m_Things; }
 
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
+    // All four edges included; false while no scene is loaded.
     bool IsInBattleRect(int32_t lTileX, int32_t lTileY) const;
+    // The start tile of battle line 0..4. Another line, or no scene loaded, gives false and
+    // the point (0, 0).
+    bool GetLineTile(int32_t lLine, POINT& ptTile) const;
+    bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
 private:
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
     CSceneMgrThing m_Things;
     SceneInfo m_SceneInfo;
+    bool m_bSceneLoaded = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -6,6 +6,7 @@
 #include "map/MapMgr.h"
 #include "map/MapTile.h"
 #include "world/Creature.h"
+#include "world/Monster.h"
 #include "world/ThingSceneHost.h"
 
 CViewThing* g_pCurHuZhao = nullptr;
@@ -16,6 +17,7 @@ constexpr int32_t CID_MONSTER_VIEW = 4;
 constexpr int32_t CID_HERO_VIEW = 5;
 constexpr int32_t CID_BOX_VIEW = 9;
 constexpr int32_t RING_RADIUS = 8;
+constexpr int32_t GATE_MONSTER_ID = 99;
 
 IMapThing* GetThing(int32_t lUID)
 {
@@ -211,6 +213,26 @@ IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile)
         return nullptr;
     const CMapTile* pTile = TileAt(ptTile);
     return pTile && pTile->TestFlag(MAP_TILE_FLAG_SHIELD) ? g_pCurHuZhao : nullptr;
+}
+
+IMonster* Fun_GetMonster99AtTile(const POINT& ptTile)
+{
+    const CMapTile* pTile = TileAt(ptTile);
+    if (!pTile)
+        return nullptr;
+    for (int32_t i = 0; i < pTile->GetItemCount(); ++i) {
+        CMapItem* pItem = pTile->GetItem(i);
+        if (!pItem || pItem->GetCID() != CID_MONSTER_VIEW)
+            continue;
+        // Every thing of the monster kind is a monster; a view lent to something else is not asked.
+        IMapThing* pThing = static_cast<IMapThing*>(pItem->GetThing());
+        if (!pThing || pThing->GetKind() != ThingKind::Monster)
+            continue;
+        IMonster* pMonster = static_cast<IMonster*>(pThing);
+        if (pMonster->GetMonsterId() == GATE_MONSTER_ID)
+            return pMonster;
+    }
+    return nullptr;
 }
 
 int32_t Fun_GetThingYSteps(IMapThing* pA, IMapThing* pB)

@@ -11,6 +11,7 @@ class CMapTile;
 class CViewThing;
 class ICreature;
 class IMapThing;
+class IMonster;
 
 // The guard zone of the moment; null until guard zones exist.
 extern CViewThing* g_pCurHuZhao;
@@ -44,6 +45,8 @@ bool Fun_IsTileFreeOfBox(const POINT& ptTile);
 // The nearest tile free of boxes within 8 rings; false leaves the last point tried.
 bool Fun_FindNearFreeTile(POINT& ptTile);
 IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile);
+// The gate monster (id 99) standing on the tile, or null.
+IMonster* Fun_GetMonster99AtTile(const POINT& ptTile);
 // How many 16-pixel steps of height lie between two things standing on b's column in a's row:
 // 0 within 16 pixels, else the distance over 16 rounded up; 0 for a missing thing or map.
 int32_t Fun_GetThingYSteps(IMapThing* pA, IMapThing* pB);

@@ -463,6 +463,20 @@ TEST_F(MapMgrTest, PickTouchesEachThingUnderThePointOnce)
         m_pMgr->RemoveItem(p->GetTile(), p);
 }
 
+TEST_F(MapMgrTest, TileFlagsNeedAMapAndGoWithIt)
+{
+    const POINT ptTile{40, 40};
+    EXPECT_FALSE(m_pMgr->AddTileFlag(ptTile, MAP_TILE_FLAG_BLOCKED)) << "nothing loaded";
+    ASSERT_TRUE(Load(3072, 1536));
+    const POINT ptNear = Tile(512, 320);
+    ASSERT_TRUE(m_pMgr->AddTileFlag(ptNear, MAP_TILE_FLAG_SHIELD));
+    EXPECT_TRUE(m_pMgr->GetTile(ptNear).TestFlag(MAP_TILE_FLAG_SHIELD));
+    m_pMgr->UnloadMap();
+    ASSERT_TRUE(Load(3072, 1536));
+    EXPECT_FALSE(m_pMgr->GetTile(ptNear).TestFlag(MAP_TILE_FLAG_SHIELD));
+    EXPECT_FALSE(m_pMgr->RemoveTileFlag(ptNear, MAP_TILE_FLAG_SHIELD)) << "the unload forgot it";
+}
+
 TEST_F(MapMgrTest, NewScreenSizeRemakesTheMapCanvasAndTheView)
 {
     ASSERT_TRUE(Load(3072, 1536));

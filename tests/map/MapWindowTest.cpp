@@ -1,6 +1,7 @@
 // The map's load window moving over a map file: the activity window drives the reader's window
 // moves on the real map object, and after each move the blocks of the window, and only those,
-// stand on their tiles with their decorations; run-time items survive their block leaving.
+// stand on their tiles with their decorations; run-time items and tile flags survive their
+// block leaving.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +27,10 @@ namespace {
 
 // Decorations: one on the corner tile of every block (picture id = block index) and one on the
 // block's last tile (1000 + index), so a block copied to the wrong place shows. The map's last
-// column of blocks is half wide, so the window also meets blocks cut by the map's edge.
+// column of blocks is half wide, so the window also meets blocks cut by the map's edge. The
+// corner tiles also carry every flag bit a map file can give.
 constexpr int32_t LAST_TILE_ID = 1000;
+constexpr uint16_t FILE_FLAGS = 0xFFFF;
 constexpr int32_t BLOCK_TILES = MAP_BLOCK_ROWS * MAP_BLOCK_STEPS;
 
 // Moves the map's window as the map manager's listener does.
@@ -83,6 +86,7 @@ protected:
             const POINT first = FirstTile(b);
             const POINT last = LastTile(b);
             ASSERT_TRUE(writer.AddItem(first.x, first.y, CID_STATIC_OBJ, b));
+            ASSERT_TRUE(writer.AddTileFlags(first.x, first.y, FILE_FLAGS));
             ASSERT_TRUE(writer.AddItem(last.x, last.y, CID_STATIC_OBJ, LAST_TILE_ID + b));
         }
         m_fs.Add("w.map", writer.Write());
@@ -374,6 +378,73 @@ TEST_F(MapWindowTest, ClearMapReleasesDecorationsAndLeavesRunTimeItemsToTheirOwn
     m_map.ClearMap();  // the leak checker holds the decorations' release
     EXPECT_EQ(m_map.GetParkedCount(), 0);
     EXPECT_FALSE(m_map.RemoveItem(TileInBlock(4, 4, 3), pParked.get()));
+}
+
+// Blocked and shield bits set by things: counted per bit, kept while their tile is out of the
+// window, back when it returns, never from the file, gone with the map.
+TEST_F(MapWindowTest, RunTimeTileFlagsAreCountedAndComeBackWithTheirTile)
+{
+    Open(6, 4);  // window 4..8
+    const POINT ptIn = FirstTile(4 * m_layout.lBlocksX + 4);  // left column, with the file's flags
+    const POINT ptOut = TileInBlock(11, 4, 100);             // outside the window
+    const DWORD dwFileBits = FILE_FLAGS & ~(MAP_TILE_FLAG_VALID | MAP_TILE_FLAG_SINGLE);
+    auto flags = [&](const POINT& pt) { return m_map.GetTile(pt).GetFlags(); };
+    EXPECT_EQ(flags(ptIn) & dwFileBits, dwFileBits);
+    EXPECT_EQ(flags(ptIn) & MAP_TILE_FLAG_RUN_TIME, 0u) << "a map file never sets them";
+
+    // Two setters of blocked, one of shield; the first blocked removal leaves the other's.
+    ASSERT_TRUE(m_map.AddRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED));
+    ASSERT_TRUE(m_map.AddRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED | MAP_TILE_FLAG_SHIELD));
+    ASSERT_TRUE(m_map.RemoveRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED));
+    EXPECT_EQ(flags(ptIn) & MAP_TILE_FLAG_RUN_TIME, MAP_TILE_FLAG_RUN_TIME);
+    EXPECT_EQ(m_map.GetRunTimeFlagCount(ptIn, MAP_TILE_FLAG_BLOCKED), 1);
+    ASSERT_TRUE(m_map.AddRunTimeFlag(ptOut, MAP_TILE_FLAG_BLOCKED));
+    EXPECT_FALSE(m_map.IsValidTile(ptOut));
+
+    // Three blocks right: ptIn's block leaves, ptOut's comes in with its bit.
+    ASSERT_TRUE(MoveTo(9, 4));
+    EXPECT_EQ(m_listener.calls.back(), "move 2 3 0");
+    EXPECT_FALSE(m_map.IsValidTile(ptIn));
+    ASSERT_TRUE(m_map.IsValidTile(ptOut));
+    EXPECT_TRUE(m_map.GetTile(ptOut).TestFlag(MAP_TILE_FLAG_BLOCKED));
+    EXPECT_FALSE(m_map.GetTile(ptOut).TestFlag(MAP_TILE_FLAG_SHIELD));
+
+    // And back: both bits return beside the file's.
+    ASSERT_TRUE(MoveTo(6, 4));
+    EXPECT_EQ(m_listener.calls.back(), "move 6 -3 0");
+    EXPECT_EQ(flags(ptIn) & MAP_TILE_FLAG_RUN_TIME, MAP_TILE_FLAG_RUN_TIME);
+    EXPECT_EQ(flags(ptIn) & dwFileBits, dwFileBits);
+    EXPECT_FALSE(m_map.IsValidTile(ptOut));
+    EXPECT_EQ(m_map.GetRunTimeFlagCount(ptOut, MAP_TILE_FLAG_BLOCKED), 1);
+
+    // The last blocked setter clears the bit and only that bit; a removal nobody set is refused.
+    ASSERT_TRUE(m_map.RemoveRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED));
+    EXPECT_EQ(flags(ptIn) & MAP_TILE_FLAG_RUN_TIME, MAP_TILE_FLAG_SHIELD);
+    EXPECT_EQ(flags(ptIn) & dwFileBits, dwFileBits);
+    EXPECT_FALSE(m_map.RemoveRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED));
+    EXPECT_TRUE(m_log.HasError("not set on tile"));
+    EXPECT_EQ(m_map.GetRunTimeFlagCount(ptIn, MAP_TILE_FLAG_BLOCKED), 0);
+    ASSERT_TRUE(m_map.AddRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED));
+    EXPECT_TRUE(m_map.GetTile(ptIn).TestFlag(MAP_TILE_FLAG_BLOCKED)) << "the refused removal left no debt";
+
+    // A reload (a jump of six) brings them back as well.
+    ASSERT_TRUE(MoveTo(12, 4));
+    ASSERT_TRUE(MoveTo(6, 4));
+    EXPECT_EQ(flags(ptIn) & MAP_TILE_FLAG_RUN_TIME, MAP_TILE_FLAG_RUN_TIME);
+
+    // Only the two run-time bits are taken; a call naming any other changes nothing.
+    const DWORD dwBefore = flags(ptIn);
+    EXPECT_FALSE(m_map.AddRunTimeFlag(ptIn, MAP_TILE_FLAG_SINGLE));
+    EXPECT_FALSE(m_map.RemoveRunTimeFlag(ptIn, MAP_TILE_FLAG_VALID | MAP_TILE_FLAG_BLOCKED));
+    EXPECT_TRUE(m_log.HasError("are not run-time flags"));
+    EXPECT_EQ(flags(ptIn), dwBefore);
+    EXPECT_EQ(m_map.GetRunTimeFlagCount(ptIn, MAP_TILE_FLAG_BLOCKED), 1);
+
+    m_map.ClearMap();
+    EXPECT_EQ(m_map.GetRunTimeFlagCount(ptIn, MAP_TILE_FLAG_SHIELD), 0);
+    EXPECT_EQ(m_map.GetRunTimeFlagCount(ptOut, MAP_TILE_FLAG_BLOCKED), 0);
+    EXPECT_FALSE(m_map.AddRunTimeFlag(ptIn, MAP_TILE_FLAG_BLOCKED));
+    EXPECT_TRUE(m_log.HasError("no map for tile"));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/SamplePacks.h"
 #include "world/Creature.h"
+#include "world/Monster.h"
 #include "world/ThingMgr.h"
 
 namespace test {
@@ -39,6 +40,7 @@ struct STestThingRecord {
     int32_t bFail = 0;       // Create refuses after registering
     int32_t lBaseMaxHP = 100;
     char szName[32] = "test";
+    int32_t lMonsterId = 0;  // what the monster kind answers as its record id
 };
 
 // What the test kinds write down as they go, for tests to read.
@@ -48,11 +50,13 @@ struct ThingTrace {
 };
 inline ThingTrace g_ThingTrace;
 
-class TestCreature : public ICreature {
+// Heroes and monsters alike; only the monster kind is asked for its id.
+class TestCreature : public IMonster {
 public:
     explicit TestCreature(ThingKind eKind) : m_eKind(eKind) {}
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return m_eKind; }
+    int32_t GetMonsterId() override { return m_lMonsterId; }
     int32_t GetEventClass() override
     {
         return m_eKind == ThingKind::Actor ? EventClass::Hero : EventClass::Monster;
@@ -74,6 +78,7 @@ protected:
 
 private:
     ThingKind m_eKind;
+    int32_t m_lMonsterId = 0;
 };
 
 class TestGoods : public IMapThing {
@@ -152,6 +157,7 @@ inline bool TestCreature::Create(const void* pParams, int32_t lSize)
     if (!pRec || !Register() || pRec->bFail)
         return false;
     SetName(pRec->szName);
+    m_lMonsterId = pRec->lMonsterId;
     const bool bHero = m_eKind == ThingKind::Actor;
     TestView* pView = new TestView(world_kit::LookType(bHero ? world_kit::HERO_LOOK : world_kit::MONSTER_LOOK), bHero ? 5 : 4);
     m_pView = pView;

@@ -12,6 +12,7 @@
 #include "map/MapTile.h"
 #include "tests/support/WorldKit.h"
 #include "world/FunThing.h"
+#include "world/Monster.h"
 
 namespace {
 
@@ -142,6 +143,49 @@ TEST_F(FunThingTest, TheNearestFreeTileForABoxLiesOnTheRings)
     EXPECT_EQ(pt.x, ptOff.x + 8);
     EXPECT_EQ(pt.y, ptOff.y - 7);
     EXPECT_EQ(Fun_GetHuZhaoAtTile(BASE), nullptr) << "no guard zone yet";
+}
+
+// Blocking keeps creatures off a tile but not boxes; the shield bit names the guard zone.
+TEST_F(FunThingTest, ABlockedTileIsFreeForABoxOnly_AShieldedOneAnswersTheGuardZone)
+{
+    const POINT pt{BASE.x + 2, BASE.y};
+    const CMapTile* pTile = &g_pMapMgr->GetTile(pt);
+    ASSERT_TRUE(g_pMapMgr->AddTileFlag(pt, MAP_TILE_FLAG_BLOCKED | MAP_TILE_FLAG_SHIELD));
+    EXPECT_FALSE(Fun_IsTileFreeOfActor(pTile));
+    EXPECT_FALSE(Fun_IsTileFreeOfMonster(pTile));
+    EXPECT_TRUE(Fun_IsTileFreeOfBox(pt));
+    POINT ptFree = pt;
+    EXPECT_TRUE(Fun_FindNearFreeTile(ptFree));
+    EXPECT_EQ(ptFree.x, pt.x);
+    EXPECT_EQ(ptFree.y, pt.y);
+
+    test::TestBox* pZone = static_cast<test::TestBox*>(New(ThingKind::Box, At(POINT{BASE.x - 3, BASE.y})));
+    ASSERT_NE(pZone, nullptr);
+    g_pCurHuZhao = pZone;
+    EXPECT_EQ(Fun_GetHuZhaoAtTile(pt), pZone);
+    EXPECT_EQ(Fun_GetHuZhaoAtTile(BASE), nullptr);
+    ASSERT_TRUE(g_pMapMgr->RemoveTileFlag(pt, MAP_TILE_FLAG_BLOCKED | MAP_TILE_FLAG_SHIELD));
+    EXPECT_EQ(Fun_GetHuZhaoAtTile(pt), nullptr);
+    g_pCurHuZhao = nullptr;
+    EXPECT_TRUE(Fun_IsTileFreeOfActor(pTile));
+    EXPECT_TRUE(Fun_IsTileFreeOfMonster(pTile));
+}
+
+// Each battle line's gate monster is the one of id 99; heroes and other monsters are passed over.
+TEST_F(FunThingTest, TheGateMonsterIsTheMonsterOfIdNinetyNineOnTheTile)
+{
+    const POINT ptGate{107, 95};
+    test::STestThingRecord rec = At(ptGate);
+    rec.lMonsterId = 12;
+    ASSERT_NE(New(ThingKind::Monster, rec), nullptr);
+    rec.lMonsterId = 99;
+    ASSERT_NE(New(ThingKind::Actor, rec), nullptr) << "a hero is never a gate monster";
+    EXPECT_EQ(Fun_GetMonster99AtTile(ptGate), nullptr);
+    IMapThing* pGate = New(ThingKind::Monster, rec);
+    ASSERT_NE(pGate, nullptr);
+    EXPECT_EQ(Fun_GetMonster99AtTile(ptGate), pGate);
+    EXPECT_EQ(Fun_GetMonster99AtTile(BASE), nullptr);
+    EXPECT_EQ(Fun_GetMonster99AtTile(POINT{-1000, -1000}), nullptr);
 }
 
 // Height steps count the pixels between the two with b moved into a's row, so b's own row

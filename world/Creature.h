@@ -2,8 +2,8 @@
 // combat values derived from base and bonus inputs, and up to three parts (statuses, skills,
 // AI). Everything that changes a creature in play goes through these operations.
 #pragma once
-#include <cstdint>
 #include <array>
+#include <cstdint>
 
 #include "world/CreaturePart.h"
 #include "world/ViewThing.h"

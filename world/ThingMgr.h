@@ -13,6 +13,9 @@ constexpr int32_t EQUIP_LOCATIONS = 8;  // a hero's worn goods
 
 class CThingMgr {
 public:
+    CThingMgr() = default;
+    CThingMgr(const CThingMgr&) = delete;
+    CThingMgr& operator=(const CThingMgr&) = delete;
     virtual ~CThingMgr();
 
     // Allocates an empty thing of one class; each kind fills in its entry.

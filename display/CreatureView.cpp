@@ -280,8 +280,9 @@ int32_t CCreatureView::CmdMoveTo(intptr_t pTile, intptr_t)
             g_pMapItemHost->MoveItem(m_ptTile, ptTile, this);
         else
             MoveTo(ptTile);
-        SetTileOffset(POINT{0, 0});
     }
+    // Its own tile too: a creature told to face or held in place stops on its cell.
+    SetTileOffset(POINT{0, 0});
     return 1;
 }
 

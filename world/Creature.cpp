@@ -8,10 +8,9 @@
 #include "display/ViewCmd.h"
 #include "display/ViewProxy.h"
 #include "engine/Log.h"
+#include "world/ThingMgr.h"
 
 namespace {
-using R = CrtPropRule;
-
 int32_t ClampInt32(int64_t llValue)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(llValue, INT32_MIN, INT32_MAX));
@@ -23,27 +22,6 @@ int64_t AddPermille(int64_t llValue, int64_t llPermille)
     return llValue + llValue * llPermille / 1000;
 }
 }  // namespace
-
-const CrtPropRule ST_CrtProp_Rule_Table[CrtProp::Count] = {
-    R::Settable, R::Settable, R::ReadOnly, R::Settable, R::Settable,  // 0..4
-    R::Settable, R::Settable, R::Settable, R::Settable, R::Settable,  // 5..9
-    R::Settable, R::Settable, R::AddClampMax, R::ReadOnly, R::ReadOnly,  // 10..14
-    R::ReadOnly, R::ReadOnly, R::ReadOnly, R::ReadOnly, R::AddMin0,  // 15..19
-    R::ReadOnly, R::ReadOnly, R::ReadOnly, R::ReadOnly, R::Add,  // 20..24
-    R::Add, R::Add, R::Add, R::Add, R::Add,  // 25..29
-    R::Add, R::Add, R::Add, R::Add, R::AddMin0,  // 30..34
-    R::AddMin0, R::AddMin0, R::AddMin0, R::AddMin0, R::AddMin0,  // 35..39
-    R::Add, R::Add, R::Add, R::ReadOnly, R::ReadOnly,  // 40..44
-    R::Add, R::Add,  // 45, 46
-};
-
-const int32_t ST_Stone_CrtProp_Table[CrtProp::Count] = {
-    0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  // 0..9
-    1, 1, 1, 0, 1, 1, 1, 0, 0, 1,  // 10..19
-    1, 1, 0, 0, 0, 1, 0, 0, 0, 0,  // 20..29
-    1, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 30..39
-    0, 0, 0, -1, 1, 0, 0,          // 40..46
-};
 
 const ICreature::RuleFn ICreature::s_RuleHandlers[5] = {
     nullptr, nullptr, &ICreature::AddNum, &ICreature::AddNum_Min0, &ICreature::SetNum_Add_LR};
@@ -203,6 +181,11 @@ void ICreature::Jump(int32_t lX, int32_t lY, bool bKeepAI)
 {
     if (ICreaturePart* pPart = GetPart(CrtPartType::AI))
         static_cast<IAIPart*>(pPart)->Jump(lX, lY, bKeepAI);
+}
+
+int32_t ICreature::SendMsg(int32_t lMsgId, const void* pData, int32_t lSize)
+{
+    return g_pThingMgr ? g_pThingMgr->SendMsg(lMsgId, this, pData, lSize) : 0;
 }
 
 void ICreature::Die()

@@ -2,6 +2,7 @@
 // combat values derived from base and bonus inputs, and up to three parts (statuses, skills,
 // AI). Everything that changes a creature in play goes through these operations.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "world/CreaturePart.h"
@@ -69,9 +70,33 @@ enum class CrtPropRule : int32_t {
     AddClampMax = 4,  // add, then within 0..max HP; HP only
 };
 
-extern const CrtPropRule ST_CrtProp_Rule_Table[CrtProp::Count];
+// Sized by their lists, so a property left out fails the build instead of reading as 0.
+inline constexpr auto ST_CrtProp_Rule_Table = [] {
+    using enum CrtPropRule;
+    return std::array{
+        Settable, Settable, ReadOnly, Settable, Settable,  // 0..4
+        Settable, Settable, Settable, Settable, Settable,  // 5..9
+        Settable, Settable, AddClampMax, ReadOnly, ReadOnly,  // 10..14
+        ReadOnly, ReadOnly, ReadOnly, ReadOnly, AddMin0,  // 15..19
+        ReadOnly, ReadOnly, ReadOnly, ReadOnly, Add,  // 20..24
+        Add, Add, Add, Add, Add,  // 25..29
+        Add, Add, Add, Add, AddMin0,  // 30..34
+        AddMin0, AddMin0, AddMin0, AddMin0, AddMin0,  // 35..39
+        Add, Add, Add, ReadOnly, ReadOnly,  // 40..44
+        Add, Add,  // 45, 46
+    };
+}();
+
 // Which properties a stone may carry; read only by the start-up check.
-extern const int32_t ST_Stone_CrtProp_Table[CrtProp::Count];
+inline constexpr int32_t ST_Stone_CrtProp_Table[] = {
+    0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  // 0..9
+    1, 1, 1, 0, 1, 1, 1, 0, 0, 1,  // 10..19
+    1, 1, 0, 0, 0, 1, 0, 0, 0, 0,  // 20..29
+    1, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 30..39
+    0, 0, 0, -1, 1, 0, 0,          // 40..46
+};
+static_assert(std::size(ST_CrtProp_Rule_Table) == CrtProp::Count, "one rule per creature property");
+static_assert(std::size(ST_Stone_CrtProp_Table) == CrtProp::Count, "one stone flag per creature property");
 
 class ICreature : public CViewThing {
 public:
@@ -103,6 +128,11 @@ public:
     void PauseAI(bool bPause);
     void PauseSkill(bool bPause);
     void Jump(int32_t lX, int32_t lY, bool bKeepAI);
+    // A thing message to this creature, through the thing manager; 0 when refused.
+    int32_t SendMsg(int32_t lMsgId, const void* pData, int32_t lSize);
+    // Sets up a creature shown outside the battle, neither registered nor on the map; only
+    // heroes can.
+    virtual bool CreatePreview(int32_t /*lClass*/) { return false; }
 
     // Plays the death on the view, which then lives on its own, and deletes the creature.
     // Nothing touches the creature after this call.

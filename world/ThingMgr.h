@@ -1,11 +1,23 @@
 // The thing manager: makes things by kind and carries thing-to-thing messages.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "world/ConfigMgr.h"
 #include "world/MapThing.h"
+
+class CThingMsgHandler;
+class ICreature;
+
+constexpr int32_t EQUIP_LOCATIONS = 8;  // a hero's worn goods
 
 class CThingMgr {
 public:
+    CThingMgr() = default;
+    CThingMgr(const CThingMgr&) = delete;
+    CThingMgr& operator=(const CThingMgr&) = delete;
+    virtual ~CThingMgr();
+
     // Allocates an empty thing of one class; each kind fills in its entry.
     using ThingAllocFn = IMapThing* (*)();
 
@@ -18,9 +30,22 @@ public:
     // class, and for a refused record (the thing is deleted, so its listeners see only
     // Released), and when a Created listener deleted the thing.
     IMapThing* CreateThing(ThingKind eKind, const void* pParams, int32_t lSize);
+    // A hero of that class for a preview: neither registered nor placed, no Created. Null
+    // when the class is refused.
+    ICreature* CreateActorPreview(int32_t lClass);
+
+    // Runs the message's handler on the creature; 0 when refused or malformed, and before
+    // Init. A damage message may delete the creature.
+    int32_t SendMsg(int32_t lMsgId, ICreature* pCreature, const void* pData, int32_t lSize);
+
+    // The equipment locations that take goods of the type, in increasing order; empty for a
+    // type outside 0..6 and before Init.
+    static const std::vector<int32_t>& GetEquipLocations(int32_t lGoodsType);
 
 private:
     ThingAllocFn m_Classes[static_cast<int>(ThingKind::Count)] = {};
+    CThingMsgHandler* m_pMsgHandler = nullptr;
+    static std::vector<int32_t> s_EquipLocations[GOODS_TYPES];
 };
 
 extern CThingMgr* g_pThingMgr;

@@ -161,11 +161,17 @@ TEST_F(CreatureViewTest, EachViewCommandChangesTheViewAsItSays)
              EXPECT_EQ(v.GetTileOffset(pt).x, 0);
              EXPECT_EQ(v.GetWorld().x, 12 * 64);
          }},
-        {"move to its own tile keeps the offset", [](auto&, TestView& v) {
+        {"move to its own tile snaps to the cell", [](auto&, TestView& v) {
              v.SetTileOffset(POINT{5, 6});
              s_pt = POINT{10, 10};
              return v.OnCommand(ViewCmd::MoveTo, (intptr_t)&s_pt, 0); }, 1,
-         [](TestView& v) { POINT pt; EXPECT_EQ(v.GetTileOffset(pt).x, 5); }},
+         [](TestView& v) {
+             POINT pt;
+             EXPECT_EQ(v.GetTileOffset(pt).x, 0);
+             EXPECT_EQ(pt.y, 0);
+             EXPECT_EQ(v.GetLoc(pt).x, 10);
+             EXPECT_EQ(pt.y, 10);
+         }},
         {"HP 150 of 200", [](auto&, TestView& v) { s_lHP = 150; s_lMax = 200; return v.OnCommand(ViewCmd::SetHP, (intptr_t)&s_lHP, (intptr_t)&s_lMax); }, 1,
          [](TestView& v) { EXPECT_EQ(v.GetHPPercent(), 75); EXPECT_EQ(v.GetHPShowSec(), 3); }},
         {"HP 0 of 0", [](auto&, TestView& v) { s_lHP = 0; s_lMax = 0; return v.OnCommand(ViewCmd::SetHP, (intptr_t)&s_lHP, (intptr_t)&s_lMax); }, 1,

@@ -68,6 +68,14 @@ public:
         ++g_ThingTrace.nUpdateViews;
         ICreature::UpdateView();
     }
+    // Heroes preview the four classes; the preview has no view.
+    bool CreatePreview(int32_t lClass) override
+    {
+        if (m_eKind != ThingKind::Actor || lClass < 0 || lClass > 3)
+            return false;
+        m_aProps[CrtProp::Class] = lClass;
+        return true;
+    }
     TestView* GetTestView() const { return static_cast<TestView*>(m_pView); }
     // Past the rules, to set up a case.
     void SetRawProp(int32_t lId, int32_t lValue) { m_aProps[lId] = lValue; }

@@ -8,7 +8,6 @@
 #include <array>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/EventServer.h"

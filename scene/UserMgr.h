@@ -1,13 +1,37 @@
 // The user manager: the five profiles and the current user's save.
 #pragma once
+#include <cstdint>
 
-class CUserMgr {
+#include "world/Goods.h"
+#include "world/HeroDataHost.h"
+
+class CUserMgr : public IHeroDataHost {
 public:
+    CUserMgr();
+    ~CUserMgr();
+    CUserMgr(const CUserMgr&) = delete;
+    CUserMgr& operator=(const CUserMgr&) = delete;
+
     bool Init();
     // 1 when the save of that user was loaded.
     int LoadUserSave(int nUserId);
     // Does nothing once the game is quitting.
     int SaveUserData();
+
+    // 0 outside classes 0..3.
+    int32_t GetHeroLv(int32_t lClass) override;
+    // Until saves are read every hero stands at level 1 unless set here; other classes are ignored.
+    void SetHeroLv(int32_t lClass, int32_t lLevel);
+    // The equipment of hero classes 0..3; the bag (4) is not kept yet, so it and the rest are null.
+    CContainer* GetContainer(int32_t lIndex) override;
+
+private:
+    static constexpr int32_t HERO_CLASS_COUNT = 4;
+
+    IHeroDataHost* m_pPrevHeroHost = nullptr;
+    int32_t m_lHeroLv[HERO_CLASS_COUNT] = {1, 1, 1, 1};
+    CContainer m_Equip[HERO_CLASS_COUNT] = {CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS),
+                                            CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS)};
 };
 
 extern CUserMgr* g_pUserMgr;

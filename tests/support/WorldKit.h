@@ -2,7 +2,8 @@
 // and normal time axes and event server, the manual clock, a seeded random source, the sample
 // packs, Battle01 loaded by the scene manager's stand-in with the view on the base, and test
 // thing kinds in the thing manager: a hero and a monster (creatures whose views are test
-// views of class 5 and 4), goods and a box (a test view of class 9). Tick advances the clock and runs both axes.
+// views of class 5 and 4), goods and a box (a test view of class 9). They take the test record or
+// their kind's own creation record. Tick advances the clock and runs both axes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,7 +29,9 @@
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SamplePacks.h"
+#include "world/CreateInfo.h"
 #include "world/Creature.h"
+#include "world/Goods.h"
 #include "world/Monster.h"
 #include "world/ThingMgr.h"
 
@@ -89,12 +92,10 @@ private:
     int32_t m_lMonsterId = 0;
 };
 
-class TestGoods : public IMapThing {
+// Real goods when made from goods data (which needs the goods' configuration record).
+class TestGoods : public CGoods {
 public:
     bool Create(const void* pParams, int32_t lSize) override;
-    ThingKind GetKind() override { return ThingKind::Goods; }
-    int32_t IsSceneOwned() override { return 0; }
-    int32_t GetEventClass() override { return EventClass::Goods; }
 
 protected:
     ~TestGoods() override { g_ThingTrace.releasedUIDs.push_back(m_lUID); }
@@ -145,8 +146,51 @@ constexpr int32_t MONSTER_LOOK = 1981;
 
 inline const STestThingRecord* Record(const void* pParams, int32_t lSize)
 {
-    return lSize >= static_cast<int32_t>(sizeof(STestThingRecord)) ? static_cast<const STestThingRecord*>(pParams)
-                                                                      : nullptr;
+    return pParams && lSize >= static_cast<int32_t>(sizeof(STestThingRecord))
+               ? static_cast<const STestThingRecord*>(pParams)
+               : nullptr;
+}
+
+// What a test kind reads of its record: the test record whole, or the tile, direction and
+// class of the kind's own record (hero 16 bytes, monster 20, box 24), told apart by size.
+struct RecordFields {
+    STestThingRecord test;
+    int32_t lDir = -1;  // -1: the test record gives none
+    int32_t lClass = 0;
+};
+
+template <typename T>
+inline const T* RealRecord(const void* pParams, int32_t lSize)
+{
+    return pParams && lSize == static_cast<int32_t>(sizeof(T)) ? static_cast<const T*>(pParams) : nullptr;
+}
+
+inline bool ReadRecord(ThingKind eKind, const void* pParams, int32_t lSize, RecordFields& out)
+{
+    if (const STestThingRecord* pRec = Record(pParams, lSize)) {
+        out.test = *pRec;
+        return true;
+    }
+    if (eKind == ThingKind::Actor) {
+        if (const auto* pRec = RealRecord<CActorCreateInfo>(pParams, lSize)) {
+            out.test.ptTile = pRec->ptTile;
+            out.lDir = pRec->lDir;
+            out.lClass = pRec->lClass;
+            return true;
+        }
+    } else if (eKind == ThingKind::Monster) {
+        if (const auto* pRec = RealRecord<CMonsterCreateInfo>(pParams, lSize)) {
+            out.test.ptTile = pRec->ptTile;
+            out.lDir = pRec->lDir;
+            return true;
+        }
+    } else if (eKind == ThingKind::Box) {
+        if (const auto* pRec = RealRecord<CBoxCreateInfo>(pParams, lSize)) {
+            out.test.ptTile = pRec->ptTile;
+            return true;
+        }
+    }
+    return false;
 }
 
 inline int32_t LookType(int32_t lLook)
@@ -161,9 +205,10 @@ inline int32_t LookType(int32_t lLook)
 
 inline bool TestCreature::Create(const void* pParams, int32_t lSize)
 {
-    const STestThingRecord* pRec = world_kit::Record(pParams, lSize);
-    if (!pRec || !Register() || pRec->bFail)
+    world_kit::RecordFields fields;
+    if (!world_kit::ReadRecord(m_eKind, pParams, lSize, fields) || !Register() || fields.test.bFail)
         return false;
+    const STestThingRecord* pRec = &fields.test;
     SetName(pRec->szName);
     m_lMonsterId = pRec->lMonsterId;
     const bool bHero = m_eKind == ThingKind::Actor;
@@ -175,6 +220,12 @@ inline bool TestCreature::Create(const void* pParams, int32_t lSize)
     m_aProps[CrtProp::Camp] = bHero ? 2 : 1;
     m_aProps[CrtProp::BaseMaxHP] = pRec->lBaseMaxHP;
     m_aProps[CrtProp::BaseMoveSpeed] = 100;
+    if (bHero)
+        m_aProps[CrtProp::Class] = fields.lClass;
+    if (fields.lDir >= 0) {
+        m_aProps[CrtProp::Dir] = fields.lDir;
+        SetViewValue(ViewProp::Facing, fields.lDir);
+    }
     RecalcProps();
     m_aProps[CrtProp::HP] = m_aProps[CrtProp::MaxHP];
     UpdateView();
@@ -184,7 +235,9 @@ inline bool TestCreature::Create(const void* pParams, int32_t lSize)
 inline bool TestGoods::Create(const void* pParams, int32_t lSize)
 {
     const STestThingRecord* pRec = world_kit::Record(pParams, lSize);
-    if (!pRec || !Register() || pRec->bFail)
+    if (!pRec)
+        return CGoods::Create(pParams, lSize);
+    if (!Register() || pRec->bFail)
         return false;
     SetName(pRec->szName);
     return true;
@@ -192,9 +245,10 @@ inline bool TestGoods::Create(const void* pParams, int32_t lSize)
 
 inline bool TestBox::Create(const void* pParams, int32_t lSize)
 {
-    const STestThingRecord* pRec = world_kit::Record(pParams, lSize);
-    if (!pRec || !Register() || pRec->bFail)
+    world_kit::RecordFields fields;
+    if (!world_kit::ReadRecord(ThingKind::Box, pParams, lSize, fields) || !Register() || fields.test.bFail)
         return false;
+    const STestThingRecord* pRec = &fields.test;
     SetName(pRec->szName);
     TestView* pView = new TestView(0, 9);  // the box views' class
     m_pView = pView;

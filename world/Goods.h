@@ -1,0 +1,69 @@
+// Goods: pieces of equipment that live in containers (a hero's equipment, the bag) and, when
+// worn, add their attributes to a hero.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "world/CreateInfo.h"
+#include "world/MapThing.h"
+
+class CContainer;
+class ICreature;
+struct ST_GoodsInfo;
+
+// Locations of a hero's equipment.
+constexpr int32_t EQUIP_LOCATIONS = 8;
+
+// Goods have no view: they are things only so that events and UIDs reach them.
+class CGoods : public IMapThing {
+public:
+    // Takes a CGoodsData; false for a short record or goods without a configuration record.
+    bool Create(const void* pParams, int32_t lSize) override;
+    ThingKind GetKind() override { return ThingKind::Goods; }
+    // Goods outlive scenes: they belong to containers.
+    int32_t IsSceneOwned() override { return 0; }
+    int32_t GetEventClass() override { return EventClass::Goods; }
+
+    uint16_t GetGoodsId() const { return m_Data.wGoodsId; }
+    // Null until created.
+    const ST_GoodsInfo* GetGoodsInfo() const { return m_pGoodsInfo; }
+    const CGoodsData& GetData() const { return m_Data; }
+    void SetContainer(CContainer* pContainer) { m_pContainer = pContainer; }
+    CContainer* GetContainer() const { return m_pContainer; }
+    void SetLocation(int32_t lLocation) { m_Data.byLocation = static_cast<uint8_t>(lLocation); }
+    int32_t GetLocation() const { return m_Data.byLocation; }
+
+    // Adds attack, defence and max HP to the creature and recalculates it.
+    void Equip(ICreature* pCreature);
+
+protected:
+    // Leaves its container, which would otherwise keep a dangling slot.
+    ~CGoods() override;
+
+    const ST_GoodsInfo* m_pGoodsInfo = nullptr;
+    CGoodsData m_Data;
+    CContainer* m_pContainer = nullptr;
+};
+
+// Goods by location. The container does not own its goods: they are things, and the registry
+// and whoever empties the container delete them.
+class CContainer {
+public:
+    // At most 256 locations: a goods' location is one byte.
+    explicit CContainer(int32_t lSize);
+    CContainer(const CContainer&) = delete;
+    CContainer& operator=(const CContainer&) = delete;
+    ~CContainer();
+
+    int32_t GetMaxSize() const { return static_cast<int32_t>(m_vGoods.size()); }
+    // Null when empty or outside 0..size - 1.
+    CGoods* GetGoods(int32_t lLocation) const;
+    // At the location, or the first empty one for -1; 0 when refused (the goods already sit in
+    // a container, no location is free, or it is taken).
+    int32_t AddGoods(CGoods* pGoods, int32_t lLocation);
+    // 0 for null and for goods of another container.
+    int32_t RemoveGoods(CGoods* pGoods);
+
+private:
+    std::vector<CGoods*> m_vGoods;
+};

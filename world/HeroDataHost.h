@@ -1,0 +1,20 @@
+// What the factory asks of the player's saved data: a hero's level and equipment. The user
+// manager implements it and registers itself in g_pHeroDataHost when it is created; the world
+// sits below the scene and cannot see it otherwise. Without a host no hero can be built.
+#pragma once
+#include <cstdint>
+
+class CContainer;
+
+class IHeroDataHost {
+public:
+    // The saved level of a hero class; 0 for a hero never raised.
+    virtual int32_t GetHeroLv(int32_t lClass) = 0;
+    // 0..3 the equipment of hero classes 0..3; null for an index without a container.
+    virtual CContainer* GetContainer(int32_t lIndex) = 0;
+
+protected:
+    ~IHeroDataHost() = default;
+};
+
+extern IHeroDataHost* g_pHeroDataHost;

@@ -12,6 +12,7 @@
 constexpr int32_t MONSTER_LV_ROWS = 6;
 constexpr int32_t GOODS_GRADES = 5;
 constexpr int32_t GOODS_TYPES = 7;
+constexpr int32_t EQUIP_LOCATIONS = 8;  // the places of a hero's worn goods
 constexpr int32_t GOODS_CLASS_ANY = 4;  // stored class of goods any hero may wear
 constexpr int32_t GOODS_TYPE_SLOTS = 5;  // slot 0 any class, 1..4 the hero classes
 constexpr int32_t GOODS_ATTRS = 3;       // attack, defence, max HP

@@ -20,7 +20,7 @@ struct CMonsterCreateInfo {
     int32_t lMonsterId = 0;
     POINT ptTile{0, 0};
     int32_t lDir = 3;
-    int32_t bAppear = 0;  // non-zero: the view fades in
+    int32_t bAppear = 0;  // non-zero: the view is given its fade at full alpha (Fade 1, 255)
 };
 static_assert(sizeof(CMonsterCreateInfo) == 20);
 

@@ -4,15 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/MapThing.h"
 
 class CContainer;
 class ICreature;
 struct ST_GoodsInfo;
-
-// Locations of a hero's equipment.
-constexpr int32_t EQUIP_LOCATIONS = 8;
 
 // Goods have no view: they are things only so that events and UIDs reach them.
 class CGoods : public IMapThing {

@@ -9,8 +9,6 @@
 class CThingMsgHandler;
 class ICreature;
 
-constexpr int32_t EQUIP_LOCATIONS = 8;  // a hero's worn goods
-
 class CThingMgr {
 public:
     CThingMgr() = default;

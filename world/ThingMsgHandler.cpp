@@ -106,7 +106,8 @@ int32_t CThingMsgHandler::OnTurn(ICreature* pCreature, const void* pData, int32_
 
 int32_t CThingMsgHandler::OnAct(ICreature* pCreature, const void* pData, int32_t lSize)
 {
-    if (!pData)
+    // The view reads a whole attack record, so a shorter block is refused.
+    if (!pData || lSize < static_cast<int32_t>(sizeof(SActAttackData)))
         return 0;
     const int32_t lUID = pCreature->GetUID();
     const bool bAllowed = pCreature->QueryEvent(ThingEvt::Act, pData, lSize);

@@ -181,6 +181,7 @@ inline bool ReadRecord(ThingKind eKind, const void* pParams, int32_t lSize, Reco
     } else if (eKind == ThingKind::Monster) {
         if (const auto* pRec = RealRecord<CMonsterCreateInfo>(pParams, lSize)) {
             out.test.ptTile = pRec->ptTile;
+            out.test.lMonsterId = pRec->lMonsterId;
             out.lDir = pRec->lDir;
             return true;
         }
@@ -277,6 +278,7 @@ inline void WorldTest::SetUp()
     g_pTimeAxisNormal->OnCheck();
     ASSERT_TRUE(OpenSamplePacks(m_pEngine));
     ASSERT_TRUE(g_ResLoader.LoadAllData());
+    ASSERT_TRUE(g_pThingMgr->Init());  // the message handler
     m_lOldW = g_GlobalSetting.m_lWidth;
     m_lOldH = g_GlobalSetting.m_lHeight;
     g_GlobalSetting.m_lWidth = world_kit::SCREEN_W;

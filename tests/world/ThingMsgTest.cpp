@@ -79,7 +79,6 @@ protected:
         test::WorldTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(g_pThingMgr->Init());
         m_pOldSound = g_pSound;
         g_pSound = &m_sound;
         Fun_ClearPlayedSound();
@@ -213,6 +212,7 @@ TEST_F(ThingMsgTest, MalformedMessagesAndUnknownIdsChangeNothing)
         {"a 2-byte turn", ThingMsg::Turn, &lDir, 2},
         {"a turn without data", ThingMsg::Turn, nullptr, 4},
         {"an act without data", ThingMsg::Act, nullptr, static_cast<int32_t>(sizeof(attack))},
+        {"an act shorter than its record", ThingMsg::Act, &attack, static_cast<int32_t>(sizeof(attack)) - 1},
         {"a 4-byte hit", ThingMsg::Damage, &lDir, 4},
         {"a hit without data", ThingMsg::Damage, nullptr, 8},
         {"a 4-byte heal", ThingMsg::Heal, &lDir, 4},

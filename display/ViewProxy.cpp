@@ -71,3 +71,8 @@ int32_t CViewProxy::HideHP()
 {
     return Send(ViewCmd::HideHP, 0, 0);
 }
+
+int32_t CViewProxy::Fade(bool bFadeIn, int32_t lStart)
+{
+    return Send(ViewCmd::Fade, bFadeIn ? 1 : 0, lStart);
+}

@@ -30,6 +30,8 @@ public:
     int32_t NoOp(int32_t lValue);
     int32_t SetHP(int32_t lHP, int32_t lMaxHP);
     int32_t HideHP();
+    // Fading in, a start of 0 or less starts at 1; fading out, at 255.
+    int32_t Fade(bool bFadeIn, int32_t lStart);
 
 private:
     int32_t Send(int32_t lCmd, intptr_t a, intptr_t b);

@@ -4,8 +4,6 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
-#include "display/MapItem.h"
-#include "display/ViewCmd.h"
 #include "display/ViewProxy.h"
 #include "engine/Log.h"
 #include "world/ConfigMgr.h"
@@ -70,11 +68,10 @@ ICreature* CResCreateMgr::CreateMonster(const CMonsterCreateInfo& info)
     ICreature* pMonster = AsCreature(Make(ThingKind::Monster, rec));
     if (!pMonster)
         return nullptr;
-    CViewProxy(pMonster->GetView()).HideHP();
-    if (rec.bAppear) {
-        if (CMapItem* pView = pMonster->GetView())
-            pView->OnCommand(ViewCmd::Fade, 1, 255);
-    }
+    CViewProxy view(pMonster->GetView());
+    view.HideHP();
+    if (rec.bAppear)
+        view.Fade(true, 255);
     return pMonster;
 }
 

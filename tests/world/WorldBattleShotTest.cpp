@@ -14,6 +14,7 @@
 #include "engine/Canvas.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WorldKit.h"
+#include "world/ThingMsgHandler.h"
 
 namespace {
 
@@ -191,8 +192,11 @@ TEST_F(WorldBattleShotTest, HeroAndMonsterAfterTradingDamageShowTheirHPBars)
     Tick(700);  // faded in
 
     // The blows each dealt.
-    EXPECT_EQ(m_pHero->AddCrtPropNum(CrtProp::HP, -50), 150);
-    EXPECT_EQ(m_pMonster->AddCrtPropNum(CrtProp::HP, -70), 30);
+    const int64_t llToHero = 50, llToMonster = 70;
+    EXPECT_EQ(m_pHero->SendMsg(ThingMsg::Damage, &llToHero, sizeof(llToHero)), 1);
+    EXPECT_EQ(m_pMonster->SendMsg(ThingMsg::Damage, &llToMonster, sizeof(llToMonster)), 1);
+    EXPECT_EQ(m_pHero->GetCrtPropNum(CrtProp::HP), 150);
+    EXPECT_EQ(m_pMonster->GetCrtPropNum(CrtProp::HP), 30);
     EXPECT_EQ(m_pHero->GetShotView()->GetHPPercent(), 75);
     EXPECT_EQ(m_pMonster->GetShotView()->GetHPPercent(), 30);
     Tick(100);

@@ -120,6 +120,13 @@ int XDesktop::OnMouseWheel(int, int, int16_t, int, int)
     return -1;
 }
 
+void XDesktop::Paint(ICanvas* pCanvas)
+{
+    XControlBase::Paint(pCanvas);
+    if (pCanvas)
+        pCanvas->SetClipRect(nullptr);
+}
+
 void XDesktop::DrawBackground(ICanvas* pCanvas, const RECT&)
 {
     if (!m_pBackImage || m_nAlpha <= 0)

@@ -51,6 +51,8 @@ public:
     int OnMouseUp(int nButton, int nMods, int x, int y) override;
     int OnMouseMove(int nButtons, int nMods, int x, int y) override;
     int OnMouseWheel(int nButtons, int nMods, int16_t nDelta, int x, int y) override;
+    // The windows, then the screen's clip given back whole, so what draws after them is not cut.
+    void Paint(ICanvas* pCanvas) override;
     // Only a background image is drawn: without one the map shows through.
     void DrawBackground(ICanvas* pCanvas, const RECT& rcClip) override;
     // Destroys what was posted for later, then answers -1.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -480,6 +482,63 @@ TEST_F(ControlBaseTest, TheMaskStyleKeysOutMagentaAndTheImageIsCutAtTheScreen)
     EXPECT_EQ(Pixel(25, 5), RED);
     EXPECT_EQ(Pixel(0, 31), GREY);  // image pixel (5, 1): magenta
     EXPECT_EQ(Pixel(3, 38), BLUE);
+}
+
+TEST_F(ControlBaseTest, AfterPaintingTheWholeScreenIsDrawableAgain)
+{
+    Probe* pWnd = Wnd("w", {0, 0, 10, 10});
+    pWnd->SetBackColor(CColor16(0xFF0000));
+    Paint();
+    // What draws after the windows (the map's top layer, the cursor) is not cut to the last control.
+    m_pCanvas->Fill(BLUE, nullptr);
+    EXPECT_EQ(Pixel(60, 35), BLUE);
+}
+
+// ---- Input method candidates ----
+
+TEST_F(ControlBaseTest, CandidatesFillABoxAboveTheCaretOneNumberedLineEach)
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::vector<char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(face.empty());
+    ITTFont* pFont = g_pCanvasMgr->CreateITTFont();
+    ASSERT_TRUE(pFont->Create(face.data(), static_cast<int>(face.size()), 8, 0, 128));
+
+    // An empty longest candidate, no candidates or no font: nothing.
+    DrawImeCandidateBox(m_pCanvas, pFont, 5, 38, {"", ""});
+    DrawImeCandidateBox(m_pCanvas, pFont, 5, 38, {});
+    DrawImeCandidateBox(m_pCanvas, nullptr, 5, 38, {"a"});
+    EXPECT_TRUE(CanvasUntouched());
+
+    const int x = 5;
+    const int y = 38;
+    DrawImeCandidateBox(m_pCanvas, pFont, x, y, {"ab", "abcd"});
+    const int nTop = y - (pFont->GetHeight() + 2) * 2 - 2;
+    const int nRight = x + 4 + pFont->GetTextWidth("1.abcd");
+    ASSERT_GT(nTop, 0);
+    ASSERT_LT(nRight, 64);
+    // (100, 100, 100) at 200 over grey: red (12*201 + 16*55) >> 8 = 12, green (25*201 + 32*55) >> 8 = 26.
+    constexpr uint16_t BOX = 0x634C;
+    EXPECT_EQ(Pixel(x, nTop), BOX);
+    EXPECT_EQ(Pixel(nRight - 1, y - 1), BOX);
+    EXPECT_EQ(Pixel(x - 1, y - 1), GREY);
+    EXPECT_EQ(Pixel(nRight, y - 1), GREY);
+    EXPECT_EQ(Pixel(x, nTop - 1), GREY);
+    EXPECT_EQ(Pixel(x, y), GREY);
+    bool bText = false;
+    for (int yy = nTop; yy < y; ++yy)
+        for (int xx = x; xx < nRight; ++xx)
+            bText = bText || Pixel(xx, yy) == WHITE;
+    EXPECT_TRUE(bText);
+
+    // Without an open composition the edit's call draws nothing.
+    ClearCanvas();
+    Probe* pEdit = Wnd("e", {0, 0, 10, 10});
+    m_pDesktop->SetDefaultFont(pFont);
+    pEdit->DrawImeCandidates(x, y, m_pCanvas);
+    EXPECT_TRUE(CanvasUntouched());
+    m_pDesktop->SetDefaultFont(nullptr);
+    pFont->Release();
 }
 
 // ---- Deferred destruction ----

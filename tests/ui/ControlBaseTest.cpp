@@ -37,6 +37,7 @@ public:
     void OnActivate(bool bActive) override { Note(bActive ? "+active" : "-active"); }
     void OnCaptionChanged() override { Note("caption"); }
     void OnShow(bool bShow) override { Note(bShow ? "shown" : "hidden"); }
+    void OnHotKey(int nKey, int) override { Note(("key" + std::to_string(nKey)).c_str()); }
 
     // Counts deaths, so a control destroyed twice shows (the address sanitizer catches it too).
     static inline int s_nDeaths = 0;
@@ -604,11 +605,43 @@ TEST_F(ControlBaseTest, ADestroyedControlIsNoLongerReachedThroughTheDesktop)
     EXPECT_EQ(m_pDesktop->GetHover(), nullptr);
     EXPECT_EQ(m_pDesktop->DispatchHotKey(VK_F1, 0), -1);
 
-    // A window removed while active hands activity to the last window left.
+    // A window removed while active hands activity to the last window left; removed under the
+    // mouse, it leaves the hover to the desktop itself, which the map reads as none.
     Probe* pSecond = Wnd("s", {0, 0, 10, 10});
     pSecond->Activate();
+    pSecond->SetHover();
     pSecond->Release();
     EXPECT_EQ(m_pDesktop->GetActiveWnd(), pWnd);
+    EXPECT_EQ(m_pDesktop->GetHover(), m_pDesktop);
+    EXPECT_EQ(m_pDesktop->GetHoverCtrl(), nullptr);
+}
+
+TEST_F(ControlBaseTest, TheKeyTableKeepsOneWindowPerKeyAndModifiers)
+{
+    Probe* pFirst = Wnd("f", {0, 0, 10, 10});
+    Probe* pSecond = Wnd("s", {0, 0, 10, 10});
+    pFirst->BindKey('A', MOD_CTRL, pFirst);
+    pFirst->BindKey('B', 0, pFirst);
+    pSecond->BindKey('A', MOD_CTRL, pSecond);  // the pair moves to the second window
+    pSecond->BindKey('A', 0, pSecond);
+    EXPECT_EQ(m_pDesktop->DispatchHotKey('A', MOD_CTRL), 0);
+    EXPECT_EQ(m_pDesktop->DispatchHotKey('A', MOD_SHIFT), -1);
+    pFirst->Show(false);  // hidden windows still hear their keys
+    EXPECT_EQ(m_pDesktop->DispatchHotKey('B', 0), 0);
+    EXPECT_EQ(m_log, (Log{"skey65", "fhidden", "fkey66"}));
+
+    m_log.clear();
+    pFirst->UnbindKey('A', 0);
+    pSecond->UnbindAllKeys();
+    EXPECT_EQ(m_pDesktop->DispatchHotKey('A', 0), -1);
+    EXPECT_EQ(m_pDesktop->DispatchHotKey('A', MOD_CTRL), -1);
+    EXPECT_EQ(m_pDesktop->DispatchHotKey('B', 0), 0);
+
+    // The desktop takes only windows as children.
+    auto* pLoose = new Probe("loose", nullptr);
+    m_pDesktop->AddChild(pLoose);
+    EXPECT_EQ(m_pDesktop->GetChildIndex(pLoose), -1);
+    pLoose->Release();
 }
 
 // ---- Placement ----

@@ -252,8 +252,8 @@ bool CGameApp::InitGame()
     KX_LOG("Font...");
     XFontCreate* pFonts = XFontCreate::Get();
     pFonts->SetFaceName(gs.m_lLanguage == 0 ? "01.ttf" : "02.ttf");
-    g_pDesktop->SetFont(pFonts->GetFont(12));
-    g_pDesktop->SetOutlineFont(pFonts->GetOutlineFont(12));
+    g_pDesktop->SetDefaultFont(pFonts->GetFont(12));
+    g_pDesktop->SetButtonFont(pFonts->GetOutlineFont(12));
 
     KX_LOG("RenderMode...");
     if (!g_pCanvasMgr->InitRender(gs.m_hWnd, gs.m_lWidth, gs.m_lHeight, gs.m_lRenderMode)) {
@@ -574,7 +574,7 @@ void CGameApp::SwitchFullScreen()
     if (gs.m_bWindowed) {
         gs.m_ptOrigin = {0, 0};
         if (g_pDesktop)
-            g_pDesktop->SetScreenOrigin(0, 0);
+            g_pDesktop->SetOrigin(0, 0);
         if (g_pCanvasMgr)
             g_pCanvasMgr->SetScreenMode(1, gs.m_lWidth, gs.m_lHeight);
         SetWindowLong(hWnd, GWL_STYLE, lStyle | static_cast<LONG>(WS_CAPTION));
@@ -584,7 +584,7 @@ void CGameApp::SwitchFullScreen()
         int sh = GetSystemMetrics(SM_CYSCREEN);
         gs.m_ptOrigin = {(gs.m_lWidth - sw) / 2, (gs.m_lHeight - sh) / 2};
         if (g_pDesktop)
-            g_pDesktop->SetScreenOrigin(gs.m_ptOrigin.x, gs.m_ptOrigin.y);
+            g_pDesktop->SetOrigin(gs.m_ptOrigin.x, gs.m_ptOrigin.y);
         if (g_pCanvasMgr)
             g_pCanvasMgr->SetScreenMode(0, sw, sh);
         SetWindowLong(hWnd, GWL_STYLE, lStyle & ~static_cast<LONG>(WS_CAPTION));

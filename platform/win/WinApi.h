@@ -33,6 +33,21 @@ LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int nExitCode);
 int MessageBox(HWND hWnd, LPCSTR szText, LPCSTR szCaption, UINT uType);
 
+// Rectangles: right and bottom are exclusive; a rectangle with no area is empty, and an empty
+// result is written as all zeros.
+BOOL SetRect(RECT* pRect, int left, int top, int right, int bottom);
+BOOL SetRectEmpty(RECT* pRect);
+BOOL CopyRect(RECT* pDst, const RECT* pSrc);
+BOOL IsRectEmpty(const RECT* pRect);
+BOOL EqualRect(const RECT* pA, const RECT* pB);
+BOOL PtInRect(const RECT* pRect, POINT pt);
+BOOL OffsetRect(RECT* pRect, int dx, int dy);
+BOOL InflateRect(RECT* pRect, int dx, int dy);
+// FALSE, with pDst emptied, when the two share no area. pDst may be one of the sources.
+BOOL IntersectRect(RECT* pDst, const RECT* pA, const RECT* pB);
+// The smallest rectangle holding both; an empty source adds nothing. FALSE when the result is empty.
+BOOL UnionRect(RECT* pDst, const RECT* pA, const RECT* pB);
+
 // Cursor, keys and mouse capture.
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR szName);
 HCURSOR SetCursor(HCURSOR hCursor);

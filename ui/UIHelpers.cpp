@@ -1,0 +1,42 @@
+#include "ui/UIHelpers.h"
+
+#include <cstdio>
+
+#include "engine/Sound.h"
+
+ISound* g_pUISound = nullptr;
+
+bool IsLetter(int nChar)
+{
+    return (nChar >= 'a' && nChar <= 'z') || (nChar >= 'A' && nChar <= 'Z');
+}
+
+bool IsBreakChar(uint16_t wChar)
+{
+    return !(IsLetter(wChar) || (wChar >= '0' && wChar <= '9') || wChar == '\'');
+}
+
+void FormatColourHex(char* szBuf, size_t nSize, CColor16 clr)
+{
+    if (!szBuf || nSize == 0)
+        return;
+    const uint32_t dwRGB = clr.ToRGB();
+    std::snprintf(szBuf, nSize, "%02X%02X%02X", (dwRGB >> 16) & 0xFF, (dwRGB >> 8) & 0xFF, dwRGB & 0xFF);
+}
+
+int UIPlaySound(int nSoundId, int bLoop)
+{
+    if (nSoundId <= 0 || !g_pUISound)
+        return -1;
+    const int nHandle = g_pUISound->Play(nSoundId, bLoop, 0, 0);
+    return bLoop ? nHandle : -1;
+}
+
+void UIStopSound(int& nHandle)
+{
+    if (nHandle < 0)
+        return;
+    if (g_pUISound)
+        g_pUISound->Stop(nHandle);
+    nHandle = -1;
+}

@@ -1,0 +1,22 @@
+// Small helpers the controls share: word breaks, colours as HTML text, and the click sounds.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "common/Color16.h"
+
+class ISound;
+
+// The sound player the window system was given at start-up; null plays nothing.
+extern ISound* g_pUISound;
+
+// False only inside a word: a-z, A-Z, 0-9 and the apostrophe. A GBK pair (first byte * 256 +
+// second) always breaks.
+bool IsBreakChar(uint16_t wChar);
+bool IsLetter(int nChar);
+// "RRGGBB" in upper-case hex; szBuf holds at least 7 bytes.
+void FormatColourHex(char* szBuf, size_t nSize, CColor16 clr);
+// A handle only for a looping sound, else -1; nothing for an id of 0 or less.
+int UIPlaySound(int nSoundId, int bLoop);
+// Stops a handle of 0 or more and sets it to -1.
+void UIStopSound(int& nHandle);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/kxengine/Bitmap.h"
 #include "platform/kxengine/ImageLoad.h"
 #include "tests/support/SamplePacks.h"
+#include "tests/support/TestEnv.h"
 #include "tests/ui/CacheFixture.h"
 #include "tools/GroundWriter.h"
 
@@ -58,6 +61,11 @@ protected:
         m_fs.Add("ab", Bmp(2, 2, 0));
         m_fs.Add("Pic\\bad.bmp", Bytes{'B', 'M', 1, 2, 3});
         m_fs.Add("Pic\\bad.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
+        // Four channels (CMYK) read as a colour layout we do not convert.
+        std::ifstream in(std::string(SourceFolder()) + "/fuzz/corpus/fuzz_uiimage/cmyk_4x2.jpg", std::ios::binary);
+        Bytes cmyk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(cmyk.empty());
+        m_fs.Add("Pic\\cmyk.jpg", std::move(cmyk));
     }
 };
 
@@ -159,6 +167,7 @@ TEST_F(ImageLoaderTest, EachFailureWritesItsLineEveryTimeAndKeepsNothing)
         {std::string(kShortReadPrefix) + "x.bmp", "Error: Read() : read file error[ShortRead\\x.bmp]"},
         {"Pic\\bad.bmp", nullptr},
         {"Pic\\bad.jpg", nullptr},
+        {"Pic\\cmyk.jpg", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strName);

@@ -403,6 +403,45 @@ bool ParseColour(const std::string& strText, uint32_t& out)
     return true;
 }
 
+// What each kind's painter needs of its size and colours; the painters index by these.
+bool CheckShape(const UIArtLine& line, std::string& strWhy)
+{
+    const int w = line.nWidth, h = line.nHeight;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+        strWhy = "size is WIDTHxHEIGHT, each 1.." + std::to_string(kMaxSide);
+        return false;
+    }
+    for (const SKindInfo& k : kKinds) {
+        if (k.eKind == line.eKind && line.colours.size() != k.nColours) {
+            strWhy = std::string(k.szName) + " takes " + std::to_string(k.nColours) + " colours";
+            return false;
+        }
+    }
+    switch (line.eKind) {
+    case UIArtKind::Window:
+        if (w < 32 || h < 32 || w % 4 || h % 4) {
+            strWhy = "a window skin is at least 32 x 32, its sides multiples of 4";
+            return false;
+        }
+        break;
+    case UIArtKind::ScrollBar:
+        if (h < 8 || w != kScrollBarFrames * h) {
+            strWhy = "the scroll bar is 18 square frames in a row (width 18 x height)";
+            return false;
+        }
+        break;
+    case UIArtKind::Busy:
+        if (h < 8 || w % h || w / h < 2) {
+            strWhy = "the busy strip is two or more square frames in a row";
+            return false;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+
 bool ParseLine(const std::string& strText, UIArtLine& line, std::string& strWhy)
 {
     std::istringstream in(strText);
@@ -447,33 +486,7 @@ bool ParseLine(const std::string& strText, UIArtLine& line, std::string& strWhy)
         }
         line.colours.push_back(c);
     }
-    if (line.colours.size() != pKind->nColours) {
-        strWhy = std::string(pKind->szName) + " takes " + std::to_string(pKind->nColours) + " colours";
-        return false;
-    }
-    const int w = line.nWidth, h = line.nHeight;
-    switch (line.eKind) {
-    case UIArtKind::Window:
-        if (w < 32 || h < 32 || w % 4 || h % 4) {
-            strWhy = "a window skin is at least 32 x 32, its sides multiples of 4";
-            return false;
-        }
-        break;
-    case UIArtKind::ScrollBar:
-        if (h < 8 || w != kScrollBarFrames * h) {
-            strWhy = "the scroll bar is 18 square frames in a row (width 18 x height)";
-            return false;
-        }
-        break;
-    case UIArtKind::Busy:
-        if (h < 8 || w % h || w / h < 2) {
-            strWhy = "the busy strip is two or more square frames in a row";
-            return false;
-        }
-        break;
-    default: break;
-    }
-    return true;
+    return CheckShape(line, strWhy);
 }
 
 }  // namespace
@@ -513,12 +526,9 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
 {
     const int w = line.nWidth, h = line.nHeight;
     std::vector<uint8_t> out;
-    size_t nColours = 0;
-    for (const SKindInfo& k : kKinds)
-        if (k.eKind == line.eKind)
-            nColours = k.nColours;
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || line.colours.size() != nColours) {
-        strError = line.strWhere + ": " + line.strFile + " has no size or the wrong colours";
+    std::string strWhy;
+    if (!CheckShape(line, strWhy)) {
+        strError = line.strWhere + ": " + strWhy;
         return out;
     }
     const SPicture pic = [&] {

@@ -95,6 +95,22 @@ TEST(UIArt, DescriptionMistakesNameTheirLine)
         EXPECT_FALSE(ReadUIArt(c.szText, "art.txt", lines, strError));
         EXPECT_EQ(strError.rfind(c.szError, 0), 0u) << strError;
     }
+
+    // A line made by hand gets the same checks before anything is painted.
+    UIArtLine line;
+    line.strFile = "a.bmp";
+    line.eKind = UIArtKind::ScrollBar;
+    line.nWidth = 100;
+    line.nHeight = 20;
+    line.colours.assign(5, 0xFF000000u);
+    line.strWhere = "hand";
+    std::string strError;
+    EXPECT_TRUE(MakeUIArt(line, strError).empty());
+    EXPECT_EQ(strError, "hand: the scroll bar is 18 square frames in a row (width 18 x height)");
+    line.nWidth = 360;
+    line.colours.pop_back();
+    EXPECT_TRUE(MakeUIArt(line, strError).empty());
+    EXPECT_EQ(strError, "hand: scrollbar takes 5 colours");
 }
 
 TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)

@@ -1,22 +1,176 @@
 #include "ui/FontCreate.h"
 
+#include <strings.h>
+
+#include "common/EngineGlobals.h"
+#include "engine/Canvas.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+
+namespace {
+
+XFontCreate* s_pFonts = nullptr;
+
+bool SameRequest(const ST_FontInfo& info, const char* szFace, int nSize, int bBold, int bItalic, int bUnderline,
+                 int bOutline)
+{
+    return info.nSize == nSize && info.bBold == bBold && info.bItalic == bItalic && info.bUnderline == bUnderline &&
+           info.bOutline == bOutline && strcasecmp(info.strFace.c_str(), szFace) == 0;
+}
+
+}  // namespace
+
 XFontCreate* XFontCreate::Get()
 {
-    static XFontCreate* s_pCache = new XFontCreate;
-    return s_pCache;
+    if (!s_pFonts)
+        s_pFonts = new XFontCreate;
+    return s_pFonts;
+}
+
+void XFontCreate::Destroy()
+{
+    if (!s_pFonts)
+        return;
+    s_pFonts->Clear();
+    delete s_pFonts;
+    s_pFonts = nullptr;
+}
+
+bool XFontCreate::CreateFont(ST_FontInfo& info) const
+{
+    const std::string strPath = "Fonts\\" + info.strFace;
+    const char* szPath = strPath.c_str();
+    IFileSystem* pFileSystem = g_pFileSystem[FS_UI];
+    IFileObject* pFile = pFileSystem ? pFileSystem->GetFile(szPath) : nullptr;
+    if (!pFile) {
+        KX_ERROR("XFontCreate::_createFont : can not get file[%s]", szPath);
+        return false;
+    }
+    if (!pFile->Open("rb")) {
+        pFile->Release();
+        KX_ERROR("XFontCreate::_createFont : can not open file[%s]", szPath);
+        return false;
+    }
+    const int nLength = pFile->GetLength();
+    std::vector<uint8_t> bytes;
+    bool bRead = nLength >= 0;
+    if (bRead) {
+        bytes.resize(static_cast<size_t>(nLength));
+        bRead = pFile->Read(bytes.data(), nLength) == nLength;
+    }
+    pFile->Release();
+    if (!bRead) {
+        KX_ERROR("XFontCreate::_createFont : read file error[%s]", szPath);
+        return false;
+    }
+    ITTFont* pFont = g_pCanvasMgr ? g_pCanvasMgr->CreateITTFont() : nullptr;
+    if (!pFont) {
+        KX_ERROR("XFontCreate::_createFont : CreateITTFont fail![%s]", szPath);
+        return false;
+    }
+    if (!pFont->Create(bytes.data(), nLength, info.nSize, info.bOutline, info.nParam)) {
+        pFont->Release();
+        KX_ERROR("XFontCreate::_createFont : ITTFont::Create() fail![%s]", szPath);
+        return false;
+    }
+    // The vector's buffer moves with it, so the font keeps reading the same bytes.
+    info.bytes = std::move(bytes);
+    info.pFont = pFont;
+    return true;
+}
+
+ITTFont* XFontCreate::FindOrCreateFont(const char* szFace, int nSize, int bBold, int bItalic, int bUnderline,
+                                       int bOutline, int nParam)
+{
+    if (!szFace)
+        szFace = "";
+    for (const auto& pInfo : m_entries) {
+        if (SameRequest(*pInfo, szFace, nSize, bBold, bItalic, bUnderline, bOutline)) {
+            ++pInfo->nRef;
+            return pInfo->pFont;
+        }
+    }
+    auto pInfo = std::make_unique<ST_FontInfo>();
+    pInfo->strFace = szFace;
+    pInfo->nSize = nSize;
+    pInfo->bBold = bBold;
+    pInfo->bItalic = bItalic;
+    pInfo->bUnderline = bUnderline;
+    pInfo->bOutline = bOutline;
+    pInfo->nParam = nParam;
+    if (!CreateFont(*pInfo))
+        return nullptr;
+    pInfo->nRef = 1;
+    m_entries.push_back(std::move(pInfo));
+    return m_entries.back()->pFont;
+}
+
+const ST_FontInfo* XFontCreate::FindFontInfo(const ITTFont* pFont) const
+{
+    if (!pFont)
+        return nullptr;
+    for (const auto& pInfo : m_entries)
+        if (pInfo->pFont == pFont)
+            return pInfo.get();
+    return nullptr;
+}
+
+ITTFont* XFontCreate::TableFont(ITTFont** ppTable, int nSize, int bOutline)
+{
+    if (nSize < 1 || nSize >= kTableSize)
+        return nullptr;
+    if (!ppTable[nSize])
+        ppTable[nSize] = FindOrCreateFont(m_strFace.c_str(), nSize, 0, 0, 0, bOutline, kTableParam);
+    return ppTable[nSize];
+}
+
+ITTFont* XFontCreate::GetFont(int nSize)
+{
+    return TableFont(m_normal, nSize, 0);
+}
+
+ITTFont* XFontCreate::GetOutlineFont(int nSize)
+{
+    return TableFont(m_outline, nSize, 1);
+}
+
+void XFontCreate::Reassign(int nOffset)
+{
+    for (int bOutline = 0; bOutline <= 1; ++bOutline) {
+        ITTFont** ppTable = bOutline ? m_outline : m_normal;
+        for (int n = 0; n < kTableSize; ++n) {
+            if (!ppTable[n])
+                continue;
+            // A font that cannot be made leaves the slot drawing as it did.
+            ITTFont* pOther = FindOrCreateFont(m_strFace.c_str(), n + nOffset, 0, 0, 0, bOutline, kTableParam);
+            if (pOther)
+                ppTable[n]->Assign(pOther);
+        }
+    }
 }
 
 void XFontCreate::SetFaceName(const char* szFace)
 {
     m_strFace = szFace ? szFace : "";
+    Reassign(0);
 }
 
-ITTFont* XFontCreate::GetFont(int)
+void XFontCreate::SetSizeOffset(int nOffset)
 {
-    return nullptr;
+    if (nOffset != 0)
+        Reassign(nOffset);
 }
 
-ITTFont* XFontCreate::GetOutlineFont(int)
+void XFontCreate::Clear()
 {
-    return nullptr;
+    // Every font first, then the bytes: a font handed another's face reads that one's bytes.
+    for (const auto& pInfo : m_entries) {
+        pInfo->pFont->Release();
+        pInfo->pFont = nullptr;
+    }
+    m_entries.clear();
+    for (int n = 0; n < kTableSize; ++n) {
+        m_normal[n] = nullptr;
+        m_outline[n] = nullptr;
+    }
 }

@@ -1,38 +1,177 @@
 #include "ui/ImageLoader.h"
 
-#include <vector>
+#include <new>
 
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
-
-CImageLoader* CImageLoader::Get()
-{
-    static CImageLoader* s_pLoader = new CImageLoader;
-    return s_pLoader;
-}
+#include "engine/Log.h"
+#include "platform/jpeg/Jpeg.h"
 
 namespace {
 
-bool ReadAll(IFileSystem* pFileSystem, const char* szName, std::vector<uint8_t>& bytes)
+CImageLoader* s_pLoader = nullptr;
+CImageLoaderEx* s_pLoaderEx = nullptr;
+
+enum class EImageKind { None, Bmp, Tga, Jpg };
+
+char Lower(char c)
 {
-    IFileObject* pFile = pFileSystem ? pFileSystem->GetFile(szName) : nullptr;
-    if (!pFile)
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// By the last three letters, in any case: "x.BMP" is a bitmap as "x.bmp" is.
+EImageKind KindOf(const std::string& strName)
+{
+    if (strName.size() < 3)
+        return EImageKind::None;
+    std::string strEnd = strName.substr(strName.size() - 3);
+    for (char& c : strEnd)
+        c = Lower(c);
+    if (strEnd == "bmp")
+        return EImageKind::Bmp;
+    if (strEnd == "tga")
+        return EImageKind::Tga;
+    if (strEnd == "jpg")
+        return EImageKind::Jpg;
+    return EImageKind::None;
+}
+
+// The whole file, or false after its error line.
+bool ReadWhole(IFileSystem* pFileSystem, const char* szName, std::vector<uint8_t>& bytes)
+{
+    IFileObject* pFile = pFileSystem->GetFile(szName);
+    if (!pFile) {
+        KX_ERROR("Error: GetFile() : can not get file[%s]", szName);
         return false;
-    bool bOk = pFile->Open("rb");
-    const int nLength = bOk ? pFile->GetLength() : 0;
-    bOk = bOk && nLength > 0;
+    }
+    if (!pFile->Open("rb")) {
+        pFile->Release();
+        KX_ERROR("Error: Open() : can not open file[%s]", szName);
+        return false;
+    }
+    const int nLength = pFile->GetLength();
+    bool bOk = nLength >= 0;
     if (bOk) {
         bytes.resize(static_cast<size_t>(nLength));
         bOk = pFile->Read(bytes.data(), nLength) == nLength;
     }
     pFile->Release();
+    if (!bOk) {
+        bytes.clear();
+        KX_ERROR("Error: Read() : read file error[%s]", szName);
+    }
     return bOk;
 }
 
+void PutU16(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutU32(uint8_t* p, uint32_t v)
+{
+    PutU16(p, v & 0xFFFF);
+    PutU16(p + 2, v >> 16);
+}
+
+constexpr size_t kBmpHeadBytes = 54;
+
 }  // namespace
 
-IBitmap* CImageLoader::Load(const char* szName)
+bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_t>& bmp)
+{
+    bmp.clear();
+    if (!pJpeg || nLength == 0 || nLength > 0x7FFFFFFF)
+        return false;
+    JPEG_CORE_PROPERTIES props;
+    if (ijlInit(&props) != IJL_OK)
+        return false;
+    props.JPGBytes = pJpeg;
+    props.JPGSizeBytes = static_cast<int>(nLength);
+    if (ijlRead(&props, IJL_JBUFF_READPARAMS) != IJL_OK) {
+        ijlFree(&props);
+        return false;
+    }
+    // The layer caps both sides, so these sizes fit an int file size.
+    const int nWidth = props.JPGWidth;
+    const int nHeight = props.JPGHeight;
+    const size_t nRowBytes = static_cast<size_t>(nWidth) * 3;
+    const size_t nPad = ((nRowBytes + 3) & ~static_cast<size_t>(3)) - nRowBytes;
+    const size_t nImageBytes = (nRowBytes + nPad) * static_cast<size_t>(nHeight);
+    try {
+        bmp.assign(kBmpHeadBytes + nImageBytes, 0);
+    } catch (const std::bad_alloc&) {
+        bmp.clear();
+        ijlFree(&props);
+        return false;
+    }
+    uint8_t* p = bmp.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    PutU32(p + 2, static_cast<uint32_t>(bmp.size()));
+    PutU32(p + 10, kBmpHeadBytes);
+    PutU32(p + 14, 40);
+    PutU32(p + 18, static_cast<uint32_t>(nWidth));
+    PutU32(p + 22, static_cast<uint32_t>(nHeight));
+    PutU16(p + 26, 1);
+    PutU16(p + 28, 24);
+
+    props.DIBWidth = nWidth;
+    // A negative height has the layer write the rows bottom-up, as a BMP with a positive
+    // height stores them, so no rows need swapping afterwards.
+    props.DIBHeight = -nHeight;
+    props.DIBChannels = 3;
+    props.DIBColor = IJL_BGR;
+    props.DIBPadBytes = static_cast<int>(nPad);
+    props.DIBBytes = p + kBmpHeadBytes;
+    switch (props.JPGChannels) {
+    case 1: props.JPGColor = IJL_G; break;
+    case 3: props.JPGColor = IJL_YCBCR; break;
+    default:
+        props.JPGColor = IJL_OTHER;
+        props.DIBColor = IJL_OTHER;
+        break;
+    }
+    const bool bOk = ijlRead(&props, IJL_JBUFF_READWHOLEIMAGE) == IJL_OK;
+    ijlFree(&props);
+    if (!bOk)
+        bmp.clear();
+    return bOk;
+}
+
+IBitmap* CImageCache::LoadFile(const char* szName) const
+{
+    IFileSystem* pFileSystem = g_pFileSystem[FS_UI];
+    if (!pFileSystem || !g_pCanvasMgr)
+        return nullptr;
+    const EImageKind eKind = KindOf(szName);
+    if (eKind == EImageKind::None || (eKind == EImageKind::Jpg && !m_bJpeg))
+        return nullptr;
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(pFileSystem, szName, bytes))
+        return nullptr;
+    IBitmap* pBitmap = eKind == EImageKind::Tga ? g_pCanvasMgr->CreateAlphaBitmap() : g_pCanvasMgr->CreateIBitmap();
+    if (!pBitmap)
+        return nullptr;
+    if (eKind == EImageKind::Jpg) {
+        std::vector<uint8_t> bmp;
+        if (!Fun_JpegToBmpImage(bytes.data(), bytes.size(), bmp)) {
+            pBitmap->Release();
+            return nullptr;
+        }
+        bytes.swap(bmp);
+    }
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF ||
+        !pBitmap->LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()))) {
+        pBitmap->Release();
+        return nullptr;
+    }
+    return pBitmap;
+}
+
+IBitmap* CImageCache::Load(const char* szName)
 {
     if (!szName || !*szName)
         return nullptr;
@@ -41,21 +180,26 @@ IBitmap* CImageLoader::Load(const char* szName)
         ++it->second.nRef;
         return it->second.pBitmap;
     }
-    std::vector<uint8_t> bytes;
-    if (!g_pCanvasMgr || !ReadAll(g_pFileSystem[FS_UI], szName, bytes))
-        return nullptr;
-    IBitmap* pBitmap = g_pCanvasMgr->CreateAlphaBitmap();
-    if (!pBitmap)
-        return nullptr;
-    if (!pBitmap->LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()))) {
-        pBitmap->Release();
-        return nullptr;
-    }
-    m_Images.emplace(szName, SEntry{pBitmap, 1});
+    IBitmap* pBitmap = LoadFile(szName);
+    if (pBitmap)
+        m_Images.emplace(szName, SEntry{pBitmap, 1});
     return pBitmap;
 }
 
-void CImageLoader::Release(IBitmap* pBitmap)
+IBitmap* CImageCache::AddRef(IBitmap* pBitmap)
+{
+    if (!pBitmap)
+        return nullptr;
+    for (auto& [strName, entry] : m_Images) {
+        if (entry.pBitmap == pBitmap) {
+            ++entry.nRef;
+            return pBitmap;
+        }
+    }
+    return nullptr;
+}
+
+void CImageCache::Release(IBitmap* pBitmap)
 {
     if (!pBitmap)
         return;
@@ -68,6 +212,56 @@ void CImageLoader::Release(IBitmap* pBitmap)
         }
         return;
     }
+}
+
+void CImageCache::Clear()
+{
+    KX_ERROR("%s::Clear, %d images is not release", m_szClass, static_cast<int>(m_Images.size()));
+    m_Images.clear();
+}
+
+int CImageCache::GetRefCount(const char* szName) const
+{
+    if (!szName)
+        return 0;
+    auto it = m_Images.find(szName);
+    return it == m_Images.end() ? 0 : it->second.nRef;
+}
+
+CImageLoader::CImageLoader() : CImageCache(true, "CImageLoader") {}
+
+CImageLoader* CImageLoader::Get()
+{
+    if (!s_pLoader)
+        s_pLoader = new CImageLoader;
+    return s_pLoader;
+}
+
+void CImageLoader::Destroy()
+{
+    if (!s_pLoader)
+        return;
+    s_pLoader->Clear();
+    delete s_pLoader;
+    s_pLoader = nullptr;
+}
+
+CImageLoaderEx::CImageLoaderEx() : CImageCache(false, "CImageLoaderEx") {}
+
+CImageLoaderEx* CImageLoaderEx::Get()
+{
+    if (!s_pLoaderEx)
+        s_pLoaderEx = new CImageLoaderEx;
+    return s_pLoaderEx;
+}
+
+void CImageLoaderEx::Destroy()
+{
+    if (!s_pLoaderEx)
+        return;
+    s_pLoaderEx->Clear();
+    delete s_pLoaderEx;
+    s_pLoaderEx = nullptr;
 }
 
 IBitmap* Fun_LoadUIImage(const char* szName)

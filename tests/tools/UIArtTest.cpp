@@ -1,0 +1,222 @@
+#include "tools/UIArtWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kxengine/ImageLoad.h"
+#include "tests/support/TestEnv.h"
+#include "ui/ImageLoader.h"
+
+using namespace tools;
+
+namespace {
+
+struct SDecoded {
+    kx::SImageData image;
+    bool bOk = false;
+};
+
+SDecoded Decode(const UIArtLine& line)
+{
+    std::string strError;
+    const std::vector<uint8_t> bytes = MakeUIArt(line, strError);
+    EXPECT_FALSE(bytes.empty()) << strError;
+    SDecoded out;
+    std::string strWhy;
+    const std::string strEnd = line.strFile.substr(line.strFile.size() - 3);
+    if (strEnd == "bmp") {
+        out.bOk = kx::ReadBmp(bytes.data(), bytes.size(), out.image, strWhy);
+    } else if (strEnd == "tga") {
+        out.bOk = kx::ReadTga(bytes.data(), bytes.size(), out.image, strWhy);
+    } else {
+        std::vector<uint8_t> bmp;
+        out.bOk = Fun_JpegToBmpImage(bytes.data(), bytes.size(), bmp) &&
+                  kx::ReadBmp(bmp.data(), bmp.size(), out.image, strWhy);
+    }
+    EXPECT_TRUE(out.bOk) << line.strFile << ": " << strWhy;
+    return out;
+}
+
+uint16_t At(const kx::SImageData& image, int x, int y)
+{
+    return image.pixels[static_cast<size_t>(y) * image.nWidth + x];
+}
+
+std::vector<UIArtLine> SampleArt()
+{
+    std::ifstream in(std::string(test::SourceFolder()) + "/data/ui/art.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<UIArtLine> lines;
+    std::string strError;
+    EXPECT_TRUE(ReadUIArt(text.str(), "art.txt", lines, strError)) << strError;
+    return lines;
+}
+
+const UIArtLine* Find(const std::vector<UIArtLine>& lines, const std::string& strFile)
+{
+    for (const UIArtLine& line : lines)
+        if (line.strFile == strFile)
+            return &line;
+    ADD_FAILURE() << strFile << " is not described";
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(UIArt, DescriptionMistakesNameTheirLine)
+{
+    struct Case {
+        const char* szText;
+        const char* szError;
+    };
+    const Case cases[] = {
+        {"a.bmp window 96x96", "art.txt:1: needs a file, a kind, a size and colours"},
+        {"a.bmp frame 96x96 000000", "art.txt:1: unknown kind frame"},
+        {"a.png window 96x96 1,2,3,4,5", "art.txt:1: the file must end in .bmp, .tga or .jpg: a.png"},
+        {"# note\n\na.bmp window 96by96 000000,000000,000000,000000,000000", "art.txt:3: size is WIDTHxHEIGHT"},
+        {"a.bmp window 0x96 000000,000000,000000,000000,000000", "art.txt:1: size is WIDTHxHEIGHT"},
+        {"a.bmp window 96x96 00000G,000000,000000,000000,000000", "art.txt:1: a colour is RRGGBB or AARRGGBB"},
+        {"a.bmp window 96x96 000000,000000", "art.txt:1: window takes 5 colours"},
+        {"a.bmp window 30x30 000000,000000,000000,000000,000000", "art.txt:1: a window skin is at least 32 x 32"},
+        {"a.bmp scrollbar 340x20 000000,000000,000000,000000,000000", "art.txt:1: the scroll bar is 18 square frames"},
+        {"a.bmp busy 100x32 000000,000000", "art.txt:1: the busy strip is two or more square frames"},
+        {"a.tga panel 64x64 80000000,000000 extra", "art.txt:1: unexpected text after the colours: extra"},
+        {"A.tga panel 64x64 80000000,000000\na.TGA panel 8x8 000000,000000", "art.txt:2: a.TGA is already made at art.txt:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szText);
+        std::vector<UIArtLine> lines;
+        std::string strError;
+        EXPECT_FALSE(ReadUIArt(c.szText, "art.txt", lines, strError));
+        EXPECT_EQ(strError.rfind(c.szError, 0), 0u) << strError;
+    }
+
+    // A line made by hand gets the same checks before anything is painted.
+    UIArtLine line;
+    line.strFile = "a.bmp";
+    line.eKind = UIArtKind::ScrollBar;
+    line.nWidth = 100;
+    line.nHeight = 20;
+    line.colours.assign(5, 0xFF000000u);
+    line.strWhere = "hand";
+    std::string strError;
+    EXPECT_TRUE(MakeUIArt(line, strError).empty());
+    EXPECT_EQ(strError, "hand: the scroll bar is 18 square frames in a row (width 18 x height)");
+    line.nWidth = 360;
+    line.colours.pop_back();
+    EXPECT_TRUE(MakeUIArt(line, strError).empty());
+    EXPECT_EQ(strError, "hand: scrollbar takes 5 colours");
+}
+
+TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    const UIArtLine* pLine = Find(lines, "Common\\Skin\\Window.bmp");
+    ASSERT_NE(pLine, nullptr);
+    const SDecoded d = Decode(*pLine);
+    ASSERT_TRUE(d.bOk);
+    const kx::SImageData& img = d.image;
+    ASSERT_EQ(img.nWidth, 96);
+    ASSERT_EQ(img.nHeight, 96);
+    // Outside the rounding of each corner: the colour key; on each side's middle: the frame.
+    for (auto [x, y] : {std::pair{0, 0}, {95, 0}, {0, 95}, {95, 95}, {1, 1}, {94, 94}})
+        EXPECT_EQ(At(img, x, y), 0xF81F) << x << "," << y;
+    for (auto [x, y] : {std::pair{48, 0}, {0, 48}, {95, 48}, {48, 95}, {12, 12}, {48, 48}, {48, 12}})
+        EXPECT_NE(At(img, x, y), 0xF81F) << x << "," << y;
+    int nKeyed = 0;
+    for (uint16_t w : img.pixels)
+        nKeyed += w == 0xF81F ? 1 : 0;
+    EXPECT_LT(nKeyed, 4 * 24 * 24 / 4);  // only a little of each corner square is clear
+    // Lit from the top left: the top edge is lighter than the bottom one.
+    EXPECT_GT(At(img, 48, 0) >> 11, At(img, 48, 95) >> 11);
+    // The centre tile repeats every 16 pixels, so the nine-grid tiles without seams.
+    for (int y = 24; y < 72; ++y)
+        for (int x = 24; x < 56; ++x)
+            ASSERT_EQ(At(img, x, y), At(img, x + 16, y)) << x << "," << y;
+    // And the side pieces tile along their side: the left edge's rows repeat every 16 too.
+    for (int y = 24; y < 56; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(At(img, x, y), At(img, x, y + 16)) << x << "," << y;
+}
+
+TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    ASSERT_EQ(lines.size(), 5u);
+
+    const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
+    ASSERT_EQ(panel.image.nWidth, 64);
+    ASSERT_EQ(panel.image.alpha.size(), 64u * 64u);
+    EXPECT_EQ(panel.image.alpha[0], 0);                 // clear outside the rounding
+    EXPECT_EQ(panel.image.alpha[32 * 64 + 1], 255);     // the rim, inside its soft edge
+    EXPECT_EQ(panel.image.alpha[32 * 64 + 32], 0xB4);   // the fill's own alpha
+
+    const SDecoded bar = Decode(*Find(lines, "Common\\ScrollBar\\ScrollBar.bmp"));
+    ASSERT_EQ(bar.image.nWidth, 360);
+    ASSERT_EQ(bar.image.nHeight, 20);
+    auto frame = [&](int k, int x, int y) { return At(bar.image, k * 20 + x, y); };
+    auto same = [&](int a, int b) {
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (frame(a, x, y) != frame(b, x, y))
+                    return false;
+        return true;
+    };
+    // Normal, pressed and disabled differ for each arrow, and the arrows differ from each other.
+    for (int nArrow = 0; nArrow < 4; ++nArrow) {
+        EXPECT_FALSE(same(nArrow * 3, nArrow * 3 + 1)) << nArrow;
+        EXPECT_FALSE(same(nArrow * 3, nArrow * 3 + 2)) << nArrow;
+        EXPECT_FALSE(same(nArrow * 3, (nArrow * 3 + 3) % 12)) << nArrow;
+    }
+    EXPECT_FALSE(same(12, 13));
+    EXPECT_FALSE(same(14, 15));
+    // What the bar tiles is uniform along it: the horizontal thumb's middle columns and
+    // track, the vertical thumb's rows and track.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 7; x < 13; ++x) {
+            ASSERT_EQ(frame(12, x, y), frame(12, 7, y));
+            ASSERT_EQ(frame(16, x, y), frame(16, 0, y));
+        }
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(frame(14, x, y), frame(14, x, 0));
+            ASSERT_EQ(frame(17, x, y), frame(17, x, 0));
+        }
+    for (uint16_t w : bar.image.pixels)
+        ASSERT_NE(w, 0xF81F);
+
+    const SDecoded busy = Decode(*Find(lines, "Common\\Ani\\Busy.bmp"));
+    ASSERT_EQ(busy.image.nWidth, 128);
+    ASSERT_EQ(busy.image.nHeight, 32);
+    std::vector<std::vector<uint16_t>> frames(4);
+    for (int f = 0; f < 4; ++f) {
+        int nDrawn = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                frames[f].push_back(At(busy.image, f * 32 + x, y));
+                nDrawn += frames[f].back() != 0xF81F ? 1 : 0;
+            }
+        EXPECT_GT(nDrawn, 50) << f;
+        EXPECT_LT(nDrawn, 32 * 32 / 2) << f;
+        if (f > 0) {
+            EXPECT_NE(frames[f], frames[f - 1]) << f;
+        }
+    }
+
+    const SDecoded view = Decode(*Find(lines, "Common\\Gallery\\Landscape.jpg"));
+    EXPECT_EQ(view.image.nWidth, 240);
+    EXPECT_EQ(view.image.nHeight, 135);
+    // Sky above, hills below.
+    EXPECT_GT(At(view.image, 10, 2) & 0x1F, At(view.image, 10, 130) & 0x1F);
+
+    // The same line gives the same bytes.
+    for (const UIArtLine& line : lines) {
+        std::string strError;
+        EXPECT_EQ(MakeUIArt(line, strError), MakeUIArt(line, strError)) << line.strFile;
+    }
+}

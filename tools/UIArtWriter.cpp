@@ -1,0 +1,556 @@
+#include "tools/UIArtWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/kxengine/ImageLoad.h"
+#include "tools/GroundWriter.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kMaxSide = 1024;
+constexpr int kScrollBarFrames = 18;
+constexpr int kJpegQuality = 90;
+
+struct SKindInfo {
+    const char* szName;
+    UIArtKind eKind;
+    size_t nColours;
+};
+constexpr SKindInfo kKinds[] = {
+    {"window", UIArtKind::Window, 5},   {"panel", UIArtKind::Panel, 2},
+    {"scrollbar", UIArtKind::ScrollBar, 5}, {"busy", UIArtKind::Busy, 2},
+    {"landscape", UIArtKind::Landscape, 5},
+};
+
+struct SRgba {
+    double r = 0, g = 0, b = 0, a = 0;  // 0..255
+};
+
+SRgba FromColour(uint32_t c)
+{
+    return {static_cast<double>((c >> 16) & 0xFF), static_cast<double>((c >> 8) & 0xFF),
+            static_cast<double>(c & 0xFF), static_cast<double>(c >> 24)};
+}
+
+SRgba Mix(const SRgba& a, const SRgba& b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+SRgba Shade(const SRgba& c, double d)
+{
+    return {std::clamp(c.r + d, 0.0, 255.0), std::clamp(c.g + d, 0.0, 255.0), std::clamp(c.b + d, 0.0, 255.0), c.a};
+}
+
+struct SPicture {
+    int w, h;
+    std::vector<SRgba> px;
+    SPicture(int nWidth, int nHeight) : w(nWidth), h(nHeight), px(static_cast<size_t>(nWidth) * nHeight) {}
+    SRgba& At(int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+// A small fixed hash, for textures that repeat exactly.
+double Noise(int x, int y)
+{
+    uint32_t v = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    v ^= v >> 15;
+    return (v & 0xFFFF) / 65535.0;
+}
+
+// Signed distance from a pixel centre to a rounded rectangle's edge (negative inside).
+double RoundedDistance(double px, double py, double x0, double y0, double x1, double y1, double r)
+{
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const double qx = std::fabs(px - cx) - ((x1 - x0) / 2 - r);
+    const double qy = std::fabs(py - cy) - ((y1 - y0) / 2 - r);
+    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+// A window skin: a bevelled frame with rounded outer corners (clear outside them), a caption
+// band across the top and a woven centre. The centre texture repeats every 16 pixels, so each
+// piece of the nine-grid tiles seamlessly along its side.
+SPicture PaintWindow(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba frame = FromColour(c[0]), light = FromColour(c[1]), shadow = FromColour(c[2]);
+    const SRgba centre = FromColour(c[3]), caption = FromColour(c[4]);
+    const int nCorner = std::min(w, h) / 4;
+    const double dRadius = nCorner / 2.0 - 2;
+    const int nBand = std::max(3, nCorner / 4);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = -RoundedDistance(x + 0.5, y + 0.5, 0, 0, w, h, dRadius);
+            SRgba out;
+            if (d <= 0) {
+                out = {};  // clear outside the rounded corner
+            } else if (d < nBand) {
+                // Raised outer bevel: lit from the top left.
+                const bool bTopLeft = (x + 0.5) / w + (y + 0.5) / h < 1.0;
+                if (d < 1.5)
+                    out = bTopLeft ? light : Shade(shadow, -20);
+                else if (d < 2.5)
+                    out = bTopLeft ? Mix(frame, light, 0.5) : shadow;
+                else
+                    out = Shade(frame, (Noise(x & 15, y & 15) - 0.5) * 10);
+            } else if (d < nBand + 1) {
+                // Sunken inner edge.
+                const bool bTopLeft = x < w - nBand - 1 && y < h - nBand - 1 && (x < nBand + 1 || y < nBand + 1);
+                out = bTopLeft ? shadow : light;
+            } else if (y < nCorner) {
+                // The caption band, shaded top to bottom; its last row is a groove.
+                if (y == nCorner - 2)
+                    out = shadow;
+                else if (y == nCorner - 1)
+                    out = Mix(centre, light, 0.5);
+                else
+                    out = Mix(Shade(caption, 30), Shade(caption, -25), static_cast<double>(y - nBand) / nCorner);
+            } else {
+                const bool bWeave = (((x & 15) < 8) != ((y & 15) < 8));
+                const double dGrain = (Noise(x & 15, y & 15) - 0.5) * 14;
+                out = Shade(centre, (bWeave ? 6 : -6) + dGrain);
+            }
+            out.a = d <= 0 ? 0 : 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
+// A translucent panel: a rounded fill with the fill colour's own alpha, a solid rim and soft
+// (partly clear) edges.
+SPicture PaintPanel(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba fill = FromColour(c[0]), rim = FromColour(c[1]);
+    const double dRadius = std::min(w, h) / 8.0;
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = RoundedDistance(x + 0.5, y + 0.5, 0.5, 0.5, w - 0.5, h - 0.5, dRadius);
+            const double dCover = std::clamp(0.5 - d, 0.0, 1.0);
+            SRgba out;
+            if (d > -2.0) {
+                out = rim;
+            } else {
+                out = Shade(fill, 24 * (0.5 - static_cast<double>(y) / h));
+                out.a = fill.a;
+            }
+            out.a *= dCover;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
+void FillBox(SPicture& pic, int x0, int y0, int s, const SRgba& face, const SRgba& light, const SRgba& shadow,
+             bool bSunken)
+{
+    for (int y = 0; y < s; ++y) {
+        for (int x = 0; x < s; ++x) {
+            SRgba out = Shade(face, 10 * (0.5 - static_cast<double>(y) / s));
+            const bool bTopLeft = x == 0 || y == 0;
+            const bool bBottomRight = x == s - 1 || y == s - 1;
+            if (bTopLeft)
+                out = bSunken ? shadow : light;
+            else if (bBottomRight)
+                out = bSunken ? light : shadow;
+            out.a = 255;
+            pic.At(x0 + x, y0 + y) = out;
+        }
+    }
+}
+
+// An arrow triangle pointing by dir (0 left, 1 right, 2 up, 3 down) in a box of side s.
+void DrawArrow(SPicture& pic, int x0, int y0, int s, int nDir, const SRgba& colour, int nShift)
+{
+    const double c = s / 2.0 + nShift;
+    const double dHalf = s * 0.22;
+    for (int y = 0; y < s; ++y) {
+        for (int x = 0; x < s; ++x) {
+            // Along: from the tip backwards; across: distance from the axis.
+            const double px = x + 0.5, py = y + 0.5;
+            double dAlong = 0, dAcross = 0;
+            switch (nDir) {
+            case 0: dAlong = px - (c - dHalf); dAcross = std::fabs(py - c); break;
+            case 1: dAlong = (c + dHalf) - px; dAcross = std::fabs(py - c); break;
+            case 2: dAlong = py - (c - dHalf); dAcross = std::fabs(px - c); break;
+            default: dAlong = (c + dHalf) - py; dAcross = std::fabs(px - c); break;
+            }
+            if (dAlong >= 0 && dAlong <= 2 * dHalf && dAcross <= dAlong * 0.9)
+                pic.At(x0 + x, y0 + y) = colour;
+        }
+    }
+}
+
+// The scroll bar's strip of 18 square frames: four arrows (normal, pressed, disabled), the two
+// thumbs (normal, dragged) and the two tracks. The thumbs and tracks repeat along the bar, so
+// each is uniform in that direction where it gets tiled.
+SPicture PaintScrollBar(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba face = FromColour(c[0]), light = FromColour(c[1]), shadow = FromColour(c[2]);
+    const SRgba arrow = FromColour(c[3]), track = FromColour(c[4]);
+    const SRgba greyed = Mix(face, shadow, 0.45);
+    const int s = h;
+    SPicture pic(w, h);
+    for (int nDir = 0; nDir < 4; ++nDir) {
+        for (int nState = 0; nState < 3; ++nState) {
+            const int x0 = (nDir * 3 + nState) * s;
+            const bool bPressed = nState == 1;
+            FillBox(pic, x0, 0, s, bPressed ? Shade(face, -12) : face, light, shadow, bPressed);
+            DrawArrow(pic, x0, 0, s, nDir, nState == 2 ? greyed : arrow, bPressed ? 1 : 0);
+        }
+    }
+    for (int nDragged = 0; nDragged < 2; ++nDragged) {
+        const SRgba thumb = nDragged ? Shade(face, 22) : face;
+        // Horizontal thumb: caps of 7 columns, a middle that varies only down the frame.
+        const int xh = (12 + nDragged) * s;
+        for (int y = 0; y < s; ++y) {
+            for (int x = 0; x < s; ++x) {
+                SRgba out = Shade(thumb, 14 * (0.5 - static_cast<double>(y) / s));
+                if (y == 1)
+                    out = light;
+                else if (y == s - 2)
+                    out = shadow;
+                else if (y == 0 || y == s - 1)
+                    out = track;
+                if (y > 0 && y < s - 1 && x == 0)
+                    out = light;
+                if (y > 0 && y < s - 1 && x == s - 1)
+                    out = shadow;
+                out.a = 255;
+                pic.At(xh + x, y) = out;
+            }
+        }
+        // Vertical thumb: only its middle rows are drawn, so it varies only across.
+        const int xv = (14 + nDragged) * s;
+        for (int y = 0; y < s; ++y) {
+            for (int x = 0; x < s; ++x) {
+                SRgba out = Shade(thumb, 14 * (0.5 - static_cast<double>(x) / s));
+                if (x == 1)
+                    out = light;
+                else if (x == s - 2)
+                    out = shadow;
+                else if (x == 0 || x == s - 1)
+                    out = track;
+                out.a = 255;
+                pic.At(xv + x, y) = out;
+            }
+        }
+    }
+    for (int nVertical = 0; nVertical < 2; ++nVertical) {
+        const int x0 = (16 + nVertical) * s;
+        for (int y = 0; y < s; ++y) {
+            for (int x = 0; x < s; ++x) {
+                const int nAcross = nVertical ? x : y;
+                SRgba out = Shade(track, 8 * (static_cast<double>(nAcross) / s - 0.5));
+                if (nAcross == 0)
+                    out = Shade(shadow, -10);
+                else if (nAcross == s - 1)
+                    out = light;
+                out.a = 255;
+                pic.At(x0 + x, y) = out;
+            }
+        }
+    }
+    return pic;
+}
+
+// A ring of eight dots with a bright head and a fading tail; the head goes once round over the
+// frames. Clear around the dots.
+SPicture PaintBusy(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba bright = FromColour(c[0]), dim = FromColour(c[1]);
+    const int s = h;
+    const int nFrames = w / s;
+    constexpr int kDots = 8;
+    constexpr double kPi = 3.14159265358979323846;
+    SPicture pic(w, h);
+    for (int f = 0; f < nFrames; ++f) {
+        for (int nDot = 0; nDot < kDots; ++nDot) {
+            const double dAngle = 2 * kPi * nDot / kDots - kPi / 2;
+            const double cx = f * s + s / 2.0 + std::cos(dAngle) * s * 0.34;
+            const double cy = s / 2.0 + std::sin(dAngle) * s * 0.34;
+            const double dRadius = s * 0.1;
+            const int nHead = (f * kDots / nFrames) % kDots;
+            const int nBehind = (nHead - nDot + kDots) % kDots;
+            const SRgba colour = Mix(bright, dim, nBehind / 3.0);
+            for (int y = 0; y < s; ++y)
+                for (int x = f * s; x < (f + 1) * s; ++x) {
+                    const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                    if (dx * dx + dy * dy <= dRadius * dRadius) {
+                        pic.At(x, y) = colour;
+                        pic.At(x, y).a = 255;
+                    }
+                }
+        }
+    }
+    return pic;
+}
+
+// A view for the gallery: a sky, a low sun with a glow, far hazy hills and near grassy ones.
+SPicture PaintLandscape(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba skyTop = FromColour(c[0]), skyLow = FromColour(c[1]);
+    const SRgba far = FromColour(c[2]), near = FromColour(c[3]), sun = FromColour(c[4]);
+    const double sx = w * 0.72, sy = h * 0.34, sr = h * 0.09;
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double u = (x + 0.5) / w;
+            const double v = (y + 0.5) / h;
+            SRgba out = Mix(skyTop, skyLow, v / 0.7);
+            const double dx = x + 0.5 - sx, dy = y + 0.5 - sy;
+            const double dSun = std::sqrt(dx * dx + dy * dy);
+            out = dSun <= sr ? sun : Mix(out, sun, 0.55 * std::exp(-(dSun - sr) / (sr * 1.6)));
+            const double dFar = 0.56 + 0.05 * std::sin(u * 9.0 + 0.6) + 0.025 * std::sin(u * 23.0);
+            if (v > dFar)
+                out = Mix(far, skyLow, 0.35 - (v - dFar) * 1.5);
+            const double dNear = 0.70 + 0.06 * std::sin(u * 5.0 + 2.1) + 0.02 * std::sin(u * 17.0 + 1.0);
+            if (v > dNear)
+                out = Shade(Mix(near, Shade(near, -50), (v - dNear) * 2.5), (Noise(x, y) - 0.5) * 18);
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
+uint8_t Byte(double v)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+}
+
+std::vector<uint8_t> ToBmp(const SPicture& pic)
+{
+    std::vector<uint16_t> pixels(pic.px.size());
+    for (size_t i = 0; i < pic.px.size(); ++i) {
+        const SRgba& p = pic.px[i];
+        uint16_t w = kx::PackRgb565(Byte(p.r), Byte(p.g), Byte(p.b));
+        // Only what is meant to be clear may come out as the colour key.
+        if (w == 0xF81F)
+            w = 0xF81E;
+        pixels[i] = p.a < 128 ? 0xF81F : w;
+    }
+    return kx::WriteBmp24(pixels.data(), pic.w, pic.h, pic.w);
+}
+
+std::vector<uint8_t> ToTga(const SPicture& pic)
+{
+    std::vector<uint8_t> out(18, 0);
+    out[2] = 2;  // uncompressed true colour
+    out[12] = static_cast<uint8_t>(pic.w & 0xFF);
+    out[13] = static_cast<uint8_t>(pic.w >> 8);
+    out[14] = static_cast<uint8_t>(pic.h & 0xFF);
+    out[15] = static_cast<uint8_t>(pic.h >> 8);
+    out[16] = 32;
+    out[17] = 0x28;  // top-left origin, 8 alpha bits
+    for (const SRgba& p : pic.px) {
+        // Clear pixels carry no colour, so nothing shows through a blend that ignores alpha.
+        const bool bClear = Byte(p.a) == 0;
+        out.push_back(bClear ? 0 : Byte(p.b));
+        out.push_back(bClear ? 0 : Byte(p.g));
+        out.push_back(bClear ? 0 : Byte(p.r));
+        out.push_back(Byte(p.a));
+    }
+    return out;
+}
+
+std::vector<uint8_t> ToJpeg(const SPicture& pic)
+{
+    std::vector<uint8_t> rgb;
+    rgb.reserve(pic.px.size() * 3);
+    for (const SRgba& p : pic.px) {
+        rgb.push_back(Byte(p.r));
+        rgb.push_back(Byte(p.g));
+        rgb.push_back(Byte(p.b));
+    }
+    return WriteJpeg(rgb, pic.w, pic.h, 3, kJpegQuality);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& ch : s)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return s;
+}
+
+std::string Ending(const std::string& strFile)
+{
+    const size_t nDot = strFile.rfind('.');
+    return nDot == std::string::npos ? std::string() : Lower(strFile.substr(nDot + 1));
+}
+
+bool ParseColour(const std::string& strText, uint32_t& out)
+{
+    if (strText.size() != 6 && strText.size() != 8)
+        return false;
+    for (char ch : strText)
+        if (!std::isxdigit(static_cast<unsigned char>(ch)))
+            return false;
+    out = static_cast<uint32_t>(std::strtoul(strText.c_str(), nullptr, 16));
+    if (strText.size() == 6)
+        out |= 0xFF000000u;
+    return true;
+}
+
+// What each kind's painter needs of its size and colours; the painters index by these.
+bool CheckShape(const UIArtLine& line, std::string& strWhy)
+{
+    const int w = line.nWidth, h = line.nHeight;
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+        strWhy = "size is WIDTHxHEIGHT, each 1.." + std::to_string(kMaxSide);
+        return false;
+    }
+    for (const SKindInfo& k : kKinds) {
+        if (k.eKind == line.eKind && line.colours.size() != k.nColours) {
+            strWhy = std::string(k.szName) + " takes " + std::to_string(k.nColours) + " colours";
+            return false;
+        }
+    }
+    switch (line.eKind) {
+    case UIArtKind::Window:
+        if (w < 32 || h < 32 || w % 4 || h % 4) {
+            strWhy = "a window skin is at least 32 x 32, its sides multiples of 4";
+            return false;
+        }
+        break;
+    case UIArtKind::ScrollBar:
+        if (h < 8 || w != kScrollBarFrames * h) {
+            strWhy = "the scroll bar is 18 square frames in a row (width 18 x height)";
+            return false;
+        }
+        break;
+    case UIArtKind::Busy:
+        if (h < 8 || w % h || w / h < 2) {
+            strWhy = "the busy strip is two or more square frames in a row";
+            return false;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+
+bool ParseLine(const std::string& strText, UIArtLine& line, std::string& strWhy)
+{
+    std::istringstream in(strText);
+    std::string strKind, strSize, strColours, strExtra;
+    if (!(in >> line.strFile >> strKind >> strSize >> strColours)) {
+        strWhy = "needs a file, a kind, a size and colours";
+        return false;
+    }
+    if (in >> strExtra) {
+        strWhy = "unexpected text after the colours: " + strExtra;
+        return false;
+    }
+    const SKindInfo* pKind = nullptr;
+    for (const SKindInfo& k : kKinds)
+        if (strKind == k.szName)
+            pKind = &k;
+    if (!pKind) {
+        strWhy = "unknown kind " + strKind;
+        return false;
+    }
+    line.eKind = pKind->eKind;
+    const std::string strEnding = Ending(line.strFile);
+    if (strEnding != "bmp" && strEnding != "tga" && strEnding != "jpg") {
+        strWhy = "the file must end in .bmp, .tga or .jpg: " + line.strFile;
+        return false;
+    }
+    char cBy = 0;
+    std::istringstream size(strSize);
+    if (!(size >> line.nWidth >> cBy >> line.nHeight) || cBy != 'x' || !size.eof() || line.nWidth < 1 ||
+        line.nHeight < 1 || line.nWidth > kMaxSide || line.nHeight > kMaxSide) {
+        strWhy = "size is WIDTHxHEIGHT, each 1.." + std::to_string(kMaxSide) + ": " + strSize;
+        return false;
+    }
+    line.colours.clear();
+    std::istringstream colours(strColours);
+    std::string strColour;
+    while (std::getline(colours, strColour, ',')) {
+        uint32_t c = 0;
+        if (!ParseColour(strColour, c)) {
+            strWhy = "a colour is RRGGBB or AARRGGBB in hex: " + strColour;
+            return false;
+        }
+        line.colours.push_back(c);
+    }
+    return CheckShape(line, strWhy);
+}
+
+}  // namespace
+
+bool ReadUIArt(const std::string& strText, const std::string& strSource, std::vector<UIArtLine>& lines,
+               std::string& strError)
+{
+    lines.clear();
+    std::istringstream in(strText);
+    std::string strLine;
+    int nLine = 0;
+    while (std::getline(in, strLine)) {
+        ++nLine;
+        const size_t nHash = strLine.find('#');
+        if (nHash != std::string::npos)
+            strLine.erase(nHash);
+        if (strLine.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        UIArtLine line;
+        line.strWhere = strSource + ":" + std::to_string(nLine);
+        std::string strWhy;
+        if (!ParseLine(strLine, line, strWhy)) {
+            strError = line.strWhere + ": " + strWhy;
+            return false;
+        }
+        for (const UIArtLine& other : lines)
+            if (Lower(other.strFile) == Lower(line.strFile)) {
+                strError = line.strWhere + ": " + line.strFile + " is already made at " + other.strWhere;
+                return false;
+            }
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
+{
+    const int w = line.nWidth, h = line.nHeight;
+    std::vector<uint8_t> out;
+    std::string strWhy;
+    if (!CheckShape(line, strWhy)) {
+        strError = line.strWhere + ": " + strWhy;
+        return out;
+    }
+    const SPicture pic = [&] {
+        switch (line.eKind) {
+        case UIArtKind::Window: return PaintWindow(w, h, line.colours);
+        case UIArtKind::Panel: return PaintPanel(w, h, line.colours);
+        case UIArtKind::ScrollBar: return PaintScrollBar(w, h, line.colours);
+        case UIArtKind::Busy: return PaintBusy(w, h, line.colours);
+        case UIArtKind::Landscape: break;
+        }
+        return PaintLandscape(w, h, line.colours);
+    }();
+    const std::string strEnding = Ending(line.strFile);
+    if (strEnding == "bmp")
+        out = ToBmp(pic);
+    else if (strEnding == "tga")
+        out = ToTga(pic);
+    else if (strEnding == "jpg")
+        out = ToJpeg(pic);
+    if (out.empty())
+        strError = line.strWhere + ": " + line.strFile + " could not be written";
+    return out;
+}
+
+}  // namespace tools

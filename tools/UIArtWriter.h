@@ -1,0 +1,31 @@
+// The interface pictures of the sample set, painted from numbers: window skins, a panel, the
+// scroll-bar strip, a busy animation and a gallery landscape, each described by one line of
+// data/ui/art.txt. The format follows the name's ending: a 24-bit BMP (clear pixels become the
+// magenta colour key), a 32-bit TGA with alpha, or a baseline JPEG. The same line always gives
+// the same bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+enum class UIArtKind { Window, Panel, ScrollBar, Busy, Landscape };
+
+struct UIArtLine {
+    std::string strFile;  // the name in the UI pack, with '\'
+    UIArtKind eKind = UIArtKind::Window;
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<uint32_t> colours;  // 0xAARRGGBB; six-digit colours are solid
+    std::string strWhere;           // "file:line", for messages
+};
+
+// The lines of a description; false with the reason (and where) in strError.
+bool ReadUIArt(const std::string& strText, const std::string& strSource, std::vector<UIArtLine>& lines,
+               std::string& strError);
+
+// The file's bytes; empty with the reason in strError.
+std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError);
+
+}  // namespace tools

@@ -1,4 +1,4 @@
-// makeuiart ART.txt OUTDIR: paints the interface pictures data/ui/art.txt describes (see there
+// makeuiart ART.txt OUTDIR: paints the interface pictures data/synth/ui_art.txt describes (see there
 // for the form) into OUTDIR/UI/, under their pack names with '\' turned into folders.
 #include <cstdio>
 #include <filesystem>

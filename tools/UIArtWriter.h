@@ -1,6 +1,6 @@
 // The interface pictures of the sample set, painted from numbers: window skins, a panel, the
 // scroll-bar strip, a busy animation and a gallery landscape, each described by one line of
-// data/ui/art.txt. The format follows the name's ending: a 24-bit BMP (clear pixels become the
+// data/synth/ui_art.txt. The format follows the name's ending: a 24-bit BMP (clear pixels become the
 // magenta colour key), a 32-bit TGA with alpha, or a baseline JPEG. The same line always gives
 // the same bytes.
 #pragma once

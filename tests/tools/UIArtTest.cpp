@@ -48,7 +48,7 @@ uint16_t At(const kx::SImageData& image, int x, int y)
 
 std::vector<UIArtLine> SampleArt()
 {
-    std::ifstream in(std::string(test::SourceFolder()) + "/data/ui/art.txt");
+    std::ifstream in(std::string(test::SourceFolder()) + "/data/synth/ui_art.txt");
     std::stringstream text;
     text << in.rdbuf();
     std::vector<UIArtLine> lines;

@@ -19,7 +19,9 @@
 #include "engine/KxEngine.h"
 #include "engine/ResMgr.h"
 #include "engine/ScriptTable.h"
+#include "platform/kxengine/ImageLoad.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/SamplePacks.h"
 #include "world/ConfigMgr.h"
 #include "world/ScriptValue.h"
@@ -356,7 +358,12 @@ TEST_F(SkillScriptSampleTest, EveryObjectTrapMagicSoundAndIconNamedIsInThePacks)
     for (const auto& [lId, s] : m_scripts.skills) {
         char szIcon[32];
         std::snprintf(szIcon, sizeof szIcon, "Skill\\%d.tga", lId);
-        EXPECT_TRUE(g_pFileSystem[FS_UI]->Exists(szIcon)) << szIcon;
+        const std::vector<uint8_t> icon = test::ReadWhole(g_pFileSystem[FS_UI], szIcon);
+        kx::SImageData image;
+        std::string strWhy;
+        EXPECT_TRUE(kx::ReadTga(icon.data(), icon.size(), image, strWhy)) << szIcon << ": " << strWhy;
+        EXPECT_EQ(image.nWidth, 32) << szIcon;
+        EXPECT_EQ(image.nHeight, 32) << szIcon;
         for (const SLevel& lv : s.levels) {
             const std::string strBy = "skill level " + std::to_string(lv.lKey);
             const int32_t lObj = lv.ints.at("SkillObjID");

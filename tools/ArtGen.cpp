@@ -1,9 +1,10 @@
-// The synthetic art's palette, and the life bar pictures with their TGA writer. The figures,
+// The synthetic art's palette, and the life bars and skill icons with their TGA writer. The figures,
 // decorations and magic are drawn in ArtFigures.cpp, ArtDecorations.cpp and ArtMagic.cpp, over
 // the ray caster of ArtScene.h.
 #include "tools/ArtGen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/ArtScene.h"
 
@@ -82,6 +83,61 @@ std::vector<uint32_t> MakeLifeBar(int nWidth, int nHeight)
                 rim ? 0u
                     : (0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
                        static_cast<uint32_t>(b));
+        }
+    return px;
+}
+
+namespace {
+
+// Whether the icon's mark covers (u, v), both from -1 to 1 across the tile, v down.
+bool IconMarkAt(int nMark, float u, float v)
+{
+    switch (nMark) {
+    case 0:  // a blade from the lower left to the upper right, with its guard
+        return (std::abs(u + v) < 0.16f && u > -0.7f && u < 0.7f) || (std::abs(u - v - 0.5f) < 0.12f && u + v > -0.95f && u + v < -0.35f);
+    case 1:  // an arrow pointing left, the way heroes shoot
+        return (std::abs(v) < 0.08f && u > -0.5f && u < 0.75f) || (u > -0.8f && u < -0.3f && std::abs(v) < (u + 0.8f) * 0.8f);
+    case 2:  // a flame: a drop with its point up
+        return u * u + (v - 0.2f) * (v - 0.2f) < 0.25f || (v < 0.2f && v > -0.75f && std::abs(u) < (v + 0.75f) * 0.5f);
+    case 3:  // a cross
+        return (std::abs(u) < 0.16f && std::abs(v) < 0.7f) || (std::abs(v + 0.1f) < 0.16f && std::abs(u) < 0.5f);
+    case 4:  // a four-pointed star
+        return std::abs(u) * std::abs(v) < 0.04f && std::abs(u) + std::abs(v) < 0.85f;
+    default:  // a fang: a curved point
+        return u > -0.45f && u < 0.45f && v > -0.65f && v < 0.6f && std::abs(u + 0.2f * v * v) < 0.45f * (0.6f - v) / 1.25f;
+    }
+}
+
+}  // namespace
+
+std::vector<uint32_t> MakeSkillIcon(int nSize, uint32_t ulColour, int nMark)
+{
+    const int n = std::max(0, nSize);
+    std::vector<uint32_t> px(static_cast<size_t>(n) * n);
+    const int mark = ((nMark % kSkillIconMarks) + kSkillIconMarks) % kSkillIconMarks;
+    const int r0 = static_cast<int>((ulColour >> 16) & 0xFF), g0 = static_cast<int>((ulColour >> 8) & 0xFF),
+              b0 = static_cast<int>(ulColour & 0xFF);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool rim = x == 0 || y == 0 || x == n - 1 || y == n - 1;
+            const bool inner = x == 1 || y == 1 || x == n - 2 || y == n - 2;
+            const float u = n > 1 ? 2.0f * x / (n - 1) - 1.0f : 0, v = n > 1 ? 2.0f * y / (n - 1) - 1.0f : 0;
+            int r, g, b;
+            if (rim) {
+                r = g = b = 24;
+            } else if (inner) {
+                r = 200, g = 180, b = 110;  // a gold frame
+            } else if (IconMarkAt(mark, u, v)) {
+                // the mark, lit like the colour but near white
+                r = 235 + r0 / 12, g = 235 + g0 / 12, b = 235 + b0 / 12;
+            } else {
+                // lit from the top left
+                const float k = 1.15f - 0.45f * (u + v + 2.0f) / 4.0f;
+                r = static_cast<int>(r0 * k), g = static_cast<int>(g0 * k), b = static_cast<int>(b0 * k);
+            }
+            px[static_cast<size_t>(y) * n + x] = 0xFF000000u | static_cast<uint32_t>(std::clamp(r, 0, 255)) << 16 |
+                                                static_cast<uint32_t>(std::clamp(g, 0, 255)) << 8 |
+                                                static_cast<uint32_t>(std::clamp(b, 0, 255));
         }
     return px;
 }

@@ -64,6 +64,11 @@ ArtFrame MakeMagic(MagicKind kind, int nFrame);
 std::vector<uint32_t> MakeLifeBarBack(int nWidth, int nHeight);
 std::vector<uint32_t> MakeLifeBar(int nWidth, int nHeight);
 
+// A skill icon, 0xAARRGGBB row by row: a framed tile shaded from the colour (0xRRGGBB) with a
+// light mark on it. Marks: 0 blade, 1 arrow, 2 flame, 3 cross, 4 star, 5 fang; others wrap.
+constexpr int kSkillIconMarks = 6;
+std::vector<uint32_t> MakeSkillIcon(int nSize, uint32_t ulColour, int nMark);
+
 // An uncompressed 32-bit TGA with its origin at the top left.
 std::string WriteTga32(const std::vector<uint32_t>& pixels, int nWidth, int nHeight);
 

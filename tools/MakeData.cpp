@@ -1,6 +1,6 @@
 // makedata DESCRIPTION_DIR OUTDIR: builds the display layer's sample data (creature body parts,
-// map pictures and animations, magic, life bars, the record tables, FrameSort.Dat, magic.res and
-// StatusView.res) from the text description into OUTDIR/<Pack>/.
+// map pictures and animations, magic, life bars, skill icons, the record tables, FrameSort.Dat,
+// magic.res and StatusView.res) from the text description into OUTDIR/<Pack>/.
 #include <cstdio>
 #include <string>
 

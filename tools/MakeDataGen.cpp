@@ -244,6 +244,7 @@ public:
         FrameSort();
         StatusViews();
         LifeBars();
+        SkillIcons();
     }
 
 private:
@@ -274,7 +275,7 @@ private:
     void CheckKindsAndIds() const
     {
         static const std::set<std::string> kinds = {"static", "anim", "uianim", "magic",  "part",   "looktype",
-                                                    "act",    "look", "sort",   "status", "lifebar"};
+                                                    "act",    "look", "sort",   "status", "lifebar", "skillicon"};
         std::set<std::pair<std::string, int>> seen;
         for (const Entry& e : m_entries) {
             if (!kinds.count(e.strKind)) e.Fail("unknown kind " + e.strKind);
@@ -690,6 +691,18 @@ private:
         int w = static_cast<int>(e.IntIn("width", 40, 3, 512)), h = static_cast<int>(e.IntIn("height", 6, 3, 64));
         Write("UI/Common/BloodBack.TGA", WriteTga32(MakeLifeBarBack(w, h), w, h));
         Write("UI/Common/Blood.TGA", WriteTga32(MakeLifeBar(w, h), w, h));
+    }
+
+    // The UI pack's Skill\<id>.tga, one per skill id.
+    void SkillIcons()
+    {
+        for (const Entry* e : Of("skillicon")) {
+            const long colour = e->IntIn("colour", 0x808080, 0, 0xFFFFFF);
+            const int mark = static_cast<int>(e->IntIn("mark", 0, 0, kSkillIconMarks - 1));
+            const int size = static_cast<int>(e->IntIn("size", 32, 8, 128));
+            Write("UI/Skill/" + std::to_string(e->nId) + ".tga",
+                  WriteTga32(MakeSkillIcon(size, static_cast<uint32_t>(colour), mark), size, size));
+        }
     }
 
     std::vector<Entry> m_entries;

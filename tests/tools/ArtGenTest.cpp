@@ -179,3 +179,24 @@ TEST(ArtGen, LifeBarsHaveTheAskedSizeAndWriteAsTopDownTga)
     EXPECT_EQ(tga[17], 0x28);
     EXPECT_EQ(tga.substr(18), std::string("\x33\x22\x11\x80\x66\x55\x44\xFF", 8));
 }
+
+TEST(ArtGen, SkillIconsAreOpaqueTilesOfTheirColourWithMarksThatDiffer)
+{
+    const int n = 32;
+    std::vector<std::vector<uint32_t>> marks;
+    for (int m = 0; m < kSkillIconMarks; ++m) {
+        std::vector<uint32_t> icon = MakeSkillIcon(n, 0x3F8A3A, m);
+        ASSERT_EQ(icon.size(), static_cast<size_t>(n * n)) << m;
+        for (uint32_t p : icon)
+            ASSERT_EQ(p >> 24, 0xFFu) << "mark " << m << ": a hole in the tile";
+        // Inside the frame, away from the mark's middle: the colour, green over red and blue.
+        const uint32_t p = icon[static_cast<size_t>(3 * n + 3)];
+        EXPECT_GT((p >> 8) & 0xFF, (p >> 16) & 0xFF) << m;
+        EXPECT_GT((p >> 8) & 0xFF, p & 0xFF) << m;
+        for (const auto& other : marks)
+            EXPECT_NE(icon, other) << "mark " << m << " looks like an earlier one";
+        marks.push_back(std::move(icon));
+    }
+    EXPECT_EQ(MakeSkillIcon(n, 0x3F8A3A, kSkillIconMarks), marks[0]) << "marks wrap";
+    EXPECT_NE(MakeSkillIcon(n, 0xB8461E, 0), marks[0]);
+}

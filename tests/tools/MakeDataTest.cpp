@@ -534,6 +534,8 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
          "look 7 type=0 part=3:6\n",
          "d.txt:4"},
         {"lifebar 0\npart 5 figure=hero piece=body tint=10,20,30\n", "d.txt:2"},
+        {"lifebar 0\nskillicon 101 colour=0x123456 mark=6\n", "d.txt:2"},
+        {"lifebar 0\nskillicon 101 colour=0x1234567\n", "d.txt:2"},
         // A continued entry is named by its first line.
         {"lifebar 0\npart 5 figure=hero piece=body \\\n    shifts=9\n", "d.txt:2"},
         {"lifebar 0\n\npart 5 figure=hero piece=body \\\n", "d.txt:3"},

@@ -2,6 +2,7 @@
 // with a listener on the Hit event, all resolved in the one 10 ms tick they wait for. The
 // reference copies the same records through a queue and does nothing else.
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/TimeAxis.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
+#include "scene/SceneMgr.h"
 #include "world/Creature.h"
 #include "world/MapThing.h"
 #include "world/ThingMgr.h"
@@ -66,10 +68,16 @@ struct SHitSetup {
         g_pLog = pEngine->GetLog();
         g_pTimeAxis = pEngine->CreateTimeAxis();
         g_pEventServer = pEngine->CreateEventServer();
-        g_pThingMgr->Init();
+        // The scene manager keeps the things' registry; naming it links it in.
+        if (!g_pSceneMgr || !g_pThingMgr->Init())
+            std::abort();
         g_pThingMgr->SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CBenchCreature); });
-        for (int i = 0; i < CREATURES; ++i)
-            creatures.push_back(static_cast<ICreature*>(g_pThingMgr->CreateThing(ThingKind::Monster, nullptr, 0)));
+        for (int i = 0; i < CREATURES; ++i) {
+            IMapThing* pThing = g_pThingMgr->CreateThing(ThingKind::Monster, nullptr, 0);
+            if (!pThing)
+                std::abort();
+            creatures.push_back(static_cast<ICreature*>(pThing));
+        }
         g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Hit, &listener, nullptr, 0);
 
         // Damage from the player's side, cures from the monsters' own, each hitting the

@@ -543,6 +543,16 @@ TEST_F(HitQueueTest, HitOnAGoneTargetIsDroppedAndTheNextStillLands)
     Tick(10);
     EXPECT_EQ(HP(pOther->GetUID()), BIG_HP - 10);
     EXPECT_EQ(m_pQueue->GetWaitingNum(), 0u);
+
+    // Two hits in one tick: the first kills, the second finds nobody.
+    test::TestCreature* pWeak = Monster({{CrtProp::HP, 5}});
+    ASSERT_NE(pWeak, nullptr);
+    const int32_t lWeak = pWeak->GetUID();
+    m_pQueue->Push(pWeak, &rec);
+    m_pQueue->Push(pWeak, &rec);
+    Tick(10);
+    EXPECT_EQ(Fun_GetCreature(lWeak), nullptr);
+    EXPECT_EQ(m_pQueue->GetWaitingNum(), 0u);
 }
 
 TEST_F(HitQueueTest, HitsQueuedWhileDrainingResolveInTheSameTick)

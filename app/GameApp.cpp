@@ -303,7 +303,12 @@ bool CGameApp::InitMgr()
         {[] { return g_pBasicMgr->Init(); }, "g_pBasicMgr->Init() false"},
         {[] { return g_pConfigMgr->Init(); }, "g_pConfigMgr->Init() false"},
         {[] { return g_pStatusMgr->Init(); }, "g_pStatusMgr->Init() false"},
-        {[] { return g_pSkillMgr->Init(); }, "g_pSkillMgr->Init() false"},
+        {[] {
+             // Combat sits below the app: a cut-scene's pause reaches the axes through this.
+             g_pSkillMgr->SetPauseHook([] { g_GameApp.UpdateTimeAxisSpeed(); });
+             return g_pSkillMgr->Init();
+         },
+         "g_pSkillMgr->Init() false"},
         {[] { return g_pContainerMgr->Init(); }, "g_pContainerMgr->Init() false"},
         {[] { return g_pUserMgr->Init(); }, "g_pUserMgr->Init() false"},
         {[] { return g_pHeroMgr->Init(); }, "g_pHeroMgr->Init() false"},

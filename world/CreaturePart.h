@@ -22,7 +22,11 @@ protected:
     virtual ~ICreaturePart() = default;
 };
 
-class IStatusPart : public ICreaturePart {};
+class IStatusPart : public ICreaturePart {
+public:
+    // A time of 0 gives the status its own time. The owner may be gone afterwards.
+    virtual bool AddStatus(int32_t lId, int32_t lTime) = 0;
+};
 
 class ISkillPart : public ICreaturePart {};
 

@@ -11,6 +11,8 @@
 
 #include "app/GameApp.h"
 #include "app/WndProc.h"
+#include "combat/SkillHitQueue.h"
+#include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
@@ -304,6 +306,22 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
     // The splash window had nothing to show, so play started: the title phase.
     EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
+}
+
+// A cut-scene's pause stops the world axis at once, without waiting for a frame, and leaves the
+// map-skill axis running; the hit queue is on the world axis.
+TEST_F(StartUpTest, CutScenePauseStopsTheWorldAxisAtOnce)
+{
+    ASSERT_TRUE(Start(Refuse::None)) << Log();
+    ASSERT_NE(g_pSkillMgr->GetHitQueue(), nullptr);
+    const int nScale = g_GlobalSetting.m_lTimeScale;
+    g_pSkillMgr->SetPause(true);
+    EXPECT_EQ(g_pTimeAxis->GetSpeed(), 0);
+    EXPECT_EQ(g_pTimeAxisMapSkill->GetSpeed(), nScale);
+    EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1);
+    g_pSkillMgr->SetPause(false);
+    EXPECT_EQ(g_pTimeAxis->GetSpeed(), nScale);
+    EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 0);
 }
 
 TEST_F(StartUpTest, EachEngineFailureStopsStartUpWithItsLine)

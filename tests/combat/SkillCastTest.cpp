@@ -247,6 +247,55 @@ TEST_F(SkillTest, FillHitRecordTakesTheCasterAttackOnlyForDamageOfZeroOrMore)
     }
 }
 
+TEST_F(SkillTest, TheHitReadsThroughTheCasterSlot_PassivesChangeDamageAndAddStatuses)
+{
+    CSkillActive s;
+    s.SetParam(SkillParam::Dam, 100);
+    s.SetParamVec(SkillList::StatusIDBad, {1001});
+    CSkillEnhance harder(SKILL_CG_KINDS);
+    harder.SetChangeType(ENHANCE_ADD);
+    harder.SetChangeProType(1);
+    harder.SetKindValue(ST_SkillChangeType_Table[SkillParam::Dam], {200});
+    CSkillEnhance slower(SKILL_CG_KINDS);
+    slower.SetChangeType(ENHANCE_ADD);
+    slower.SetKindValue(ST_SkillVecChangeType_Table[SkillList::StatusIDBad], {16001});
+    SActHitData slot{};
+    slot.pSkill = &s;
+    slot.lEnhanceCount = 2;
+    slot.pEnhance[0] = &harder;
+    slot.pEnhance[1] = &slower;
+    CSkillHitRecord rec;
+    s.FillHitRecord(nullptr, rec, &slot);
+    EXPECT_EQ(rec.m_llDamage, 120);
+    ASSERT_EQ(rec.m_lBadStatusNum, 2);
+    EXPECT_EQ(rec.m_BadStatus[1], 16001);
+    CSkillHitRecord plain;
+    s.FillHitRecord(nullptr, plain, nullptr);
+    EXPECT_EQ(plain.m_llDamage, 100);
+    EXPECT_EQ(plain.m_lBadStatusNum, 1);
+}
+
+TEST_F(SkillTest, AnObjectHitsWhatTheHitRulesAllowOnATile_InTheMapOrder)
+{
+    const POINT ptTile{93, 95};
+    test::TestCreature* pFirst = Crt(ThingKind::Monster, ptTile);
+    test::TestCreature* pFriend = Crt(ThingKind::Actor, ptTile);
+    test::TestCreature* pSecond = Crt(ThingKind::Monster, ptTile);
+    ASSERT_TRUE(pFirst && pFriend && pSecond);
+    CSkillActive s;
+    s.SetParam(SkillParam::ObjCampUse, 1);  // the cast's rules play no part
+    s.SetParam(SkillParam::ObjCampAttack, 0);
+    s.SetParam(SkillParam::AttFlyAttack, 2);
+    const std::vector<ICreature*> hit = s.CollectTargets(2, ptTile, nullptr);
+    int32_t lIndex = 0;
+    std::vector<ICreature*> mapOrder;
+    while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex))
+        if (pCrt != pFriend)
+            mapOrder.push_back(pCrt);
+    EXPECT_EQ(hit, mapOrder);
+    EXPECT_EQ(hit.size(), 2u);
+}
+
 class SkillFireTest : public SkillTest {
 protected:
     void SetUp() override

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "combat/CreaturePartOps.h"
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "common/FunSound.h"
@@ -85,8 +86,8 @@ bool AddStatuses(int32_t lUID, const int32_t* pIds, int32_t lNum)
         ICreature* pCrt = Alive(lUID);
         if (!pCrt)
             return false;
-        if (ICreaturePart* pPart = pCrt->GetPart(CrtPartType::Status))
-            static_cast<IStatusPart*>(pPart)->AddStatus(pIds[i], 0);
+        if (IStatusPart* pPart = GetStatusPart(pCrt))
+            pPart->AddStatus(pIds[i], 0);
     }
     return Alive(lUID) != nullptr;
 }

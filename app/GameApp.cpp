@@ -7,6 +7,7 @@
 #include "app/StopWatch.h"
 #include "app/TestSome.h"
 #include "app/WndProc.h"
+#include "combat/SkillHost.h"
 #include "combat/SkillMgr.h"
 #include "combat/StatusMgr.h"
 #include "common/CursorItem.h"
@@ -25,6 +26,7 @@
 #include "ui/Cursor.h"
 #include "ui/Desktop.h"
 #include "ui/FontCreate.h"
+#include "ui/ImageLoader.h"
 #include "ui/WndSysHelper.h"
 #include "world/AIMgr.h"
 #include "world/ConfigMgr.h"
@@ -293,6 +295,22 @@ bool CGameApp::CreateScreen(ICanvas** ppCanvas, const char* szCanvasFailed, cons
     return true;
 }
 
+namespace {
+
+// Skills sit below the scene and the interface: summons ask the scene where they may stand, and
+// skill icons come from the interface's picture cache.
+class CAppSkillHost : public ISkillHost {
+public:
+    bool IsInBattleRect(int32_t lTileX, int32_t lTileY) override
+    {
+        return g_pSceneMgr->IsInBattleRect(lTileX, lTileY);
+    }
+    IBitmap* LoadImage(const char* szName) override { return CImageLoader::Get()->Load(szName); }
+};
+CAppSkillHost g_AppSkillHost;
+
+}  // namespace
+
 bool CGameApp::InitMgr()
 {
     struct SMgrStep {
@@ -306,6 +324,7 @@ bool CGameApp::InitMgr()
         {[] {
              // Combat sits below the app: a cut-scene's pause reaches the axes through this.
              g_pSkillMgr->SetPauseHook([] { g_GameApp.UpdateTimeAxisSpeed(); });
+             g_pSkillHost = &g_AppSkillHost;
              return g_pSkillMgr->Init();
          },
          "g_pSkillMgr->Init() false"},

@@ -18,6 +18,7 @@
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/Sound.h"
+#include "tests/support/PlayedSounds.h"
 #include "tests/support/WorldKit.h"
 #include "world/CreaturePart.h"
 #include "world/FunThing.h"
@@ -108,24 +109,7 @@ public:
     std::function<void(const CSkillHitRecord&)> m_OnHit;
 };
 
-class FakeSound : public ISound {
-public:
-    void Release() override {}
-    int Play(int nId, int, int, int) override
-    {
-        played.push_back(nId);
-        return -1;
-    }
-    void Stop(int) override {}
-    void PlayMusic(int, int) override {}
-    void StopMusic() override {}
-    void SetSoundVolume(int) override {}
-    void SetMusicVolume(int) override {}
-    void PauseSound(bool) override {}
-    void PauseMusic(bool) override {}
-    void StopAll() override {}
-    std::vector<int> played;
-};
+using FakeSound = test::PlayedSounds;
 
 enum class Channel { Query, Send, Post };
 

@@ -18,6 +18,7 @@
 #include "common/FunSound.h"
 #include "engine/EventServer.h"
 #include "engine/Sound.h"
+#include "tests/support/PlayedSounds.h"
 #include "tests/support/WorldKit.h"
 
 namespace skill_test {
@@ -123,22 +124,13 @@ private:
     }
 };
 
-class RecSound : public ISound {
+class RecSound : public test::PlayedSounds {
 public:
-    void Release() override {}
     int Play(int nId, int, int, int) override
     {
         g_Trace.sounds.push_back(nId);
         return -1;
     }
-    void Stop(int) override {}
-    void PlayMusic(int, int) override {}
-    void StopMusic() override {}
-    void SetSoundVolume(int) override {}
-    void SetMusicVolume(int) override {}
-    void PauseSound(bool) override {}
-    void PauseMusic(bool) override {}
-    void StopAll() override {}
 };
 
 // Battle rectangle and icons as the test sets them.

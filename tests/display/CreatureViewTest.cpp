@@ -18,6 +18,7 @@
 #include "engine/CallbackObj.h"
 #include "engine/Sound.h"
 #include "tests/support/CreatureViewKit.h"
+#include "tests/support/PlayedSounds.h"
 
 namespace {
 
@@ -53,24 +54,7 @@ public:
     int32_t m_lBlade = 0;
 };
 
-class FakeSound : public ISound {
-public:
-    void Release() override {}
-    int Play(int nId, int, int, int) override
-    {
-        m_Played.push_back(nId);
-        return -1;
-    }
-    void Stop(int) override {}
-    void PlayMusic(int, int) override {}
-    void StopMusic() override {}
-    void SetSoundVolume(int) override {}
-    void SetMusicVolume(int) override {}
-    void PauseSound(bool) override {}
-    void PauseMusic(bool) override {}
-    void StopAll() override {}
-    std::vector<int> m_Played;
-};
+using FakeSound = test::PlayedSounds;
 
 // Draws nothing but counts its draws and where they went.
 struct DrawnAttach final : FakeAttach {
@@ -651,7 +635,7 @@ TEST_F(CreatureViewTest, DyingViewDeletesItselfAfter91TicksAndClearsItsWatchers)
     for (const Case& c : {Case{0, 4, 1, true}, Case{0, 5, 1, false}, Case{3, 4, 0, false}}) {
         SCOPED_TRACE(std::to_string(c.lLookType) + " " + std::to_string(c.lCID));
         Fun_ClearPlayedSound();
-        sound.m_Played.clear();
+        sound.played.clear();
         TestView* pView = NewView(c.lLookType, c.lCID);
         CCreatureView* pWatchA = pView;
         CCreatureView* pWatchB = pView;
@@ -676,7 +660,7 @@ TEST_F(CreatureViewTest, DyingViewDeletesItselfAfter91TicksAndClearsItsWatchers)
         EXPECT_EQ(nReleased, 1) << "attached objects go with the view";
         EXPECT_EQ(m_Items.m_nAdds - nAdds, c.nMagics) << "the death magic";
         EXPECT_EQ(m_Items.m_nRemoves - nRemoves, 1) << "the view left the map";
-        EXPECT_EQ(sound.m_Played, c.bSound ? std::vector<int>{4003} : std::vector<int>{}) << "a monster's death sound";
+        EXPECT_EQ(sound.played, c.bSound ? std::vector<int>{4003} : std::vector<int>{}) << "a monster's death sound";
         Ticks(20);  // timers of the dead view must not fire; the magic plays out
     }
     g_pSound = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/EventServer.h"
 #include "engine/Sound.h"
 #include "scene/SceneMgrThing.h"
+#include "tests/support/PlayedSounds.h"
 #include "tests/support/WorldKit.h"
 #include "world/ThingMsgHandler.h"
 
@@ -53,24 +54,7 @@ public:
 };
 
 // Records the sounds that reach the engine.
-class FakeSound : public ISound {
-public:
-    void Release() override {}
-    int Play(int nId, int, int, int) override
-    {
-        played.push_back(nId);
-        return -1;
-    }
-    void Stop(int) override {}
-    void PlayMusic(int, int) override {}
-    void StopMusic() override {}
-    void SetSoundVolume(int) override {}
-    void SetMusicVolume(int) override {}
-    void PauseSound(bool) override {}
-    void PauseMusic(bool) override {}
-    void StopAll() override {}
-    std::vector<int> played;
-};
+using FakeSound = test::PlayedSounds;
 
 class ThingMsgTest : public test::WorldTest {
 protected:

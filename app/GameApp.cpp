@@ -377,6 +377,8 @@ void CGameApp::EndGame()
     g_GlobalSetting.m_bQuitting = 1;
     g_pTestSome->EndGame();
     g_pSceneMgr->Release();
+    // The creatures' statuses waiting for the sweep go with them.
+    g_pStatusMgr->Release();
     if (g_pSound) {
         g_pSound->Release();
         g_pSound = nullptr;
@@ -387,6 +389,7 @@ void CGameApp::ReleaseEngineData()
 {
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
+    g_pStatusMgr->Release();
     if (g_pBasicMgr)
         g_pBasicMgr->ReleaseShared();
     g_ResLoader.ReleaseAllData();

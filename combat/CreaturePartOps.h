@@ -14,7 +14,8 @@ public:
     virtual bool UseAISkill(int32_t lType) = 0;
 };
 
-inline IStatusPart* GetStatusPart(ICreature* pCrt)
+// Any status part, the real one or a test's.
+inline IStatusPart* StatusPartOf(ICreature* pCrt)
 {
     return pCrt ? dynamic_cast<IStatusPart*>(pCrt->GetPart(CrtPartType::Status)) : nullptr;
 }

@@ -107,7 +107,7 @@ bool CSkillActive::Fire(SActAttackData* pAttack)
         GetParamVec(SkillList::SelfStatusID, vecSelf, pSlot);
         for (int32_t lStatus : vecSelf) {
             // A status may end its creature.
-            IStatusPart* pStatus = GetStatusPart(Fun_GetCreature(lCasterUID));
+            IStatusPart* pStatus = StatusPartOf(Fun_GetCreature(lCasterUID));
             if (!pStatus)
                 break;
             pStatus->AddStatus(lStatus, 0);

@@ -86,7 +86,7 @@ bool AddStatuses(int32_t lUID, const int32_t* pIds, int32_t lNum)
         ICreature* pCrt = Alive(lUID);
         if (!pCrt)
             return false;
-        if (IStatusPart* pPart = GetStatusPart(pCrt))
+        if (IStatusPart* pPart = StatusPartOf(pCrt))
             pPart->AddStatus(pIds[i], 0);
     }
     return Alive(lUID) != nullptr;

@@ -1,9 +1,47 @@
-// The status manager: status and effect scripts, and the sweep of ended statuses.
+// The status manager: the effect and status definitions, the status parts of creatures, the
+// status and effect instances by id, and the once-a-second sweep that deletes ended statuses.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
-class CStatusMgr {
+#include "engine/CallbackObj.h"
+
+class CEffect;
+class CStatus;
+class CStatusMgrScript;
+class CStatusPart;
+class ICreature;
+struct ST_EffectInfo;
+
+class CStatusMgr : public ITimerHandler {
 public:
+    CStatusMgr() = default;
+    ~CStatusMgr() override;
+
+    // The start-up step: loads both scripts and starts the sweep. A second call starts over.
     bool Init();
+    // Undoes Init: the scripts go, the sweep stops, and statuses still waiting are deleted.
+    void Release();
+
+    CStatusPart* CreateStatusPart(ICreature* pCreature);
+    CStatus* CreateStatus(int32_t lID);
+    CEffect* CreateEffect(int32_t lID);
+    // The class of a definition's type, not yet initialised; null for a type without one.
+    static CEffect* NewEffect(int32_t lTypeID);
+
+    // A released status, deleted by the next sweep.
+    void AddReleased(CStatus* pStatus);
+    size_t GetReleasedCount() const { return m_vecReleased.size(); }
+    CStatusMgrScript* GetScript() const { return m_pScript; }
+
+    void OnTimer(int nTimerId) override;
+
+private:
+    void DeleteReleased();
+
+    CStatusMgrScript* m_pScript = nullptr;
+    std::vector<CStatus*> m_vecReleased;
 };
 
 extern CStatusMgr* g_pStatusMgr;

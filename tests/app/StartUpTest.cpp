@@ -425,6 +425,18 @@ TEST_F(StartUpTest, AMissingTableStopsStartUpAtTheConfigurationManager)
     EXPECT_EQ(g_GameApp.m_bInited, 0);
 }
 
+TEST_F(StartUpTest, AMissingEffectScriptStopsStartUpAtTheStatusManager)
+{
+    EXPECT_FALSE(Start(Refuse::None, "Script", "Effect.res"));
+    const std::string strLog = Log();
+    const size_t nInit = strLog.find("CStatusMgrScript::Create, LoadScript [Effect.res] false!");
+    ASSERT_NE(nInit, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pStatusMgr->Init() false", nInit), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CStatusMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CSkillMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
+}
+
 class FrameTest : public StartUpTest {
 protected:
     void SetUp() override

@@ -1,0 +1,117 @@
+#include "combat/Status.h"
+
+#include "combat/Effect.h"
+#include "combat/StatusLogText.h"
+#include "combat/StatusMgr.h"
+#include "combat/StatusPart.h"
+#include "common/EngineGlobals.h"
+#include "display/MapItem.h"
+#include "display/ViewCmd.h"
+#include "engine/Log.h"
+#include "engine/TimeAxis.h"
+#include "world/Creature.h"
+
+CStatus::~CStatus()
+{
+    Stop();
+    for (CEffect* pEffect : m_vecEffect)
+        pEffect->Release();
+    m_vecEffect.clear();
+}
+
+bool CStatus::Init(const ST_StatusInfo* pInfo)
+{
+    if (!pInfo)
+        return false;
+    m_pInfo = pInfo;
+    for (int32_t lEffect : pInfo->vecEffect) {
+        CEffect* pEffect = g_pStatusMgr->CreateEffect(lEffect);
+        if (!pEffect) {
+            KX_ERROR(StatusLog::STATUS_EFFECT, lEffect, pInfo->lID);
+            return false;
+        }
+        m_vecEffect.push_back(pEffect);
+    }
+    m_lTime = pInfo->lTime;
+    return true;
+}
+
+bool CStatus::Start(CStatusPart* pPart)
+{
+    if (!pPart || m_bStarted)
+        return false;
+    m_pPart = pPart;
+    m_pOwner = pPart->GetOwner();
+    m_bStarted = 1;
+    if (m_pOwner && m_pOwner->GetView())
+        m_pOwner->GetView()->OnCommand(ViewCmd::ShowStatus, 1, m_pInfo->lLightEffect);
+    for (CEffect* pEffect : m_vecEffect) {
+        if (!pEffect->Start(m_pOwner, this)) {
+            KX_ERROR(StatusLog::EFFECT_START, pEffect->GetID());
+            return false;
+        }
+    }
+    if (m_lTime >= 0) {
+        int32_t lTime = m_lTime;
+        const int32_t lResist = m_pOwner ? m_pOwner->GetCrtPropNum(CrtProp::StatusResist) : 0;
+        if (m_pInfo->lTimeDown && lResist > 0)
+            lTime = static_cast<int32_t>(lTime - static_cast<int64_t>(lTime) * lResist / 1000);
+        if (lTime < 0)
+            lTime = 0;
+        if (g_pTimeAxis)
+            g_pTimeAxis->AddTimer(0, this, lTime, "CStatus::Start");
+    }
+    return true;
+}
+
+void CStatus::Stop()
+{
+    if (!m_bStarted)
+        return;
+    m_bStarted = 0;
+    if (m_pOwner && m_pOwner->GetView())
+        m_pOwner->GetView()->OnCommand(ViewCmd::ShowStatus, 0, m_pInfo->lLightEffect);
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(0, this);
+    if (m_pInfo->lShowHideStatus == 2)
+        StartHideStatuses();
+    for (CEffect* pEffect : m_vecEffect)
+        pEffect->Stop();
+}
+
+void CStatus::Release()
+{
+    Stop();
+    if (m_bNeedDelete) {
+        KX_ERROR("CStatus::Release m_bNeedDelete");
+        return;
+    }
+    m_bNeedDelete = 1;
+    g_pStatusMgr->AddReleased(this);
+}
+
+void CStatus::End()
+{
+    if (!m_bNeedDelete && m_pPart)
+        m_pPart->RemoveStatusObject(this);
+}
+
+void CStatus::StartHideStatuses()
+{
+    if (m_bHideStarted || m_bNeedDelete || !m_pPart)
+        return;
+    m_bHideStarted = 1;
+    for (int32_t lID : m_pInfo->vecHideStatus) {
+        if (m_bNeedDelete)
+            break;
+        m_pPart->AddStatus(lID, 0);
+    }
+}
+
+void CStatus::OnTimer(int)
+{
+    if (m_pInfo->lShowHideStatus == 1)
+        StartHideStatuses();
+    if (!m_bNeedDelete && m_pPart)
+        m_pPart->RemoveStatusObject(this);
+}

@@ -1,0 +1,163 @@
+#include "combat/StatusPart.h"
+
+#include "combat/Status.h"
+#include "combat/StatusLogText.h"
+#include "combat/StatusMgr.h"
+#include "common/EngineGlobals.h"
+#include "common/FunRandom.h"
+#include "engine/Log.h"
+#include "world/Creature.h"
+
+CStatusPart* GetStatusPart(ICreature* pCrt)
+{
+    return pCrt ? dynamic_cast<CStatusPart*>(pCrt->GetPart(CrtPartType::Status)) : nullptr;
+}
+
+CStatusPart::~CStatusPart()
+{
+    m_bDestroying = true;
+    while (!m_vecStatus.empty()) {
+        CStatus* pStatus = m_vecStatus.front();
+        m_vecStatus.erase(m_vecStatus.begin());
+        pStatus->Release();
+    }
+}
+
+bool CStatusPart::Create(ICreature* pOwner)
+{
+    m_pOwner = pOwner;
+    return true;
+}
+
+bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
+{
+    if (m_bDestroying && !m_setAddedInDestroy.insert(lID).second)
+        return false;
+    CStatus* pStatus = g_pStatusMgr->CreateStatus(lID);
+    if (!pStatus) {
+        KX_ERROR(StatusLog::NO_STATUS, lID, m_pOwner ? m_pOwner->GetName() : "");
+        return false;
+    }
+    const ST_StatusInfo* pInfo = pStatus->GetInfo();
+    if (pInfo->lAddRand > 0) {
+        int32_t lChance = pInfo->lAddRand;
+        const int32_t lResist = m_pOwner ? m_pOwner->GetCrtPropNum(CrtProp::StatusResist) : 0;
+        if (lResist > 0)
+            lChance = static_cast<int32_t>(lChance - static_cast<int64_t>(lChance) * lResist / 1000);
+        if (Fun_Random(1000) >= lChance) {
+            pStatus->Release();
+            return false;
+        }
+    }
+    const SAddStatusEvt evt{lID, pInfo->lFlags};
+    if (m_pOwner && !m_pOwner->QueryEvent(ThingEvt::AddStatus, &evt, sizeof(evt))) {
+        pStatus->Release();
+        return false;
+    }
+    if (m_pOwner)
+        m_pOwner->SetRecalcEnabled(false);
+    const auto fail = [&] {
+        pStatus->Release();
+        if (m_pOwner)
+            m_pOwner->SetRecalcEnabled(true);
+        return false;
+    };
+    if (!CanAdd(pStatus))
+        return fail();
+    if (lTime != 0)
+        pStatus->SetTime(lTime);
+    if (!pStatus->Start(this)) {
+        KX_ERROR(StatusLog::STATUS_START, lID, pStatus->GetTime());
+        return fail();
+    }
+    m_vecStatus.push_back(pStatus);
+    if (m_pOwner)
+        m_pOwner->SetRecalcEnabled(true);
+    return true;
+}
+
+bool CStatusPart::CanAdd(CStatus* pNew)
+{
+    const ST_StatusInfo* pInfo = pNew->GetInfo();
+    int32_t n = pInfo->lReplaceExistNum;
+    if (n <= 0)
+        return true;
+    const int32_t lMain = pInfo->lMainID;
+    if (pInfo->lReplaceType <= 0) {
+        for (CStatus* pHeld : m_vecStatus)
+            if (pHeld->GetMainID() == lMain && --n == 0)
+                return false;
+        return true;
+    }
+    constexpr int32_t ANY = 9999;
+    int32_t lBound = pInfo->lReplaceType == 1 ? pInfo->lLevel + 1 : pInfo->lReplaceType == 2 ? pInfo->lLevel : ANY;
+    CStatus* pCandidate = nullptr;
+    for (CStatus* pHeld : m_vecStatus) {
+        if (pHeld->GetMainID() != lMain)
+            continue;
+        --n;
+        if (pHeld->GetLevel() < lBound) {
+            pCandidate = pHeld;
+            if (lBound != ANY)
+                lBound = pHeld->GetLevel();
+        }
+    }
+    if (n > 0)
+        return true;
+    if (!pCandidate)
+        return false;
+    RemoveStatusObject(pCandidate);
+    return true;
+}
+
+bool CStatusPart::RemoveStatus(int32_t lID)
+{
+    const int32_t lMain = lID / 1000;
+    const int32_t lLevel = lID % 1000;
+    for (CStatus* pHeld : m_vecStatus)
+        if (pHeld->GetMainID() == lMain && (lLevel == 0 || pHeld->GetLevel() == lLevel))
+            return RemoveStatusObject(pHeld);
+    return false;
+}
+
+bool CStatusPart::RemoveStatusByFlag(int32_t lFlags, int32_t lMax)
+{
+    if (lFlags < 1)
+        return false;
+    std::vector<CStatus*> vecTaken;
+    for (auto it = m_vecStatus.begin(); it != m_vecStatus.end();) {
+        if (((*it)->GetInfo()->lFlags & lFlags) == lFlags) {
+            vecTaken.push_back(*it);
+            it = m_vecStatus.erase(it);
+            if (static_cast<int32_t>(vecTaken.size()) == lMax)
+                break;
+        } else {
+            ++it;
+        }
+    }
+    // Released only once the walk is over: a release may add follow-ups to the list.
+    for (CStatus* pStatus : vecTaken)
+        pStatus->Release();
+    return true;
+}
+
+bool CStatusPart::RemoveStatusObject(CStatus* pStatus)
+{
+    for (auto it = m_vecStatus.begin(); it != m_vecStatus.end(); ++it) {
+        if (*it == pStatus) {
+            m_vecStatus.erase(it);
+            pStatus->Release();
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t CStatusPart::CountStatus(int32_t lID) const
+{
+    int32_t lCount = 0;
+    for (CStatus* pHeld : m_vecStatus)
+        if (pHeld->GetMainID() == lID / 1000 && (lID % 1000 == 0 || pHeld->GetLevel() == lID % 1000))
+            ++lCount;
+    return lCount;
+}

@@ -1,0 +1,58 @@
+// A creature's statuses, oldest first, with the stacking rule that decides whether a new one
+// may join. The part owns the statuses it holds until it releases them to the manager.
+#pragma once
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "world/CreaturePart.h"
+
+class CStatus;
+class ICreature;
+
+// The 8 bytes asked about with ThingEvt::AddStatus.
+struct SAddStatusEvt {
+    int32_t lStatusID;
+    int32_t lFlags;
+};
+
+class CStatusPart : public IStatusPart {
+public:
+    CStatusPart() = default;
+    CStatusPart(const CStatusPart&) = delete;
+    CStatusPart& operator=(const CStatusPart&) = delete;
+
+    CrtPartType GetPartType() override { return CrtPartType::Status; }
+    void Release() override { delete this; }
+    void Forbid(bool) override {}
+
+    virtual bool Create(ICreature* pOwner);
+    virtual ICreature* GetOwner() { return m_pOwner; }
+    // lTime 0 takes the definition's time.
+    bool AddStatus(int32_t lID, int32_t lTime) override;
+    // Level 0 matches every level of the main id; one status at most.
+    virtual bool RemoveStatus(int32_t lID);
+    // Statuses carrying every bit of lFlags, at most lMax of them (0 or less: all).
+    virtual bool RemoveStatusByFlag(int32_t lFlags, int32_t lMax);
+
+    bool RemoveStatusObject(CStatus* pStatus);
+    bool CanAdd(CStatus* pNew);
+
+    const std::vector<CStatus*>& GetStatuses() const { return m_vecStatus; }
+    // How many held statuses have this main id (and level, when not 0).
+    int32_t CountStatus(int32_t lID) const;
+
+protected:
+    ~CStatusPart() override;
+
+private:
+    ICreature* m_pOwner = nullptr;
+    std::vector<CStatus*> m_vecStatus;
+    // While the part is being destroyed, the follow-ups already added: a loop of follow-ups
+    // would otherwise refill the list for ever.
+    bool m_bDestroying = false;
+    std::unordered_set<int32_t> m_setAddedInDestroy;
+};
+
+// The status part of a creature, or null (also for a part of another class).
+CStatusPart* GetStatusPart(ICreature* pCrt);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -191,6 +192,48 @@ TEST_F(GeneralWndTest, AnEdgeWhoseTileHasNoLengthIsPassedOverByTheHitTest)
         EXPECT_EQ(pWnd->IsTransparentAt(5 + 10, 5 + 9), 0) << e.nNumber;
         pWnd->Destroy();
     }
+}
+
+// Every byte 6 px wide, 10 px high.
+class CFixedFont final : public ITTFont {
+public:
+    void Release() override {}
+    bool Create(const void*, int, int, int, int) override { return true; }
+    int GetHeight() override { return 10; }
+    int GetTextWidth(const char* szText) override { return 6 * static_cast<int>(std::strlen(szText)); }
+    int GetCharWidth(uint16_t) override { return 6; }
+    void Assign(ITTFont*) override {}
+};
+
+TEST_F(GeneralWndTest, TheCaptionIsCentredInItsBoxAndStaysWhenTheWindowIsResized)
+{
+    int skin[XGeneralWnd::SKIN_NUMBERS];
+    std::copy(std::begin(kSkin), std::end(kSkin), skin);
+    skin[4 * 10 + 2] = 60;  // the caption box: 60 x 20 at the top-left
+    skin[4 * 10 + 3] = 20;
+    XGeneralWnd* pWnd = Wnd(RECT{0, 0, 60, 30}, skin);
+    CFixedFont font;
+    pWnd->SetFont(&font);
+    const struct {
+        const char* szCaption;
+        int x, y;
+    } kCaptions[] = {
+        {"abcd", 18, 5},
+        {"abc", 21, 5},
+        {"abcdefghijk", -3, 5},  // wider than the box: the halving truncates toward zero
+    };
+    for (const auto& c : kCaptions) {
+        pWnd->SetCaption(c.szCaption);
+        EXPECT_EQ(pWnd->GetCaptionPos().x, c.x) << c.szCaption;
+        EXPECT_EQ(pWnd->GetCaptionPos().y, c.y) << c.szCaption;
+    }
+
+    pWnd->SetRect(RECT{0, 0, 90, 40});
+    EXPECT_EQ(pWnd->GetCaptionPos().x, -3);
+    // The frame follows the new size: the bottom-right corner moved.
+    EXPECT_EQ(pWnd->IsTransparentAt(88, 39), 0);
+    EXPECT_EQ(pWnd->IsTransparentAt(89, 39), 1);
+    pWnd->SetFont(nullptr);
 }
 
 TEST_F(GeneralWndTest, TheSkinIsRefusedWithoutARectangleOrWithoutAllItsNumbers)

@@ -171,7 +171,15 @@ TEST_F(CreaturePropTest, TheViewShowsSpeedsAndTheHPBar)
 // A part that writes down what its creature asks of it.
 struct TracePart : IAIPart {
     TracePart(std::vector<std::string>* pTrace) : m_pTrace(pTrace) {}
+    bool Create(ICreature* pOwner, int32_t, int32_t) override
+    {
+        m_pOwner = pOwner;
+        return true;
+    }
     CrtPartType GetPartType() override { return CrtPartType::AI; }
+    ICreature* GetOwner() override { return m_pOwner; }
+    bool CanUseAISkill(int32_t) override { return false; }
+    bool UseAISkill(int32_t) override { return false; }
     void Release() override
     {
         m_pTrace->push_back("release");
@@ -183,6 +191,7 @@ struct TracePart : IAIPart {
         m_pTrace->push_back("jump " + std::to_string(lX) + "," + std::to_string(lY) + (bKeepAI ? " keep" : ""));
     }
     std::vector<std::string>* m_pTrace;
+    ICreature* m_pOwner = nullptr;
 };
 
 TEST_F(CreaturePropTest, PartsTakeTheForwardedCallsAndGoWithTheCreature)

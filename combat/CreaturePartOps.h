@@ -6,21 +6,13 @@
 #include "world/Creature.h"
 #include "world/CreaturePart.h"
 
-class IAIPartOps : public IAIPart {
-public:
-    // Finds or makes the AI skill of the type and asks whether it can be used now.
-    virtual bool CanUseAISkill(int32_t lType) = 0;
-    // False when no AI skill of the type was asked for before.
-    virtual bool UseAISkill(int32_t lType) = 0;
-};
-
 // Any status part, the real one or a test's.
 inline IStatusPart* StatusPartOf(ICreature* pCrt)
 {
     return pCrt ? dynamic_cast<IStatusPart*>(pCrt->GetPart(CrtPartType::Status)) : nullptr;
 }
 
-inline IAIPartOps* GetAIPartOps(ICreature* pCrt)
+inline IAIPart* AIPartOf(ICreature* pCrt)
 {
-    return pCrt ? dynamic_cast<IAIPartOps*>(pCrt->GetPart(CrtPartType::AI)) : nullptr;
+    return pCrt ? dynamic_cast<IAIPart*>(pCrt->GetPart(CrtPartType::AI)) : nullptr;
 }

@@ -56,7 +56,7 @@ bool CSkillActive::Cast(ICreature* pCaster, const SActHitData* pSlot)
     if (pCaster->GetCrtPropNum(CrtProp::MoveState) != lNeedMove)
         return false;
     if (const int32_t lAISkill = GetParam(SkillParam::AISkill, pSlot); lAISkill != 0) {
-        IAIPartOps* pAI = GetAIPartOps(pCaster);
+        IAIPart* pAI = AIPartOf(pCaster);
         if (!pAI || !pAI->CanUseAISkill(lAISkill))
             return false;
     }
@@ -98,7 +98,7 @@ bool CSkillActive::Fire(SActAttackData* pAttack)
     ICreature* pCaster = Fun_GetCreature(lCasterUID);
 
     if (const int32_t lAISkill = GetParam(SkillParam::AISkill, pSlot); lAISkill != 0) {
-        IAIPartOps* pAI = GetAIPartOps(pCaster);
+        IAIPart* pAI = AIPartOf(pCaster);
         return pAI && pAI->UseAISkill(lAISkill);
     }
 

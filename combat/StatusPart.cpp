@@ -23,7 +23,7 @@ CStatusPart::~CStatusPart()
     }
 }
 
-bool CStatusPart::Create(ICreature* pOwner)
+bool CStatusPart::Create(ICreature* pOwner, int32_t, int32_t)
 {
     m_pOwner = pOwner;
     return true;

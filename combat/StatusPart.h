@@ -26,8 +26,8 @@ public:
     void Release() override { delete this; }
     void Forbid(bool) override {}
 
-    virtual bool Create(ICreature* pOwner);
-    virtual ICreature* GetOwner() { return m_pOwner; }
+    bool Create(ICreature* pOwner, int32_t lArg1 = 0, int32_t lArg2 = 0) override;
+    ICreature* GetOwner() override { return m_pOwner; }
     // lTime 0 takes the definition's time.
     bool AddStatus(int32_t lID, int32_t lTime) override;
     // Level 0 matches every level of the main id; one status at most.

@@ -69,6 +69,8 @@ protected:
 class RecordingStatusPart : public IStatusPart {
 public:
     explicit RecordingStatusPart(std::vector<std::pair<int32_t, int32_t>>* pAdded) : m_pAdded(pAdded) {}
+    bool Create(ICreature*, int32_t, int32_t) override { return true; }
+    ICreature* GetOwner() override { return nullptr; }
     CrtPartType GetPartType() override { return CrtPartType::Status; }
     void Release() override { delete this; }
     void Forbid(bool) override {}

@@ -46,6 +46,8 @@ inline Trace g_Trace;
 class RecStatusPart : public IStatusPart {
 public:
     explicit RecStatusPart(ICreature* pOwner) : m_lUID(pOwner->GetUID()) {}
+    bool Create(ICreature*, int32_t, int32_t) override { return true; }
+    ICreature* GetOwner() override { return nullptr; }
     CrtPartType GetPartType() override { return CrtPartType::Status; }
     void Release() override { delete this; }
     void Forbid(bool) override {}
@@ -59,9 +61,11 @@ private:
     int32_t m_lUID;
 };
 
-class RecAIPart : public IAIPartOps {
+class RecAIPart : public IAIPart {
 public:
     explicit RecAIPart(bool bAnswer) : m_bAnswer(bAnswer) {}
+    bool Create(ICreature*, int32_t, int32_t) override { return true; }
+    ICreature* GetOwner() override { return nullptr; }
     CrtPartType GetPartType() override { return CrtPartType::AI; }
     void Release() override { delete this; }
     void Forbid(bool) override {}

@@ -29,6 +29,8 @@ public:
 class CountingPart : public ICreaturePart {
 public:
     explicit CountingPart(CrtPartType eType) : m_eType(eType) {}
+    bool Create(ICreature*, int32_t, int32_t) override { return true; }
+    ICreature* GetOwner() override { return nullptr; }
     CrtPartType GetPartType() override { return m_eType; }
     void Release() override { delete this; }
     void Forbid(bool bForbid) override { m_lCount += bForbid ? 1 : -1; }

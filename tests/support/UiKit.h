@@ -29,6 +29,8 @@ protected:
         g_pFileSystem[FS_UI] = &m_fs;
         m_pAxis = m_pEngine->CreateTimeAxis();
         ASSERT_NE(m_pAxis, nullptr);
+        // An axis starts counting at its first check.
+        m_pAxis->OnCheck();
         ASSERT_EQ(XDesktop::Current(), nullptr);
         m_pDesktop = XDesktop::Get();
         m_pDesktop->SetCanvas(m_pCanvas);

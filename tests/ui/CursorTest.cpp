@@ -9,6 +9,7 @@
 #include "tests/support/UiKit.h"
 #include "ui/Cursor.h"
 #include "ui/Desktop.h"
+#include "ui/WndSysHelper.h"
 
 namespace test {
 namespace {
@@ -258,6 +259,28 @@ TEST_F(CursorTest, ACarriedPictureShowsWholeCentredOnTheHotSpot)
     EXPECT_EQ(m_recorder->m_pHWImage, pSmall);
     EXPECT_TRUE(CanvasUntouched());
     pCursor->SetItemPicture(nullptr);
+}
+
+TEST_F(CursorTest, AWindowScriptWithoutCursorsGivesNoDesktop)
+{
+    struct Case {
+        const char* szText;
+        bool bDesktop;
+    };
+    const Case cases[] = {
+        {"WndSysConfig {\n}\n", false},
+        {"CursorType {\n}\n", false},
+        {"CursorType {\n A {\n src = \"Cursor\\Arrow.bmp\"\n }\n}\n", true},
+    };
+    for (const Case& c : cases) {
+        const std::string strText = c.szText;
+        std::unique_ptr<kx::CResScript> pScript(
+            kx::CResScript::Parse(strText.data(), strText.size(), "Window.res", &m_log));
+        ASSERT_NE(pScript, nullptr) << c.szText;
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_pCanvas, m_pAxis, &m_fs, pScript->GetRoot(), &m_log,
+                                                 g_pCanvasMgr, nullptr);
+        EXPECT_EQ(pDesktop != nullptr, c.bDesktop) << c.szText;
+    }
 }
 
 }  // namespace

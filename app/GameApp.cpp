@@ -446,9 +446,9 @@ bool CGameApp::Loop()
     OnDraw();
 
     if (XCursor* pCursor = g_pDesktop ? g_pDesktop->GetCurCursor() : nullptr) {
-        pCursor->SetHardware(gs.m_lRenderMode);
+        pCursor->SetHWAllowed(gs.m_lRenderMode == 1 ? 1 : 0);
         if (gs.m_lRenderMode != 1) {
-            pCursor->MoveTo(std::clamp<LONG>(gs.m_ptCursor.x, 0, gs.m_lWidth),
+            pCursor->SetPos(std::clamp<LONG>(gs.m_ptCursor.x, 0, gs.m_lWidth),
                             std::clamp<LONG>(gs.m_ptCursor.y, 0, gs.m_lHeight));
         }
         pCursor->Draw(g_pScreen);

@@ -493,6 +493,14 @@ void XControlBase::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
         nFlags |= DRAW_COLORKEY;
     m_pBackImage->DrawRect(pCanvas, rcClip.left, rcClip.top, rcClip.right - rcClip.left, rcClip.bottom - rcClip.top,
                            rcClip.left - m_rcRect.left, rcClip.top - m_rcRect.top, nFlags);
+    if (m_Ani.IsStarted())
+        m_Ani.Draw(pCanvas, rcClip);
+}
+
+void XControlBase::SetAnimation(const char* szImage, int x, int y, int nFrameW, int nFrameH)
+{
+    m_ptAniOffset = POINT{x, y};
+    m_Ani.SetStrip(this, szImage, nFrameW, nFrameH);
 }
 
 int XControlBase::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -745,7 +753,7 @@ bool XControlBase::IsActive()
 
 int XControlBase::SetCursorType(int nIndex)
 {
-    return GetDesktop()->SetCursorIndex(nIndex);
+    return GetDesktop()->SwitchCursor(nIndex);
 }
 
 XCursor* XControlBase::GetCurCursor()

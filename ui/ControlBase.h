@@ -9,6 +9,7 @@
 
 #include "common/Color16.h"
 #include "platform/win/WinTypes.h"
+#include "ui/Ani.h"
 #include "ui/Signal.h"
 
 class IBitmap;
@@ -251,6 +252,13 @@ public:
     void AlignToScreen(int nAlignX, int nAlignY);
     void ApplyAlign() { AlignToScreen(m_nAlignX, m_nAlignY); }
 
+    // The frame strip over the background; the offsets are kept but the strip draws centred.
+    void SetAnimation(const char* szImage, int x, int y, int nFrameW, int nFrameH);
+    void StartAnimation(int nPeriodMs) { m_Ani.Start(nPeriodMs); }
+    void StopAnimation() { m_Ani.Stop(); }
+    int IsAnimating() const { return m_Ani.IsStarted(); }
+    const XAni& GetAnimation() const { return m_Ani; }
+
     // The desktop's key table.
     void BindKey(int nKey, int nMods, XControlBase* pWnd);
     void UnbindKey(int nKey, int nMods);
@@ -289,6 +297,8 @@ protected:
     IResNode* m_pResObject = nullptr;
     int m_nToolTipId = -1;
     std::string m_strToolTip;
+    XAni m_Ani;
+    POINT m_ptAniOffset{0, 0};
 };
 
 // The IME candidate box: one "n.text" line per candidate. Split out so it can be drawn

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Canvas.h"
+#include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Cursor.h"
 
@@ -11,6 +12,35 @@ namespace {
 
 constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
+constexpr int TIME_UPDATE_TIMER = 0;
+constexpr int TIME_UPDATE_MS = 1000;
+constexpr UINT WM_SETCURSORTYPE = WM_USER + 153;
+constexpr int KEY_ESCAPE = 27;
+
+bool IsKeyHeld(int nVirtKey)
+{
+    return (GetKeyState(nVirtKey) & 0x8000) != 0;
+}
+
+// Held buttons as the mouse messages' wParam gives them.
+int HeldButtons(WPARAM wParam)
+{
+    int nButtons = 0;
+    if (wParam & MK_LBUTTON)
+        nButtons |= MOUSE_LEFT;
+    if (wParam & MK_RBUTTON)
+        nButtons |= MOUSE_RIGHT;
+    if (wParam & MK_MBUTTON)
+        nButtons |= MOUSE_MIDDLE;
+    return nButtons;
+}
+
+bool Contains(XControlBase* pCtrl, int x, int y)
+{
+    RECT rc;
+    pCtrl->GetRect(&rc);
+    return PtInRect(&rc, POINT{x, y}) != FALSE;
+}
 
 }  // namespace
 
@@ -28,6 +58,8 @@ XDesktop::XDesktop()
 
 XDesktop::~XDesktop()
 {
+    if (m_pTimeAxis)
+        m_pTimeAxis->RemoveTimer(TIME_UPDATE_TIMER, this);
     for (XCursor* pCursor : m_Cursors)
         delete pCursor;
     if (s_pDesktop == this)
@@ -50,8 +82,22 @@ void XDesktop::Destroy()
 
 void XDesktop::Release()
 {
+    if (XControlBase* pToolTip = std::exchange(m_pToolTip, nullptr))
+        pToolTip->Destroy();
+    const std::vector<XCursor*> cursors = std::move(m_Cursors);
+    m_Cursors.clear();
+    for (XCursor* pCursor : cursors)
+        pCursor->Release();
     m_sigClick.disconnect_all();
     delete this;
+}
+
+XControlBase* XDesktop::GetTopWnd()
+{
+    for (auto it = m_Children.rbegin(); it != m_Children.rend(); ++it)
+        if ((*it)->IsVisible() && (*it)->IsEnabled())
+            return *it;
+    return nullptr;
 }
 
 void XDesktop::AddChild(XControlBase* pWnd)
@@ -123,6 +169,8 @@ int XDesktop::OnMouseWheel(int, int, int16_t, int, int)
 void XDesktop::Paint(ICanvas* pCanvas)
 {
     XControlBase::Paint(pCanvas);
+    if (m_pToolTip && m_pToolTip->IsVisible())
+        m_pToolTip->Paint(pCanvas);
     if (pCanvas)
         pCanvas->SetClipRect(nullptr);
 }
@@ -141,10 +189,213 @@ void XDesktop::DrawBackground(ICanvas* pCanvas, const RECT&)
     m_pBackImage->Draw(pCanvas, m_rcRect.left, m_rcRect.top, nFlags);
 }
 
-int XDesktop::OnMessage(UINT, WPARAM, LPARAM)
+int XDesktop::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     RunDeferred();
+    if (uMsg >= WM_MOUSEFIRST && uMsg <= WM_MOUSEWHEEL)
+        return RouteMouse(uMsg, wParam, lParam);
+    if (uMsg >= WM_KEYFIRST && uMsg <= WM_KEYLAST)
+        return RouteKey(uMsg, wParam);
+    if (uMsg == WM_PAINT) {
+        Paint(m_pCanvas);
+        return 0;
+    }
+    if (uMsg == WM_SETCURSORTYPE)
+        SwitchCursor(static_cast<int>(wParam));
+    // The desktop answers no other message.
     return -1;
+}
+
+XControlBase* XDesktop::HoverOwnerWnd() const
+{
+    return m_pHover ? m_pHover->GetOwnerWnd() : nullptr;
+}
+
+int XDesktop::RouteMouse(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    // Signed: a drag may leave the window to the left or above.
+    const int x = GET_X_LPARAM(lParam) + m_ptOrigin.x;
+    const int y = GET_Y_LPARAM(lParam) + m_ptOrigin.y;
+    int nMods = 0;
+    if (wParam & MK_SHIFT)
+        nMods |= MOD_SHIFT;
+    if (wParam & MK_CONTROL)
+        nMods |= MOD_CTRL;
+    if (IsKeyHeld(VK_MENU))
+        nMods |= MOD_ALT;
+
+    switch (uMsg) {
+    case WM_MOUSEMOVE:
+        if (XCursor* pCursor = GetCurCursor())
+            pCursor->SetPos(x, y);
+        return RouteMouseMove(HeldButtons(wParam), nMods, x, y);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        const int nButton = uMsg == WM_LBUTTONDOWN ? MOUSE_LEFT : uMsg == WM_RBUTTONDOWN ? MOUSE_RIGHT : MOUSE_MIDDLE;
+        if (m_pCapture)
+            return m_pCapture->OnMouseDown(nButton, nMods, x, y);
+        if (XControlBase* pWnd = HoverOwnerWnd())
+            return pWnd->OnMouseDown(nButton, nMods, x, y);
+        return OnMouseDown(nButton, nMods, x, y);
+    }
+    case WM_LBUTTONUP: {
+        if (m_pCapture) {
+            if (Contains(m_pCapture, x, y))
+                m_pCapture->m_sigClick.emit();
+            // The handlers may have let the capture go, or destroyed its control.
+            if (!m_pCapture)
+                return -1;
+            return m_pCapture->OnMouseUp(MOUSE_LEFT, nMods, x, y);
+        }
+        // A release without capture still clicks the control under the mouse.
+        if (XControlBase* pWnd = HoverOwnerWnd()) {
+            if (Contains(m_pHover, x, y))
+                m_pHover->m_sigClick.emit();
+            // A handler may have destroyed the window.
+            if (GetChildIndex(pWnd) < 0)
+                return -1;
+            return pWnd->OnMouseUp(MOUSE_LEFT, nMods, x, y);
+        }
+        m_sigClick.emit();
+        return OnMouseUp(MOUSE_LEFT, nMods, x, y);
+    }
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        const int nButton = uMsg == WM_RBUTTONUP ? MOUSE_RIGHT : MOUSE_MIDDLE;
+        if (m_pCapture)
+            return m_pCapture->OnMouseUp(nButton, nMods, x, y);
+        if (XControlBase* pWnd = HoverOwnerWnd())
+            return pWnd->OnMouseUp(nButton, nMods, x, y);
+        return OnMouseUp(nButton, nMods, x, y);
+    }
+    case WM_MOUSEWHEEL: {
+        POINT pt{x, y};
+        ScreenToClient(m_hWnd, &pt);
+        const int nButtons = HeldButtons(LOWORD(wParam));
+        const auto nDelta = static_cast<int16_t>(static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA);
+        if (m_pCapture)
+            return m_pCapture->OnMouseWheel(nButtons, nMods, nDelta, pt.x, pt.y);
+        // The control under the mouse itself, not its window.
+        if (m_pHover && m_pHover != this)
+            return m_pHover->OnMouseWheel(nButtons, nMods, nDelta, pt.x, pt.y);
+        return OnMouseWheel(nButtons, nMods, nDelta, pt.x, pt.y);
+    }
+    default:
+        // Double clicks.
+        return -1;
+    }
+}
+
+int XDesktop::RouteMouseMove(int nButtons, int nMods, int x, int y)
+{
+    if (m_pCapture)
+        return m_pCapture->OnMouseMove(nButtons, nMods, x, y);
+    if (XControlBase* pHit = DeepChildFromPoint(x, y, HIT_VISIBLE)) {
+        SetHover(pHit);
+        if (XControlBase* pWnd = pHit->GetOwnerWnd())
+            return pWnd->OnMouseMove(nButtons, nMods, x, y);
+    }
+    SetHover(nullptr);
+    return OnMouseMove(nButtons, nMods, x, y);
+}
+
+void XDesktop::UpdateHover()
+{
+    POINT pt{0, 0};
+    if (XCursor* pCursor = GetCurCursor())
+        pCursor->GetPos(&pt);
+    RouteMouseMove(0, 0, pt.x, pt.y);
+}
+
+int XDesktop::OnEscape()
+{
+    // A window closed by Esc hides.
+    XControlBase* pActive = m_pActive ? m_pActive->GetOwnerWnd() : nullptr;
+    if (pActive && (pActive->GetStyle() & XS_ESCAPE) && pActive->IsVisible()) {
+        pActive->Show(false);
+        SetActiveWnd(nullptr);
+        return 0;
+    }
+    const std::vector<XControlBase*> windows = m_Children;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if ((*it)->IsVisible() && ((*it)->GetStyle() & XS_ESCAPE)) {
+            (*it)->Show(false);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int XDesktop::RouteKey(UINT uMsg, WPARAM wParam)
+{
+    int nMods = 0;
+    if (IsKeyHeld(VK_SHIFT))
+        nMods |= MOD_SHIFT;
+    if (IsKeyHeld(VK_CONTROL))
+        nMods |= MOD_CTRL;
+    if (IsKeyHeld(VK_MENU))
+        nMods |= MOD_ALT;
+    const int nKey = static_cast<int>(wParam);
+
+    switch (uMsg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // An edit takes its keys before the hot keys do.
+        if (!(m_pFocus && m_pFocus->GetType() == XCtrlType::Edit) && DispatchHotKey(nKey, nMods) == 0)
+            return 0;
+        if (nKey == KEY_ESCAPE && nMods == 0 && OnEscape() == 0)
+            return 0;
+        if (m_pActive) {
+            if (m_pActive->OnKeyDown(nKey, nMods) == 0)
+                return 0;
+            if (DispatchHotKey(nKey, nMods) == 0)
+                return 0;
+        }
+        return XControlBase::OnKeyDown(nKey, nMods);
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return m_pActive ? m_pActive->OnKeyUp(nKey, nMods) : XControlBase::OnKeyUp(nKey, nMods);
+    case WM_CHAR:
+        return m_pActive ? m_pActive->OnChar(nKey) : XControlBase::OnChar(nKey);
+    default:
+        return -1;
+    }
+}
+
+void XDesktop::SetTimeAxis(ITimeAxis* pAxis)
+{
+    if (m_pTimeAxis == pAxis)
+        return;
+    if (m_pTimeAxis)
+        m_pTimeAxis->RemoveTimer(TIME_UPDATE_TIMER, this);
+    m_pTimeAxis = pAxis;
+}
+
+void XDesktop::BeginTimeUpdate()
+{
+    if (!m_pTimeAxis)
+        return;
+    m_pTimeAxis->RemoveTimer(TIME_UPDATE_TIMER, this);
+    m_pTimeAxis->AddTimer(TIME_UPDATE_TIMER, this, TIME_UPDATE_MS, "XDesktop::BeginTimeUpdate");
+}
+
+void XDesktop::OnTimer(int)
+{
+    // A window's update may hide or show others.
+    const std::vector<XControlBase*> windows = m_Children;
+    for (XControlBase* pWnd : windows)
+        if (GetChildIndex(pWnd) >= 0 && pWnd->IsVisible())
+            pWnd->OnTimeUpdate();
+    if (m_pToolTip && m_pToolTip->IsVisible())
+        m_pToolTip->OnTimeUpdate();
+    // Hover effects follow a screen that changed under a resting mouse.
+    if (m_pHover) {
+        POINT pt{0, 0};
+        if (XCursor* pCursor = GetCurCursor())
+            pCursor->GetPos(&pt);
+        m_pHover->OnMouseMove(0, 0, pt.x, pt.y);
+    }
 }
 
 void XDesktop::SetScreenSize(int nWidth, int nHeight)
@@ -181,11 +432,24 @@ XControlBase* XDesktop::SetHover(XControlBase* pCtrl)
     XControlBase* pOld = m_pHover;
     if (pOld == pCtrl)
         return pOld;
-    if (pOld)
+    if (pOld) {
+        m_sigHoverLeave.emit(pOld);
         pOld->OnMouseLeave();
+        if (m_pToolTip && m_pToolTip->HasContent())
+            m_pToolTip->Show(false);
+    }
     m_pHover = pCtrl;
-    if (pCtrl)
+    if (pCtrl) {
+        m_sigHoverEnter.emit(pCtrl);
         pCtrl->OnMouseEnter();
+        if (m_pToolTip && m_pToolTip->HasContent() && static_cast<int>(pCtrl->GetType()) >= 3) {
+            POINT pt{0, 0};
+            if (XCursor* pCursor = GetCurCursor())
+                pCursor->GetPos(&pt);
+            m_pToolTip->MoveTo(pt.x, pt.y);
+            m_pToolTip->Show(true);
+        }
+    }
     return pOld;
 }
 
@@ -217,7 +481,56 @@ int XDesktop::SetCursorIndex(int nIndex)
 {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_Cursors.size()))
         return m_nCursorIndex;
-    return std::exchange(m_nCursorIndex, nIndex);
+    const int nOld = std::exchange(m_nCursorIndex, nIndex);
+    if (!XCursor::IsSoftCursor()) {
+        static const LPCSTR aSystem[] = {IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_SIZENS};
+        if (nIndex < static_cast<int>(std::size(aSystem)))
+            ::SetCursor(LoadCursor(nullptr, aSystem[nIndex]));
+    }
+    return nOld;
+}
+
+int XDesktop::SwitchCursor(int nIndex)
+{
+    if (nIndex == m_nCursorIndex)
+        return m_nCursorIndex;
+    const bool bSoft = XCursor::IsSoftCursor() != 0;
+    POINT pt{0, 0};
+    if (XCursor* pOld = GetCurCursor()) {
+        if (bSoft) {
+            pOld->Show(false);
+            pOld->Invalidate(nullptr);
+        }
+        pOld->GetPos(&pt);
+    }
+    const int nOld = SetCursorIndex(nIndex);
+    if (XCursor* pNew = GetCurCursor()) {
+        pNew->PlaceAt(pt);
+        if (bSoft)
+            pNew->Show(true);
+    }
+    return nOld;
+}
+
+void XDesktop::SetSoftCursor(int bSoft)
+{
+    if (XCursor* pCursor = GetCurCursor())
+        pCursor->SetSoftCursor(bSoft);
+}
+
+int XDesktop::GetSoftCursor() const
+{
+    return XCursor::IsSoftCursor();
+}
+
+XControlBase* XDesktop::SetToolTip(XControlBase* pToolTip)
+{
+    return std::exchange(m_pToolTip, pToolTip);
+}
+
+IBitmap* XDesktop::SetScrollBarImage(IBitmap* pImage)
+{
+    return std::exchange(m_pScrollBarImage, pImage);
 }
 
 XCursor* XDesktop::GetCursor(int nIndex) const
@@ -279,4 +592,6 @@ void XDesktop::OnControlGone(XControlBase* pCtrl)
         m_pHover = nullptr;
     if (m_pActive == pCtrl)
         m_pActive = nullptr;
+    if (m_pToolTip == pCtrl)
+        m_pToolTip = nullptr;
 }

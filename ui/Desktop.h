@@ -1,11 +1,12 @@
-// The UI desktop: the root of every window and the keeper of what spans controls (active
-// window, focus, capture, hover, drag start, cursors, the screen canvas, the UI time axis, the
-// default fonts). For now it holds that state and the deferred-destroy queue; the routing of
-// window messages comes with the window system set-up.
+// The UI desktop: the root of every window, the keeper of what spans controls (active window,
+// focus, capture, hover, drag start, cursors, the screen canvas, the UI time axis, the default
+// fonts) and the one entry of window messages into the interface: mouse by capture and hit
+// testing, keys by the active window and the key table, paint, and the deferred destroys.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
 
 class ICanvas;
@@ -31,7 +32,7 @@ struct XKeyBinding {
     XControlBase* pWnd;
 };
 
-class XDesktop : public XControlBase {
+class XDesktop : public XControlBase, public ITimerHandler {
 public:
     // Made on first use, never destroyed while the program runs.
     static XDesktop* Get();
@@ -51,18 +52,30 @@ public:
     int OnMouseUp(int nButton, int nMods, int x, int y) override;
     int OnMouseMove(int nButtons, int nMods, int x, int y) override;
     int OnMouseWheel(int nButtons, int nMods, int16_t nDelta, int x, int y) override;
-    // The windows, then the screen's clip given back whole, so what draws after them is not cut.
+    // The windows, then the shared tooltip above them all; the screen's clip is given back
+    // whole, so what draws after them is not cut.
     void Paint(ICanvas* pCanvas) override;
     // Only a background image is drawn: without one the map shows through.
     void DrawBackground(ICanvas* pCanvas, const RECT& rcClip) override;
-    // Destroys what was posted for later, then answers -1.
+    // The entry of every window message: destroys what was posted for later, then routes the
+    // message. 0 consumed, -1 not (the caller passes it on to the map).
     int OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // Destroys the tooltip, releases the cursors and deletes the desktop.
     void Release() override;
+    // The last visible and enabled window, or null.
+    XControlBase* GetTopWnd();
+
+    // The one-second timer: the windows' OnTimeUpdate, then the hover control's mouse move.
+    void OnTimer(int nTimerId) override;
+    void BeginTimeUpdate();
+    // A mouse move without buttons at the cursor.
+    void UpdateHover();
 
     void SetHwnd(HWND hWnd) { m_hWnd = hWnd; }
     HWND GetHwnd() const { return m_hWnd; }
     void SetCanvas(ICanvas* pCanvas) { m_pCanvas = pCanvas; }
-    void SetTimeAxis(ITimeAxis* pAxis) { m_pTimeAxis = pAxis; }
+    // The timer of the windows moves along to the new axis.
+    void SetTimeAxis(ITimeAxis* pAxis);
     void SetDefaultFont(ITTFont* pFont) { m_pDefaultFont = pFont; }
     // The outline font of buttons and skinned windows.
     void SetButtonFont(ITTFont* pFont) { m_pButtonFont = pFont; }
@@ -85,18 +98,30 @@ public:
     XControlBase* SetHover(XControlBase* pCtrl);
     // Null while the mouse is over no control, the bare desktop included, so the map hover runs.
     XControlBase* GetHoverCtrl() const { return m_pHover == this ? nullptr : m_pHover; }
+    // Told with the control the mouse enters or leaves.
+    signal1<XControlBase*> m_sigHoverEnter;
+    signal1<XControlBase*> m_sigHoverLeave;
     // Anything but a window (or none) is ignored.
     XControlBase* SetActiveWnd(XControlBase* pWnd);
 
     // The desktop owns the cursors it is given.
     void SetCursors(std::vector<XCursor*> cursors);
-    // An index outside the cursors is ignored; the previous index is answered.
+    // An index outside the cursors is ignored; the previous index is answered. With the soft
+    // cursor off, the system pointer follows.
     int SetCursorIndex(int nIndex);
     int GetCursorIndex() const { return m_nCursorIndex; }
     // Cursor 0 for an index outside the cursors; null while there are none.
     XCursor* GetCursor(int nIndex) const;
-    void SetSoftCursor(int bSoft) { m_bSoftCursor = bSoft; }
-    int GetSoftCursor() const { return m_bSoftCursor; }
+    // Switches the cursor keeping the pointing position; the previous index is answered.
+    int SwitchCursor(int nIndex);
+    void SetSoftCursor(int bSoft);
+    int GetSoftCursor() const;
+
+    // The shared tooltip, owned by the desktop.
+    XControlBase* SetToolTip(XControlBase* pToolTip);
+    XControlBase* GetToolTip() const { return m_pToolTip; }
+    IBitmap* SetScrollBarImage(IBitmap* pImage);
+    IBitmap* GetScrollBarImage() const { return m_pScrollBarImage; }
 
     // The deferred queue: the entry's control is destroyed at the desktop's next message. A
     // control queued already is not queued again, and a control that dies leaves the queue.
@@ -118,6 +143,13 @@ private:
     // The controls read and write the shared state through their own operations.
     friend class XControlBase;
 
+    int RouteMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    int RouteMouseMove(int nButtons, int nMods, int x, int y);
+    int RouteKey(UINT uMsg, WPARAM wParam);
+    int OnEscape();
+    // The window or control the mouse buttons go to without a capture.
+    XControlBase* HoverOwnerWnd() const;
+
     struct SDeferred {
         UINT uMsg;
         XControlBase* pCtrl;
@@ -134,7 +166,8 @@ private:
     IXShowListener* m_pShowListener = nullptr;
     std::vector<XCursor*> m_Cursors;
     int m_nCursorIndex = 0;
-    int m_bSoftCursor = 0;
+    XControlBase* m_pToolTip = nullptr;
+    IBitmap* m_pScrollBarImage = nullptr;
     POINT m_ptDragStart{-1, -1};
     RECT m_rcDrag{};
     XControlBase* m_pActive = nullptr;

@@ -16,5 +16,6 @@ XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis,
     pDesktop->SetHwnd(hWnd);
     pDesktop->SetCanvas(pScreen);
     pDesktop->SetTimeAxis(pTimeAxis);
+    pDesktop->BeginTimeUpdate();
     return pDesktop;
 }

@@ -2,13 +2,14 @@
 // window events keep them in step with the backend's events; headless, tests set them
 // through the Platform hooks.
 #include <array>
+#include <cstdint>
 
 #include "platform/win/Backend.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "platform/win/WindowRecord.h"
 
-// The one cursor the game loads: the arrow.
+// The system cursors the game loads, by their resource number.
 struct HCURSOR__ {
     int nId;
 };
@@ -29,7 +30,7 @@ InputState& In()
     return s;
 }
 
-HCURSOR__ g_arrowCursor = {32512};
+HCURSOR__ g_aSystemCursors[] = {{32512}, {32513}, {32645}, {32649}};
 
 bool ValidKey(int nVirtKey)
 {
@@ -134,7 +135,10 @@ void SetKeyDown(int nVirtKey, bool bDown)
 
 HCURSOR LoadCursor(HINSTANCE /*hInstance*/, LPCSTR szName)
 {
-    return szName == IDC_ARROW ? &g_arrowCursor : nullptr;
+    for (HCURSOR__& cursor : g_aSystemCursors)
+        if (reinterpret_cast<uintptr_t>(szName) == static_cast<uintptr_t>(cursor.nId))
+            return &cursor;
+    return nullptr;
 }
 
 HCURSOR SetCursor(HCURSOR hCursor)
@@ -143,6 +147,11 @@ HCURSOR SetCursor(HCURSOR hCursor)
     In().hCursor = hCursor;
     ApplyCursorVisibility();
     return hOld;
+}
+
+HCURSOR GetCursor()
+{
+    return In().hCursor;
 }
 
 int ShowCursor(BOOL bShow)

@@ -51,6 +51,8 @@ BOOL UnionRect(RECT* pDst, const RECT* pA, const RECT* pB);
 // Cursor, keys and mouse capture.
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR szName);
 HCURSOR SetCursor(HCURSOR hCursor);
+// The cursor last set, or null.
+HCURSOR GetCursor();
 int ShowCursor(BOOL bShow);
 BOOL GetCursorPos(POINT* pPoint);
 BOOL ScreenToClient(HWND hWnd, POINT* pPoint);

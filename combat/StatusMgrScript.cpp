@@ -29,6 +29,29 @@ bool IsMainNode(IResNode* pNode)
     return pNode->GetChildCount() > 0 || pNode->GetID() <= 1000;
 }
 
+// A leaf node is one record under its own id; a main node's children are its records, each of
+// whose ids must lie in the main id's block. False after the line on a stray child.
+template <typename StoreFn>
+bool ForEachRecord(IResNode* pNode, const char* szStrayLine, const StoreFn& store)
+{
+    const int32_t lMain = pNode->GetID();
+    if (!IsMainNode(pNode)) {
+        store(lMain, pNode);
+        return true;
+    }
+    for (int j = 0; j < pNode->GetChildCount(); ++j) {
+        IResNode* pChild = pNode->GetChild(j);
+        if (!pChild)
+            continue;
+        if (pChild->GetID() / 1000 != lMain) {
+            KX_ERROR(szStrayLine, lMain);
+            return false;
+        }
+        store(pChild->GetID(), pChild);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CStatusMgrScript::Create()
@@ -81,7 +104,6 @@ bool CStatusMgrScript::LoadEffect(IResScript* pDocument)
         IResNode* pNode = pRoot->GetChild(i);
         if (!pNode)
             continue;
-        const int32_t lMain = pNode->GetID();
         const int32_t lType = ReadInt(pNode, "TypeID", 0);
         const int32_t lEndStatus = ReadInt(pNode, "EffectEndStatus", 0);
         if (lType <= 0)
@@ -89,20 +111,8 @@ bool CStatusMgrScript::LoadEffect(IResScript* pDocument)
         const auto store = [&](int32_t lID, IResNode* pRecord) {
             m_mapEffect[lID] = ST_EffectInfo{lID, lID / 1000, lID % 1000, lEndStatus, lType, ReadList(pRecord, "Params")};
         };
-        if (!IsMainNode(pNode)) {
-            store(lMain, pNode);
-            continue;
-        }
-        for (int j = 0; j < pNode->GetChildCount(); ++j) {
-            IResNode* pChild = pNode->GetChild(j);
-            if (!pChild)
-                continue;
-            if (pChild->GetID() / 1000 != lMain) {
-                KX_ERROR(StatusLog::EFFECT_MAIN, lMain);
-                return false;
-            }
-            store(pChild->GetID(), pChild);
-        }
+        if (!ForEachRecord(pNode, StatusLog::EFFECT_MAIN, store))
+            return false;
     }
     return true;
 }
@@ -150,20 +160,8 @@ bool CStatusMgrScript::LoadStatus(IResScript* pDocument)
             info.vecEffect = ReadList(pRecord, "Effect");
             info.vecHideStatus = ReadList(pRecord, "HideStatus");
         };
-        if (!IsMainNode(pNode)) {
-            store(lMain, pNode);
-            continue;
-        }
-        for (int j = 0; j < pNode->GetChildCount(); ++j) {
-            IResNode* pChild = pNode->GetChild(j);
-            if (!pChild)
-                continue;
-            if (pChild->GetID() / 1000 != lMain) {
-                KX_ERROR(StatusLog::STATUS_MAIN, lMain);
-                return false;
-            }
-            store(pChild->GetID(), pChild);
-        }
+        if (!ForEachRecord(pNode, StatusLog::STATUS_MAIN, store))
+            return false;
     }
     return true;
 }

@@ -484,6 +484,15 @@ void XControlBase::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
             pCanvas->Fill(m_clrBack.GetWord(), &rcClip);
         return;
     }
+    const int nFlags = PrepareBackImage();
+    m_pBackImage->DrawRect(pCanvas, rcClip.left, rcClip.top, rcClip.right - rcClip.left, rcClip.bottom - rcClip.top,
+                           rcClip.left - m_rcRect.left, rcClip.top - m_rcRect.top, nFlags);
+    if (m_Ani.IsStarted())
+        m_Ani.Draw(pCanvas, rcClip);
+}
+
+int XControlBase::PrepareBackImage()
+{
     int nFlags = 0;
     if (m_nAlpha < 256) {
         m_pBackImage->SetAlpha(m_nAlpha);
@@ -491,10 +500,7 @@ void XControlBase::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
     }
     if (IsMask())
         nFlags |= DRAW_COLORKEY;
-    m_pBackImage->DrawRect(pCanvas, rcClip.left, rcClip.top, rcClip.right - rcClip.left, rcClip.bottom - rcClip.top,
-                           rcClip.left - m_rcRect.left, rcClip.top - m_rcRect.top, nFlags);
-    if (m_Ani.IsStarted())
-        m_Ani.Draw(pCanvas, rcClip);
+    return nFlags;
 }
 
 void XControlBase::SetAnimation(const char* szImage, int x, int y, int nFrameW, int nFrameH)

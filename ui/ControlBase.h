@@ -277,6 +277,8 @@ protected:
     bool GetPaintClip(RECT* pClip);
     // Clears the desktop's focus and hover when they lie in this control's subtree.
     void DropFocusAndHoverInside();
+    // Gives the background picture the control's alpha; the draw flags for it.
+    int PrepareBackImage();
 
     std::vector<XControlBase*> m_Children;
     RECT m_rcRect{};

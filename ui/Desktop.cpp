@@ -179,14 +179,7 @@ void XDesktop::DrawBackground(ICanvas* pCanvas, const RECT&)
 {
     if (!m_pBackImage || m_nAlpha <= 0)
         return;
-    int nFlags = 0;
-    if (m_nAlpha < 256) {
-        m_pBackImage->SetAlpha(m_nAlpha);
-        nFlags = DRAW_ALPHA;
-    }
-    if (IsMask())
-        nFlags |= DRAW_COLORKEY;
-    m_pBackImage->Draw(pCanvas, m_rcRect.left, m_rcRect.top, nFlags);
+    m_pBackImage->Draw(pCanvas, m_rcRect.left, m_rcRect.top, PrepareBackImage());
 }
 
 int XDesktop::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)

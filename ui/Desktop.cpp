@@ -7,6 +7,7 @@
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Cursor.h"
+#include "ui/MainWnd.h"
 
 namespace {
 
@@ -301,19 +302,31 @@ void XDesktop::UpdateHover()
     RouteMouseMove(0, 0, pt.x, pt.y);
 }
 
+namespace {
+
+// A window closed by Esc decides how it goes; a plain control only hides.
+void EscapeWindow(XControlBase* pWnd)
+{
+    if (auto* pMainWnd = dynamic_cast<XMainWnd*>(pWnd))
+        pMainWnd->OnEscape();
+    else
+        pWnd->Show(false);
+}
+
+}  // namespace
+
 int XDesktop::OnEscape()
 {
-    // A window closed by Esc hides.
     XControlBase* pActive = m_pActive ? m_pActive->GetOwnerWnd() : nullptr;
     if (pActive && (pActive->GetStyle() & XS_ESCAPE) && pActive->IsVisible()) {
-        pActive->Show(false);
+        EscapeWindow(pActive);
         SetActiveWnd(nullptr);
         return 0;
     }
     const std::vector<XControlBase*> windows = m_Children;
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if ((*it)->IsVisible() && ((*it)->GetStyle() & XS_ESCAPE)) {
-            (*it)->Show(false);
+            EscapeWindow(*it);
             return 0;
         }
     }

@@ -7,6 +7,7 @@
 #include "tests/support/UiKit.h"
 #include "tests/ui/UiProbe.h"
 #include "ui/Desktop.h"
+#include "ui/MainWnd.h"
 
 namespace test {
 namespace {
@@ -218,6 +219,27 @@ TEST_F(DesktopTest, EscHidesTheActiveEscapeWindowElseTheLastShownOne)
     m_log.clear();
     EXPECT_EQ(KeyDown(VK_ESCAPE), 0);
     EXPECT_EQ(m_log, (UiLog{"c:key27m0"}));
+}
+
+TEST_F(DesktopTest, EscAsksAMainWindowHowItCloses)
+{
+    // A window that stays open on Esc and counts the asks.
+    struct StayOpen : XMainWnd {
+        void OnEscape() override { ++nEscapes; }
+        int nEscapes = 0;
+    };
+    auto* pWnd = new StayOpen;
+    pWnd->SetRect({0, 0, 50, 50});
+    pWnd->SetStyle(XS_ESCAPE, true);
+    m_pDesktop->AddChild(pWnd);
+    pWnd->Activate();
+
+    EXPECT_EQ(KeyDown(VK_ESCAPE), 0);
+    EXPECT_EQ(pWnd->nEscapes, 1);
+    EXPECT_TRUE(pWnd->IsVisible());
+    EXPECT_EQ(m_pDesktop->GetActiveWnd(), nullptr);
+    EXPECT_EQ(KeyDown(VK_ESCAPE), 0) << "still shown: the last-shown rule finds it";
+    EXPECT_EQ(pWnd->nEscapes, 2);
 }
 
 TEST_F(DesktopTest, ShiftEscIsAnOrdinaryKeyOfTheActiveWindow)

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "combat/SkillObjStart.h"
+#include "display/ViewSkillHost.h"
 
 class CSkill;
 class ICreature;
@@ -12,7 +13,8 @@ class CSkillHitRecord;
 class IMapThing;
 class ISkillPart;
 
-class CSkillMgr {
+// The views reach the skills they show through this manager.
+class CSkillMgr : public IViewSkillHost {
 public:
     // Sets the frame's time-axis speeds again; the app registers it, since it sits above us.
     using PauseHookFn = void (*)();
@@ -24,6 +26,10 @@ public:
 
     // A second call starts a fresh hit queue on the world axis of the moment.
     bool Init();
+
+    int32_t GetSkillParam(CSkill* pSkill, int32_t lParam, const SActHitData* pHitData) override;
+    const SActSkillData* GetViewActFrame(CSkill* pSkill) override;
+    bool Fire(CSkill* pSkill, SActAttackData* pAttack) override;
 
     // The queue copies the record; null targets or records are ignored.
     void QueueHit(IMapThing* pTarget, const CSkillHitRecord* pRecord);

@@ -569,3 +569,31 @@ TEST_F(SkillTest, TheIconLoadsByTheSkillIdUntilOneLoadsAndIsKept)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkillTest, AStartedManagerAnswersTheViewsUntilItGoes)
+{
+    CSkillActive s;
+    MeleeDefaults(s);
+    s.SetParam(SkillParam::ViewActID, 8);
+    const int32_t frames[] = {1, 4, 3, 60, 70, 80, 90};
+    s.SetViewActFrame(frames);
+    ASSERT_TRUE(s.Init());
+    IViewSkillHost* pOld = g_pViewSkillHost;
+    {
+        CSkillMgr mgr;
+        ASSERT_TRUE(mgr.Init());
+        ASSERT_EQ(g_pViewSkillHost, &mgr);
+        EXPECT_EQ(g_pViewSkillHost->GetSkillParam(&s, SKILL_PARAM_VIEW_ACT_ID, nullptr), 8);
+        EXPECT_EQ(g_pViewSkillHost->GetSkillParam(nullptr, SKILL_PARAM_VIEW_ACT_ID, nullptr), 0);
+        const SActSkillData* pFrames = g_pViewSkillHost->GetViewActFrame(&s);
+        ASSERT_NE(pFrames, nullptr);
+        EXPECT_EQ(pFrames->lHitFrame, 3);
+        EXPECT_FALSE(g_pViewSkillHost->Fire(nullptr, nullptr));
+    }
+    EXPECT_EQ(g_pViewSkillHost, nullptr) << "a manager that went is no host";
+    g_pViewSkillHost = pOld;
+}
+
+}  // namespace

@@ -597,3 +597,43 @@ TEST_F(SkillTest, AStartedManagerAnswersTheViewsUntilItGoes)
 }
 
 }  // namespace
+
+namespace {
+
+// A monster's cast on Battle01, from the act to the hit: the view starts the attack, its hit
+// frame fires the level, the object queues its hit, and the queue lands it a tick later. The
+// test views run no action frames, so the test calls the hit frame's fire itself.
+TEST_F(SkillTest, AMonsterCastReachesTheHeroThroughItsViewAndTheHitQueue)
+{
+    test::TestCreature* pMonster = Crt(ThingKind::Monster, POINT{96, 95});
+    test::TestCreature* pHero = Crt(ThingKind::Actor, POINT{97, 95});
+    ASSERT_TRUE(pMonster && pHero);
+    CSkillActive s;
+    MeleeDefaults(s);
+    s.SetParam(SkillParam::ViewActID, 8);  // the attack
+    ASSERT_TRUE(s.Init());
+    IViewSkillHost* pOldHost = g_pViewSkillHost;
+    CSkillMgr mgr;
+    ASSERT_TRUE(mgr.Init());
+    skill_test::g_pHitMgr = &mgr;
+    g_ObjStart = ObjStart::HitAndGo;
+    const int32_t lHP = pHero->GetCrtPropNum(CrtProp::HP);
+
+    ASSERT_TRUE(s.Cast(pMonster, nullptr));
+    test::TestView* pView = pMonster->GetTestView();
+    EXPECT_TRUE(pView->IsInAction(8)) << "the view attacks";
+    ASSERT_TRUE(pView->FireAttack(pView->m_LastParam));
+    ASSERT_EQ(g_Trace.nObjStarts, 1);
+    EXPECT_EQ(g_Trace.nObjDeleted, 1);
+    EXPECT_EQ(g_Trace.attack.lTargetUID, pHero->GetUID());
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::HP), lHP) << "the hit waits for the queue's tick";
+    Tick(10);
+    EXPECT_LT(pHero->GetCrtPropNum(CrtProp::HP), lHP);
+    EXPECT_GT(pHero->GetTestView()->GetHurtTick(), 0) << "the hurt flash";
+
+    skill_test::g_pHitMgr = nullptr;
+    g_ObjStart = ObjStart::Ok;
+    g_pViewSkillHost = pOldHost;
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "engine/Sound.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/WorldKit.h"
+#include "world/FunThing.h"
 
 namespace skill_test {
 
@@ -86,8 +87,10 @@ private:
 };
 
 // How the test object behaves in Start.
-enum class ObjStart { Ok, Fail, DeleteSelf };
+enum class ObjStart { Ok, Fail, DeleteSelf, HitAndGo };
 inline ObjStart g_ObjStart = ObjStart::Ok;
+// HitAndGo queues the hit on the attack's target here, then deletes the object.
+inline CSkillMgr* g_pHitMgr = nullptr;
 
 class TestSkillObj : public ISkillObj {
 public:
@@ -105,6 +108,8 @@ public:
     {
         g_Trace.bMapStart = false;
         g_Trace.attack = *pAttack;
+        if (g_ObjStart == ObjStart::HitAndGo && g_pHitMgr)
+            g_pHitMgr->QueueHit(Fun_GetCreature(pAttack->lTargetUID), pHit);
         return Started(pHit);
     }
 
@@ -120,6 +125,7 @@ private:
         case ObjStart::Fail:
             return false;
         case ObjStart::DeleteSelf:
+        case ObjStart::HitAndGo:
             IMapThing::Destroy(this);
             return true;
         default:

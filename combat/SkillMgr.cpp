@@ -61,3 +61,134 @@ void CSkillMgr::SetPause(bool bPause)
     if (m_pfnPauseHook)
         m_pfnPauseHook();
 }
+
+namespace {
+
+bool IsScriptID(int32_t lID)
+{
+    return lID >= 1 && lID < CSkillMgr::MAX_SKILL_ID;
+}
+
+template <typename T>
+bool Register(std::unique_ptr<std::vector<std::unique_ptr<T>>> (&table)[CSkillMgr::MAX_SKILL_ID], int32_t lID)
+{
+    if (!IsScriptID(lID))
+        return false;
+    table[lID] = std::make_unique<std::vector<std::unique_ptr<T>>>();
+    return true;
+}
+
+template <typename T>
+void Add(std::unique_ptr<std::vector<std::unique_ptr<T>>> (&table)[CSkillMgr::MAX_SKILL_ID], int32_t lID, T* p)
+{
+    std::unique_ptr<T> owned(p);
+    if (IsScriptID(lID) && table[lID] && owned)
+        table[lID]->push_back(std::move(owned));
+}
+
+// The line names the kind of record; the key goes in its place.
+CSkillEnhance* FindEnhance(const std::unique_ptr<std::vector<std::unique_ptr<CSkillEnhance>>> (&table)[CSkillMgr::MAX_SKILL_ID],
+                           int32_t lKey, const char* szLine)
+{
+    const int32_t lMain = lKey / 1000;
+    const int32_t lLv = lKey % 1000;
+    if (!IsScriptID(lMain)) {
+        KX_ERROR(szLine, lKey);
+        return nullptr;
+    }
+    if (!table[lMain])
+        return nullptr;
+    if (lLv < 1 || lLv > static_cast<int32_t>(table[lMain]->size())) {
+        KX_ERROR(szLine, lKey);
+        return nullptr;
+    }
+    return (*table[lMain])[lLv - 1].get();
+}
+
+// 获取技能增强效果失败 %d
+constexpr const char GET_ADD_EFF[] = "\xbb\xf1\xc8\xa1\xbc\xbc\xc4\xdc\xd4\xf6\xc7\xbf\xd0\xa7\xb9\xfb\xca\xa7\xb0\xdc %d";
+// 获取技能实体增强效果失败 %d
+constexpr const char GET_OBJ_ADD_EFF[] =
+    "\xbb\xf1\xc8\xa1\xbc\xbc\xc4\xdc\xca\xb5\xcc\xe5\xd4\xf6\xc7\xbf\xd0\xa7\xb9\xfb\xca\xa7\xb0\xdc %d";
+
+}  // namespace
+
+int32_t CSkillMgr::GetSkillLvNum(int32_t lID) const
+{
+    if (!IsScriptID(lID) || !m_pSkillLv[lID])
+        return 0;
+    return static_cast<int32_t>(m_pSkillLv[lID]->size());
+}
+
+CSkill* CSkillMgr::GetSkillByLv(int32_t lID, int32_t lLv) const
+{
+    const int32_t lNum = GetSkillLvNum(lID);
+    if (lLv < 1 || lLv > lNum)
+        return nullptr;
+    return (*m_pSkillLv[lID])[lLv - 1].get();
+}
+
+CSkillEnhance* CSkillMgr::GetSkillAddEff(int32_t lKey) const
+{
+    return FindEnhance(m_pSkillAddEff, lKey, GET_ADD_EFF);
+}
+
+CSkillEnhance* CSkillMgr::GetSkillObjAddEff(int32_t lKey) const
+{
+    return FindEnhance(m_pSkillObjAddEff, lKey, GET_OBJ_ADD_EFF);
+}
+
+bool CSkillMgr::HasSkillLv(int32_t lID) const
+{
+    return IsScriptID(lID) && m_pSkillLv[lID];
+}
+
+bool CSkillMgr::RegisterSkillLv(int32_t lID)
+{
+    return Register(m_pSkillLv, lID);
+}
+
+void CSkillMgr::AddSkillLv(int32_t lID, CSkill* pSkill)
+{
+    Add(m_pSkillLv, lID, pSkill);
+}
+
+bool CSkillMgr::HasSkillAddEff(int32_t lID) const
+{
+    return IsScriptID(lID) && m_pSkillAddEff[lID];
+}
+
+bool CSkillMgr::RegisterSkillAddEff(int32_t lID)
+{
+    return Register(m_pSkillAddEff, lID);
+}
+
+void CSkillMgr::AddSkillAddEff(int32_t lID, CSkillEnhance* pEnhance)
+{
+    Add(m_pSkillAddEff, lID, pEnhance);
+}
+
+bool CSkillMgr::HasSkillObjAddEff(int32_t lID) const
+{
+    return IsScriptID(lID) && m_pSkillObjAddEff[lID];
+}
+
+bool CSkillMgr::RegisterSkillObjAddEff(int32_t lID)
+{
+    return Register(m_pSkillObjAddEff, lID);
+}
+
+void CSkillMgr::AddSkillObjAddEff(int32_t lID, CSkillEnhance* pEnhance)
+{
+    Add(m_pSkillObjAddEff, lID, pEnhance);
+}
+
+void CSkillMgr::ClearScripts()
+{
+    for (int32_t i = 0; i < MAX_SKILL_ID; ++i) {
+        m_pSkillLv[i].reset();
+        m_pSkillAddEff[i].reset();
+        m_pSkillObjAddEff[i].reset();
+    }
+    m_mapSkillObj.clear();
+}

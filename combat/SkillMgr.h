@@ -1,12 +1,15 @@
 // The skill manager: skill scripts, the skill-object factory and the hit queue.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "combat/Skill.h"
+#include "combat/SkillEnhance.h"
 #include "combat/SkillObjStart.h"
 #include "display/ViewSkillHost.h"
 
-class CSkill;
 class ICreature;
 class CSkillHitQueue;
 class CSkillHitRecord;
@@ -57,11 +60,39 @@ public:
     const ST_SkillObjInfo* GetSkillObjInfo(int32_t lID) const;
     void ClearSkillObjInfo() { m_mapSkillObj.clear(); }
 
+    // Skill ids and enhancement main ids run 1..999.
+    static constexpr int32_t MAX_SKILL_ID = 1000;
+    int32_t GetSkillLvNum(int32_t lID) const;
+    CSkill* GetSkillFirstLv(int32_t lID) const { return GetSkillByLv(lID, 1); }
+    CSkill* GetSkillByLv(int32_t lID, int32_t lLv) const;
+    // By key: id * 1000 + level.
+    CSkill* GetSkill(int32_t lKey) const { return GetSkillByLv(lKey / 1000, lKey % 1000); }
+    CSkillEnhance* GetSkillAddEff(int32_t lKey) const;
+    CSkillEnhance* GetSkillObjAddEff(int32_t lKey) const;
+
+    // Filled by the script reader, in level order. Registering gives an empty list; false for an
+    // id outside 1..999. The manager owns what is added.
+    bool HasSkillLv(int32_t lID) const;
+    bool RegisterSkillLv(int32_t lID);
+    void AddSkillLv(int32_t lID, CSkill* pSkill);
+    bool HasSkillAddEff(int32_t lID) const;
+    bool RegisterSkillAddEff(int32_t lID);
+    void AddSkillAddEff(int32_t lID, CSkillEnhance* pEnhance);
+    bool HasSkillObjAddEff(int32_t lID) const;
+    bool RegisterSkillObjAddEff(int32_t lID);
+    void AddSkillObjAddEff(int32_t lID, CSkillEnhance* pEnhance);
+    // Forgets every level and record read, for a fresh load.
+    void ClearScripts();
+
 private:
     CSkillHitQueue* m_pHitQueue = nullptr;
     int m_lPause = 0;
     PauseHookFn m_pfnPauseHook = nullptr;
     std::unordered_map<int32_t, ST_SkillObjInfo> m_mapSkillObj;
+    // Per id; null until the reader registers the id.
+    std::unique_ptr<std::vector<std::unique_ptr<CSkill>>> m_pSkillLv[MAX_SKILL_ID];
+    std::unique_ptr<std::vector<std::unique_ptr<CSkillEnhance>>> m_pSkillAddEff[MAX_SKILL_ID];
+    std::unique_ptr<std::vector<std::unique_ptr<CSkillEnhance>>> m_pSkillObjAddEff[MAX_SKILL_ID];
 };
 
 extern CSkillMgr* g_pSkillMgr;

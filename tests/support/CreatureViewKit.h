@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "display/AniGroup.h"
 #include "display/AttachObj.h"
 #include "display/CreatureView.h"
 #include "display/MapItemHost.h"
@@ -134,6 +135,20 @@ public:
     const POINT& MoveOrigin() const { return m_ptMoveOrigin; }
     void SetFrame(int32_t lFrame) { m_Frame.lFrame = lFrame; }
     int32_t PartRes(int32_t lPart) const { return m_lPartRes[lPart]; }
+    // The look's loaded parts at their frame, for tests that need a view that shows.
+    void DrawLookParts(ICanvas* pCanvas, const POINT& ptScreen, int32_t lFlags)
+    {
+        for (int32_t i = 0; i < VIEW_PARTS; ++i) {
+            CAniGroup* pGroup = GetLoadedPart(i);
+            const int32_t lGroup = GetFrameGroup(i);
+            if (!pGroup || lGroup == -1)
+                continue;
+            int32_t ox = 0, oy = 0;
+            pGroup->GetFrameOffset(lGroup, m_Frame.lFrame, ox, oy);
+            pGroup->Draw(pCanvas, ptScreen.x - m_ptAnchor.x + ox, ptScreen.y - m_ptAnchor.y + oy, lGroup,
+                         m_Frame.lFrame, lFlags, GetPartAlpha(i), GetPartPalette(i), nullptr);
+        }
+    }
 
     int32_t m_lCID;
     int32_t m_lState = -1;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "display/AniGroup.h"
 #include "display/BasicMgr.h"
 #include "display/UIImage.h"
 #include "display/ViewProxy.h"
@@ -30,16 +29,7 @@ public:
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override
     {
         const POINT pt = ScreenPoint(ptAnchor);
-        for (int32_t i = 0; i < VIEW_PARTS; ++i) {
-            CAniGroup* pGroup = GetLoadedPart(i);
-            const int32_t lGroup = GetFrameGroup(i);
-            if (!pGroup || lGroup == -1)
-                continue;
-            int32_t ox = 0, oy = 0;
-            pGroup->GetFrameOffset(lGroup, m_Frame.lFrame, ox, oy);
-            pGroup->Draw(pCanvas, pt.x - m_ptAnchor.x + ox, pt.y - m_ptAnchor.y + oy, lGroup, m_Frame.lFrame, lFlags,
-                         GetPartAlpha(i), GetPartPalette(i), nullptr);
-        }
+        DrawLookParts(pCanvas, pt, lFlags);
         DrawHPBar(pCanvas, pt);
     }
 

@@ -54,12 +54,10 @@ bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
         pStatus->Release();
         return false;
     }
-    if (m_pOwner)
-        m_pOwner->SetRecalcEnabled(false);
+    HoldRecalc();
     const auto fail = [&] {
         pStatus->Release();
-        if (m_pOwner)
-            m_pOwner->SetRecalcEnabled(true);
+        ReleaseRecalc();
         return false;
     };
     if (!CanAdd(pStatus))
@@ -71,9 +69,20 @@ bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
         return fail();
     }
     m_vecStatus.push_back(pStatus);
-    if (m_pOwner)
-        m_pOwner->SetRecalcEnabled(true);
+    ReleaseRecalc();
     return true;
+}
+
+void CStatusPart::HoldRecalc()
+{
+    if (m_nRecalcHolds++ == 0 && m_pOwner)
+        m_pOwner->SetRecalcEnabled(false);
+}
+
+void CStatusPart::ReleaseRecalc()
+{
+    if (--m_nRecalcHolds == 0 && m_pOwner)
+        m_pOwner->SetRecalcEnabled(true);
 }
 
 bool CStatusPart::CanAdd(CStatus* pNew)

@@ -46,7 +46,12 @@ protected:
     ~CStatusPart() override;
 
 private:
+    // An effect may add a status while its own is starting: only the outermost add recalculates.
+    void HoldRecalc();
+    void ReleaseRecalc();
+
     ICreature* m_pOwner = nullptr;
+    int m_nRecalcHolds = 0;
     std::vector<CStatus*> m_vecStatus;
     // While the part is being destroyed, the follow-ups already added: a loop of follow-ups
     // would otherwise refill the list for ever.

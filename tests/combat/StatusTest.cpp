@@ -21,6 +21,12 @@ Props : effect #1 {
 ForbidSkill : effect #2001 {
     TypeID = 100
 }
+Row : effect #11 {
+    TypeID = 5
+    Cry : level #11001 {
+        Params = 66001
+    }
+}
 )";
 
 const char* const STATUSES = R"(
@@ -135,6 +141,10 @@ Zero : status #65001 {
 TwoProps : status #66001 {
     Time = -1
     Effect = 1001, 2001, 1002
+}
+Cry : status #67001 {
+    Time = -1
+    Effect = 11001, 1002
 }
 )";
 
@@ -304,6 +314,19 @@ TEST_F(StatusTest, EffectsOfOneAddRecalculateOnce)
     EXPECT_EQ(test::g_ThingTrace.nUpdateViews - nBefore, 4);
     EXPECT_GT(m_pCrt->GetCrtPropNum(CrtProp::MaxHP), 200) << "100 base, 100 bonus and a share";
     EXPECT_EQ(m_pCrt->IsRecalcPending(), 0);
+}
+
+TEST_F(StatusTest, AStatusAddedWhileAnotherStartsWaitsForTheOuterRecalculation)
+{
+    // The row effect gives its own hero a status while the outer one is still starting.
+    TestCreature* pHero = Crt(ThingKind::Actor, {95, 93});
+    Tick(5);
+    const int nBefore = test::g_ThingTrace.nUpdateViews;
+    ASSERT_TRUE(Part(pHero)->AddStatus(67001, 0));
+    EXPECT_EQ(Held(pHero), (std::vector<int32_t>{66001, 67001}));
+    // Four properties added, one recalculation at the end.
+    EXPECT_EQ(test::g_ThingTrace.nUpdateViews - nBefore, 5);
+    EXPECT_EQ(pHero->IsRecalcPending(), 0);
 }
 
 TEST_F(StatusTest, AnEffectThatCannotStartRefusesTheStatus)

@@ -1,9 +1,12 @@
 #include "scene/SceneMgr.h"
 
+#include <algorithm>
+
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "world/MapThing.h"
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
@@ -18,6 +21,8 @@ CSceneMgr::CSceneMgr()
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
     g_pThingSceneHost = this;
+    m_pPrevEffectHost = g_pEffectSceneHost;
+    g_pEffectSceneHost = this;
 }
 
 CSceneMgr::~CSceneMgr()
@@ -26,6 +31,17 @@ CSceneMgr::~CSceneMgr()
         g_pMapSceneHost = m_pPrevHost;
     if (g_pThingSceneHost == this)
         g_pThingSceneHost = m_pPrevThingHost;
+    if (g_pEffectSceneHost == this)
+        g_pEffectSceneHost = m_pPrevEffectHost;
+}
+
+void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
+{
+    const size_t nFirst = vecOut.size();
+    for (const auto& [lUID, pThing] : m_Things.GetThings())
+        vecOut.push_back(pThing);
+    std::sort(vecOut.begin() + static_cast<std::ptrdiff_t>(nFirst), vecOut.end(),
+              [](IMapThing* a, IMapThing* b) { return a->GetUID() < b->GetUID(); });
 }
 
 bool CSceneMgr::Init()

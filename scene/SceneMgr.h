@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "combat/EffectSceneHost.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneMgrThing.h"
@@ -23,7 +24,7 @@ struct SceneInfo {
     POINT m_ptLines[LINE_COUNT] = {{87, 91}, {87, 93}, {87, 95}, {87, 97}, {87, 99}};
 };
 
-class CSceneMgr : public IMapSceneHost, public IThingSceneHost {
+class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
 public:
     CSceneMgr();
     ~CSceneMgr();
@@ -44,6 +45,9 @@ public:
     bool RemoveThing(IMapThing* pThing) override { return m_Things.RemoveThing(pThing); }
     IMapThing* GetThing(int32_t lUID) override { return m_Things.GetThing(lUID); }
     CSceneMgrThing& GetThingRegistry() { return m_Things; }
+    // The registry's things by UID, so effects that walk them do so in a fixed order.
+    void GetThings(std::vector<IMapThing*>& vecOut) override;
+    RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
 
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
     // All four edges included; false while no scene is loaded.
@@ -56,6 +60,7 @@ public:
 private:
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
+    IEffectSceneHost* m_pPrevEffectHost = nullptr;
     CSceneMgrThing m_Things;
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;

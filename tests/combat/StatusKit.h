@@ -1,5 +1,5 @@
 // The headless world with the status manager loaded from scripts the test writes (or the
-// sample packs), creatures that own a status part, and a scene host for the effects.
+// sample packs) and creatures that own a status part; the scene manager hosts the effects.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,16 +14,6 @@
 #include "tools/MemFileSystem.h"
 
 namespace test {
-
-class SceneEffectHost : public IEffectSceneHost {
-public:
-    void GetThings(std::vector<IMapThing*>& vecOut) override
-    {
-        for (const auto& [lUID, pThing] : g_pSceneMgr->GetThingRegistry().GetThings())
-            vecOut.push_back(pThing);
-    }
-    RECT GetBattleRect() override { return g_pSceneMgr->GetSceneInfo().m_rcBattle; }
-};
 
 // A skill or AI part that only counts its pauses.
 class CountingPart : public ICreaturePart {
@@ -50,14 +40,12 @@ protected:
         m_pOldLoader = g_pScriptUpdate;
         m_loader.SetSource(&m_files);
         g_pScriptUpdate = &m_loader;
-        g_pEffectSceneHost = &m_host;
     }
     void TearDown() override
     {
         if (m_bReady) {
             WorldTest::TearDown();
             g_pStatusMgr->Release();  // what the creatures' parts released goes too
-            g_pEffectSceneHost = nullptr;
             g_pScriptUpdate = m_pOldLoader;
         }
     }
@@ -104,7 +92,6 @@ protected:
 
     tools::MemFileSystem m_files;
     kx::CScriptUpdateMgr m_loader{nullptr};
-    SceneEffectHost m_host;
 
 private:
     IScriptUpdateMgr* m_pOldLoader = nullptr;

@@ -281,3 +281,25 @@ TEST_F(ThingLifeTest, ThingsWithoutAViewAnswerWithTheUnsetPointAndDoNothing)
 }
 
 }  // namespace
+
+TEST_F(ThingLifeTest, AViewStillDyingWhenTheSceneClosesGoesWithTheMap)
+{
+    test::TestCreature* pDone = NewCreature(ThingKind::Monster);
+    test::TestCreature* pLate = NewCreature(ThingKind::Monster);
+    ASSERT_NE(pDone, nullptr);
+    ASSERT_NE(pLate, nullptr);
+    CCreatureView* pDoneView = static_cast<CCreatureView*>(pDone->GetView());
+    CCreatureView* pLateView = static_cast<CCreatureView*>(pLate->GetView());
+    pDoneView->AddWatch(&pDoneView);
+    pLateView->AddWatch(&pLateView);
+    pDone->Die();
+    Tick(CCreatureView::TICK_MS * (CCreatureView::DIE_TICKS + 2));
+    EXPECT_EQ(pDoneView, nullptr) << "a death played out deletes its view";
+    pLate->Die();
+    Tick(100);
+    ASSERT_NE(pLateView, nullptr);
+    const size_t nErrors = m_log.errors.size();
+    g_pSceneMgr->Release();
+    EXPECT_EQ(pLateView, nullptr);
+    EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);
+}

@@ -583,7 +583,7 @@ TEST_F(SkillTest, AStartedManagerAnswersTheViewsUntilItGoes)
     IViewSkillHost* pOld = g_pViewSkillHost;
     {
         CSkillMgr mgr;
-        ASSERT_TRUE(mgr.Init());
+        ASSERT_TRUE(StartMgr(mgr));
         ASSERT_EQ(g_pViewSkillHost, &mgr);
         EXPECT_EQ(g_pViewSkillHost->GetSkillParam(&s, SKILL_PARAM_VIEW_ACT_ID, nullptr), 8);
         EXPECT_EQ(g_pViewSkillHost->GetSkillParam(nullptr, SKILL_PARAM_VIEW_ACT_ID, nullptr), 0);
@@ -614,7 +614,7 @@ TEST_F(SkillTest, AMonsterCastReachesTheHeroThroughItsViewAndTheHitQueue)
     ASSERT_TRUE(s.Init());
     IViewSkillHost* pOldHost = g_pViewSkillHost;
     CSkillMgr mgr;
-    ASSERT_TRUE(mgr.Init());
+    ASSERT_TRUE(StartMgr(mgr));
     skill_test::g_pHitMgr = &mgr;
     g_ObjStart = ObjStart::HitAndGo;
     const int32_t lHP = pHero->GetCrtPropNum(CrtProp::HP);

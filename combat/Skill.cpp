@@ -96,9 +96,10 @@ void CSkill::SetViewActFrame(std::span<const int32_t> values)
 
 bool CSkill::Init()
 {
-    // The stored range: enhancements never widen the tiles.
-    const int32_t lMax = std::min(m_lParam[SkillParam::GunShotMax], SKILL_GUNSHOT_MAX);
-    const int32_t lWidth = m_lParam[SkillParam::GunShotWidth];
+    // The stored range: enhancements never widen the tiles. Both ends are capped, so no file
+    // value can negate past int32 or grow the list without bound.
+    const int32_t lMax = std::clamp(m_lParam[SkillParam::GunShotMax], -SKILL_GUNSHOT_MAX, SKILL_GUNSHOT_MAX);
+    const int32_t lWidth = std::min(m_lParam[SkillParam::GunShotWidth], SKILL_GUNSHOT_WIDTH_MAX);
     int32_t lLow = 0, lHigh = 0;
     switch (m_lParam[SkillParam::AttackDir]) {
     case 0: lLow = -lMax; lHigh = -1; break;

@@ -26,6 +26,8 @@ constexpr int32_t SKILL_PROGRAM_ACTIVE = 3;
 
 // The widest range a level may have, in columns.
 constexpr int32_t SKILL_GUNSHOT_MAX = 32;
+// The most rows its attack tiles reach on each side of the caster's row.
+constexpr int32_t SKILL_GUNSHOT_WIDTH_MAX = 32;
 // ViewActFrame: first frame, end frame, hit frame, then per-frame delays.
 constexpr int32_t SKILL_VIEW_FRAME_HEAD = 3;
 constexpr int32_t SKILL_VIEW_FRAME_MAX = SKILL_VIEW_FRAME_HEAD + 30;

@@ -2,6 +2,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillHitQueue.h"
+#include "combat/SkillMgrScript.h"
 #include "combat/SkillParam.h"
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
@@ -13,6 +14,7 @@ CSkillMgr::~CSkillMgr()
     if (g_pViewSkillHost == this)
         g_pViewSkillHost = nullptr;
     delete m_pHitQueue;
+    delete m_pScript;
 }
 
 bool CSkillMgr::Init()
@@ -20,7 +22,13 @@ bool CSkillMgr::Init()
     KX_LOG("[CSkillMgr] Create...");
     // A queue from an earlier start may still hold a timer; its destructor takes it off.
     delete m_pHitQueue;
+    delete m_pScript;
+    ClearScripts();
+    m_pScript = new CSkillMgrScript(*this);
     m_pHitQueue = new CSkillHitQueue;
+    // The loader has logged which file failed; a half-read manager is never used.
+    if (!m_pScript->LoadScript())
+        return false;
     if (!m_pHitQueue->Start())
         return false;
     g_pViewSkillHost = this;

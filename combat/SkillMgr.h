@@ -13,6 +13,7 @@
 class ICreature;
 class CSkillHitQueue;
 class CSkillHitRecord;
+class CSkillMgrScript;
 class IMapThing;
 class ISkillPart;
 
@@ -27,8 +28,11 @@ public:
     CSkillMgr(const CSkillMgr&) = delete;
     CSkillMgr& operator=(const CSkillMgr&) = delete;
 
-    // A second call starts a fresh hit queue on the world axis of the moment.
+    // Reads the five skill files and starts the hit queue; false when a file fails, after the
+    // line naming it. A second call reads every file afresh and starts a fresh queue on the world
+    // axis of the moment.
     bool Init();
+    CSkillMgrScript* GetScript() const { return m_pScript; }
 
     int32_t GetSkillParam(CSkill* pSkill, int32_t lParam, const SActHitData* pHitData) override;
     const SActSkillData* GetViewActFrame(CSkill* pSkill) override;
@@ -85,6 +89,7 @@ public:
     void ClearScripts();
 
 private:
+    CSkillMgrScript* m_pScript = nullptr;
     CSkillHitQueue* m_pHitQueue = nullptr;
     int m_lPause = 0;
     PauseHookFn m_pfnPauseHook = nullptr;

@@ -437,6 +437,19 @@ TEST_F(StartUpTest, AMissingEffectScriptStopsStartUpAtTheStatusManager)
     EXPECT_EQ(g_GameApp.m_bInited, 0);
 }
 
+TEST_F(StartUpTest, AMissingSkillScriptStopsStartUpAtTheSkillManager)
+{
+    EXPECT_FALSE(Start(Refuse::None, "Script", "SkillObj.res"));
+    const std::string strLog = Log();
+    EXPECT_NE(strLog.find("[CStatusMgr] Over"), std::string::npos) << strLog;
+    const size_t nInit = strLog.find("CSkillMgrScript::Create, LoadScript [SkillObj.res] false!");
+    ASSERT_NE(nInit, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pSkillMgr->Init() false", nInit), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CSkillMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CContainerMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
+}
+
 class FrameTest : public StartUpTest {
 protected:
     void SetUp() override

@@ -13,6 +13,7 @@
 
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillMgr.h"
+#include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "display/ResLoader.h"
 #include "engine/CallbackObj.h"
@@ -643,6 +644,7 @@ TEST_F(HitQueueTest, PauseHoldsTheQueueUntilEveryPauseIsGivenBack)
 {
     m_pQueue.reset();
     CSkillMgr mgr;
+    g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();  // the sample skill files
     ASSERT_TRUE(mgr.Init());
     ASSERT_NE(mgr.GetHitQueue(), nullptr);
     pause_hook::g_pMgr = &mgr;

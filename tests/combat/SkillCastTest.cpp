@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "display/BasicMgr.h"
+#include "display/UIImage.h"
+#include "engine/Canvas.h"
 #include "tests/combat/SkillKit.h"
 #include "world/FunThing.h"
 
@@ -583,7 +586,7 @@ TEST_F(SkillTest, AStartedManagerAnswersTheViewsUntilItGoes)
     IViewSkillHost* pOld = g_pViewSkillHost;
     {
         CSkillMgr mgr;
-        ASSERT_TRUE(mgr.Init());
+        ASSERT_TRUE(StartMgr(mgr));
         ASSERT_EQ(g_pViewSkillHost, &mgr);
         EXPECT_EQ(g_pViewSkillHost->GetSkillParam(&s, SKILL_PARAM_VIEW_ACT_ID, nullptr), 8);
         EXPECT_EQ(g_pViewSkillHost->GetSkillParam(nullptr, SKILL_PARAM_VIEW_ACT_ID, nullptr), 0);
@@ -602,19 +605,99 @@ namespace {
 
 // A monster's cast on Battle01, from the act to the hit: the view starts the attack, its hit
 // frame fires the level, the object queues its hit, and the queue lands it a tick later. The
-// test views run no action frames, so the test calls the hit frame's fire itself.
-TEST_F(SkillTest, AMonsterCastReachesTheHeroThroughItsViewAndTheHitQueue)
+// test views run no action frames, so the test calls the hit frame's fire itself. The moment
+// the hero flashes is saved for a person to look at.
+class SkillCastShotTest : public SkillTest {
+protected:
+    void SetUp() override
+    {
+        SkillTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        // The HP bar pictures, as the basic manager loads them at start-up.
+        g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
+        g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
+        m_pBitmap = g_pCanvasMgr->CreateIBitmap();
+        ASSERT_TRUE(m_pBitmap && m_pBitmap->Create(g_GlobalSetting.m_lWidth, g_GlobalSetting.m_lHeight));
+        m_pScreen = g_pCanvasMgr->CreateICanvas();
+        ASSERT_NE(m_pScreen, nullptr);
+        m_pScreen->SetTarget(m_pBitmap);
+    }
+    void TearDown() override
+    {
+        if (m_pScreen)
+            m_pScreen->Release();
+        if (m_pBitmap)
+            m_pBitmap->Release();
+        Fun_ReleaseUIImage(g_pBloodBack);
+        Fun_ReleaseUIImage(g_pBlood);
+        g_pBloodBack = nullptr;
+        g_pBlood = nullptr;
+        SkillTest::TearDown();
+    }
+
+    // The kit's creatures wear no parts; these wear their look's.
+    test::TestCreature* Dressed(ThingKind eKind, POINT ptTile)
+    {
+        test::TestCreature* p = Crt(eKind, ptTile);
+        if (!p)
+            return nullptr;
+        const int32_t lLook = eKind == ThingKind::Actor ? test::world_kit::HERO_LOOK : test::world_kit::MONSTER_LOOK;
+        int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+        EXPECT_TRUE(g_ResLoader.GetLookParts(lLook, ids, alphas, shifts));
+        test::TestView* pView = p->GetTestView();
+        for (int32_t i = 0; i < VIEW_PARTS; ++i) {
+            pView->CmdSetDefaultBodyPart(i, ids[i]);
+            pView->CmdSetBodyPartParam(i, shifts[i]);
+        }
+        pView->OnEnterViewport(true);  // it came into view bare: the parts load now
+        return p;
+    }
+    static POINT ScreenPoint(test::TestCreature* p)
+    {
+        test::TestView* pView = p->GetTestView();
+        POINT ptOffset{0, 0};
+        pView->GetTileOffset(ptOffset);
+        const POINT pt = g_pMapMgr->TileToScreen(pView->GetTile());
+        return POINT{pt.x + ptOffset.x, pt.y + ptOffset.y - pView->GetItemPropNum(ViewProp::Height)};
+    }
+    void DrawFrame(std::initializer_list<test::TestCreature*> crts)
+    {
+        m_pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(m_pScreen);
+        for (test::TestCreature* p : crts) {
+            const POINT pt = ScreenPoint(p);
+            p->GetTestView()->DrawLookParts(m_pScreen, pt, 0);
+            p->GetTestView()->DrawHPBar(m_pScreen, pt);
+        }
+        g_pMapMgr->DrawTopLayer(m_pScreen);
+    }
+    std::vector<uint16_t> Grab(const RECT& rc)
+    {
+        std::vector<uint16_t> pixels;
+        for (LONG y = rc.top; y < rc.bottom; ++y)
+            for (LONG x = rc.left; x < rc.right; ++x)
+                pixels.push_back(m_pScreen->GetPixel(x, y));
+        return pixels;
+    }
+
+    IBitmap* m_pBitmap = nullptr;
+    ICanvas* m_pScreen = nullptr;
+};
+
+TEST_F(SkillCastShotTest, AMonsterCastReachesTheHeroThroughItsViewAndTheHitQueue)
 {
-    test::TestCreature* pMonster = Crt(ThingKind::Monster, POINT{96, 95});
-    test::TestCreature* pHero = Crt(ThingKind::Actor, POINT{97, 95});
+    test::TestCreature* pMonster = Dressed(ThingKind::Monster, POINT{96, 95});
+    test::TestCreature* pHero = Dressed(ThingKind::Actor, POINT{97, 95});
     ASSERT_TRUE(pMonster && pHero);
+    Tick(700);  // faded in
     CSkillActive s;
     MeleeDefaults(s);
     s.SetParam(SkillParam::ViewActID, 8);  // the attack
     ASSERT_TRUE(s.Init());
     IViewSkillHost* pOldHost = g_pViewSkillHost;
     CSkillMgr mgr;
-    ASSERT_TRUE(mgr.Init());
+    ASSERT_TRUE(StartMgr(mgr));
     skill_test::g_pHitMgr = &mgr;
     g_ObjStart = ObjStart::HitAndGo;
     const int32_t lHP = pHero->GetCrtPropNum(CrtProp::HP);
@@ -630,6 +713,22 @@ TEST_F(SkillTest, AMonsterCastReachesTheHeroThroughItsViewAndTheHitQueue)
     Tick(10);
     EXPECT_LT(pHero->GetCrtPropNum(CrtProp::HP), lHP);
     EXPECT_GT(pHero->GetTestView()->GetHurtTick(), 0) << "the hurt flash";
+
+    // The flash shows: the hero's body is drawn brighter than once it has passed.
+    const POINT pt = ScreenPoint(pHero);
+    ASSERT_TRUE(pt.x > 64 && pt.x < g_GlobalSetting.m_lWidth - 64 && pt.y > 100) << pt.x << "," << pt.y;
+    const RECT rcBody{pt.x - 40, pt.y - 80, pt.x + 40, pt.y + 10};
+    DrawFrame({pMonster, pHero});
+    EXPECT_TRUE(m_pScreen->SaveToFile((std::string(test::OutputFolder()) + "/skill_cast_hit.bmp").c_str()));
+    const std::vector<uint16_t> flashing = Grab(rcBody);
+    Tick(3000);
+    ASSERT_EQ(pHero->GetTestView()->GetHurtTick(), 0);
+    DrawFrame({pMonster, pHero});
+    const std::vector<uint16_t> plain = Grab(rcBody);
+    size_t uChanged = 0;
+    for (size_t i = 0; i < flashing.size(); ++i)
+        uChanged += flashing[i] != plain[i];
+    EXPECT_GT(uChanged, 200u);
 
     skill_test::g_pHitMgr = nullptr;
     g_ObjStart = ObjStart::Ok;

@@ -15,6 +15,7 @@
 #include "combat/SkillHost.h"
 #include "combat/SkillMgr.h"
 #include "combat/SkillObjStart.h"
+#include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "engine/EventServer.h"
 #include "engine/Sound.h"
@@ -218,6 +219,12 @@ protected:
         return p;
     }
     static void SetHP(test::TestCreature* p, int32_t lHP) { p->SetRawProp(CrtProp::HP, lHP); }
+    // A manager of its own, started on the sample skill files.
+    bool StartMgr(CSkillMgr& mgr)
+    {
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        return g_pScriptUpdate && mgr.Init();
+    }
 
     // An active level hitting enemies one column towards higher x, spawning the test object.
     static void MeleeDefaults(CSkill& s)

@@ -1,17 +1,21 @@
 // The skill script readers: what each file puts into the manager, and the files they refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "combat/SkillMgr.h"
+#include "combat/MapCastData.h"
 #include "combat/SkillMgrScript.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/ScriptUpdateMgr.h"
+#include "tests/combat/SkillKit.h"
 #include "tests/support/WorldKit.h"
 #include "tools/MemFileSystem.h"
 
@@ -85,8 +89,13 @@ protected:
         WorldTest::TearDown();
     }
 
-    // The working set with the given files replaced.
+    // The working set with the given files replaced, read by the test's own loader.
     bool Load(const std::map<std::string, std::string>& replaced = {})
+    {
+        AddFiles(replaced);
+        return m_script.LoadScript();
+    }
+    void AddFiles(const std::map<std::string, std::string>& replaced = {})
     {
         std::map<std::string, std::string> files = {
             {"SkillLv.cse", SKILL_LV},         {"Skill.res", SKILL},
@@ -97,7 +106,6 @@ protected:
             files[strName] = strText;
         for (const auto& [strName, strText] : files)
             m_files.Add(strName, std::vector<uint8_t>(strText.begin(), strText.end()));
-        return m_script.LoadScript();
     }
     bool LoadSkill(const std::string& strSkill) { return Load({{"Skill.res", strSkill}}); }
     std::string Errors() const { return ::testing::PrintToString(m_log.errors); }
@@ -294,6 +302,152 @@ TEST_F(SkillScriptTest, SampleSetLoads)
     EXPECT_NE(m_script.GetSkillObjInfo(5001), nullptr);
     EXPECT_NE(m_mgr.GetSkillAddEff(104001), nullptr);
     EXPECT_TRUE(m_log.errors.empty()) << Errors();
+}
+
+// Start-up reads the five files through the manager's own reader. A second start reads them
+// afresh, so nothing counts as given twice, and a file that cannot be read stops the start
+// after the line naming it, with what came before it read and nothing after.
+TEST_F(SkillScriptTest, InitReadsEveryFileAfreshAndStopsAtTheFirstMissing)
+{
+    AddFiles();
+    for (int nStart = 1; nStart <= 2; ++nStart) {
+        SCOPED_TRACE(nStart);
+        ASSERT_TRUE(m_mgr.Init()) << Errors();
+        ASSERT_NE(m_mgr.GetScript(), nullptr);
+        EXPECT_EQ(m_mgr.GetSkillLvNum(5), 2);
+        EXPECT_EQ(m_mgr.GetScript()->GetSkillLvValue(3), 400);
+        EXPECT_NE(m_mgr.GetScript()->GetSkillObjInfo(5001), nullptr);
+        EXPECT_NE(m_mgr.GetSkillAddEff(7001), nullptr);
+        EXPECT_NE(m_mgr.GetSkillObjAddEff(8001), nullptr);
+        EXPECT_NE(m_mgr.GetHitQueue(), nullptr);
+        ASSERT_FALSE(m_log.lines.empty());
+        EXPECT_EQ(m_log.lines.back(), "[CSkillMgr] Over");
+    }
+    EXPECT_TRUE(m_log.errors.empty()) << Errors();
+
+    struct Case {
+        const char* szFile;
+        int32_t lLevels;  // of skill 5, read before the missing file
+        bool bObj;        // the skill-object record was read
+        bool bAddEff;     // and the skill enhancement
+    } cases[] = {
+        {"SkillLv.cse", 0, false, false},    {"Skill.res", 0, false, false},
+        {"SkillObj.res", 2, false, false},   {"SkillAddEff.res", 2, true, false},
+        {"SkillObjAddEff.res", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFile);
+        AddFiles();
+        m_files.Remove(c.szFile);
+        m_log.errors.clear();
+        m_log.lines.clear();
+        EXPECT_FALSE(m_mgr.Init());
+        EXPECT_TRUE(m_log.HasError(std::string("CSkillMgrScript::Create, LoadScript [") + c.szFile + "] false!"))
+            << Errors();
+        EXPECT_EQ(std::count(m_log.lines.begin(), m_log.lines.end(), "[CSkillMgr] Over"), 0);
+        EXPECT_EQ(m_mgr.GetSkillLvNum(5), c.lLevels);
+        EXPECT_EQ(m_mgr.GetSkillObjInfo(5001) != nullptr, c.bObj);
+        EXPECT_EQ(m_mgr.GetSkillAddEff(7001) != nullptr, c.bAddEff);
+        EXPECT_EQ(m_mgr.GetSkillObjAddEff(8001), nullptr);
+    }
+}
+
+TEST_F(SkillScriptTest, LookupsServeWhatWasReadAndLogOnlyKeysOutsideIt)
+{
+    AddFiles({{"Skill.res", "A #5 {\n Lv1 #5001 {\n }\n Lv2 #5002 {\n }\n Lv3 #5003 {\n }\n}\n"}});
+    ASSERT_TRUE(m_mgr.Init()) << Errors();
+    // 获取技能增强效果失败 %d, 获取技能实体增强效果失败 %d
+    const char* const szAddEff = "\xbb\xf1\xc8\xa1\xbc\xbc\xc4\xdc\xd4\xf6\xc7\xbf\xd0\xa7\xb9\xfb\xca\xa7\xb0\xdc %d";
+    const char* const szObjAddEff =
+        "\xbb\xf1\xc8\xa1\xbc\xbc\xc4\xdc\xca\xb5\xcc\xe5\xd4\xf6\xc7\xbf\xd0\xa7\xb9\xfb\xca\xa7\xb0\xdc %d";
+    auto key = [](const CSkill* p) { return p ? p->GetKey() : 0; };
+    auto found = [](const CSkillEnhance* p) { return p ? 1 : 0; };
+    struct Case {
+        const char* szWhat;
+        std::function<int32_t()> fnAsk;
+        int32_t lWant;        // a level's key, a count, or 1 for a record found
+        std::string strLine;  // the one error line, or none
+    };
+    const Case cases[] = {
+        {"5001 is level 1 of skill 5", [&] { return key(m_mgr.GetSkill(5001)); }, 5001, ""},
+        {"5003 its last level", [&] { return key(m_mgr.GetSkill(5003)); }, 5003, ""},
+        {"5000 no level 0", [&] { return key(m_mgr.GetSkill(5000)); }, 0, ""},
+        {"5004 past the last level", [&] { return key(m_mgr.GetSkill(5004)); }, 0, ""},
+        {"6001 a skill never read", [&] { return key(m_mgr.GetSkill(6001)); }, 0, ""},
+        {"the first level by id", [&] { return key(m_mgr.GetSkillFirstLv(5)); }, 5001, ""},
+        {"levels of skill 5", [&] { return m_mgr.GetSkillLvNum(5); }, 3, ""},
+        {"levels of id 0", [&] { return m_mgr.GetSkillLvNum(0); }, 0, ""},
+        {"levels of id 1000", [&] { return m_mgr.GetSkillLvNum(1000); }, 0, ""},
+        {"enhancement 7001", [&] { return found(m_mgr.GetSkillAddEff(7001)); }, 1, ""},
+        {"enhancement 300: main id 0", [&] { return found(m_mgr.GetSkillAddEff(300)); }, 0, Printf(szAddEff, 300)},
+        {"enhancement 7002: main 7 has one record", [&] { return found(m_mgr.GetSkillAddEff(7002)); }, 0,
+         Printf(szAddEff, 7002)},
+        {"enhancement 7000: level 0", [&] { return found(m_mgr.GetSkillAddEff(7000)); }, 0, Printf(szAddEff, 7000)},
+        {"enhancement 9001: main 9 never read", [&] { return found(m_mgr.GetSkillAddEff(9001)); }, 0, ""},
+        {"enhancement 1000001: main 1000", [&] { return found(m_mgr.GetSkillAddEff(1000001)); }, 0,
+         Printf(szAddEff, 1000001)},
+        {"object enhancement 8001", [&] { return found(m_mgr.GetSkillObjAddEff(8001)); }, 1, ""},
+        {"object enhancement 300", [&] { return found(m_mgr.GetSkillObjAddEff(300)); }, 0, Printf(szObjAddEff, 300)},
+        {"object enhancement 8002", [&] { return found(m_mgr.GetSkillObjAddEff(8002)); }, 0,
+         Printf(szObjAddEff, 8002)},
+        {"object enhancement 7001: main 7 is the other file's", [&] { return found(m_mgr.GetSkillObjAddEff(7001)); }, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        m_log.errors.clear();
+        EXPECT_EQ(c.fnAsk(), c.lWant);
+        if (c.strLine.empty())
+            EXPECT_TRUE(m_log.errors.empty()) << Errors();
+        else
+            EXPECT_EQ(m_log.errors, std::vector<std::string>{c.strLine});
+    }
+}
+
+// A level whose record has a Type without a class spawns nothing, and its fire fails; the
+// same level shape with a Type that has one spawns it.
+TEST_F(SkillScriptTest, ALevelWhoseObjectIsOfTypeThreeFailsItsFire)
+{
+    AddFiles({{"Skill.res", "A #5 {\n ProgramType = 2\n Lv1 #5001 {\n }\n Lv2 #5002 {\n  SkillObjID = 6002\n }\n}\n"
+                            "B #6 {\n ProgramType = 3\n Lv1 #6001 {\n }\n Lv2 #6002 {\n  SkillObjID = 6002\n }\n}\n"},
+              {"SkillObj.res", "G {\n A #5001 {\n  Type = 3\n }\n B #6001 {\n  Type = 3\n }\n"
+                               " C #6002 {\n  Type = 50\n }\n}\n"}});
+    ASSERT_TRUE(m_mgr.Init()) << Errors();
+    // The levels spawn through the global manager; this one stands in for it here.
+    struct Swap {
+        CSkillMgr* pOldMgr = g_pSkillMgr;
+        CSkillMgr::SkillObjAllocFn oldClass =
+            CSkillMgr::SetSkillObjClass(50, [] { return static_cast<ISkillObj*>(new skill_test::TestSkillObj); });
+        explicit Swap(CSkillMgr* pMgr) { g_pSkillMgr = pMgr; }
+        ~Swap()
+        {
+            skill_test::g_ObjStart = skill_test::ObjStart::Ok;
+            CSkillMgr::SetSkillObjClass(50, oldClass);
+            g_pSkillMgr = pOldMgr;
+        }
+    } swap(&m_mgr);
+    skill_test::g_Trace = {};
+    skill_test::g_ObjStart = skill_test::ObjStart::DeleteSelf;
+    struct Case {
+        int32_t lKey;
+        bool bFired;
+        int nStarts;  // objects started so far
+    } cases[] = {{6001, false, 0}, {6002, true, 1}, {5001, false, 1}, {5002, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lKey);
+        CSkill* pSkill = m_mgr.GetSkill(c.lKey);
+        ASSERT_NE(pSkill, nullptr);
+        if (pSkill->GetParam(SkillParam::ProgramType) == SKILL_PROGRAM_PLAYER) {
+            SMapCastData cast{};
+            cast.lCamp = 2;
+            EXPECT_EQ(pSkill->CastByPlayer(&cast), c.bFired);
+        } else {
+            SActAttackData attack{};
+            attack.pSkill = pSkill;
+            EXPECT_EQ(pSkill->Fire(&attack), c.bFired);
+        }
+        EXPECT_EQ(skill_test::g_Trace.nObjStarts, c.nStarts);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // fills, and the classes' own work (tiles and targets, factories, the data model's setters).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,40 @@ TEST(Skill, ARangeAbove32IsKept32)
     EXPECT_EQ(s.GetParam(SkillParam::GunShotMax), 32);
     ASSERT_EQ(s.GetAttTiles().size(), 32u);
     EXPECT_EQ(s.GetAttTiles().back().x, 32);
+}
+
+// Range and width come from the file as they stand: the extremes make no tiles, or the capped
+// ones, never an endless list.
+TEST(Skill, ExtremeRangesAndWidthsMakeAtMostTheCappedTiles)
+{
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t lMax, lWidth, lDir;
+        size_t uTiles;
+        POINT ptLast;
+    };
+    const Case cases[] = {
+        {MIN, 0, 0, 0, {}},
+        {MIN, 0, 2, 0, {}},
+        {1, MAX, 1, 65, {1, 64}},
+        {MAX, MAX, 2, 65 * 65, {32, 64}},
+        {1, MIN, 1, 1, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lMax << " " << c.lWidth << " " << c.lDir);
+        CSkillActive s;
+        s.SetParam(SkillParam::GunShotMax, c.lMax);
+        s.SetParam(SkillParam::GunShotWidth, c.lWidth);
+        s.SetParam(SkillParam::AttackDir, c.lDir);
+        s.SetParam(SkillParam::TargerSort, 1);
+        ASSERT_TRUE(s.Init());
+        ASSERT_EQ(s.GetAttTiles().size(), c.uTiles);
+        if (c.uTiles > 0) {
+            EXPECT_EQ(s.GetAttTiles().back().x, c.ptLast.x);
+            EXPECT_EQ(s.GetAttTiles().back().y, c.ptLast.y);
+        }
+    }
 }
 
 TEST(Skill, TheFactoryMakesTheClassOfEachProgramType_PassiveAndPlayerPinTheirType)

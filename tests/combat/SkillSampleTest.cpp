@@ -1,0 +1,139 @@
+// The sample skill files as the skill manager reads them at start-up, against what they lean on:
+// every skill the hero and monster tables name is served by its key, and every status, effect,
+// enhancement, summon, object and trap that a level or an enhancement names is defined.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/Skill.h"
+#include "combat/SkillEnhance.h"
+#include "combat/SkillMgr.h"
+#include "combat/SkillMgrScript.h"
+#include "combat/StatusMgrScript.h"
+#include "common/EngineGlobals.h"
+#include "tests/support/WorldKit.h"
+#include "world/ConfigMgr.h"
+
+namespace {
+
+// Enhancement kinds whose values are status ids.
+constexpr int32_t STATUS_KINDS[] = {13, 14, 15};
+
+class SkillSampleTest : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        ASSERT_NE(g_pScriptUpdate, nullptr);
+        ASSERT_TRUE(m_config.Init());
+        ASSERT_TRUE(m_statuses.Create());
+        ASSERT_TRUE(m_mgr.Init()) << ::testing::PrintToString(m_log.errors);
+    }
+
+    // Every level of every skill the manager read.
+    std::vector<const CSkill*> Levels() const
+    {
+        std::vector<const CSkill*> vec;
+        for (int32_t lID = 1; lID < CSkillMgr::MAX_SKILL_ID; ++lID)
+            for (int32_t j = 1; j <= m_mgr.GetSkillLvNum(lID); ++j)
+                vec.push_back(m_mgr.GetSkillByLv(lID, j));
+        return vec;
+    }
+    void ExpectStatus(int32_t lStatus, const std::string& strBy)
+    {
+        ++m_uStatusesNamed;
+        EXPECT_NE(m_statuses.FindStatus(lStatus), nullptr) << strBy << " names status " << lStatus;
+    }
+
+    CConfigMgr m_config;
+    CStatusMgrScript m_statuses;
+    CSkillMgr m_mgr;
+    size_t m_uStatusesNamed = 0;
+};
+
+TEST_F(SkillSampleTest, EverySkillTheHeroAndMonsterTablesNameIsServedByItsKey)
+{
+    for (int32_t c = 0; c < HERO_CLASSES; ++c) {
+        const ST_ActorInfo* pActor = m_config.GetActor(c);
+        ASSERT_NE(pActor, nullptr);
+        SCOPED_TRACE("class " + std::to_string(c));
+        const CSkill* pBasic = m_mgr.GetSkill(pActor->lFirstSkill);
+        ASSERT_NE(pBasic, nullptr) << pActor->lFirstSkill;
+        EXPECT_EQ(pBasic->GetParam(SkillParam::ProgramType), SKILL_PROGRAM_ACTIVE_BASIC);
+        for (int32_t lID : pActor->lSkills)
+            EXPECT_EQ(m_mgr.GetSkillLvNum(lID), 3) << "skill " << lID;
+    }
+    size_t uKeys = 0;
+    for (const auto& [lMonster, m] : m_config.GetMonsters()) {
+        for (int32_t lKey : m.lSkill) {
+            if (lKey <= 0)
+                break;
+            ++uKeys;
+            EXPECT_NE(m_mgr.GetSkill(lKey), nullptr) << "monster " << lMonster << " skill " << lKey;
+        }
+    }
+    EXPECT_GT(uKeys, 10u);
+    // The gates' skill, asked for by its key.
+    const CSkill* pGate = m_mgr.GetSkill(5001);
+    ASSERT_NE(pGate, nullptr);
+    EXPECT_EQ(pGate->GetParam(SkillParam::ProgramType), SKILL_PROGRAM_PLAYER);
+    EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
+}
+
+TEST_F(SkillSampleTest, EveryStatusEffectEnhancementSummonObjectAndTrapNamedIsDefined)
+{
+    for (const CSkill* pSkill : Levels()) {
+        const std::string strBy = "skill level " + std::to_string(pSkill->GetKey());
+        std::vector<int32_t> vec;
+        for (int32_t lList : {SkillList::SelfStatusID, SkillList::StatusIDBad, SkillList::StatusIDHelp}) {
+            pSkill->GetParamVec(lList, vec);
+            for (int32_t lStatus : vec)
+                ExpectStatus(lStatus, strBy);
+        }
+        pSkill->GetParamVec(SkillList::EffectList, vec);
+        for (int32_t lEffect : vec)
+            EXPECT_NE(m_statuses.FindEffect(lEffect), nullptr) << strBy << " names effect " << lEffect;
+        pSkill->GetParamVec(SkillList::SummonMst, vec);
+        for (int32_t lMonster : vec)
+            EXPECT_NE(m_config.GetMonster(lMonster), nullptr) << strBy << " summons " << lMonster;
+
+        pSkill->GetParamVec(SkillList::SkillAddEffList, vec);
+        for (int32_t lKey : vec) {
+            const CSkillEnhance* pAdd = m_mgr.GetSkillAddEff(lKey);
+            ASSERT_NE(pAdd, nullptr) << strBy << " grants " << lKey;
+            for (int32_t lKind : STATUS_KINDS) {
+                std::vector<int32_t> vecAdded;
+                pAdd->ApplyVec(lKind, vecAdded);
+                for (int32_t lStatus : vecAdded)
+                    ExpectStatus(lStatus, "enhancement " + std::to_string(lKey));
+            }
+        }
+        pSkill->GetParamVec(SkillList::SkillObjAddEffList, vec);
+        for (int32_t lKey : vec)
+            EXPECT_NE(m_mgr.GetSkillObjAddEff(lKey), nullptr) << strBy << " grants " << lKey;
+
+        const int32_t lObj = pSkill->GetParam(SkillParam::SkillObjID);
+        if (lObj <= 0)
+            continue;
+        const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(lObj);
+        ASSERT_NE(pInfo, nullptr) << strBy << " spawns object " << lObj;
+        const int32_t lTrap = pInfo->lParam[8];  // TrapID
+        if (lTrap <= 0)
+            continue;
+        const ST_TrapInfo* pTrap = m_config.GetTrap(lTrap);
+        ASSERT_NE(pTrap, nullptr) << "object " << lObj << " lays trap " << lTrap;
+        for (int32_t i = 0; i < pTrap->lBadStatusCount && i < TRAP_STATUSES; ++i)
+            ExpectStatus(pTrap->lBadStatus[i], "trap " + std::to_string(lTrap));
+        for (int32_t i = 0; i < pTrap->lHelpStatusCount && i < TRAP_STATUSES; ++i)
+            ExpectStatus(pTrap->lHelpStatus[i], "trap " + std::to_string(lTrap));
+    }
+    EXPECT_GT(m_uStatusesNamed, 20u) << "the walk reached the named statuses";
+    EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
+}
+
+}  // namespace

@@ -183,7 +183,10 @@ void XScrollBar::PageDown()
 
 int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
 {
-    if (!IsEnabled() || nButton == MOUSE_RIGHT)
+    // A disabled bar takes nothing, even when its owner hands a press on.
+    if (!IsEnabled())
+        return 0;
+    if (nButton == MOUSE_RIGHT)
         return XControlBase::OnMouseDown(nButton, nMods, x, y);
     m_nRepeatTicks = 0;
     ITimeAxis* pAxis = GetTimeAxis();

@@ -205,6 +205,23 @@ TEST_F(ScrollBarTest, TheOwnerTakesTheWheelOverTheBarAndTheFocusOnClicks)
     EXPECT_EQ(pOwner->m_wheel.size(), 2u);
 }
 
+TEST_F(ScrollBarTest, ThePartsMoveWithTheBarWhenItsWindowSlides)
+{
+    XScrollBar* pBar = Bar(RECT{0, 0, 200, 20}, 0, 0, 100, 0, 50);
+    const RECT rcThumb = pBar->GetThumbRect();
+    m_pWnd->Offset(30, 10);
+    EXPECT_EQ(pBar->GetThumbRect().left, rcThumb.left + 30);
+    EXPECT_EQ(pBar->GetSecondArrowRect().top, 10);
+    Press(rcThumb.left + 32, 15);
+    EXPECT_EQ(pBar->GetPressedPart(), XScrollBar::PART_THUMB);
+    LUp(rcThumb.left + 32, 15);
+    // Disabled, it ignores presses.
+    pBar->Enable(false);
+    EXPECT_EQ(pBar->OnMouseDown(MOUSE_LEFT, 0, 225, 15), 0);
+    EXPECT_EQ(pBar->GetPos(), 50);
+    EXPECT_EQ(m_pDesktop->GetCapture(), nullptr);
+}
+
 TEST_F(ScrollBarTest, KeysStepByLinesPagesAndToTheEnds)
 {
     struct Case {

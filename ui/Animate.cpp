@@ -50,7 +50,10 @@ void XAnimate::SetDelay(int nDelayMs)
 void XAnimate::Play()
 {
     SetFrameIndex(0);
-    m_nSourceX = 0;
+    if (m_nSourceX != 0) {
+        m_nSourceX = 0;
+        Invalidate(nullptr);
+    }
     if (m_nDelay <= 0)
         return;
     AddTimer("XAnimate::Play");

@@ -236,7 +236,10 @@ int XListBox::SetCurSel(int nIndex)
 
 void XListBox::SetScrollBar(XScrollBar* pBar)
 {
-    if (m_pScrollBar && m_pScrollBar != pBar) {
+    // Connected twice, the list would hear every scroll twice.
+    if (pBar == m_pScrollBar)
+        return;
+    if (m_pScrollBar) {
         XScrollBar* pOld = m_pScrollBar;
         RemoveChild(pOld);
         pOld->Destroy();

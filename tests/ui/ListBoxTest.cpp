@@ -143,6 +143,8 @@ TEST_F(ListBoxTest, ClicksSelectTheRowUnderThePointerAndNothingBelowTheLastItem)
 TEST_F(ListBoxTest, TheWheelScrollsALinePerNotchAndPressesOnTheBarScrollTheList)
 {
     XListBox* pList = List({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    // Given its own bar again, the list still hears each scroll once.
+    pList->SetScrollBar(pList->GetScrollBar());
     Move(30, 30);
     Wheel(-2, 30, 30);
     EXPECT_EQ(pList->GetTopIndex(), 2);

@@ -25,8 +25,11 @@ struct SKindInfo {
 constexpr SKindInfo kKinds[] = {
     {"window", UIArtKind::Window, 5},   {"panel", UIArtKind::Panel, 2},
     {"scrollbar", UIArtKind::ScrollBar, 5}, {"busy", UIArtKind::Busy, 2},
-    {"landscape", UIArtKind::Landscape, 5},
+    {"landscape", UIArtKind::Landscape, 5}, {"bar", UIArtKind::Bar, 3},
+    {"coin", UIArtKind::Coin, 2},
 };
+// A bar's ends, which the progress bar draws whole and between which it repeats the middle.
+constexpr int kBarEnd = 10;
 
 struct SRgba {
     double r = 0, g = 0, b = 0, a = 0;  // 0..255
@@ -296,6 +299,55 @@ SPicture PaintBusy(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// A bevelled band, lit from above, with rounded ends inside its 10-pixel end pieces (clear
+// outside the rounding). Every column between the ends is the same, so the middle repeats.
+SPicture PaintBar(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba fill = FromColour(c[0]), light = FromColour(c[1]), shadow = FromColour(c[2]);
+    const double dRadius = std::min({h / 2.0, w / 2.0, kBarEnd / 2.0});
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        // Light on top, fill through the middle, shadow at the bottom.
+        const double v = (y + 0.5) / h;
+        const SRgba body = v < 0.5 ? Mix(light, fill, v * 2) : Mix(fill, shadow, (v - 0.5) * 2);
+        for (int x = 0; x < w; ++x) {
+            const double d = -RoundedDistance(x + 0.5, y + 0.5, 0, 0, w, h, dRadius);
+            SRgba out = d < 1.0 ? Shade(shadow, -30) : body;
+            out.a = d <= 0 ? 0 : 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
+// A coin turning about its upright axis: square frames, the disc narrowing and widening again
+// over the strip, a bright face with a darker rim. Clear around it.
+SPicture PaintCoin(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba face = FromColour(c[0]), rim = FromColour(c[1]);
+    const int s = h;
+    const int nFrames = w / s;
+    constexpr double kPi = 3.14159265358979323846;
+    const double dRadius = s * 0.42;
+    SPicture pic(w, h);
+    for (int f = 0; f < nFrames; ++f) {
+        // Never quite edge-on, so every frame shows some of the coin.
+        const double dSquash = std::max(0.2, std::fabs(std::cos(kPi * f / nFrames)));
+        const double cx = f * s + s / 2.0, cy = s / 2.0;
+        for (int y = 0; y < s; ++y)
+            for (int x = f * s; x < (f + 1) * s; ++x) {
+                const double dx = (x + 0.5 - cx) / dSquash, dy = y + 0.5 - cy;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d > dRadius)
+                    continue;
+                SRgba out = d > dRadius - 3 ? rim : Mix(Shade(face, 40), face, (dy / dRadius + 1) / 2);
+                out.a = 255;
+                pic.At(x, y) = out;
+            }
+    }
+    return pic;
+}
+
 // A view for the gallery: a sky, a low sun with a glow, far hazy hills and near grassy ones.
 SPicture PaintLandscape(int w, int h, const std::vector<uint32_t>& c)
 {
@@ -431,8 +483,16 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
         }
         break;
     case UIArtKind::Busy:
+    case UIArtKind::Coin:
         if (h < 8 || w % h || w / h < 2) {
-            strWhy = "the busy strip is two or more square frames in a row";
+            strWhy = line.eKind == UIArtKind::Busy ? "the busy strip is two or more square frames in a row"
+                                                   : "the coin is two or more square frames in a row";
+            return false;
+        }
+        break;
+    case UIArtKind::Bar:
+        if (w < 2 || h < 2) {
+            strWhy = "a bar is at least 2 x 2";
             return false;
         }
         break;
@@ -537,6 +597,8 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Panel: return PaintPanel(w, h, line.colours);
         case UIArtKind::ScrollBar: return PaintScrollBar(w, h, line.colours);
         case UIArtKind::Busy: return PaintBusy(w, h, line.colours);
+        case UIArtKind::Bar: return PaintBar(w, h, line.colours);
+        case UIArtKind::Coin: return PaintCoin(w, h, line.colours);
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

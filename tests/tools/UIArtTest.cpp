@@ -85,6 +85,8 @@ TEST(UIArt, DescriptionMistakesNameTheirLine)
         {"a.bmp window 30x30 000000,000000,000000,000000,000000", "art.txt:1: a window skin is at least 32 x 32"},
         {"a.bmp scrollbar 340x20 000000,000000,000000,000000,000000", "art.txt:1: the scroll bar is 18 square frames"},
         {"a.bmp busy 100x32 000000,000000", "art.txt:1: the busy strip is two or more square frames"},
+        {"a.tga coin 48x48 000000,000000", "art.txt:1: the coin is two or more square frames"},
+        {"a.bmp bar 1x16 000000,000000,000000", "art.txt:1: a bar is at least 2 x 2"},
         {"a.tga panel 64x64 80000000,000000 extra", "art.txt:1: unexpected text after the colours: extra"},
         {"A.tga panel 64x64 80000000,000000\na.TGA panel 8x8 000000,000000", "art.txt:2: a.TGA is already made at art.txt:1"},
     };
@@ -147,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 10u);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);
@@ -219,4 +221,53 @@ TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
         std::string strError;
         EXPECT_EQ(MakeUIArt(line, strError), MakeUIArt(line, strError)) << line.strFile;
     }
+}
+
+TEST(UIArt, SampleBarsRepeatTheirMiddlesAndTheCoinTurns)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    struct Case {
+        const char* szFile;
+        int w;
+        int h;
+    };
+    const Case cases[] = {{"Common\\Progress\\Frame.bmp", 200, 16},
+                          {"Common\\Progress\\Bar.bmp", 100, 10},
+                          {"Common\\Slide\\Track.bmp", 110, 10},
+                          {"Common\\Slide\\Block.bmp", 10, 16}};
+    for (const Case& c : cases) {
+        const UIArtLine* pLine = Find(lines, c.szFile);
+        ASSERT_NE(pLine, nullptr);
+        const SDecoded d = Decode(*pLine);
+        ASSERT_TRUE(d.bOk);
+        ASSERT_EQ(d.image.nWidth, c.w) << c.szFile;
+        ASSERT_EQ(d.image.nHeight, c.h) << c.szFile;
+        // Rounded ends: the corners are clear, the middle of each end is not.
+        EXPECT_EQ(At(d.image, 0, 0), 0xF81F) << c.szFile;
+        EXPECT_EQ(At(d.image, c.w - 1, c.h - 1), 0xF81F) << c.szFile;
+        EXPECT_NE(At(d.image, 1, c.h / 2), 0xF81F) << c.szFile;
+        // Lit from above.
+        EXPECT_GT(At(d.image, c.w / 2, 1) >> 11, At(d.image, c.w / 2, c.h - 2) >> 11) << c.szFile;
+        // Every column between the 10-pixel ends is alike.
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 10; x < c.w - 10; ++x)
+                ASSERT_EQ(At(d.image, x, y), At(d.image, 10, y)) << c.szFile << " " << x << "," << y;
+    }
+
+    const SDecoded coin = Decode(*Find(lines, "Common\\Ani\\Coin.tga"));
+    ASSERT_EQ(coin.image.nWidth, 192);
+    ASSERT_EQ(coin.image.nHeight, 48);
+    ASSERT_EQ(coin.image.alpha.size(), 192u * 48u);
+    // The coin narrows as it turns: each frame covers less than the one before, up to edge-on.
+    int nLast = 48 * 48;
+    for (int f = 0; f < 3; ++f) {
+        int nCovered = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                nCovered += coin.image.alpha[static_cast<size_t>(y) * 192 + f * 48 + x] ? 1 : 0;
+        EXPECT_GT(nCovered, 100) << f;
+        EXPECT_LT(nCovered, nLast) << f;
+        nLast = nCovered;
+    }
+    EXPECT_EQ(coin.image.alpha[0], 0);
 }

@@ -1,0 +1,526 @@
+#include "ui/ScrollBar.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Canvas.h"
+#include "engine/ResMgr.h"
+#include "engine/TimeAxis.h"
+#include "platform/win/WinApi.h"
+#include "ui/Desktop.h"
+
+namespace {
+
+constexpr int DEFAULT_ARROW = 20;
+// The caps a horizontal thumb keeps at either end, and the rows a vertical one skips.
+constexpr int THUMB_CAP = 7;
+
+bool Contains(const RECT& rc, int x, int y)
+{
+    return PtInRect(&rc, POINT{x, y}) != FALSE;
+}
+
+}  // namespace
+
+XScrollBar::XScrollBar() = default;
+
+XScrollBar::~XScrollBar()
+{
+    RemoveTimers();
+}
+
+XArrowSize XScrollBar::GetDefaultArrowSize()
+{
+    XDesktop* pDesktop = XDesktop::Current();
+    IBitmap* pImage = pDesktop ? pDesktop->GetScrollBarImage() : nullptr;
+    const int h = pImage ? pImage->GetHeight() : 0;
+    if (h <= 0)
+        return XArrowSize{DEFAULT_ARROW, DEFAULT_ARROW};
+    return XArrowSize{h, h};
+}
+
+void XScrollBar::RemoveTimers()
+{
+    // The desktop may already be gone; none is made here.
+    XDesktop* pDesktop = XDesktop::Current();
+    ITimeAxis* pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr;
+    if (!pAxis)
+        return;
+    pAxis->RemoveTimer(TIMER_ARROW, this);
+    pAxis->RemoveTimer(TIMER_TRACK, this);
+}
+
+void XScrollBar::Release()
+{
+    RemoveTimers();
+    XControlBase::Release();
+}
+
+int XScrollBar::IsTransparentAt(int, int)
+{
+    return 0;
+}
+
+void XScrollBar::Offset(int dx, int dy)
+{
+    XControlBase::Offset(dx, dy);
+    OffsetRect(&m_rcThumb, dx, dy);
+    OffsetRect(&m_rcFirst, dx, dy);
+    OffsetRect(&m_rcSecond, dx, dy);
+}
+
+XControlBase* XScrollBar::SetOwner(XControlBase* pOwner)
+{
+    return std::exchange(m_pOwner, pOwner);
+}
+
+IBitmap* XScrollBar::GetImage()
+{
+    if (m_pBackImage)
+        return m_pBackImage;
+    XDesktop* pDesktop = XDesktop::Current();
+    return pDesktop ? pDesktop->GetScrollBarImage() : nullptr;
+}
+
+int XScrollBar::BarLength()
+{
+    return IsVertical() ? GetHeight() : GetWidth();
+}
+
+int XScrollBar::ThumbLength()
+{
+    const int a = ArrowLength();
+    const int nSpan = m_nMax - m_nMin;
+    // A negative page from a script must not make the share a division by zero.
+    const int nWhole = m_nVisibleCount + nSpan;
+    if (nWhole <= 0)
+        return a;
+    const long long nShare = static_cast<long long>(BarLength() - 2 * a) * m_nVisibleCount / nWhole;
+    return std::max(a, static_cast<int>(nShare));
+}
+
+void XScrollBar::UpdateLayout()
+{
+    if (m_nMin == m_nMax)
+        return;
+    const int nSpan = m_nMax - m_nMin;
+    const int t = ThumbLength();
+    const RECT& rc = m_rcRect;
+    if (IsVertical()) {
+        const int ah = m_szArrow.cy;
+        m_rcFirst = RECT{rc.left, rc.top, rc.right, rc.top + ah};
+        m_rcSecond = RECT{rc.left, rc.bottom - ah, rc.right, rc.bottom};
+        const long long nRoom = GetHeight() - 2 * ah - t;
+        const int nTop = rc.top + ah + static_cast<int>(nRoom * (m_nPos - m_nMin) / nSpan);
+        m_rcThumb = RECT{rc.left, nTop, rc.right, nTop + t};
+    } else {
+        const int aw = m_szArrow.cx;
+        m_rcFirst = RECT{rc.left, rc.top, rc.left + aw, rc.bottom};
+        m_rcSecond = RECT{rc.right - aw, rc.top, rc.right, rc.bottom};
+        const long long nRoom = GetWidth() - 2 * aw - t;
+        const int nLeft = rc.left + aw + static_cast<int>(nRoom * (m_nPos - m_nMin) / nSpan);
+        m_rcThumb = RECT{nLeft, rc.top, nLeft + t, rc.bottom};
+    }
+}
+
+void XScrollBar::SetRange(int nMin, int nMax, bool bRedraw)
+{
+    m_nMin = nMin;
+    m_nMax = std::max(nMin, nMax);
+    if (bRedraw) {
+        UpdateLayout();
+        Invalidate(nullptr);
+    }
+}
+
+void XScrollBar::SetPos(int nPos, bool bRedraw)
+{
+    if (m_nMin == m_nMax) {
+        if (nPos == m_nMin)
+            m_nPos = nPos;
+        return;
+    }
+    if (bRedraw) {
+        UpdateLayout();
+        Invalidate(&m_rcThumb);
+    }
+    m_nPos = std::clamp(nPos, m_nMin, m_nMax);
+    m_sigPosChanged.emit(&m_nPos);
+    if (bRedraw) {
+        UpdateLayout();
+        Invalidate(&m_rcThumb);
+    }
+}
+
+void XScrollBar::LineUp()
+{
+    SetPos(m_nPos - m_nLineStep, true);
+}
+
+void XScrollBar::LineDown()
+{
+    SetPos(m_nPos + m_nLineStep, true);
+}
+
+namespace {
+
+int PageOf(int nVisible)
+{
+    return nVisible / 8 >= 1 ? nVisible - nVisible / 8 : nVisible;
+}
+
+}  // namespace
+
+void XScrollBar::PageUp()
+{
+    SetPos(m_nPos - PageOf(m_nVisibleCount), true);
+}
+
+void XScrollBar::PageDown()
+{
+    SetPos(m_nPos + PageOf(m_nVisibleCount), true);
+}
+
+int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
+{
+    // A disabled bar takes nothing, even when its owner hands a press on.
+    if (!IsEnabled())
+        return 0;
+    if (nButton == MOUSE_RIGHT)
+        return XControlBase::OnMouseDown(nButton, nMods, x, y);
+    m_nRepeatTicks = 0;
+    ITimeAxis* pAxis = GetTimeAxis();
+    if (Contains(m_rcThumb, x, y)) {
+        m_nPressed = PART_THUMB;
+        SetDragStart(x - m_rcThumb.left, y - m_rcThumb.top);
+        Invalidate(&m_rcThumb);
+    } else if (Contains(m_rcFirst, x, y) || Contains(m_rcSecond, x, y)) {
+        const bool bFirst = Contains(m_rcFirst, x, y);
+        m_nPressed = bFirst ? PART_FIRST : PART_SECOND;
+        Invalidate(bFirst ? &m_rcFirst : &m_rcSecond);
+        if (pAxis)
+            pAxis->AddTimer(TIMER_ARROW, this, REPEAT_DELAY_MS, "XScrollBar::OnMouseDown");
+        if (bFirst)
+            LineUp();
+        else
+            LineDown();
+    } else {
+        m_ptPress = POINT{x, y};
+        if (pAxis)
+            pAxis->AddTimer(TIMER_TRACK, this, REPEAT_DELAY_MS, "XScrollBar::OnMouseDown");
+        const bool bBefore = IsVertical() ? y < m_rcThumb.top : x < m_rcThumb.left;
+        m_nPressed = bBefore ? PART_BEFORE : PART_AFTER;
+        if (bBefore)
+            PageUp();
+        else
+            PageDown();
+    }
+    XDesktop* pDesktop = GetDesktop();
+    if (nButton == MOUSE_LEFT) {
+        SetCapture();
+        if (m_pOwner)
+            m_pOwner->SetFocus();
+        else
+            SetFocus();
+        if (IsMovable()) {
+            SetDragStart(x, y);
+            SetDragRect(m_rcRect);
+        }
+    }
+    pDesktop->SetActiveWnd(GetOwnerWnd());
+    ::SetCapture(pDesktop->GetHwnd());
+    return 0;
+}
+
+void XScrollBar::OnTimer(int nTimerId)
+{
+    ++m_nRepeatTicks;
+    ITimeAxis* pAxis = GetTimeAxis();
+    if (nTimerId != TIMER_ARROW && nTimerId != TIMER_TRACK)
+        return;
+    // The first tick ends the wait: from now on the held part repeats quickly.
+    if (m_nRepeatTicks == 1) {
+        if (pAxis) {
+            pAxis->RemoveTimer(nTimerId, this);
+            pAxis->AddTimer(nTimerId, this, REPEAT_PERIOD_MS, "XScrollBar::OnTimer");
+        }
+        return;
+    }
+    if (nTimerId == TIMER_ARROW) {
+        if (m_nPressed == PART_FIRST)
+            LineUp();
+        else if (m_nPressed == PART_SECOND)
+            LineDown();
+        return;
+    }
+    if (m_nPressed == PART_BEFORE)
+        PageUp();
+    else if (m_nPressed == PART_AFTER)
+        PageDown();
+    CheckTrackRepeat();
+}
+
+void XScrollBar::CheckTrackRepeat()
+{
+    bool bReached = false;
+    if (m_nPressed == PART_BEFORE)
+        bReached = IsVertical() ? m_rcThumb.top <= m_ptPress.y : m_rcThumb.left <= m_ptPress.x;
+    else if (m_nPressed == PART_AFTER)
+        bReached = IsVertical() ? m_ptPress.y < m_rcThumb.bottom : m_ptPress.x < m_rcThumb.right;
+    if (bReached)
+        if (ITimeAxis* pAxis = GetTimeAxis())
+            pAxis->RemoveTimer(TIMER_TRACK, this);
+}
+
+int XScrollBar::OnMouseUp(int nButton, int nMods, int x, int y)
+{
+    if (IsEnabled()) {
+        ITimeAxis* pAxis = GetTimeAxis();
+        switch (m_nPressed) {
+        case PART_THUMB: Invalidate(&m_rcThumb); break;
+        case PART_FIRST:
+        case PART_SECOND:
+            Invalidate(m_nPressed == PART_FIRST ? &m_rcFirst : &m_rcSecond);
+            if (pAxis)
+                pAxis->RemoveTimer(TIMER_ARROW, this);
+            break;
+        case PART_BEFORE:
+        case PART_AFTER:
+            if (pAxis)
+                pAxis->RemoveTimer(TIMER_TRACK, this);
+            break;
+        default: break;
+        }
+        m_nPressed = PART_NONE;
+        const bool bOnPart = Contains(m_rcThumb, x, y) || Contains(m_rcFirst, x, y) || Contains(m_rcSecond, x, y);
+        SetCursorType(bOnPart ? 1 : 0);
+    }
+    return XControlBase::OnMouseUp(nButton, nMods, x, y);
+}
+
+int XScrollBar::OnMouseMove(int nButtons, int nMods, int x, int y)
+{
+    if (IsEnabled()) {
+        if ((nButtons & MOUSE_LEFT) && m_nPressed == PART_THUMB) {
+            if (m_nMin < m_nMax) {
+                const POINT ptGrab = GetDragStart();
+                const int nRoom = BarLength() - 2 * ArrowLength() - ThumbLength();
+                const int nAlong = IsVertical() ? y - m_rcRect.top - m_szArrow.cy - ptGrab.y
+                                                : x - m_rcRect.left - m_szArrow.cx - ptGrab.x;
+                const long long nSpan = m_nMax - m_nMin;
+                const int nPos = nRoom > 0 ? m_nMin + static_cast<int>(nSpan * nAlong / nRoom) : 0;
+                SetPos(nPos, true);
+            }
+        } else {
+            const bool bOnPart =
+                Contains(m_rcThumb, x, y) || Contains(m_rcFirst, x, y) || Contains(m_rcSecond, x, y);
+            SetCursorType(bOnPart ? 1 : 0);
+        }
+    }
+    return XControlBase::OnMouseMove(nButtons, nMods, x, y);
+}
+
+int XScrollBar::OnMouseWheel(int nButtons, int nMods, int16_t nDelta, int x, int y)
+{
+    if (m_pOwner)
+        return m_pOwner->OnMouseWheel(nButtons, nMods, nDelta, x, y);
+    return 0;
+}
+
+int XScrollBar::OnKeyDown(int nKey, int nMods)
+{
+    switch (nKey) {
+    case VK_PRIOR: PageUp(); break;
+    case VK_NEXT: PageDown(); break;
+    case VK_END: SetPos(m_nMax, true); break;
+    case VK_HOME: SetPos(0, true); break;
+    case VK_LEFT:
+    case VK_UP: LineUp(); break;
+    case VK_RIGHT:
+    case VK_DOWN: LineDown(); break;
+    default: return XControlBase::OnKeyDown(nKey, nMods);
+    }
+    Invalidate(nullptr);
+    return 0;
+}
+
+void XScrollBar::OnMouseEnter()
+{
+    if (IsEnabled())
+        SetCursorType(1);
+}
+
+void XScrollBar::OnMouseLeave()
+{
+    if (IsEnabled())
+        SetCursorType(0);
+}
+
+void XScrollBar::Paint(ICanvas* pCanvas)
+{
+    if (!IsVisible() || !pCanvas)
+        return;
+    // An owned bar may lie outside its own parent's box, but never outside its owner's.
+    RECT rcClip = m_rcRect;
+    XControlBase* pChain = m_pParent;
+    if (m_pOwner) {
+        RECT rcOwner;
+        m_pOwner->GetRect(&rcOwner);
+        IntersectRect(&rcClip, &rcClip, &rcOwner);
+        pChain = m_pOwner->GetParent();
+    }
+    for (XControlBase* p = pChain; p; p = p->GetParent()) {
+        RECT rcUp;
+        p->GetRect(&rcUp);
+        IntersectRect(&rcClip, &rcClip, &rcUp);
+    }
+    if (IsRectEmpty(&rcClip) || !pCanvas->SetClipRect(&rcClip))
+        return;
+    DrawBackground(pCanvas, rcClip);
+    Draw(pCanvas, rcClip);
+}
+
+void XScrollBar::DrawBackground(ICanvas*, const RECT&) {}
+
+void XScrollBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
+{
+    IBitmap* pImage = GetImage();
+    if (pImage) {
+        int nFlags = 0;
+        if (m_nAlpha < 256) {
+            pImage->SetAlpha(m_nAlpha);
+            nFlags = DRAW_ALPHA;
+        }
+        if (IsMask())
+            nFlags |= DRAW_COLORKEY;
+        DrawFirstArrow(pCanvas, rcClip, pImage, nFlags);
+        DrawTrack(pCanvas, rcClip, pImage, nFlags);
+        DrawThumb(pCanvas, rcClip, pImage, nFlags);
+        DrawSecondArrow(pCanvas, rcClip, pImage, nFlags);
+    }
+    XControlBase::Draw(pCanvas, rcClip);
+}
+
+void XScrollBar::DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int x, int y, int w,
+                           int h, int nFrame, int sx, int sy)
+{
+    const RECT rcPiece{x, y, x + w, y + h};
+    RECT rcCut;
+    if (w <= 0 || h <= 0 || !IntersectRect(&rcCut, &rcPiece, &rcClip))
+        return;
+    pImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left, rcCut.bottom - rcCut.top,
+                     nFrame * m_szArrow.cx + sx + rcCut.left - x, sy + rcCut.top - y, nFlags);
+}
+
+namespace {
+
+// Normal, pressed or disabled.
+int ArrowFrame(int nFirstFrame, bool bEnabled, bool bPressed)
+{
+    return nFirstFrame + (!bEnabled ? 2 : bPressed ? 1 : 0);
+}
+
+}  // namespace
+
+void XScrollBar::DrawFirstArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
+{
+    if (BarLength() < 2 * ArrowLength())
+        return;
+    const int nFrame = ArrowFrame(IsVertical() ? FRAME_UP : FRAME_LEFT, IsEnabled(), m_nPressed == PART_FIRST);
+    DrawPiece(pCanvas, rcClip, pImage, nFlags, m_rcFirst.left, m_rcFirst.top, m_szArrow.cx, m_szArrow.cy, nFrame, 0,
+              0);
+}
+
+void XScrollBar::DrawSecondArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
+{
+    if (BarLength() < 2 * ArrowLength())
+        return;
+    const int nFrame = ArrowFrame(IsVertical() ? FRAME_DOWN : FRAME_RIGHT, IsEnabled(), m_nPressed == PART_SECOND);
+    DrawPiece(pCanvas, rcClip, pImage, nFlags, m_rcSecond.left, m_rcSecond.top, m_szArrow.cx, m_szArrow.cy, nFrame,
+              0, 0);
+}
+
+void XScrollBar::DrawTrack(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
+{
+    const int aw = m_szArrow.cx;
+    const int ah = m_szArrow.cy;
+    if (aw <= 0 || ah <= 0)
+        return;
+    const RECT& rc = m_rcRect;
+    if (!IsVertical()) {
+        // Whole tiles from the left; the last one cut flush with the right end.
+        const int nRight = rc.right - aw;
+        for (int x = rc.left + aw; x < nRight; x += aw)
+            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(aw, nRight - x), ah, FRAME_HTRACK, 0, 0);
+        return;
+    }
+    // Tiles from the top of what is repainted, the last one cut at the bottom.
+    const int nTop = std::max<int>(rc.top + ah, rcClip.top);
+    const int nBottom = std::min<int>(rc.bottom - ah, rcClip.bottom);
+    for (int y = nTop; y < nBottom; y += ah)
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, std::min(aw, GetWidth()), std::min(ah, nBottom - y),
+                  FRAME_VTRACK, 0, 0);
+}
+
+void XScrollBar::DrawThumb(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
+{
+    if (!IsEnabled() || BarLength() < 3 * ArrowLength())
+        return;
+    const bool bDragged = m_nPressed == PART_THUMB;
+    const RECT& rc = m_rcThumb;
+    const int aw = m_szArrow.cx;
+    const int ah = m_szArrow.cy;
+    if (!IsVertical()) {
+        const int nFrame = FRAME_HTHUMB + (bDragged ? 1 : 0);
+        const int nWidth = rc.right - rc.left;
+        if (nWidth <= 0)
+            return;
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, rc.top, std::min(THUMB_CAP, nWidth), ah, nFrame, 0, 0);
+        // A frame no wider than its two caps has no middle to repeat.
+        const int nTile = aw - 2 * THUMB_CAP;
+        const int nMidEnd = rc.right - THUMB_CAP;
+        for (int x = rc.left + THUMB_CAP; nTile > 0 && x < nMidEnd; x += nTile)
+            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(nTile, nMidEnd - x), ah, nFrame, THUMB_CAP,
+                      0);
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, nMidEnd, rc.top, THUMB_CAP, ah, nFrame, aw - THUMB_CAP, 0);
+        return;
+    }
+    const int nFrame = FRAME_VTHUMB + (bDragged ? 1 : 0);
+    const int nTile = ah - 2 * THUMB_CAP;
+    const int nTop = std::max<int>(rc.top, rcClip.top);
+    const int nBottom = std::min<int>(rc.bottom, rcClip.bottom);
+    for (int y = nTop; nTile > 0 && y < nBottom; y += nTile)
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, std::min<int>(aw, rc.right - rc.left),
+                  std::min(nTile, nBottom - y), nFrame, 0, THUMB_CAP);
+}
+
+bool ReadScrollBarKeys(XControlBase* pCtrl, IResNode* pNode, int)
+{
+    auto* pBar = dynamic_cast<XScrollBar*>(pCtrl);
+    if (!pBar || !pNode)
+        return false;
+    int nStyle = 0;
+    pNode->GetInt("style", &nStyle, 0);
+    pBar->SetStyle(nStyle);
+    int aRange[2] = {0, 99};
+    if (pNode->GetIntArray("range", aRange, 2) < 2) {
+        aRange[0] = 0;
+        aRange[1] = 99;
+    }
+    pBar->SetRange(aRange[0], aRange[1], false);
+    int aSize[2] = {0, 0};
+    if (pNode->GetIntArray("size", aSize, 2) >= 2)
+        pBar->SetArrowSize(XArrowSize{aSize[0], aSize[1]});
+    else
+        pBar->SetArrowSize(XScrollBar::GetDefaultArrowSize());
+    int nPos = 0;
+    pNode->GetInt("pos", &nPos, 0);
+    pBar->SetPos(nPos, false);
+    int nVisible = 0;
+    pNode->GetInt("visiblecount", &nVisible, 0);
+    pBar->SetVisibleCount(nVisible);
+    pBar->UpdateLayout();
+    return true;
+}
+
+const XWndType g_wndTypeScrollBar = WndTypeOf<XScrollBar>("scrollbar", &ReadScrollBarKeys);

@@ -8,6 +8,8 @@
 
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillObj.h"
+#include "display/Magic.h"
+#include "map/MapMgr.h"
 #include "tests/combat/SkillKit.h"
 #include "world/CreateInfo.h"
 #include "world/ThingMgr.h"
@@ -355,6 +357,42 @@ TEST_F(SkillObjTest, WithoutAttackTilesOnlyTheTargetIsHitAndWithoutBonus)
     IMapThing::Destroy(pTarget);
     pLate->DoAreaHit();
     EXPECT_TRUE(Waiting().empty()) << "a target that is gone is skipped";
+}
+
+// Magics standing on a tile, by id.
+std::vector<int32_t> MagicsOn(const POINT& ptTile)
+{
+    std::vector<int32_t> vec;
+    const CMapTile& tile = g_pMapMgr->GetTile(ptTile);
+    for (int32_t i = 0; i < tile.GetItemCount(); ++i) {
+        if (auto* pMagic = dynamic_cast<CMagic*>(tile.GetItem(i)))
+            vec.push_back(pMagic->GetMagicID());
+    }
+    return vec;
+}
+
+TEST_F(SkillObjTest, TheExplosionPlaysOnTheAimedTileEvenWithNobodyThere)
+{
+    constexpr int32_t EXPLODE = 95002;
+    struct Case {
+        int32_t lExplode;
+        std::vector<int32_t> vecMagics;
+    };
+    const Case cases[] = {{EXPLODE, {EXPLODE}}, {0, {}}, {-1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "MagicIDExplode " << c.lExplode);
+        ST_SkillObjInfo info;
+        info.lParam[SkillObjParam::MagicIDExplode] = c.lExplode;
+        info.vecAttTile = {{0, 0}};
+        ProbePtr pObj = NewObj(info);
+        const SActAttackData rec = Attack(0);
+        const CSkillHitRecord hit = Hit(100);
+        ASSERT_TRUE(pObj->Start(&rec, &hit));
+        pObj->DoAreaHit();
+        EXPECT_EQ(MagicsOn(TARGET_TILE), c.vecMagics);
+        EXPECT_TRUE(Waiting().empty());
+        Tick(2000);  // the magic plays out and ends itself
+    }
 }
 
 // The skill hits enemies of the caster's camp standing on the area's tiles, tile by tile in

@@ -31,6 +31,8 @@ public:
     static void MakeCureSouls(int32_t lAmount, int32_t lX, int32_t lY);
 
     size_t GetWaitingNum() const { return m_lstHit.size(); }
+    // The hits waiting for the next tick, in the order they will land.
+    const std::deque<CSkillHitRecord>& GetWaiting() const { return m_lstHit; }
 
 private:
     void ResolveDamage(CSkillHitRecord& rec);

@@ -83,7 +83,7 @@ protected:
         m_pOldViewHost = g_pViewSkillHost;
         m_pOldMgr = g_pSkillMgr;
         m_pMgr = std::make_unique<CSkillMgr>();
-        ASSERT_TRUE(m_pMgr->Init());
+        ASSERT_TRUE(StartMgr(*m_pMgr));
         g_pSkillMgr = m_pMgr.get();
         m_pOldTrap = g_pThingMgr->SetThingClass(ThingKind::Trap, [] { return static_cast<IMapThing*>(new TestTrap); });
         MeleeDefaults(m_skill);

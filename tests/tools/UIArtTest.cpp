@@ -147,7 +147,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 14u);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);

@@ -123,6 +123,21 @@ XToolTip::XToolTip()
     m_nAlpha = 96;
 }
 
+XToolTip* XToolTip::CreateShared(XDesktop* pDesktop)
+{
+    if (!pDesktop)
+        return nullptr;
+    auto* pToolTip = new XToolTip;
+    pToolTip->SetParent(pDesktop);
+    pToolTip->Hide();
+    pToolTip->SetMovable(false);
+    pToolTip->Enable(false);
+    pToolTip->SetTopMost(true);
+    if (XToolTip* pOld = pDesktop->SetToolTip(pToolTip))
+        pOld->Destroy();
+    return pToolTip;
+}
+
 XToolTip::~XToolTip()
 {
     RemoveHideTimer();

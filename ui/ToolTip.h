@@ -19,6 +19,9 @@ public:
     static constexpr int TIMER_HIDE = 0;
 
     XToolTip();
+    // The one every control shares: under the desktop, hidden, disabled so the mouse passes
+    // through it, not movable and topmost; the desktop owns it.
+    static XToolTip* CreateShared(XDesktop* pDesktop);
 
     int IsTransparentAt(int, int) override { return 0; }
     XCtrlType GetType() override { return XCtrlType::ToolTip; }

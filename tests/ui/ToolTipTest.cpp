@@ -14,13 +14,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ControlTest::SetUp());
-        m_pTip = new XToolTip;
-        m_pTip->SetParent(m_pDesktop);
-        m_pTip->Hide();
-        m_pTip->Show(false);
-        m_pTip->Enable(false);
-        m_pTip->SetTopMost(true);
-        m_pDesktop->SetToolTip(m_pTip);
+        m_pTip = XToolTip::CreateShared(m_pDesktop);
+        ASSERT_NE(m_pTip, nullptr);
     }
     RECT Box()
     {
@@ -58,6 +53,8 @@ TEST_F(ToolTipTest, TheBoxFitsItsLinesAndFlipsAwayFromTheRightAndBottomEdges)
         {"[:255,000,000,C]abcd", {10, 10}, {10, 10, 114, 24}},
         // An empty text leaves the margins around one line's height.
         {"", {10, 10}, {10, 10, 14, 24}},
+        // A two-byte character whose second byte is a backslash does not end the line.
+        {"\x81\\nab", {10, 10}, {10, 10, 39, 24}},
     };
     for (const Case& c : cases) {
         // Every case starts from the same small box, so the flip test uses its size.
@@ -71,6 +68,20 @@ TEST_F(ToolTipTest, TheBoxFitsItsLinesAndFlipsAwayFromTheRightAndBottomEdges)
         EXPECT_EQ(rc.bottom, c.rc.bottom) << c.szText;
         EXPECT_TRUE(m_pTip->IsVisible());
     }
+
+    // A long line is measured whole; kept on the screen, the right edge wins.
+    const std::string strLong(300, 'a');
+    ShowAt(strLong.c_str(), 10, 10);
+    EXPECT_EQ(Box().right, 320);
+    EXPECT_EQ(Box().right - Box().left, 1504);
+
+    // A picture gives the box its size.
+    AddPicture("Tip.bmp", 40, 30, 0x07E0);
+    m_pTip->Setup(CImageLoader::Get()->Load("Tip.bmp"), "unused", CColor16(), CColor16(), 0);
+    const POINT pt{100, 100};
+    m_pTip->Show(&pt);
+    EXPECT_EQ(Box().right - Box().left, 40);
+    EXPECT_EQ(Box().bottom - Box().top, 30);
 }
 
 TEST_F(ToolTipTest, TagsSetColourAndAlignmentThatCarryOverToTheNextLines)
@@ -111,6 +122,15 @@ TEST_F(ToolTipTest, TagsSetColourAndAlignmentThatCarryOverToTheNextLines)
             }
         }
     }
+    // A line longer than any fixed buffer is drawn whole.
+    const std::string strLong(1100, 'b');
+    ShowAt(strLong.c_str(), 0, 0);
+    PaintRecorded();
+    ASSERT_EQ(m_recorder.texts.size(), 1u);
+    EXPECT_EQ(m_recorder.texts[0].strText, strLong);
+
+    ShowAt("abcd", 10, 10);
+    PaintRecorded();
     // The frame: four lines, one pixel outside on the left and top, on the right and bottom.
     const RECT rc = Box();
     ASSERT_EQ(m_recorder.lines.size(), 4u);
@@ -179,6 +199,12 @@ TEST_F(ToolTipTest, HidingEmptiesTheBoxSoTheNextShowIsOnlyItsMargins)
 
 TEST_F(ToolTipTest, AButtonsTooltipShowsCentredAboveItOnEnterThenFollowsTheMouse)
 {
+    EXPECT_EQ(m_pDesktop->GetToolTip(), m_pTip);
+    EXPECT_FALSE(m_pTip->IsVisible());
+    EXPECT_FALSE(m_pTip->IsEnabled());
+    EXPECT_FALSE(m_pTip->IsMovable());
+    EXPECT_TRUE(m_pTip->GetStyle() & XS_TOPMOST);
+
     auto* pButton = Make<XButton>("B : button {\n rect = 100, 100, 96, 28\n tooltips = \"Press\"\n}\n");
     ASSERT_NE(pButton, nullptr);
     pButton->OnMouseEnter();

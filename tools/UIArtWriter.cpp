@@ -27,6 +27,8 @@ constexpr SKindInfo kKinds[] = {
     {"scrollbar", UIArtKind::ScrollBar, 5}, {"busy", UIArtKind::Busy, 2},
     {"landscape", UIArtKind::Landscape, 5}, {"bar", UIArtKind::Bar, 3},
     {"coin", UIArtKind::Coin, 2},
+    {"button", UIArtKind::Button, 3},   {"check", UIArtKind::Check, 5},
+    {"radio", UIArtKind::Radio, 5},     {"tile", UIArtKind::Tile, 2},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -376,6 +378,92 @@ SPicture PaintLandscape(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// A button face: a one-pixel bevel (light on the top and left, shadow on the bottom and right)
+// around a face shaded top to bottom. A pressed face is the same with light and shadow swapped.
+SPicture PaintButton(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba face = FromColour(c[0]), light = FromColour(c[1]), shadow = FromColour(c[2]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            SRgba out = Shade(face, 16 * (0.5 - (y + 0.5) / h));
+            if (x == 0 || y == 0)
+                out = light;
+            else if (x == w - 1 || y == h - 1)
+                out = shadow;
+            else if (x == 1 || y == 1)
+                out = Mix(face, light, 0.5);
+            else if (x == w - 2 || y == h - 2)
+                out = Mix(face, shadow, 0.5);
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
+// Four square cells in a row: off, on, off disabled, on disabled. A check box is a framed square
+// with a tick; a radio a ring with a dot, clear outside the ring.
+SPicture PaintCells(int w, int h, const std::vector<uint32_t>& c, bool bRound)
+{
+    const SRgba box = FromColour(c[0]), frame = FromColour(c[1]), mark = FromColour(c[2]);
+    const SRgba boxOff = FromColour(c[3]), markOff = FromColour(c[4]);
+    const int s = h;
+    SPicture pic(w, h);
+    for (int nCell = 0; nCell < 4; ++nCell) {
+        const bool bOn = nCell % 2 == 1;
+        const bool bDisabled = nCell >= 2;
+        const SRgba fill = bDisabled ? boxOff : box;
+        const SRgba tick = bDisabled ? markOff : mark;
+        for (int y = 0; y < s; ++y) {
+            for (int x = 0; x < s; ++x) {
+                const double px = x + 0.5 - s / 2.0, py = y + 0.5 - s / 2.0;
+                SRgba out;
+                if (bRound) {
+                    const double d = std::sqrt(px * px + py * py);
+                    if (d > s / 2.0 - 0.5)
+                        out = {};
+                    else if (d > s / 2.0 - 2)
+                        out = frame;
+                    else if (bOn && d < s * 0.22)
+                        out = tick;
+                    else
+                        out = Shade(fill, -10 * py / s);
+                    out.a = d > s / 2.0 - 0.5 ? 0 : 255;
+                } else {
+                    const bool bEdge = x <= 1 || y <= 1 || x >= s - 2 || y >= s - 2;
+                    // A tick: down from the left third to the bottom third, then up to the right.
+                    const double u = (x + 0.5) / s, v = (y + 0.5) / s;
+                    const bool bTick = bOn && ((u >= 0.2 && u <= 0.45 && std::fabs(v - (0.45 + (u - 0.2))) < 0.1) ||
+                                               (u >= 0.45 && u <= 0.8 && std::fabs(v - (0.7 - (u - 0.45) * 1.3)) < 0.1));
+                    out = bEdge ? frame : bTick ? tick : Shade(fill, -10 * py / s);
+                    out.a = 255;
+                }
+                pic.At(nCell * s + x, y) = out;
+            }
+        }
+    }
+    return pic;
+}
+
+// A tile that repeats seamlessly: stone blocks in two staggered courses with mortar lines.
+SPicture PaintTile(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba stone = FromColour(c[0]), mortar = FromColour(c[1]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool bLower = y >= h / 2;
+            const int xShifted = bLower ? (x + w / 2) % w : x;
+            const bool bLine = y == 0 || y == h / 2 || xShifted == 0;
+            SRgba out = bLine ? mortar : Shade(stone, (Noise(x, y) - 0.5) * 16);
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
 uint8_t Byte(double v)
 {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
@@ -496,6 +584,19 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::Button:
+        if (w < 6 || h < 6) {
+            strWhy = "a button face is at least 6 x 6";
+            return false;
+        }
+        break;
+    case UIArtKind::Check:
+    case UIArtKind::Radio:
+        if (h < 8 || w != 4 * h) {
+            strWhy = "check and radio cells are 4 square cells in a row (width 4 x height)";
+            return false;
+        }
+        break;
     default: break;
     }
     return true;
@@ -599,6 +700,10 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Busy: return PaintBusy(w, h, line.colours);
         case UIArtKind::Bar: return PaintBar(w, h, line.colours);
         case UIArtKind::Coin: return PaintCoin(w, h, line.colours);
+        case UIArtKind::Button: return PaintButton(w, h, line.colours);
+        case UIArtKind::Check: return PaintCells(w, h, line.colours, false);
+        case UIArtKind::Radio: return PaintCells(w, h, line.colours, true);
+        case UIArtKind::Tile: return PaintTile(w, h, line.colours);
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

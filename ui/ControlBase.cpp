@@ -12,6 +12,7 @@
 #include "ui/Desktop.h"
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
+#include "ui/ToolTip.h"
 
 namespace {
 
@@ -271,10 +272,18 @@ const char* XControlBase::GetCaption()
     return m_strCaption.c_str();
 }
 
-// The shared tooltip comes with the controls; until then there is none, and these do nothing.
-void XControlBase::SetupToolTip(IBitmap*, const char*, uint32_t, uint32_t, int) {}
+void XControlBase::SetupToolTip(IBitmap* pImage, const char* szText, uint32_t dwBackRGB, uint32_t dwForeRGB,
+                                int nHideDelay)
+{
+    if (XToolTip* pToolTip = GetDesktop()->GetToolTip())
+        pToolTip->Setup(pImage, szText, CColor16(dwBackRGB), CColor16(dwForeRGB), nHideDelay);
+}
 
-void XControlBase::MoveToolTip(int, int) {}
+void XControlBase::MoveToolTip(int x, int y)
+{
+    if (XToolTip* pToolTip = GetDesktop()->GetToolTip())
+        pToolTip->MoveTo(x, y);
+}
 
 void XControlBase::SetID(int nId)
 {
@@ -398,6 +407,11 @@ int XControlBase::OnMouseMove(int nButtons, int, int x, int y)
         SetDragStart(x, y);
     }
     SetHover();
+    // The tooltip follows the mouse over everything but windows, plain bases and edits.
+    XToolTip* pToolTip = GetDesktop()->GetToolTip();
+    const int nType = static_cast<int>(GetType());
+    if (pToolTip && pToolTip->HasContent() && nType >= 3 && GetType() != XCtrlType::Edit)
+        pToolTip->MoveTo(x, y);
     return 0;
 }
 
@@ -432,10 +446,26 @@ void XControlBase::OnSetFocus() {}
 
 void XControlBase::OnKillFocus() {}
 
-// The tooltip text shows in the shared tooltip, which comes with the controls.
-void XControlBase::OnMouseEnter() {}
+void XControlBase::OnMouseEnter()
+{
+    XToolTip* pToolTip = GetDesktop()->GetToolTip();
+    if (!pToolTip || m_strToolTip.empty())
+        return;
+    pToolTip->SetText(m_strToolTip.c_str());
+    // Sized for the new text first, so it is centred by its own width.
+    pToolTip->FitToContent();
+    const int nTipW = pToolTip->GetWidth();
+    const int nMaxX = GetDesktop()->GetWidth() - nTipW;
+    const int x = std::max(0, std::min(m_rcRect.left + GetWidth() / 2 - nTipW / 2, nMaxX));
+    const POINT pt{x, m_rcRect.top - pToolTip->GetHeight()};
+    pToolTip->Show(&pt);
+}
 
-void XControlBase::OnMouseLeave() {}
+void XControlBase::OnMouseLeave()
+{
+    if (XToolTip* pToolTip = GetDesktop()->GetToolTip())
+        pToolTip->Show(false);
+}
 
 void XControlBase::OnCaptionChanged() {}
 

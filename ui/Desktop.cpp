@@ -8,6 +8,7 @@
 #include "platform/win/WinApi.h"
 #include "ui/Cursor.h"
 #include "ui/MainWnd.h"
+#include "ui/ToolTip.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void XDesktop::Destroy()
 
 void XDesktop::Release()
 {
-    if (XControlBase* pToolTip = std::exchange(m_pToolTip, nullptr))
+    if (XToolTip* pToolTip = std::exchange(m_pToolTip, nullptr))
         pToolTip->Destroy();
     const std::vector<XCursor*> cursors = std::move(m_Cursors);
     m_Cursors.clear();
@@ -442,7 +443,7 @@ XControlBase* XDesktop::SetHover(XControlBase* pCtrl)
         m_sigHoverLeave.emit(pOld);
         pOld->OnMouseLeave();
         if (m_pToolTip && m_pToolTip->HasContent())
-            m_pToolTip->Show(false);
+            m_pToolTip->Hide();
     }
     m_pHover = pCtrl;
     if (pCtrl) {
@@ -452,8 +453,7 @@ XControlBase* XDesktop::SetHover(XControlBase* pCtrl)
             POINT pt{0, 0};
             if (XCursor* pCursor = GetCurCursor())
                 pCursor->GetPos(&pt);
-            m_pToolTip->MoveTo(pt.x, pt.y);
-            m_pToolTip->Show(true);
+            m_pToolTip->Show(&pt);
         }
     }
     return pOld;
@@ -529,7 +529,7 @@ int XDesktop::GetSoftCursor() const
     return XCursor::IsSoftCursor();
 }
 
-XControlBase* XDesktop::SetToolTip(XControlBase* pToolTip)
+XToolTip* XDesktop::SetToolTip(XToolTip* pToolTip)
 {
     return std::exchange(m_pToolTip, pToolTip);
 }

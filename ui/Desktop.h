@@ -13,6 +13,7 @@ class ICanvas;
 class ITimeAxis;
 class ITTFont;
 class XCursor;
+class XToolTip;
 
 // The desktop's one listener for window visibility.
 class IXShowListener {
@@ -118,8 +119,8 @@ public:
     int GetSoftCursor() const;
 
     // The shared tooltip, owned by the desktop.
-    XControlBase* SetToolTip(XControlBase* pToolTip);
-    XControlBase* GetToolTip() const { return m_pToolTip; }
+    XToolTip* SetToolTip(XToolTip* pToolTip);
+    XToolTip* GetToolTip() const { return m_pToolTip; }
     IBitmap* SetScrollBarImage(IBitmap* pImage);
     IBitmap* GetScrollBarImage() const { return m_pScrollBarImage; }
 
@@ -166,7 +167,7 @@ private:
     IXShowListener* m_pShowListener = nullptr;
     std::vector<XCursor*> m_Cursors;
     int m_nCursorIndex = 0;
-    XControlBase* m_pToolTip = nullptr;
+    XToolTip* m_pToolTip = nullptr;
     IBitmap* m_pScrollBarImage = nullptr;
     POINT m_ptDragStart{-1, -1};
     RECT m_rcDrag{};

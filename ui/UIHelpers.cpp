@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "engine/ResMgr.h"
 #include "engine/Sound.h"
+#include "ui/ImageLoader.h"
 
 ISound* g_pUISound = nullptr;
+int g_nUIClickSound = 0;
 
 bool IsLetter(int nChar)
 {
@@ -39,4 +42,19 @@ void UIStopSound(int& nHandle)
     if (g_pUISound)
         g_pUISound->Stop(nHandle);
     nHandle = -1;
+}
+
+bool ReadKeyColour(IResNode* pNode, const char* szKey, CColor16* pOut)
+{
+    int rgb[3] = {};
+    if (!pNode || !pOut || pNode->GetIntArray(szKey, rgb, 3) < 3)
+        return false;
+    pOut->SetRGB(rgb[0], rgb[1], rgb[2]);
+    return true;
+}
+
+IBitmap* LoadKeyImage(IResNode* pNode, const char* szKey)
+{
+    const char* szName = pNode ? pNode->GetString(szKey) : nullptr;
+    return szName && *szName ? CImageLoader::Get()->Load(szName) : nullptr;
 }

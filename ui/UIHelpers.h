@@ -5,10 +5,14 @@
 
 #include "common/Color16.h"
 
+class IBitmap;
+class IResNode;
 class ISound;
 
 // The sound player the window system was given at start-up; null plays nothing.
 extern ISound* g_pUISound;
+// The window script's default button click sound ("ButtonClickSound"); 0 plays none.
+extern int g_nUIClickSound;
 
 // False only inside a word: a-z, A-Z, 0-9 and the apostrophe. A GBK pair (first byte * 256 +
 // second) always breaks.
@@ -20,3 +24,9 @@ void FormatColourHex(char* szBuf, size_t nSize, CColor16 clr);
 int UIPlaySound(int nSoundId, int bLoop);
 // Stops a handle of 0 or more and sets it to -1.
 void UIStopSound(int& nHandle);
+
+// Window script keys the control types share. A colour is three ints, red, green, blue; a key
+// with fewer values counts as absent, so the control keeps what it had.
+bool ReadKeyColour(IResNode* pNode, const char* szKey, CColor16* pOut);
+// The picture a key names, through the image cache; null when absent or not loadable.
+IBitmap* LoadKeyImage(IResNode* pNode, const char* szKey);

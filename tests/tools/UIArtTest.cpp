@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 19u);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);
@@ -270,4 +270,44 @@ TEST(UIArt, SampleBarsRepeatTheirMiddlesAndTheCoinTurns)
         nLast = nCovered;
     }
     EXPECT_EQ(coin.image.alpha[0], 0);
+}
+
+TEST(UIArt, SampleControlPicturesShowEachStateApart)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    // The four faces of a button differ, and each is lit on its top-left edge and shaded on the
+    // bottom-right one (a pressed face the other way round).
+    std::vector<uint16_t> centres;
+    for (const char* szFace : {"Up", "Down", "Hover", "Disable"}) {
+        const SDecoded face = Decode(*Find(lines, std::string("Common\\Button\\") + szFace + ".bmp"));
+        ASSERT_EQ(face.image.nWidth, 96) << szFace;
+        ASSERT_EQ(face.image.nHeight, 28) << szFace;
+        EXPECT_NE(At(face.image, 0, 10), At(face.image, 95, 10)) << szFace;
+        centres.push_back(At(face.image, 48, 14));
+    }
+    for (size_t i = 0; i < centres.size(); ++i)
+        for (size_t j = i + 1; j < centres.size(); ++j)
+            EXPECT_NE(centres[i], centres[j]) << i << " " << j;
+    // Check and radio cells: off, on, off disabled, on disabled all differ; a radio is clear in
+    // its corners, a check box is not.
+    for (const char* szName : {"Common\\Check.bmp", "Common\\Radio.bmp"}) {
+        const SDecoded cells = Decode(*Find(lines, szName));
+        ASSERT_EQ(cells.image.nWidth, 64) << szName;
+        ASSERT_EQ(cells.image.nHeight, 16) << szName;
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b) {
+                bool bDiffer = false;
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        bDiffer = bDiffer || At(cells.image, a * 16 + x, y) != At(cells.image, b * 16 + x, y);
+                EXPECT_TRUE(bDiffer) << szName << " cells " << a << " " << b;
+            }
+        const bool bRadio = std::string(szName).find("Radio") != std::string::npos;
+        EXPECT_EQ(At(cells.image, 0, 0) == 0xF81F, bRadio) << szName;
+    }
+    // The tile repeats without a seam: its mortar lines meet across the edges.
+    const SDecoded tile = Decode(*Find(lines, "Common\\Gallery\\Tile.bmp"));
+    ASSERT_EQ(tile.image.nWidth, 30);
+    for (int x = 0; x < 30; ++x)
+        EXPECT_EQ(At(tile.image, x, 0), At(tile.image, 0, 0)) << x;
 }

@@ -296,6 +296,12 @@ TEST_F(ImageLoaderTest, TheSamplePacksInterfacePicturesLoad)
         {"Common\\ScrollBar\\ScrollBar.bmp", 360, 20},
         {"Common\\Ani\\Busy.bmp", 128, 32},
         {"Common\\Gallery\\Landscape.jpg", 240, 135},
+        {"Common\\Button\\Up.bmp", 96, 28},
+        {"Common\\Button\\Disable.bmp", 96, 28},
+        {"Common\\Button\\Toggle2.bmp", 28, 28},
+        {"Common\\Check.bmp", 64, 16},
+        {"Common\\Radio.bmp", 64, 16},
+        {"Common\\Gallery\\Tile.bmp", 30, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
@@ -47,6 +48,12 @@ int TowardTarget(int nDistance, int nStep)
 XMainWnd::XMainWnd()
 {
     m_dwStyle |= XS_MOVABLE;
+}
+
+void XMainWnd::BeforeScriptKeys(XControlBase* pCtrl, IResNode*)
+{
+    pCtrl->SetMovable(true);
+    pCtrl->ApplyAlign();
 }
 
 XMainWnd::~XMainWnd()

@@ -1,5 +1,6 @@
 #include "ui/Cursor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -306,6 +307,9 @@ XCursor* XCursor::CreateFromNode(IResNode* pNode)
     int aHot[2] = {0, 0};
     if (pNode->GetIntArray("hot", aHot, 2) < 2)
         aHot[0] = aHot[1] = 0;
+    // Within the range of mouse positions, so moving the cursor never overflows.
+    for (int& n : aHot)
+        n = std::clamp(n, -32767, 32767);
     pCursor->SetHotSpot(aHot[0], aHot[1]);
     pCursor->SetFrameCount(pNode->GetValue("frames", 0));
     RECT rc{0, 0, pImage->GetWidth() / pCursor->m_nFrames, pImage->GetHeight()};

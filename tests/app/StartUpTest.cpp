@@ -352,6 +352,11 @@ TEST_F(StartUpTest, PostedMessagesReachTheGalleryThroughTheWindowProcedure)
     pump();
     EXPECT_FALSE(pGallery->IsVisible());
     EXPECT_EQ(g_pDesktop->GetHoverCtrl(), nullptr);
+
+    // The windows and their pictures go before the engine that made them.
+    g_GameApp.ReleaseEngineData();
+    EXPECT_EQ(XDesktop::Current(), nullptr);
+    EXPECT_EQ(g_pDesktop, nullptr);
 }
 
 // A cut-scene's pause stops the world axis at once, without waiting for a frame, and leaves the

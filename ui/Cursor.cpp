@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
 #include "ui/ImageLoader.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -185,11 +185,11 @@ void XCursor::Draw(ICanvas* pCanvas)
     int nFlags = m_bMask ? DRAW_COLORKEY : 0;
     if (s_pItemPicture) {
         if (IsHardwareSize(s_pItemPicture) && m_bHWAllowed) {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(s_pItemPicture, 1, m_ptHot.x, m_ptHot.y);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(s_pItemPicture, 1, m_ptHot.x, m_ptHot.y);
         } else {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(nullptr, 0, 0, 0);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(nullptr, 0, 0, 0);
             const RECT rcItem = ItemPictureRect();
             s_pItemPicture->Draw(pCanvas, rcItem.left, rcItem.top, nFlags);
         }
@@ -202,11 +202,11 @@ void XCursor::Draw(ICanvas* pCanvas)
             nFlags |= DRAW_ALPHA;
         }
         if (IsHardwareSize(m_pImage) && m_bHWAllowed) {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(m_pImage, 1, m_ptHot.x, m_ptHot.y);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(m_pImage, 1, m_ptHot.x, m_ptHot.y);
         } else {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(nullptr, 0, 0, 0);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(nullptr, 0, 0, 0);
             if (m_bAnimated)
                 m_pImage->DrawRect(pCanvas, m_rcRect.left, m_rcRect.top, m_rcRect.right - m_rcRect.left,
                                    m_rcRect.bottom - m_rcRect.top, m_nFrameX, 0, nFlags);

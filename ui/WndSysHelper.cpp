@@ -5,7 +5,6 @@
 #include <iterator>
 #include <vector>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
@@ -77,11 +76,10 @@ std::vector<XCursor*> BuildCursors(IResNode* pRoot)
 
 }  // namespace
 
-XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis, IFileSystem*, IResNode* pRoot,
-                              ILog*, ICanvasMgr*, ISound* pSound)
+XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis, IFileSystem* pFileSystem,
+                              IResNode* pRoot, ILog* pLog, ICanvasMgr* pCanvasMgr, ISound* pSound)
 {
-    // The caches read the UI pack and make their bitmaps through the engine objects the
-    // start-up set up; only the sound player is the library's own.
+    SetUIServices(pLog, hWnd, pCanvasMgr, pFileSystem);
     g_pUISound = pSound;
     s_pRoot = pRoot;
 
@@ -137,7 +135,7 @@ XControlBase* CWndSysHelper::CreateXWindow(XControlBase* pParent, IResNode* pNod
     if (pType->pfnBuild)
         return pType->pfnBuild(pParent, pNode, nId);
     if (pExisting && !pType->pfnIsClass(pExisting)) {
-        KX_ERROR("CWndSysHelper::CreateXWindow() object('%s') is not a '%s' control!", pNode->GetName(), szType);
+        UI_ERROR("CWndSysHelper::CreateXWindow() object('%s') is not a '%s' control!", pNode->GetName(), szType);
         return nullptr;
     }
 
@@ -168,7 +166,7 @@ void CWndSysHelper::CreateStockProperty(XControlBase* pCtrl, IResNode* pNode, in
         return;
     XControlBase* pParent = pCtrl->GetParent();
     if (!pParent) {
-        KX_ERROR("CWndSysHelper::CreateStockProperty,Parent window is NULL");
+        UI_ERROR("CWndSysHelper::CreateStockProperty,Parent window is NULL");
         return;
     }
     pCtrl->SetResObject(pNode);
@@ -192,7 +190,7 @@ void CWndSysHelper::CreateStockProperty(XControlBase* pCtrl, IResNode* pNode, in
     } else if (pImage) {
         rc = RECT{0, 0, pImage->GetWidth(), pImage->GetHeight()};
     } else {
-        KX_ERROR("CWndSysHelper::CreateXWindow() object('%s') not find 'rect' property!", pNode->GetName());
+        UI_ERROR("CWndSysHelper::CreateXWindow() object('%s') not find 'rect' property!", pNode->GetName());
         OutputDebugString("not find 'rect' property!\r\n");
     }
     pCtrl->SetRect(rc);
@@ -242,7 +240,7 @@ XControlBase* CWndSysHelper::CreateDialogByResObject(XControlBase* pParent, IRes
     for (int i = 0; i < nCount; ++i) {
         IResNode* pChild = pNode->GetChild(i);
         if (!pChild) {
-            KX_ERROR("CWndSysHelper::CreateDialogByResObject() Create failed!");
+            UI_ERROR("CWndSysHelper::CreateDialogByResObject() Create failed!");
             return nullptr;
         }
         CreateXWindow(pWnd, pChild, i, nullptr);
@@ -283,6 +281,7 @@ void CWndSysHelper::Shutdown()
     CImageLoader::Destroy();
     CImageLoaderEx::Destroy();
     XFontCreate::Destroy();
+    SetUIServices(nullptr, nullptr, nullptr, nullptr);
     g_pUISound = nullptr;
     s_pRoot = nullptr;
     s_nClickSoundId = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ResMgr.h"
+#include "platform/kxengine/ImageLoad.h"
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
@@ -345,6 +346,26 @@ TEST_F(WndSysHelperTest, InitNeedsEveryCursorOfTheList)
             EXPECT_EQ(CWndSysHelper::GetClickSoundID(), c.nClickSound) << c.szText;
         }
     }
+}
+
+TEST_F(WndSysHelperTest, TheLibraryReadsAndLogsThroughWhatInitWasGiven)
+{
+    tools::MemFileSystem own;
+    std::vector<uint16_t> pixels(16 * 16, PANEL);
+    own.Add("Cursor\\Own.bmp", kx::WriteBmp24(pixels.data(), 16, 16, 16));
+    CaptureLog ownLog;
+    IResNode* pRoot = Script("CursorType {\n A {\n src = \"Cursor\\Own.bmp\"\n }\n}\n");
+    // Nothing of the engine's own: the picture can only come through the given pack.
+    g_pFileSystem[FS_UI] = nullptr;
+    EXPECT_NE(CWndSysHelper::Init(nullptr, m_pCanvas, m_pAxis, &own, pRoot, &ownLog, g_pCanvasMgr, nullptr), nullptr);
+    EXPECT_EQ(CWndSysHelper::LoadImage("Pic\\Missing.bmp"), nullptr);
+    EXPECT_TRUE(ownLog.HasError("Pic\\Missing.bmp"));
+    EXPECT_TRUE(m_log.errors.empty());
+    // Once shut down, the library is back on the engine's objects.
+    CWndSysHelper::Shutdown();
+    m_pDesktop = nullptr;
+    g_pFileSystem[FS_UI] = &m_fs;
+    EXPECT_NE(CWndSysHelper::LoadImage("Pic\\Panel.bmp"), nullptr);
 }
 
 // The game's own script over the packs the build made.

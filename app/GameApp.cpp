@@ -387,6 +387,9 @@ void CGameApp::EndGame()
 
 void CGameApp::ReleaseEngineData()
 {
+    // The windows, cursors, pictures and fonts of the interface hold engine objects.
+    CWndSysHelper::Shutdown();
+    g_pDesktop = nullptr;
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
     g_pStatusMgr->Release();

@@ -29,6 +29,8 @@ constexpr SKindInfo kKinds[] = {
     {"coin", UIArtKind::Coin, 2},
     {"button", UIArtKind::Button, 3},   {"check", UIArtKind::Check, 5},
     {"radio", UIArtKind::Radio, 5},     {"tile", UIArtKind::Tile, 2},
+    {"resize", UIArtKind::Resize, 2},
+    {"sell", UIArtKind::Sell, 3},         {"banner", UIArtKind::Banner, 3},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -464,6 +466,100 @@ SPicture PaintTile(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// Clear everywhere but where inside() holds; a one-pixel rim of the second colour keeps the shape
+// readable on any ground.
+template <class Inside>
+SPicture PaintShape(int w, int h, const SRgba& fill, const SRgba& rim, Inside inside)
+{
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (inside(x, y)) {
+                pic.At(x, y) = fill;
+            } else {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (inside(x + dx, y + dy))
+                            pic.At(x, y) = rim;
+            }
+        }
+    return pic;
+}
+
+// The vertical resize cursor: a stem with an arrow head at each end.
+SPicture PaintResize(int w, int h, const std::vector<uint32_t>& c)
+{
+    const int cx = w / 2;
+    const int nHead = std::max(3, h / 4);
+    auto inside = [=](int x, int y) {
+        if (y < 1 || y >= h - 1)
+            return false;
+        const int d = std::abs(x - cx);
+        const int nFromEnd = std::min(y - 1, h - 2 - y);
+        if (nFromEnd < nHead)
+            return d <= nFromEnd;
+        return d <= 1;
+    };
+    return PaintShape(w, h, FromColour(c[0]), FromColour(c[1]), inside);
+}
+
+// The sell tool: a coin with a bright rim and a bar across it, and a tag hole at the top left.
+SPicture PaintSell(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba coin = FromColour(c[0]), rim = FromColour(c[1]), mark = FromColour(c[2]);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) * 0.42;
+    auto inside = [=](int x, int y) {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        const double hx = x + 0.5 - w * 0.3, hy = y + 0.5 - h * 0.3;
+        return dx * dx + dy * dy <= r * r && hx * hx + hy * hy > 4.0;
+    };
+    SPicture pic = PaintShape(w, h, coin, rim, inside);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (!inside(x, y))
+                continue;
+            if (d > r - 2.5)
+                pic.At(x, y) = rim;
+            else if (std::abs(dy) < 2.0 && std::abs(dx) < r * 0.55)
+                pic.At(x, y) = mark;
+            else
+                pic.At(x, y) = Shade(coin, (r - d) * 2.0);
+        }
+    return pic;
+}
+
+// A hero's banner: a pole at the left, a swallow-tailed cloth from it and a diamond on the cloth.
+SPicture PaintBanner(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba cloth = FromColour(c[0]), pole = FromColour(c[1]), emblem = FromColour(c[2]);
+    const int nPole = std::max(2, w / 16);
+    const int x0 = 2, x1 = x0 + nPole;
+    const int top = h / 12, bottom = h * 3 / 4;
+    const int right = w - 3;
+    auto isPole = [=](int x, int y) { return x >= x0 && x < x1 && y >= 1 && y < h - 1; };
+    auto isCloth = [=](int x, int y) {
+        if (x < x1 || x >= right || y < top || y >= bottom)
+            return false;
+        // The swallowtail: a notch cut into the free end.
+        const int nNotch = (bottom - top) / 2 - std::abs(y - (top + bottom) / 2);
+        return x < right - nNotch;
+    };
+    SPicture pic = PaintShape(w, h, cloth, pole, [=](int x, int y) { return isPole(x, y) || isCloth(x, y); });
+    const int ex = (x1 + right) / 2 - 2, ey = (top + bottom) / 2, er = (bottom - top) / 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (isPole(x, y))
+                pic.At(x, y) = pole;
+            else if (isCloth(x, y) && std::abs(x - ex) + std::abs(y - ey) <= er)
+                pic.At(x, y) = emblem;
+            else if (isCloth(x, y))
+                pic.At(x, y) = Shade(cloth, 12.0 * std::sin((x + y) * 0.35));
+        }
+    return pic;
+}
+
 uint8_t Byte(double v)
 {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
@@ -570,6 +666,14 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::Resize:
+    case UIArtKind::Sell:
+    case UIArtKind::Banner:
+        if (w < 8 || h < 8) {
+            strWhy = "a cursor picture is at least 8 x 8";
+            return false;
+        }
+        break;
     case UIArtKind::Busy:
     case UIArtKind::Coin:
         if (h < 8 || w % h || w / h < 2) {
@@ -601,7 +705,6 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
     }
     return true;
 }
-
 
 bool ParseLine(const std::string& strText, UIArtLine& line, std::string& strWhy)
 {
@@ -704,6 +807,9 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Check: return PaintCells(w, h, line.colours, false);
         case UIArtKind::Radio: return PaintCells(w, h, line.colours, true);
         case UIArtKind::Tile: return PaintTile(w, h, line.colours);
+        case UIArtKind::Resize: return PaintResize(w, h, line.colours);
+        case UIArtKind::Sell: return PaintSell(w, h, line.colours);
+        case UIArtKind::Banner: return PaintBanner(w, h, line.colours);
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

@@ -1,14 +1,15 @@
 #include "ui/Cursor.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
 #include "ui/ImageLoader.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -184,11 +185,11 @@ void XCursor::Draw(ICanvas* pCanvas)
     int nFlags = m_bMask ? DRAW_COLORKEY : 0;
     if (s_pItemPicture) {
         if (IsHardwareSize(s_pItemPicture) && m_bHWAllowed) {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(s_pItemPicture, 1, m_ptHot.x, m_ptHot.y);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(s_pItemPicture, 1, m_ptHot.x, m_ptHot.y);
         } else {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(nullptr, 0, 0, 0);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(nullptr, 0, 0, 0);
             const RECT rcItem = ItemPictureRect();
             s_pItemPicture->Draw(pCanvas, rcItem.left, rcItem.top, nFlags);
         }
@@ -201,11 +202,11 @@ void XCursor::Draw(ICanvas* pCanvas)
             nFlags |= DRAW_ALPHA;
         }
         if (IsHardwareSize(m_pImage) && m_bHWAllowed) {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(m_pImage, 1, m_ptHot.x, m_ptHot.y);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(m_pImage, 1, m_ptHot.x, m_ptHot.y);
         } else {
-            if (g_pCanvasMgr)
-                g_pCanvasMgr->SetHWCursor(nullptr, 0, 0, 0);
+            if (UICanvasMgr())
+                UICanvasMgr()->SetHWCursor(nullptr, 0, 0, 0);
             if (m_bAnimated)
                 m_pImage->DrawRect(pCanvas, m_rcRect.left, m_rcRect.top, m_rcRect.right - m_rcRect.left,
                                    m_rcRect.bottom - m_rcRect.top, m_nFrameX, 0, nFlags);
@@ -306,6 +307,9 @@ XCursor* XCursor::CreateFromNode(IResNode* pNode)
     int aHot[2] = {0, 0};
     if (pNode->GetIntArray("hot", aHot, 2) < 2)
         aHot[0] = aHot[1] = 0;
+    // Within the range of mouse positions, so moving the cursor never overflows.
+    for (int& n : aHot)
+        n = std::clamp(n, -32767, 32767);
     pCursor->SetHotSpot(aHot[0], aHot[1]);
     pCursor->SetFrameCount(pNode->GetValue("frames", 0));
     RECT rc{0, 0, pImage->GetWidth() / pCursor->m_nFrames, pImage->GetHeight()};

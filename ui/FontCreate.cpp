@@ -2,10 +2,10 @@
 
 #include <strings.h>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -40,15 +40,15 @@ bool XFontCreate::CreateFont(ST_FontInfo& info) const
 {
     const std::string strPath = "Fonts\\" + info.strFace;
     const char* szPath = strPath.c_str();
-    IFileSystem* pFileSystem = g_pFileSystem[FS_UI];
+    IFileSystem* pFileSystem = UIFileSystem();
     IFileObject* pFile = pFileSystem ? pFileSystem->GetFile(szPath) : nullptr;
     if (!pFile) {
-        KX_ERROR("XFontCreate::_createFont : can not get file[%s]", szPath);
+        UI_ERROR("XFontCreate::_createFont : can not get file[%s]", szPath);
         return false;
     }
     if (!pFile->Open("rb")) {
         pFile->Release();
-        KX_ERROR("XFontCreate::_createFont : can not open file[%s]", szPath);
+        UI_ERROR("XFontCreate::_createFont : can not open file[%s]", szPath);
         return false;
     }
     const int nLength = pFile->GetLength();
@@ -60,17 +60,17 @@ bool XFontCreate::CreateFont(ST_FontInfo& info) const
     }
     pFile->Release();
     if (!bRead) {
-        KX_ERROR("XFontCreate::_createFont : read file error[%s]", szPath);
+        UI_ERROR("XFontCreate::_createFont : read file error[%s]", szPath);
         return false;
     }
-    ITTFont* pFont = g_pCanvasMgr ? g_pCanvasMgr->CreateITTFont() : nullptr;
+    ITTFont* pFont = UICanvasMgr() ? UICanvasMgr()->CreateITTFont() : nullptr;
     if (!pFont) {
-        KX_ERROR("XFontCreate::_createFont : CreateITTFont fail![%s]", szPath);
+        UI_ERROR("XFontCreate::_createFont : CreateITTFont fail![%s]", szPath);
         return false;
     }
     if (!pFont->Create(bytes.data(), nLength, info.nSize, info.bOutline, info.nParam)) {
         pFont->Release();
-        KX_ERROR("XFontCreate::_createFont : ITTFont::Create() fail![%s]", szPath);
+        UI_ERROR("XFontCreate::_createFont : ITTFont::Create() fail![%s]", szPath);
         return false;
     }
     // The vector's buffer moves with it, so the font keeps reading the same bytes.

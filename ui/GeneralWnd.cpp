@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Canvas.h"
+#include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
 
 namespace {
@@ -56,6 +57,20 @@ bool Holds(int x, int y, int w, int h, int px, int py)
 XGeneralWnd::XGeneralWnd()
 {
     SetFont(GetButtonFont());
+}
+
+bool XGeneralWnd::ReadScriptKeys(XControlBase* pCtrl, IResNode* pNode, int)
+{
+    auto* pWnd = static_cast<XGeneralWnd*>(pCtrl);
+    pWnd->SetStyle(XS_GENERALWND, true);
+    int aSkin[SKIN_NUMBERS] = {};
+    if (pNode->GetIntArray("paramlist", aSkin, SKIN_NUMBERS) < SKIN_NUMBERS || !pWnd->SetSkin(aSkin, SKIN_NUMBERS))
+        return false;
+    int nBorderAlpha = 256;
+    if (pNode->GetInt("borderalpha", &nBorderAlpha, 256))
+        pWnd->SetBorderAlpha(nBorderAlpha);
+    pWnd->ApplyAlign();
+    return true;
 }
 
 bool XGeneralWnd::SetSkin(const int* pNumbers, int nCount)

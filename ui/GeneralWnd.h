@@ -8,6 +8,8 @@
 
 #include "ui/MainWnd.h"
 
+class IResNode;
+
 class XGeneralWnd : public XMainWnd {
 public:
     static constexpr int SKIN_NUMBERS = 44;
@@ -33,6 +35,10 @@ public:
     bool Relayout();
     // The caption's top-left relative to the window's.
     POINT GetCaptionPos() const { return m_ptCaption; }
+
+    // The window script's own keys, after the common ones: "paramlist" (the 44 numbers of the
+    // skin; fewer, or a skin refused, refuse the window) and "borderalpha" when present.
+    static bool ReadScriptKeys(XControlBase* pCtrl, IResNode* pNode, int nId);
 
 protected:
     ~XGeneralWnd() override = default;

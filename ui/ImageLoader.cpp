@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "platform/jpeg/Jpeg.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ bool ReadWhole(IFileSystem* pFileSystem, const char* szName, std::vector<uint8_t
 {
     IFileObject* pFile = pFileSystem->GetFile(szName);
     if (!pFile) {
-        KX_ERROR("Error: GetFile() : can not get file[%s]", szName);
+        UI_ERROR("Error: GetFile() : can not get file[%s]", szName);
         return false;
     }
     if (!pFile->Open("rb")) {
         pFile->Release();
-        KX_ERROR("Error: Open() : can not open file[%s]", szName);
+        UI_ERROR("Error: Open() : can not open file[%s]", szName);
         return false;
     }
     const int nLength = pFile->GetLength();
@@ -59,7 +59,7 @@ bool ReadWhole(IFileSystem* pFileSystem, const char* szName, std::vector<uint8_t
     pFile->Release();
     if (!bOk) {
         bytes.clear();
-        KX_ERROR("Error: Read() : read file error[%s]", szName);
+        UI_ERROR("Error: Read() : read file error[%s]", szName);
     }
     return bOk;
 }
@@ -143,8 +143,8 @@ bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_
 
 IBitmap* CImageCache::LoadFile(const char* szName) const
 {
-    IFileSystem* pFileSystem = g_pFileSystem[FS_UI];
-    if (!pFileSystem || !g_pCanvasMgr)
+    IFileSystem* pFileSystem = UIFileSystem();
+    if (!pFileSystem || !UICanvasMgr())
         return nullptr;
     const EImageKind eKind = KindOf(szName);
     if (eKind == EImageKind::None || (eKind == EImageKind::Jpg && !m_bJpeg))
@@ -152,7 +152,7 @@ IBitmap* CImageCache::LoadFile(const char* szName) const
     std::vector<uint8_t> bytes;
     if (!ReadWhole(pFileSystem, szName, bytes))
         return nullptr;
-    IBitmap* pBitmap = eKind == EImageKind::Tga ? g_pCanvasMgr->CreateAlphaBitmap() : g_pCanvasMgr->CreateIBitmap();
+    IBitmap* pBitmap = eKind == EImageKind::Tga ? UICanvasMgr()->CreateAlphaBitmap() : UICanvasMgr()->CreateIBitmap();
     if (!pBitmap)
         return nullptr;
     if (eKind == EImageKind::Jpg) {
@@ -216,7 +216,7 @@ void CImageCache::Release(IBitmap* pBitmap)
 
 void CImageCache::Clear()
 {
-    KX_ERROR("%s::Clear, %d images is not release", m_szClass, static_cast<int>(m_Images.size()));
+    UI_ERROR("%s::Clear, %d images is not release", m_szClass, static_cast<int>(m_Images.size()));
     m_Images.clear();
 }
 

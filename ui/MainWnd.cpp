@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
@@ -20,21 +21,6 @@ POINT CursorPoint(XDesktop* pDesktop)
     return pt;
 }
 
-// A move without buttons at the cursor, so the control that came to lie under a resting mouse
-// takes the hover.
-void UpdateHoverAtCursor(XDesktop* pDesktop)
-{
-    const POINT pt = CursorPoint(pDesktop);
-    XControlBase* pHit = pDesktop->DeepChildFromPoint(pt.x, pt.y, HIT_VISIBLE);
-    if (!pHit) {
-        pDesktop->SetHover(nullptr);
-        return;
-    }
-    pDesktop->SetHover(pHit);
-    if (XControlBase* pOwner = pHit->GetOwnerWnd())
-        pOwner->OnMouseMove(0, 0, pt.x, pt.y);
-}
-
 // |nStep| pointing the way of nDistance.
 int TowardTarget(int nDistance, int nStep)
 {
@@ -47,6 +33,12 @@ int TowardTarget(int nDistance, int nStep)
 XMainWnd::XMainWnd()
 {
     m_dwStyle |= XS_MOVABLE;
+}
+
+void XMainWnd::BeforeScriptKeys(XControlBase* pCtrl, IResNode*)
+{
+    pCtrl->SetMovable(true);
+    pCtrl->ApplyAlign();
 }
 
 XMainWnd::~XMainWnd()
@@ -224,7 +216,8 @@ void XMainWnd::OnTimer(int nTimerId)
         pAxis->RemoveTimer(nTimerId, this);
     if (nTimerId == TIMER_SLIDE_IN) {
         OnSlowShowOver();
-        UpdateHoverAtCursor(GetDesktop());
+        // The control that came to lie under a resting mouse takes the hover.
+        GetDesktop()->UpdateHover();
     } else {
         Show(false);
         OnSlowHideOver();

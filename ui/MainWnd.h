@@ -5,6 +5,8 @@
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
 
+class IResNode;
+
 class XMainWnd : public XControlBase, public ITimerHandler {
 public:
     // Slide timers on the UI time axis, numbered per window.
@@ -45,6 +47,10 @@ public:
     void SlowHideY(int nTargetY, int nStep);
 
     void OnTimer(int nTimerId) override;
+
+    // The window script's "window" entry, before the common keys: movable, and aligned while
+    // its alignment is still none, so it stays where it is.
+    static void BeforeScriptKeys(XControlBase* pCtrl, IResNode* pNode);
 
     int GetSlideDistance() const { return m_nSlideDistance; }
     int GetSlideStep() const { return m_nSlideStep; }

@@ -3,11 +3,49 @@
 #include <cstdio>
 
 #include "engine/ResMgr.h"
+#include "common/EngineGlobals.h"
 #include "engine/Sound.h"
 #include "ui/ImageLoader.h"
 
 ISound* g_pUISound = nullptr;
 int g_nUIClickSound = 0;
+
+namespace {
+
+ILog* s_pLog = nullptr;
+HWND s_hWnd = nullptr;
+ICanvasMgr* s_pCanvasMgr = nullptr;
+IFileSystem* s_pFileSystem = nullptr;
+
+}  // namespace
+
+void SetUIServices(ILog* pLog, HWND hWnd, ICanvasMgr* pCanvasMgr, IFileSystem* pFileSystem)
+{
+    s_pLog = pLog;
+    s_hWnd = hWnd;
+    s_pCanvasMgr = pCanvasMgr;
+    s_pFileSystem = pFileSystem;
+}
+
+ILog* UILog()
+{
+    return s_pLog ? s_pLog : g_pLog;
+}
+
+HWND UIHwnd()
+{
+    return s_hWnd;
+}
+
+ICanvasMgr* UICanvasMgr()
+{
+    return s_pCanvasMgr ? s_pCanvasMgr : g_pCanvasMgr;
+}
+
+IFileSystem* UIFileSystem()
+{
+    return s_pFileSystem ? s_pFileSystem : g_pFileSystem[FS_UI];
+}
 
 bool IsLetter(int nChar)
 {

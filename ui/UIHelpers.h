@@ -4,15 +4,36 @@
 #include <cstdint>
 
 #include "common/Color16.h"
+#include "platform/win/WinTypes.h"
 
 class IBitmap;
 class IResNode;
+class ICanvasMgr;
+class IFileSystem;
+class ILog;
 class ISound;
 
 // The sound player the window system was given at start-up; null plays nothing.
 extern ISound* g_pUISound;
 // The window script's default button click sound ("ButtonClickSound"); 0 plays none.
 extern int g_nUIClickSound;
+
+// The other engine services the window system was given at start-up, which the whole library
+// reads: the log, the main window, the canvas manager and the UI pack. Until they are given (and
+// once the window system has shut down) each reads the engine's own object, as the users of the
+// picture cache below the window system do.
+void SetUIServices(ILog* pLog, HWND hWnd, ICanvasMgr* pCanvasMgr, IFileSystem* pFileSystem);
+ILog* UILog();
+HWND UIHwnd();
+ICanvasMgr* UICanvasMgr();
+IFileSystem* UIFileSystem();
+
+// An error line to the library's log; nothing without one.
+#define UI_ERROR(...)                          \
+    do {                                       \
+        if (ILog* pUILog_ = UILog())           \
+            pUILog_->WriteError(__VA_ARGS__);  \
+    } while (0)
 
 // False only inside a word: a-z, A-Z, 0-9 and the apostrophe. A GBK pair (first byte * 256 +
 // second) always breaks.

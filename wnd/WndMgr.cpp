@@ -1,10 +1,17 @@
 #include "wnd/WndMgr.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
+#include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
+#include "ui/ControlBase.h"
+#include "ui/Desktop.h"
+#include "ui/WndSysHelper.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 
@@ -12,18 +19,48 @@ namespace {
 const int WND_SPLASH = 86;
 const int WND_MSG_OPEN = 256;
 const int LAST_EVENT = 9;
+// The sample windows that show every control the toolkit has.
+const int WND_UI_GALLERY = 900;
+const int WND_UI_NOTE = 901;
+const int GALLERY_ANI_MS = 120;
+
+bool GalleryWanted()
+{
+    const char* sz = std::getenv("CORVANE_UI_GALLERY");
+    return sz && std::strcmp(sz, "1") == 0;
+}
+
+// Builds a window of the script with its controls and shows it, its strips running.
+void ShowScriptWnd(int nWndId)
+{
+    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    XControlBase* pWnd = pNode ? CWndSysHelper::CreateDialogByResObject(g_pDesktop, pNode, nWndId) : nullptr;
+    if (!pWnd) {
+        KX_ERROR("[CWndMgr] window %d false", nWndId);
+        return;
+    }
+    for (XControlBase* pChild : pWnd->GetChildren())
+        pChild->StartAnimation(GALLERY_ANI_MS);
+    pWnd->Show(true);
+}
+
 }  // namespace
 
 bool CWndMgr::Init()
 {
     KX_LOG("[CWndMgr] Create...");
+    if (GalleryWanted() && g_pDesktop) {
+        ShowScriptWnd(WND_UI_GALLERY);
+        ShowScriptWnd(WND_UI_NOTE);
+    }
     KX_LOG("[CWndMgr] Over");
     return true;
 }
 
-int CWndMgr::OnMessage(UINT, WPARAM, LPARAM)
+int CWndMgr::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    return -1;
+    // No game window takes anything yet: the interface has every message, painting included.
+    return CWndSysHelper::OnMessage(uMsg, wParam, lParam);
 }
 
 int CWndMgr::OnEvent(int nEvent, intptr_t, intptr_t)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
+#include "ui/Desktop.h"
 
 namespace {
 
@@ -306,6 +308,55 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
     // The splash window had nothing to show, so play started: the title phase.
     EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
+}
+
+// The gallery of the sample script, shown at start when asked for, takes the mouse and the keys
+// through the whole chain: the queue, the window procedure, the app, the window manager, the
+// desktop. What no window takes goes on to the map.
+TEST_F(StartUpTest, PostedMessagesReachTheGalleryThroughTheWindowProcedure)
+{
+    setenv("CORVANE_UI_GALLERY", "1", 1);
+    const bool bStarted = Start(Refuse::None);
+    unsetenv("CORVANE_UI_GALLERY");
+    ASSERT_TRUE(bStarted) << Log();
+    ASSERT_NE(g_pDesktop, nullptr);
+    XControlBase* pGallery = g_pDesktop->GetChild(900);
+    ASSERT_NE(pGallery, nullptr);
+    ASSERT_NE(g_pDesktop->GetChild(901), nullptr);
+    EXPECT_TRUE(pGallery->IsVisible());
+    EXPECT_TRUE(pGallery->GetChildren().at(0)->IsAnimating());
+
+    const HWND hWnd = g_GlobalSetting.m_hWnd;
+    auto pos = [](int x, int y) { return static_cast<LPARAM>((y << 16) | x); };
+    auto pump = [] {
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    };
+    // A drag by the caption moves the movable gallery.
+    PostMessage(hWnd, WM_MOUSEMOVE, 0, pos(300, 90));
+    PostMessage(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pos(300, 90));
+    PostMessage(hWnd, WM_MOUSEMOVE, MK_LBUTTON, pos(340, 120));
+    PostMessage(hWnd, WM_LBUTTONUP, 0, pos(340, 120));
+    pump();
+    RECT rc;
+    pGallery->GetRect(&rc);
+    EXPECT_EQ(rc.left, 192 + 40);
+    EXPECT_EQ(rc.top, 80 + 30);
+    EXPECT_EQ(g_pDesktop->GetActiveWnd(), pGallery);
+    EXPECT_EQ(g_pDesktop->GetHoverCtrl(), pGallery);
+
+    // Esc closes the active gallery; a move over bare screen leaves no hover for the map.
+    PostMessage(hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessage(hWnd, WM_MOUSEMOVE, 0, pos(20, 580));
+    pump();
+    EXPECT_FALSE(pGallery->IsVisible());
+    EXPECT_EQ(g_pDesktop->GetHoverCtrl(), nullptr);
+
+    // The windows and their pictures go before the engine that made them.
+    g_GameApp.ReleaseEngineData();
+    EXPECT_EQ(XDesktop::Current(), nullptr);
+    EXPECT_EQ(g_pDesktop, nullptr);
 }
 
 // A cut-scene's pause stops the world axis at once, without waiting for a frame, and leaves the

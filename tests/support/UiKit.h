@@ -17,6 +17,7 @@
 #include "ui/Desktop.h"
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
+#include "ui/UIHelpers.h"
 
 namespace test {
 
@@ -46,6 +47,8 @@ protected:
         CImageLoader::Destroy();
         CImageLoaderEx::Destroy();
         XFontCreate::Destroy();
+        // What a test handed the window system dies with the test.
+        SetUIServices(nullptr, nullptr, nullptr, nullptr);
         for (int nKey : {VK_SHIFT, VK_CONTROL, VK_MENU})
             Platform::SetKeyDown(nKey, false);
         StopCanvas();

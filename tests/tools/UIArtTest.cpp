@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 19u);
+    ASSERT_EQ(lines.size(), 23u);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);
@@ -215,6 +215,24 @@ TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
     EXPECT_EQ(view.image.nHeight, 135);
     // Sky above, hills below.
     EXPECT_GT(At(view.image, 10, 2) & 0x1F, At(view.image, 10, 130) & 0x1F);
+
+    // The cursor pictures: clear at their corners, drawn where they point.
+    const struct {
+        const char* szFile;
+        int w, h, nHotX, nHotY;
+    } kCursors[] = {
+        {"Cursor\\Resize.bmp", 16, 32, 8, 16},
+        {"Cursor\\Sell.bmp", 32, 32, 16, 16},
+        {"Cursor\\Banner.bmp", 48, 48, 24, 24},
+    };
+    for (const auto& c : kCursors) {
+        const SDecoded cursor = Decode(*Find(lines, c.szFile));
+        ASSERT_EQ(cursor.image.nWidth, c.w) << c.szFile;
+        ASSERT_EQ(cursor.image.nHeight, c.h) << c.szFile;
+        EXPECT_EQ(At(cursor.image, 0, 0), 0xF81F) << c.szFile;
+        EXPECT_EQ(At(cursor.image, c.w - 1, c.h - 1), 0xF81F) << c.szFile;
+        EXPECT_NE(At(cursor.image, c.nHotX, c.nHotY), 0xF81F) << c.szFile;
+    }
 
     // The same line gives the same bytes.
     for (const UIArtLine& line : lines) {

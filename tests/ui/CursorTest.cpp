@@ -112,6 +112,9 @@ TEST_F(CursorTest, AScriptEntryGivesItsRectangleFromFramesAndHotSpot)
         // Without "frames" the strip is one frame; without "hot" the cursor points with its corner.
         {"A {\n src = \"Cursor\\Strip.bmp\"\n}\n", true, {0, 0, 128, 32}, {0, 0}},
         {"A {\n src = \"Cursor\\Strip.bmp\"\n frames = -3\n hot = 5\n}\n", true, {0, 0, 128, 32}, {0, 0}},
+        // A hot spot past any mouse position is held at the edge of that range.
+        {"A {\n src = \"Cursor\\Strip.bmp\"\n hot = 2000000000, -2000000000\n frames = 4\n}\n", true,
+         {32767, -32767, 32767 + 32, -32767 + 32}, {32767, -32767}},
         {"A {\n src = \"Cursor\\None.bmp\"\n frames = 1\n}\n", false, {}, {}},
         {"A {\n frames = 1\n}\n", false, {}, {}},
     };

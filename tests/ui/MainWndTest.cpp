@@ -9,6 +9,7 @@
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CanvasTest.h"
 #include "tests/support/ManualClock.h"
+#include "ui/Cursor.h"
 #include "ui/Desktop.h"
 #include "ui/MainWnd.h"
 
@@ -212,7 +213,10 @@ TEST_F(MainWndTest, AnEndedSlideInGivesTheHoverToWhatNowLiesUnderTheCursor)
     pImage->Fill(0xFFFF, nullptr);
     pChild->SetBackImage(pImage);
 
-    Platform::SetCursorPos(110, 10);  // over the child's place once the window has arrived
+    // The cursor over the child's place once the window has arrived.
+    auto* pCursor = new XCursor;
+    m_pDesktop->SetCursors({pCursor});
+    pCursor->PlaceAt(POINT{110, 10});
     pWnd->SlowShowX(-100, 100, 100);
     Tick();
     Tick();

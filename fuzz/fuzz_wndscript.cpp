@@ -1,0 +1,193 @@
+// Window scripts built node by node from arbitrary bytes: a cursor list, then windows and their
+// controls of every type name the builder knows (and some it does not), each with keys picked
+// from the ones the builder reads and values that may be short, negative or huge. The script
+// makes the desktop, every top-level node is built as a dialog and every deeper node as a
+// control of its parent; then the screen is painted, the mouse goes over it and it all goes.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "engine/Canvas.h"
+#include "fuzz/FuzzCanvas.h"
+#include "platform/kxengine/ImageLoad.h"
+#include "platform/kxengine/ResScript.h"
+#include "platform/win/WinApi.h"
+#include "tools/MemFileSystem.h"
+#include "ui/Desktop.h"
+#include "ui/WndSysHelper.h"
+
+namespace {
+
+class CBytes {
+public:
+    CBytes(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+    bool Empty() const { return m_i >= m_n; }
+    uint8_t Byte() { return m_i < m_n ? m_p[m_i++] : 0; }
+    // Mostly small numbers, now and then a sign or a large one.
+    int Int()
+    {
+        const uint8_t b = Byte();
+        switch (b & 3) {
+        case 0: return b >> 2;
+        case 1: return -(b >> 2);
+        case 2: return (b >> 2) * 16;
+        default: return static_cast<int>(static_cast<uint32_t>(Byte()) << 24 | static_cast<uint32_t>(Byte()) << 8);
+        }
+    }
+    template <size_t N>
+    const char* Pick(const char* const (&names)[N])
+    {
+        return names[Byte() % N];
+    }
+
+private:
+    const uint8_t* m_p;
+    size_t m_n;
+    size_t m_i = 0;
+};
+
+const char* const kPictures[] = {"Pic\\Skin.bmp", "Pic\\Panel.tga", "Pic\\Strip.bmp", "Pic\\None.bmp", ""};
+const char* const kTypes[] = {"window", "generalwindow", "control", "Window", "GENERALWINDOW", "Control", "bogus", ""};
+// Keys that take numbers, and how many the builder reads of each.
+struct SNumberKey {
+    const char* szKey;
+    int nCount;
+};
+const SNumberKey kNumberKeys[] = {
+    {"rect", 4},        {"erect", 4},  {"paramlist", 44}, {"borderalpha", 1}, {"forecolor", 3}, {"backcolor", 3},
+    {"foresize", 1},    {"foreoutLine", 1}, {"align", 1}, {"alpha", 1},       {"mask", 1},      {"modal", 1},
+    {"enabled", 1},     {"movable", 1}, {"alignx", 1},    {"aligny", 1},      {"visible", 1},   {"OpBreak", 1},
+    {"SoundID", 1},     {"anix", 1},   {"aniy", 1},       {"aniw", 1},        {"anih", 1},      {"escape", 1},
+    {"topmost", 1},     {"tooltip", 1},
+};
+const char* const kTextKeys[] = {"src", "caption", "tooltips", "ani", "type"};
+
+std::string Numbers(CBytes& in, int nCount)
+{
+    // Now and then fewer or more than the key wants.
+    const int n = in.Byte() % 4 == 0 ? static_cast<int>(in.Byte() % (nCount + 3)) : nCount;
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += (i ? "," : "") + std::to_string(in.Int());
+    return s;
+}
+
+void AddNode(CBytes& in, std::string& text, int nDepth)
+{
+    const char* szType = in.Pick(kTypes);
+    text += std::string("N") + std::to_string(nDepth) + (*szType ? std::string(" : ") + szType : "") + " {\n";
+    const int nKeys = in.Byte() % 12;
+    for (int i = 0; i < nKeys && !in.Empty(); ++i) {
+        if (in.Byte() % 3 == 0) {
+            const char* szKey = in.Pick(kTextKeys);
+            const std::string strKey = szKey;
+            const char* szValue = strKey == "src" || strKey == "ani" ? in.Pick(kPictures) : in.Pick(kTypes);
+            text += std::string(" ") + szKey + " = \"" + szValue + "\"\n";
+        } else {
+            const SNumberKey& key = kNumberKeys[in.Byte() % std::size(kNumberKeys)];
+            const std::string strValue = Numbers(in, key.nCount);
+            if (!strValue.empty())
+                text += std::string(" ") + key.szKey + " = " + strValue + "\n";
+        }
+    }
+    const int nChildren = nDepth < 3 ? in.Byte() % 4 : 0;
+    for (int i = 0; i < nChildren && !in.Empty(); ++i)
+        AddNode(in, text, nDepth + 1);
+    text += "}\n";
+}
+
+std::string BuildScript(CBytes& in)
+{
+    std::string text;
+    if (in.Byte() % 8 != 0) {
+        text += "CursorType {\n";
+        const int nCursors = in.Byte() % 4;
+        for (int i = 0; i < nCursors; ++i) {
+            text += std::string(" C {\n  src = \"") + in.Pick(kPictures) + "\"\n";
+            const std::string strHot = Numbers(in, 2);
+            if (!strHot.empty())
+                text += "  hot = " + strHot + "\n";
+            text += "  frames = " + std::to_string(in.Int()) + "\n";
+            text += "  animate = " + std::to_string(in.Byte() & 1) + "\n  interval = " + std::to_string(in.Int()) +
+                    "\n }\n";
+        }
+        text += "}\n";
+    }
+    while (!in.Empty())
+        AddNode(in, text, 0);
+    return text;
+}
+
+// Builds every node below pCtrl's node as a control of its parent, as the game's windows build
+// the children the dialog builder leaves to them.
+void BuildDeeper(XControlBase* pCtrl, IResNode* pNode)
+{
+    if (!pCtrl)
+        return;
+    for (int i = 0; i < pNode->GetChildCount(); ++i) {
+        IResNode* pChild = pNode->GetChild(i);
+        XControlBase* pMade = pCtrl->GetChild(i);
+        if (!pMade)
+            pMade = CWndSysHelper::CreateXWindow(pCtrl, pChild, i, nullptr);
+        if (pMade && pMade->GetParent() != pCtrl)
+            __builtin_trap();
+        BuildDeeper(pMade, pChild);
+    }
+}
+
+tools::MemFileSystem& Pictures()
+{
+    static tools::MemFileSystem fs;
+    if (!fs.Exists("Pic\\Skin.bmp")) {
+        std::vector<uint16_t> px(128 * 32, 0x4208);
+        px[0] = 0xF81F;
+        fs.Add("Pic\\Skin.bmp", kx::WriteBmp24(px.data(), 12, 12, 12));
+        fs.Add("Pic\\Panel.tga", kx::WriteBmp24(px.data(), 30, 20, 30));
+        fs.Add("Pic\\Strip.bmp", kx::WriteBmp24(px.data(), 128, 32, 128));
+    }
+    return fs;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 4096)
+        return 0;
+    ICanvas* pCanvas = fuzz::Canvas("corvane_fuzz_wndscript.log");
+    g_pFileSystem[FS_UI] = &Pictures();
+    CBytes in(data, size);
+    const std::string text = BuildScript(in);
+    std::unique_ptr<kx::CResScript> pScript(kx::CResScript::Parse(text.data(), text.size(), "Window.res", nullptr));
+    if (!pScript)
+        __builtin_trap();
+    IResNode* pRoot = pScript->GetRoot();
+    XDesktop* pDesktop =
+        CWndSysHelper::Init(nullptr, pCanvas, nullptr, &Pictures(), pRoot, nullptr, g_pCanvasMgr, nullptr);
+    if (pDesktop) {
+        for (int i = 0; i < pRoot->GetChildCount(); ++i) {
+            IResNode* pNode = pRoot->GetChild(i);
+            XControlBase* pWnd = CWndSysHelper::CreateDialogByResObject(pDesktop, pNode, i);
+            BuildDeeper(pWnd, pNode);
+        }
+        for (XControlBase* pWnd : pDesktop->GetChildren())
+            if (pWnd->GetType() != XCtrlType::Window || pWnd->GetParent() != pDesktop)
+                __builtin_trap();
+        CWndSysHelper::Paint(pCanvas);
+        for (int x = -10; x < 60; x += 7) {
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, 0, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
+            CWndSysHelper::OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
+            CWndSysHelper::OnMessage(WM_LBUTTONUP, 0, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
+        }
+        CWndSysHelper::OnMessage(WM_PAINT, 0, 0);
+    }
+    CWndSysHelper::Shutdown();
+    if (XDesktop::Current())
+        __builtin_trap();
+    g_pFileSystem[FS_UI] = nullptr;
+    return 0;
+}

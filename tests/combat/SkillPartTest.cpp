@@ -15,6 +15,7 @@
 #include "combat/SkillMgr.h"
 #include "combat/SkillPartActor.h"
 #include "combat/SkillPartMonster.h"
+#include "combat/StatusMgr.h"
 #include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
 #include "platform/kxengine/ScriptUpdateMgr.h"
@@ -120,9 +121,22 @@ protected:
             g_pSkillMgr = m_pOldMgr;
             g_pConfigMgr = m_pOldConfig;
             g_GlobalSetting.m_lScenePhase = m_lOldPhase;
+            if (m_bStatuses) {
+                g_pStatusMgr->Release();
+                g_pScriptUpdate = m_pOldScripts;
+            }
             return;
         }
         WorldTest::TearDown();
+    }
+
+    // The sample effects and statuses, for passives that start effects.
+    bool LoadStatusSamples()
+    {
+        m_bStatuses = true;
+        m_pOldScripts = g_pScriptUpdate;
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        return g_pScriptUpdate && g_pStatusMgr->Init();
     }
 
     ScriptedSkill* Level(int32_t lID, int32_t lProgram, int32_t lTime, int32_t lColdTime)
@@ -192,6 +206,8 @@ protected:
     int32_t m_lOldPhase = 0;
     int32_t m_lEnhances = 0;
     int32_t m_lObjEnhances = 0;
+    bool m_bStatuses = false;
+    IScriptUpdateMgr* m_pOldScripts = nullptr;
 };
 
 TEST_F(SkillPartTest, TheManagerMakesTheHeroPartForHeroesAndTheMonsterPartForMonstersOnly)
@@ -533,6 +549,24 @@ TEST_F(SkillPartTest, APassiveHandsEachSlotTheFirstTenRecordsThatNameItsSkill)
         EXPECT_EQ(g_Casts[0].lObjEnhanceCount, 1);
         IMapThing::Destroy(pHero);
     }
+}
+
+TEST_F(SkillPartTest, APassivesEffectsWorkOnTheHeroUntilItsSkillPartGoes)
+{
+    ASSERT_TRUE(LoadStatusSamples());
+    constexpr int32_t HASTE = 1002;  // attack speed +300 per mille
+    SkillOf(PASSIVE)->SetParamVec(SkillList::EffectList, {HASTE, 424242});
+    test::TestCreature* pHero = Make(ThingKind::Actor);
+    ASSERT_NE(pHero, nullptr);
+    CSkillPartActor* pPart = Hero(pHero);
+    ASSERT_TRUE(pPart->AddSkillByKey(Key(PASSIVE)));
+    ASSERT_EQ(pPart->GetEffects().size(), 1u) << "an id without an effect adds nothing";
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::AttackSpeed), 1300);
+    const int32_t lClock = pPart->GetClock();
+    Ticks(1);
+    EXPECT_EQ(pPart->GetClock() - lClock, 130) << "the hasted clock";
+    pHero->SetPart(CrtPartType::Skill, nullptr);
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::AttackSpeed), 1000);
 }
 
 TEST_F(SkillPartTest, ThePlayerSkillIsCountedWhileAHeroHoldsItAndASecondReplacesTheFirst)

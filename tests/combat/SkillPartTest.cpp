@@ -43,9 +43,13 @@ public:
         auto* pPart = dynamic_cast<CSkillPart*>(pCaster->GetPart(CrtPartType::Skill));
         g_Casts.push_back({GetKey(), pPart ? pPart->GetClock() : -1, pSlot ? pSlot->lEnhanceCount : -1,
                            pSlot ? pSlot->lObjEnhanceCount : -1});
+        // As a listener of the act may: the caster and its parts are gone when Cast returns.
+        if (m_bDestroysCaster)
+            IMapThing::Destroy(pCaster);
         return m_bCasts;
     }
     bool m_bCasts = true;
+    bool m_bDestroysCaster = false;
 };
 
 // Skill ids of the tests; each has level 1 only, so its key is id * 1000 + 1.
@@ -410,6 +414,47 @@ TEST_F(SkillPartTest, ForbidsAreCountedAndTheClockRunsOnMeanwhile)
         EXPECT_TRUE(castsNow());
         EXPECT_EQ(pPart->GetForbidCount(), 0);
         IMapThing::Destroy(pCrt);
+    }
+}
+
+TEST_F(SkillPartTest, ACasterDeletedByItsOwnCastLeavesNothingBehindThatIsTouched)
+{
+    struct Case {
+        const char* szWhat;
+        ThingKind eKind;
+        int32_t lID;  // for the hero: the active skill added, 0 for its basic attack
+        bool bCasts;
+    };
+    const Case cases[] = {
+        {"hero, active, cast", ThingKind::Actor, ACTIVE, true},
+        {"hero, active, failed", ThingKind::Actor, ACTIVE, false},
+        {"hero, basic", ThingKind::Actor, 0, true},
+        {"hero, special", ThingKind::Actor, SPECIAL, true},
+        {"monster, lasting", ThingKind::Monster, MST_A, true},
+        {"monster, one-time", ThingKind::Monster, MST_ONCE, true},
+        {"monster, failed", ThingKind::Monster, MST_A, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        test::TestCreature* pCrt = Make(c.eKind);
+        ASSERT_NE(pCrt, nullptr);
+        const int32_t lUID = pCrt->GetUID();
+        ScriptedSkill* pSkill = SkillOf(c.lID ? c.lID : BASIC);
+        pSkill->m_bDestroysCaster = true;
+        pSkill->m_bCasts = c.bCasts;
+        if (c.eKind == ThingKind::Actor) {
+            if (c.lID) {
+                ASSERT_TRUE(Hero(pCrt)->AddSkillByKey(Key(c.lID)));
+            }
+            Ticks(1);
+        } else {
+            ASSERT_TRUE(Monster(pCrt)->AddSkill(Key(c.lID)));
+            EXPECT_EQ(Monster(pCrt)->UseSkill(), c.bCasts);
+        }
+        EXPECT_EQ(Thing(lUID), nullptr);
+        Ticks(2);
+        pSkill->m_bDestroysCaster = false;
+        pSkill->m_bCasts = true;
     }
 }
 

@@ -46,8 +46,7 @@ void FillEnhances(const std::vector<CSkillEnhance*>& vecFrom, int32_t lSkillID, 
 
 CSkillPartActor::~CSkillPartActor()
 {
-    if (!m_pOwner)
-        return;
+    // Whatever was counted is given back, owner or not, so the holders always balance.
     if (m_pPlayerSkill && g_pPlayerSkillHost)
         g_pPlayerSkillHost->RemovePlayerSkill(m_pPlayerSkill->GetID());
     m_pPlayerSkill = nullptr;

@@ -639,6 +639,15 @@ TEST_F(SkillPartTest, ThePlayerSkillIsCountedWhileAHeroHoldsItAndASecondReplaces
     EXPECT_EQ(counts(), std::make_pair(1, 0));
     IMapThing::Destroy(pSecond);
     EXPECT_EQ(counts(), std::make_pair(0, 0));
+
+    // A part never given its hero still gives back what it was counted for.
+    test::TestCreature* pThird = Make(ThingKind::Actor);
+    ASSERT_NE(pThird, nullptr);
+    auto* pLoose = static_cast<CSkillPartActor*>(m_mgr.CreateSkillPart(pThird));
+    ASSERT_TRUE(pLoose->AddSkillByKey(Key(PLAYER)));
+    EXPECT_EQ(counts(), std::make_pair(1, 0));
+    pLoose->Release();
+    EXPECT_EQ(counts(), std::make_pair(0, 0));
     EXPECT_FALSE(m_log.HasError("RemovePlayerSkill"));
 }
 

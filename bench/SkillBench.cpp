@@ -1,6 +1,7 @@
 // The widest cast search: range 32 with four rows each side, 33 columns of nine rows, over 50
 // creatures spread across them. None is a valid target, so every tile and every creature is
-// looked at, as a monster's skill part does each tick while nothing is in reach.
+// looked at, as a monster's skill part does each tick while nothing is in reach. And one tick
+// of 50 heroes' skill parts, each trying two short-range skills with nothing in reach.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "combat/Skill.h"
+#include "combat/SkillPartActor.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "display/MapItem.h"
@@ -40,6 +42,7 @@ public:
         m_aProps[CrtProp::Camp] = 1;
         m_aProps[CrtProp::MaxHP] = 100;
         m_aProps[CrtProp::HP] = 100;
+        m_aProps[CrtProp::AttackSpeed] = 1000;
         m_pView = new CMapItem;
         m_pView->SetThing(this);
         m_pView->AddToMap(ptTile);
@@ -98,10 +101,15 @@ struct SSearchSetup {
     CSkillActive skill;
 };
 
-void BM_FindCastTarget_Range32(benchmark::State& state)
+SSearchSetup& Setup()
 {
     static SSearchSetup* s_pSetup = new SSearchSetup;  // creatures are never destroyed here
-    SSearchSetup& setup = *s_pSetup;
+    return *s_pSetup;
+}
+
+void BM_FindCastTarget_Range32(benchmark::State& state)
+{
+    SSearchSetup& setup = Setup();
     if (!setup.bLoaded) {
         state.SkipWithError("the map did not load");
         return;
@@ -114,6 +122,48 @@ void BM_FindCastTarget_Range32(benchmark::State& state)
     state.SetLabel(std::to_string(setup.skill.GetAttTiles().size()) + " tiles");
 }
 BENCHMARK(BM_FindCastTarget_Range32);
+
+// Every creature of the crowd as a hero with two active skills of range 2, none of them ever
+// finding an enemy: each tick of each part tries both, the tick's whole work.
+void BM_SkillPart_Tick50(benchmark::State& state)
+{
+    SSearchSetup& setup = Setup();
+    if (!setup.bLoaded) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    static std::vector<CSkillPartActor*>* s_pParts = nullptr;
+    static CSkillActive s_Short[2];
+    if (!s_pParts) {
+        s_pParts = new std::vector<CSkillPartActor*>;
+        for (int32_t i = 0; i < 2; ++i) {
+            CSkillActive& skill = s_Short[i];
+            skill.SetKey(900 + i, 1);
+            skill.SetParam(SkillParam::ProgramType, SKILL_PROGRAM_ACTIVE);
+            skill.SetParam(SkillParam::GunShotMax, 2);
+            skill.SetParam(SkillParam::GunShotWidth, 1);
+            skill.SetParam(SkillParam::AttackDir, 1);
+            skill.SetParam(SkillParam::TargerSort, 1);
+            skill.SetParam(SkillParam::AttFlyUse, 2);
+            skill.Init();
+        }
+        for (CBenchCreature& crt : setup.crowd) {
+            auto* pPart = new CSkillPartActor;
+            pPart->Create(&crt, 0, 0);
+            pPart->AddSkill(&s_Short[0]);
+            pPart->AddSkill(&s_Short[1]);
+            crt.SetPart(CrtPartType::Skill, pPart);
+            s_pParts->push_back(pPart);
+        }
+    }
+    for (auto _ : state) {
+        for (CSkillPartActor* pPart : *s_pParts)
+            pPart->OnTimer(0);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s_pParts->size()));
+    state.SetLabel(std::to_string(s_pParts->size()) + " parts");
+}
+BENCHMARK(BM_SkillPart_Tick50);
 
 }  // namespace
 

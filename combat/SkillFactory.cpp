@@ -1,10 +1,13 @@
-// The skill manager's factories: a class of level by ProgramType, a class of skill object by
-// the Type of its record. Object classes fill the Type table as they come; an empty entry
-// (Type 3 has none) makes nothing.
+// The skill manager's factories: a class of level by ProgramType, a skill part by the kind of
+// creature, a class of skill object by the Type of its record. Object classes fill the Type
+// table as they come; an empty entry (Type 3 has none) makes nothing.
 #include <array>
 
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
+#include "combat/SkillPartActor.h"
+#include "combat/SkillPartMonster.h"
+#include "world/Creature.h"
 
 namespace {
 
@@ -29,9 +32,18 @@ CSkill* CSkillMgr::CreateSkill(int32_t lProgramType)
     }
 }
 
-ISkillPart* CSkillMgr::CreateSkillPart(ICreature*)
+ISkillPart* CSkillMgr::CreateSkillPart(ICreature* pCreature)
 {
-    return nullptr;
+    if (!pCreature)
+        return nullptr;
+    switch (pCreature->GetKind()) {
+    case ThingKind::Actor:
+        return new CSkillPartActor;
+    case ThingKind::Monster:
+        return new CSkillPartMonster;
+    default:
+        return nullptr;
+    }
 }
 
 CSkillMgr::SkillObjAllocFn CSkillMgr::SetSkillObjClass(int32_t lType, SkillObjAllocFn fn)

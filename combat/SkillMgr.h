@@ -50,7 +50,7 @@ public:
 
     // The level class of a ProgramType, for the Skill.res reader; null outside 0..3.
     static CSkill* CreateSkill(int32_t lProgramType);
-    // The creature's skill part; null while there are no skill parts.
+    // Heroes and monsters have one; any other thing gets null. Not yet created.
     ISkillPart* CreateSkillPart(ICreature* pCreature);
 
     // Created but not started: null for an id without a record, a Type without a class, or a

@@ -1,0 +1,33 @@
+// The monsters' skill part: the skills of the monster's record in slots, cast when its AI
+// tick asks, the first ready one in slot order. A cast keeps the part busy for the skill's
+// Time; each skill waits out its own ColdTime, and a one-time skill leaves the part once cast.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "combat/SkillPart.h"
+
+class CSkillPartMonster : public ISkillPartMonster, public CSkillPart {
+public:
+    CSkillPartMonster() = default;
+
+    bool Create(ICreature* pOwner, int32_t lArg1, int32_t lArg2) override;
+    CrtPartType GetPartType() override { return CrtPartType::Skill; }
+    ICreature* GetOwner() override { return m_pOwner; }
+    void Forbid(bool bForbid) override { CountForbid(bForbid); }
+    bool IsBusy() override { return m_lClock < m_lBusyUntil; }
+    bool UseSkill() override;
+    // By key; false for a key without a level, and in a story for a skill stories may not use.
+    virtual bool AddSkill(int32_t lKey);
+    // The first slot of the key; false when there is none.
+    virtual bool RemoveSkill(int32_t lKey);
+
+    void OnTimer(int nTimerId) override;
+
+    const std::vector<SActHitData>& GetSlots() const { return m_vecSlot; }
+
+protected:
+    ~CSkillPartMonster() override = default;
+
+    std::vector<SActHitData> m_vecSlot;
+};

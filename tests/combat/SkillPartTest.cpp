@@ -1,0 +1,654 @@
+// Skill parts on the headless world: the clock that runs with the attack speed, cooldowns,
+// busy times and their spread, the monster's slots (first cooldown, one-time skills, skills
+// stories may not use), the hero's slots (active skills first, the basic attack, the special
+// skill in its place), passives handing enhancement records to the slots they name, the
+// counted forbid, and the player skill counted by the hero manager.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "combat/SkillEnhance.h"
+#include "combat/SkillMgr.h"
+#include "combat/SkillPartActor.h"
+#include "combat/SkillPartMonster.h"
+#include "combat/StatusMgr.h"
+#include "common/FunRandom.h"
+#include "common/GlobalSetting.h"
+#include "platform/kxengine/ScriptUpdateMgr.h"
+#include "scene/HeroMgr.h"
+#include "tests/support/WorldKit.h"
+#include "tools/MemFileSystem.h"
+#include "world/ConfigMgr.h"
+
+namespace {
+
+// What the test levels were asked to cast, in order.
+struct CastCall {
+    int32_t lKey;
+    int32_t lClock;  // the caster's part clock at the cast
+    int32_t lEnhanceCount;
+    int32_t lObjEnhanceCount;
+};
+std::vector<CastCall> g_Casts;
+
+// A level whose cast succeeds or fails as told, and writes itself down.
+class ScriptedSkill : public CSkill {
+public:
+    bool Cast(ICreature* pCaster, const SActHitData* pSlot) override
+    {
+        auto* pPart = dynamic_cast<CSkillPart*>(pCaster->GetPart(CrtPartType::Skill));
+        g_Casts.push_back({GetKey(), pPart ? pPart->GetClock() : -1, pSlot ? pSlot->lEnhanceCount : -1,
+                           pSlot ? pSlot->lObjEnhanceCount : -1});
+        // As a listener of the act may: the caster and its parts are gone when Cast returns.
+        if (m_bDestroysCaster)
+            IMapThing::Destroy(pCaster);
+        return m_bCasts;
+    }
+    bool m_bCasts = true;
+    bool m_bDestroysCaster = false;
+};
+
+// Skill ids of the tests; each has level 1 only, so its key is id * 1000 + 1.
+constexpr int32_t BASIC = 11;    // the class record's basic attack
+constexpr int32_t ACTIVE = 12;   // ProgramType 3
+constexpr int32_t ACTIVE2 = 13;
+constexpr int32_t SPECIAL = 14;  // ProgramType 0
+constexpr int32_t SPECIAL2 = 15;
+constexpr int32_t PASSIVE = 16;
+constexpr int32_t PLAYER = 17;
+constexpr int32_t PLAYER2 = 18;
+constexpr int32_t MST_A = 21;    // monster skills
+constexpr int32_t MST_B = 22;
+constexpr int32_t MST_ONCE = 23;
+constexpr int32_t MST_STORY = 24;  // StoryNoUse
+constexpr int32_t ENHANCE_MAIN = 30;  // enhancement records 30001...
+
+constexpr int32_t Key(int32_t lID) { return lID * 1000 + 1; }
+
+constexpr int32_t MONSTER_ARMED = 40;  // record skills A, B, then a 0 that ends the list
+constexpr int32_t MONSTER_PLAIN = 41;  // no skills
+constexpr POINT BASE{96, 95};
+
+std::string MonsterRow(int32_t lId, const std::string& strSkills)
+{
+    return "M\t" + std::to_string(lId) + "\t1981\t0\t0\t0\t1\t0\t\t\t1000\t1000\t80\t0\t0\t0\t0\t\t0\t\t" + strSkills + "\t0\t0\n";
+}
+
+class SkillPartTest : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        g_Casts.clear();
+        m_pOldMgr = g_pSkillMgr;
+        g_pSkillMgr = &m_mgr;
+        m_pOldConfig = g_pConfigMgr;
+        g_pConfigMgr = &m_config;
+        m_lOldPhase = g_GlobalSetting.m_lScenePhase;
+        m_loader.SetSource(&m_files);
+        const std::string strActor = "Knight\tK\t0\t10669\t11+12\t100\t8000\t" + std::to_string(Key(BASIC)) + "\t11+12+13+14+15\tx\tx\n";
+        const std::string strMonster = MonsterRow(MONSTER_ARMED, std::to_string(Key(MST_A)) + "+" + std::to_string(Key(MST_B)) + "+0+" +
+                                                                     std::to_string(Key(MST_ONCE))) +
+                                       MonsterRow(MONSTER_PLAIN, "");
+        m_files.Add("Actor.cse", std::vector<uint8_t>(strActor.begin(), strActor.end()));
+        m_files.Add("Monster.cse", std::vector<uint8_t>(strMonster.begin(), strMonster.end()));
+        ASSERT_TRUE(m_loader.LoadScript("Actor.cse", &m_config, 0));
+        ASSERT_TRUE(m_loader.LoadScript("Monster.cse", &m_config, 0));
+        ASSERT_EQ(m_config.GetActor(0)->lFirstSkill, Key(BASIC));
+
+        Level(BASIC, SKILL_PROGRAM_ACTIVE, 500, 0);
+        Level(ACTIVE, SKILL_PROGRAM_ACTIVE, 1000, 3000);
+        Level(ACTIVE2, SKILL_PROGRAM_ACTIVE, 1000, 3000);
+        Level(SPECIAL, SKILL_PROGRAM_ACTIVE_BASIC, 0, 3000);
+        Level(SPECIAL2, SKILL_PROGRAM_ACTIVE_BASIC, 0, 3000);
+        Level(PASSIVE, SKILL_PROGRAM_PASSIVE, 0, 0);
+        Level(PLAYER, SKILL_PROGRAM_PLAYER, 0, 0);
+        Level(PLAYER2, SKILL_PROGRAM_PLAYER, 0, 0);
+        Level(MST_A, SKILL_PROGRAM_ACTIVE, 0, 3000);
+        Level(MST_B, SKILL_PROGRAM_ACTIVE, 0, 3000);
+        Level(MST_ONCE, SKILL_PROGRAM_ACTIVE, 0, 3000)->SetParam(SkillParam::OneTime, 1);
+        Level(MST_STORY, SKILL_PROGRAM_ACTIVE, 0, 3000)->SetParam(SkillParam::StoryNoUse, 1);
+        ASSERT_TRUE(m_mgr.RegisterSkillAddEff(ENHANCE_MAIN));
+        ASSERT_TRUE(m_mgr.RegisterSkillObjAddEff(ENHANCE_MAIN));
+    }
+
+    void TearDown() override
+    {
+        if (m_bReady) {
+            WorldTest::TearDown();  // the creatures and their parts go first
+            g_pSkillMgr = m_pOldMgr;
+            g_pConfigMgr = m_pOldConfig;
+            g_GlobalSetting.m_lScenePhase = m_lOldPhase;
+            if (m_bStatuses) {
+                g_pStatusMgr->Release();
+                g_pScriptUpdate = m_pOldScripts;
+            }
+            return;
+        }
+        WorldTest::TearDown();
+    }
+
+    // The sample effects and statuses, for passives that start effects.
+    bool LoadStatusSamples()
+    {
+        m_bStatuses = true;
+        m_pOldScripts = g_pScriptUpdate;
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        return g_pScriptUpdate && g_pStatusMgr->Init();
+    }
+
+    ScriptedSkill* Level(int32_t lID, int32_t lProgram, int32_t lTime, int32_t lColdTime)
+    {
+        auto* pSkill = new ScriptedSkill;
+        pSkill->SetKey(lID, 1);
+        pSkill->SetParam(SkillParam::ProgramType, lProgram);
+        pSkill->SetParam(SkillParam::Time, lTime);
+        pSkill->SetParam(SkillParam::ColdTime, lColdTime);
+        if (!m_mgr.HasSkillLv(lID))
+            m_mgr.RegisterSkillLv(lID);
+        m_mgr.AddSkillLv(lID, pSkill);
+        return pSkill;
+    }
+    ScriptedSkill* SkillOf(int32_t lID) { return static_cast<ScriptedSkill*>(m_mgr.GetSkill(Key(lID))); }
+
+    // An enhancement record naming the skill ids, appended to the main id's levels; its key.
+    int32_t Enhance(bool bObj, std::vector<int32_t> vecSkills)
+    {
+        auto* pRec = new CSkillEnhance(bObj ? SKILL_OBJ_CG_KINDS : SKILL_CG_KINDS);
+        pRec->SetChangeSkill(std::move(vecSkills));
+        const int32_t lKey = ENHANCE_MAIN * 1000 + ++(bObj ? m_lObjEnhances : m_lEnhances);
+        if (bObj)
+            m_mgr.AddSkillObjAddEff(ENHANCE_MAIN, pRec);
+        else
+            m_mgr.AddSkillAddEff(ENHANCE_MAIN, pRec);
+        return lKey;
+    }
+
+    // A creature with the skill part the manager makes for it, set up as the factory will.
+    test::TestCreature* Make(ThingKind eKind, int32_t lMonsterId = MONSTER_PLAIN, int32_t lAttackSpeed = 1000)
+    {
+        test::STestThingRecord rec;
+        rec.ptTile = BASE;
+        rec.lMonsterId = lMonsterId;
+        test::TestCreature* pCrt = NewCreature(eKind, rec);
+        if (!pCrt)
+            return nullptr;
+        pCrt->SetRawProp(CrtProp::AttackSpeed, lAttackSpeed);
+        ISkillPart* pPart = m_mgr.CreateSkillPart(pCrt);
+        EXPECT_NE(pPart, nullptr);
+        if (!pPart)
+            return pCrt;
+        pPart->Create(pCrt, 0, 0);
+        pCrt->SetPart(CrtPartType::Skill, pPart);
+        pPart->OnPartsReady();
+        return pCrt;
+    }
+    static CSkillPartActor* Hero(ICreature* p) { return static_cast<CSkillPartActor*>(p->GetPart(CrtPartType::Skill)); }
+    static CSkillPartMonster* Monster(ICreature* p) { return static_cast<CSkillPartMonster*>(p->GetPart(CrtPartType::Skill)); }
+    // Whole ticks of the part's 100 ms timer.
+    void Ticks(int n) { Tick(static_cast<uint32_t>(n) * 100); }
+    static std::vector<int32_t> CastKeys()
+    {
+        std::vector<int32_t> vec;
+        for (const CastCall& c : g_Casts)
+            vec.push_back(c.lKey);
+        return vec;
+    }
+
+    CSkillMgr m_mgr;
+    CSkillMgr* m_pOldMgr = nullptr;
+    tools::MemFileSystem m_files;
+    kx::CScriptUpdateMgr m_loader{&m_log};
+    CConfigMgr m_config;
+    CConfigMgr* m_pOldConfig = nullptr;
+    int32_t m_lOldPhase = 0;
+    int32_t m_lEnhances = 0;
+    int32_t m_lObjEnhances = 0;
+    bool m_bStatuses = false;
+    IScriptUpdateMgr* m_pOldScripts = nullptr;
+};
+
+TEST_F(SkillPartTest, TheManagerMakesTheHeroPartForHeroesAndTheMonsterPartForMonstersOnly)
+{
+    test::TestCreature* pHero = Make(ThingKind::Actor);
+    test::TestCreature* pMonster = Make(ThingKind::Monster);
+    ASSERT_TRUE(pHero && pMonster);
+    EXPECT_NE(dynamic_cast<CSkillPartActor*>(pHero->GetPart(CrtPartType::Skill)), nullptr);
+    EXPECT_NE(dynamic_cast<CSkillPartMonster*>(pMonster->GetPart(CrtPartType::Skill)), nullptr);
+    EXPECT_EQ(Hero(pHero)->GetPartType(), CrtPartType::Skill);
+    EXPECT_EQ(Hero(pHero)->GetOwner(), pHero);
+    EXPECT_EQ(Monster(pMonster)->GetOwner(), pMonster);
+    EXPECT_EQ(m_mgr.CreateSkillPart(nullptr), nullptr);
+}
+
+TEST_F(SkillPartTest, TheClockGainsATickTimesTheAttackSpeedPerMilleRoundedDown)
+{
+    struct Case {
+        ThingKind eKind;
+        int32_t lAttackSpeed;
+        int32_t lPerTick;
+    };
+    const Case cases[] = {
+        {ThingKind::Monster, 1000, 100}, {ThingKind::Monster, 1500, 150}, {ThingKind::Monster, 10, 1},
+        {ThingKind::Monster, 1005, 100}, {ThingKind::Actor, 1500, 150},   {ThingKind::Actor, 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lAttackSpeed);
+        test::TestCreature* pCrt = Make(c.eKind, MONSTER_PLAIN, c.lAttackSpeed);
+        ASSERT_NE(pCrt, nullptr);
+        auto* pPart = dynamic_cast<CSkillPart*>(pCrt->GetPart(CrtPartType::Skill));
+        EXPECT_EQ(pPart->GetClock(), 0);
+        Ticks(3);
+        EXPECT_EQ(pPart->GetClock(), 3 * c.lPerTick);
+        IMapThing::Destroy(pCrt);
+    }
+}
+
+TEST_F(SkillPartTest, AMonsterSkillCastsAgainOnceItsColdTimeHasRunOnThePartClock)
+{
+    // ColdTime 3000: 30 ticks at normal speed, 20 at 1500.
+    const std::pair<int32_t, int> cases[] = {{1000, 30}, {1500, 20}, {2000, 15}};
+    for (const auto& [lSpeed, nTicks] : cases) {
+        SCOPED_TRACE(lSpeed);
+        g_Casts.clear();
+        test::TestCreature* pCrt = Make(ThingKind::Monster, MONSTER_PLAIN, lSpeed);
+        ASSERT_NE(pCrt, nullptr);
+        CSkillPartMonster* pPart = Monster(pCrt);
+        ASSERT_TRUE(pPart->AddSkill(Key(MST_A)));
+        EXPECT_TRUE(pPart->UseSkill());
+        Ticks(nTicks - 1);
+        EXPECT_FALSE(pPart->UseSkill());
+        Ticks(1);
+        EXPECT_TRUE(pPart->UseSkill());
+        EXPECT_EQ(g_Casts.size(), 2u);
+        IMapThing::Destroy(pCrt);
+    }
+}
+
+TEST_F(SkillPartTest, AMonsterCastKeepsThePartBusyForTheSkillsTime)
+{
+    test::TestCreature* pCrt = Make(ThingKind::Monster);
+    ASSERT_NE(pCrt, nullptr);
+    CSkillPartMonster* pPart = Monster(pCrt);
+    SkillOf(MST_A)->SetParam(SkillParam::Time, 500);
+    SkillOf(MST_B)->SetParam(SkillParam::ColdTime, 0);
+    ASSERT_TRUE(pPart->AddSkill(Key(MST_A)));
+    ASSERT_TRUE(pPart->AddSkill(Key(MST_B)));
+    EXPECT_FALSE(pPart->IsBusy());
+    EXPECT_TRUE(pPart->UseSkill());
+    EXPECT_TRUE(pPart->IsBusy());
+    EXPECT_FALSE(pPart->UseSkill()) << "busy: not even the ready skill";
+    Ticks(4);
+    EXPECT_TRUE(pPart->IsBusy());
+    Ticks(1);
+    EXPECT_FALSE(pPart->IsBusy());
+    EXPECT_TRUE(pPart->UseSkill());
+    // A waits for its cooldown, so the second cast is the next slot's.
+    EXPECT_EQ(CastKeys(), (std::vector<int32_t>{Key(MST_A), Key(MST_B)}));
+}
+
+TEST_F(SkillPartTest, AMonsterTakesItsRecordsSkillsUpToTheFirstEmptyKey)
+{
+    test::TestCreature* pArmed = Make(ThingKind::Monster, MONSTER_ARMED);
+    test::TestCreature* pUnknown = Make(ThingKind::Monster, 999);
+    ASSERT_TRUE(pArmed && pUnknown);
+    std::vector<int32_t> vecKeys;
+    for (const SActHitData& slot : Monster(pArmed)->GetSlots())
+        vecKeys.push_back(slot.pSkill->GetKey());
+    EXPECT_EQ(vecKeys, (std::vector<int32_t>{Key(MST_A), Key(MST_B)}));
+    EXPECT_TRUE(Monster(pUnknown)->GetSlots().empty());
+    EXPECT_FALSE(Monster(pUnknown)->UseSkill());
+}
+
+TEST_F(SkillPartTest, AMonsterSkillFirstWaitsItsBeginColdTimeFromTheClockItWasAddedAt)
+{
+    test::TestCreature* pCrt = Make(ThingKind::Monster, MONSTER_PLAIN, 10000);  // 1000 a tick
+    ASSERT_NE(pCrt, nullptr);
+    CSkillPartMonster* pPart = Monster(pCrt);
+    SkillOf(MST_A)->SetParam(SkillParam::BeginColdTime, 2000);
+    Ticks(5);
+    ASSERT_EQ(pPart->GetClock(), 5000);
+    ASSERT_TRUE(pPart->AddSkill(Key(MST_A)));
+    EXPECT_EQ(pPart->GetSlots()[0].lReadyTime, 7000);
+    Ticks(1);
+    EXPECT_FALSE(pPart->UseSkill());
+    Ticks(1);
+    EXPECT_TRUE(pPart->UseSkill());
+    ASSERT_EQ(g_Casts.size(), 1u);
+    EXPECT_EQ(g_Casts[0].lClock, 7000);
+}
+
+TEST_F(SkillPartTest, AOneTimeSkillLeavesTheMonsterOnceCastAndOnlyThen)
+{
+    struct Case {
+        const char* szWhat;
+        int32_t lID;
+        bool bCasts;
+        size_t uSlotsAfter;
+        bool bRemoveAfter;
+    };
+    const Case cases[] = {
+        {"one-time, cast", MST_ONCE, true, 0, false},
+        {"one-time, failed", MST_ONCE, false, 1, true},
+        {"lasting, cast", MST_A, true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        test::TestCreature* pCrt = Make(ThingKind::Monster);
+        ASSERT_NE(pCrt, nullptr);
+        CSkillPartMonster* pPart = Monster(pCrt);
+        SkillOf(c.lID)->m_bCasts = c.bCasts;
+        ASSERT_TRUE(pPart->AddSkill(Key(c.lID)));
+        EXPECT_EQ(pPart->UseSkill(), c.bCasts);
+        EXPECT_EQ(pPart->GetSlots().size(), c.uSlotsAfter);
+        EXPECT_EQ(pPart->RemoveSkill(Key(c.lID)), c.bRemoveAfter);
+        EXPECT_FALSE(pPart->RemoveSkill(Key(c.lID)));
+        SkillOf(c.lID)->m_bCasts = true;
+        IMapThing::Destroy(pCrt);
+    }
+}
+
+TEST_F(SkillPartTest, AMonsterRefusesUnknownKeysAndInAStorySkillsStoriesMayNotUse)
+{
+    struct Case {
+        const char* szWhat;
+        int32_t lPhase;
+        int32_t lKey;
+        bool bAdded;
+    };
+    const Case cases[] = {
+        {"no such level", 11, Key(MST_A) + 1, false},
+        {"no such skill", 11, Key(99), false},
+        {"story, marked", 5, Key(MST_STORY), false},
+        {"story, unmarked", 5, Key(MST_A), true},
+        {"battle, marked", 11, Key(MST_STORY), true},
+    };
+    test::TestCreature* pCrt = Make(ThingKind::Monster);
+    ASSERT_NE(pCrt, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        g_GlobalSetting.m_lScenePhase = c.lPhase;
+        const size_t uBefore = Monster(pCrt)->GetSlots().size();
+        EXPECT_EQ(Monster(pCrt)->AddSkill(c.lKey), c.bAdded);
+        EXPECT_EQ(Monster(pCrt)->GetSlots().size(), uBefore + (c.bAdded ? 1 : 0));
+    }
+}
+
+TEST_F(SkillPartTest, ForbidsAreCountedAndTheClockRunsOnMeanwhile)
+{
+    for (ThingKind eKind : {ThingKind::Actor, ThingKind::Monster}) {
+        SCOPED_TRACE(static_cast<int>(eKind));
+        g_Casts.clear();
+        test::TestCreature* pCrt = Make(eKind);
+        ASSERT_NE(pCrt, nullptr);
+        auto* pPart = dynamic_cast<CSkillPart*>(pCrt->GetPart(CrtPartType::Skill));
+        const bool bHero = eKind == ThingKind::Actor;
+        // Neither busy nor cooling: free, each casts on every tick.
+        SkillOf(BASIC)->SetParam(SkillParam::Time, 0);
+        SkillOf(MST_A)->SetParam(SkillParam::ColdTime, 0);
+        if (!bHero)
+            Monster(pCrt)->AddSkill(Key(MST_A));
+        // The hero casts on its own tick, the monster when asked.
+        auto castsNow = [&] {
+            const size_t uBefore = g_Casts.size();
+            Ticks(1);
+            if (!bHero)
+                Monster(pCrt)->UseSkill();
+            return g_Casts.size() > uBefore;
+        };
+        pCrt->PauseSkill(true);
+        pCrt->PauseSkill(true);
+        EXPECT_FALSE(castsNow());
+        pCrt->PauseSkill(false);
+        EXPECT_FALSE(castsNow()) << "one forbid still holds";
+        const int32_t lClock = pPart->GetClock();
+        EXPECT_EQ(lClock, 200);
+        pCrt->PauseSkill(false);
+        EXPECT_TRUE(castsNow());
+        EXPECT_TRUE(castsNow());
+        EXPECT_EQ(pPart->GetForbidCount(), 0);
+        IMapThing::Destroy(pCrt);
+    }
+}
+
+TEST_F(SkillPartTest, ACasterDeletedByItsOwnCastLeavesNothingBehindThatIsTouched)
+{
+    struct Case {
+        const char* szWhat;
+        ThingKind eKind;
+        int32_t lID;  // for the hero: the active skill added, 0 for its basic attack
+        bool bCasts;
+    };
+    const Case cases[] = {
+        {"hero, active, cast", ThingKind::Actor, ACTIVE, true},
+        {"hero, active, failed", ThingKind::Actor, ACTIVE, false},
+        {"hero, basic", ThingKind::Actor, 0, true},
+        {"hero, special", ThingKind::Actor, SPECIAL, true},
+        {"monster, lasting", ThingKind::Monster, MST_A, true},
+        {"monster, one-time", ThingKind::Monster, MST_ONCE, true},
+        {"monster, failed", ThingKind::Monster, MST_A, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        test::TestCreature* pCrt = Make(c.eKind);
+        ASSERT_NE(pCrt, nullptr);
+        const int32_t lUID = pCrt->GetUID();
+        ScriptedSkill* pSkill = SkillOf(c.lID ? c.lID : BASIC);
+        pSkill->m_bDestroysCaster = true;
+        pSkill->m_bCasts = c.bCasts;
+        if (c.eKind == ThingKind::Actor) {
+            if (c.lID) {
+                ASSERT_TRUE(Hero(pCrt)->AddSkillByKey(Key(c.lID)));
+            }
+            Ticks(1);
+        } else {
+            ASSERT_TRUE(Monster(pCrt)->AddSkill(Key(c.lID)));
+            EXPECT_EQ(Monster(pCrt)->UseSkill(), c.bCasts);
+        }
+        EXPECT_EQ(Thing(lUID), nullptr);
+        Ticks(2);
+        pSkill->m_bDestroysCaster = false;
+        pSkill->m_bCasts = true;
+    }
+}
+
+TEST_F(SkillPartTest, TheHeroTriesItsActiveSkillsInOrderBeforeItsBasicAttack)
+{
+    test::TestCreature* pHero = Make(ThingKind::Actor);
+    ASSERT_NE(pHero, nullptr);
+    CSkillPartActor* pPart = Hero(pHero);
+    ASSERT_EQ(pPart->GetBasicSlot().pSkill, SkillOf(BASIC));
+    SkillOf(ACTIVE)->m_bCasts = false;  // never finds a target
+    ASSERT_TRUE(pPart->AddSkillByKey(Key(ACTIVE)));
+    ASSERT_TRUE(pPart->AddSkillByKey(Key(ACTIVE2)));
+    EXPECT_FALSE(pPart->AddSkill(nullptr));
+    EXPECT_FALSE(pPart->AddSkillByKey(Key(99)));
+    Ticks(1);
+    // ACTIVE2 cast at 100 and is busy for 1000 (± 100), then cooling for 3000 (± 100).
+    Ticks(30);
+    const std::vector<int32_t> vecKeys = CastKeys();
+    ASSERT_GE(vecKeys.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(vecKeys.begin(), vecKeys.begin() + 3),
+              (std::vector<int32_t>{Key(ACTIVE), Key(ACTIVE2), Key(ACTIVE)}))
+        << "the failed skill is tried first each time";
+    EXPECT_EQ(vecKeys[3], Key(BASIC));
+    EXPECT_TRUE(pPart->HasSkill(ACTIVE2));
+    EXPECT_FALSE(pPart->HasSkill(BASIC)) << "the basic attack is not an added skill";
+    EXPECT_EQ(pPart->GetSkills(), (std::vector<CSkill*>{SkillOf(ACTIVE), SkillOf(ACTIVE2)}));
+}
+
+TEST_F(SkillPartTest, TheHerosBusyAndColdTimesAreSpreadByATickEitherWay)
+{
+    std::set<int32_t> busySeen, coldSeen, startSeen;
+    std::set<std::pair<int32_t, int32_t>> pairsSeen;
+    for (uint32_t uSeed = 1; uSeed <= 24; ++uSeed) {
+        SCOPED_TRACE(uSeed);
+        test::TestCreature* pHero = Make(ThingKind::Actor);
+        ASSERT_NE(pHero, nullptr);
+        CSkillPartActor* pPart = Hero(pHero);
+        startSeen.insert(pPart->GetBusyUntil());
+        ASSERT_TRUE(pPart->AddSkillByKey(Key(ACTIVE)));
+        m_random.Reseed(uSeed);
+        const int32_t r1 = Fun_RandomRange(-1, 1);
+        const int32_t r2 = Fun_RandomRange(-1, 1);
+        m_random.Reseed(uSeed);
+        Ticks(1);  // at 100 the hero is never busy any more
+        ASSERT_EQ(CastKeys(), std::vector<int32_t>{Key(ACTIVE)});
+        EXPECT_EQ(pPart->GetBusyUntil(), 100 + 1000 + 100 * r1);
+        EXPECT_EQ(pPart->GetActiveSlots()[0].lReadyTime, 100 + 3000 + 100 * r2);
+        busySeen.insert(r1);
+        coldSeen.insert(r2);
+        pairsSeen.insert({r1, r2});
+        g_Casts.clear();
+        IMapThing::Destroy(pHero);
+    }
+    EXPECT_EQ(startSeen, (std::set<int32_t>{0, 100})) << "a fresh hero waits 0 or 100";
+    EXPECT_EQ(busySeen, (std::set<int32_t>{-1, 0, 1}));
+    EXPECT_EQ(coldSeen, (std::set<int32_t>{-1, 0, 1}));
+    EXPECT_GT(pairsSeen.size(), 3u) << "the two spreads are drawn apart";
+}
+
+TEST_F(SkillPartTest, ASpecialSkillTakesTheBasicAttacksPlaceAndNeverGivesItBack)
+{
+    test::TestCreature* pHero = Make(ThingKind::Actor);
+    ASSERT_NE(pHero, nullptr);
+    CSkillPartActor* pPart = Hero(pHero);
+    Ticks(1);
+    EXPECT_EQ(CastKeys(), std::vector<int32_t>{Key(BASIC)});
+    EXPECT_FALSE(pPart->HasSpecialSkill());
+    ASSERT_TRUE(pPart->AddSkillByKey(Key(SPECIAL)));
+    EXPECT_TRUE(pPart->HasSpecialSkill());
+    g_Casts.clear();
+    // ColdTime 3000 ± 100: within 7 s it casts two or three times and nothing else.
+    Ticks(70);
+    const std::vector<int32_t> vecKeys = CastKeys();
+    EXPECT_GE(vecKeys.size(), 2u);
+    EXPECT_LE(vecKeys.size(), 3u);
+    EXPECT_EQ(vecKeys, std::vector<int32_t>(vecKeys.size(), Key(SPECIAL)));
+
+    // A second one replaces it in the list, and waits out the first one's cooldown.
+    const int32_t lReady = pPart->GetSpecialSlot().lReadyTime;
+    ASSERT_TRUE(pPart->AddSkillByKey(Key(SPECIAL2)));
+    EXPECT_EQ(pPart->GetSpecialSlot().pSkill, SkillOf(SPECIAL2));
+    EXPECT_EQ(pPart->GetSpecialSlot().lReadyTime, lReady);
+    EXPECT_EQ(pPart->GetSkills(), std::vector<CSkill*>{SkillOf(SPECIAL2)});
+    EXPECT_FALSE(pPart->HasSkill(SPECIAL));
+}
+
+TEST_F(SkillPartTest, APassiveHandsEachSlotTheFirstTenRecordsThatNameItsSkill)
+{
+    struct Case {
+        const char* szWhat;
+        int nMatching;
+        int nOther;  // records naming another skill, put in between
+        int32_t lExpected;
+    };
+    const Case cases[] = {
+        {"three", 3, 2, 3},
+        {"eleven", 11, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        g_Casts.clear();
+        std::vector<int32_t> vecKeys, vecObjKeys;
+        std::vector<CSkillEnhance*> vecExpected;
+        for (int i = 0; i < c.nMatching + c.nOther; ++i) {
+            const bool bMatch = i % 2 == 1 || i >= 2 * c.nOther;
+            const int32_t lKey = Enhance(false, bMatch ? std::vector<int32_t>{BASIC, ACTIVE} : std::vector<int32_t>{ACTIVE2});
+            vecKeys.push_back(lKey);
+            if (bMatch && vecExpected.size() < 10)
+                vecExpected.push_back(m_mgr.GetSkillAddEff(lKey));
+        }
+        vecObjKeys.push_back(Enhance(true, {ACTIVE}));
+        vecObjKeys.push_back(Enhance(true, {SPECIAL}));
+        SkillOf(PASSIVE)->SetParamVec(SkillList::SkillAddEffList, vecKeys);
+        SkillOf(PASSIVE)->SetParamVec(SkillList::SkillObjAddEffList, vecObjKeys);
+
+        test::TestCreature* pHero = Make(ThingKind::Actor);
+        ASSERT_NE(pHero, nullptr);
+        CSkillPartActor* pPart = Hero(pHero);
+        ASSERT_TRUE(pPart->AddSkillByKey(Key(ACTIVE)));
+        EXPECT_EQ(pPart->GetActiveSlots()[0].lEnhanceCount, 0);
+        // Added after the active skill, it still reaches its slot, and the basic attack's.
+        ASSERT_TRUE(pPart->AddSkillByKey(Key(PASSIVE)));
+        for (const SActHitData* pSlot : {&pPart->GetActiveSlots()[0], &pPart->GetBasicSlot()}) {
+            ASSERT_EQ(pSlot->lEnhanceCount, c.lExpected);
+            EXPECT_EQ(std::vector<CSkillEnhance*>(pSlot->pEnhance, pSlot->pEnhance + c.lExpected), vecExpected);
+        }
+        EXPECT_EQ(pPart->GetActiveSlots()[0].lObjEnhanceCount, 1);
+        EXPECT_EQ(pPart->GetActiveSlots()[0].pObjEnhance[0], m_mgr.GetSkillObjAddEff(vecObjKeys[0]));
+        EXPECT_EQ(pPart->GetBasicSlot().lObjEnhanceCount, 0);
+        // An active skill added later gets its records at once; the cast carries them.
+        ASSERT_TRUE(pPart->AddSkillByKey(Key(ACTIVE2)));
+        EXPECT_EQ(pPart->GetActiveSlots()[1].lEnhanceCount, c.nOther);
+        Ticks(1);
+        ASSERT_FALSE(g_Casts.empty());
+        EXPECT_EQ(g_Casts[0].lKey, Key(ACTIVE));
+        EXPECT_EQ(g_Casts[0].lEnhanceCount, c.lExpected);
+        EXPECT_EQ(g_Casts[0].lObjEnhanceCount, 1);
+        IMapThing::Destroy(pHero);
+    }
+}
+
+TEST_F(SkillPartTest, APassivesEffectsWorkOnTheHeroUntilItsSkillPartGoes)
+{
+    ASSERT_TRUE(LoadStatusSamples());
+    constexpr int32_t HASTE = 1002;  // attack speed +300 per mille
+    SkillOf(PASSIVE)->SetParamVec(SkillList::EffectList, {HASTE, 424242});
+    test::TestCreature* pHero = Make(ThingKind::Actor);
+    ASSERT_NE(pHero, nullptr);
+    CSkillPartActor* pPart = Hero(pHero);
+    ASSERT_TRUE(pPart->AddSkillByKey(Key(PASSIVE)));
+    ASSERT_EQ(pPart->GetEffects().size(), 1u) << "an id without an effect adds nothing";
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::AttackSpeed), 1300);
+    const int32_t lClock = pPart->GetClock();
+    Ticks(1);
+    EXPECT_EQ(pPart->GetClock() - lClock, 130) << "the hasted clock";
+    pHero->SetPart(CrtPartType::Skill, nullptr);
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::AttackSpeed), 1000);
+}
+
+TEST_F(SkillPartTest, ThePlayerSkillIsCountedWhileAHeroHoldsItAndASecondReplacesTheFirst)
+{
+    ASSERT_EQ(g_pPlayerSkillHost, g_pHeroMgr);
+    test::TestCreature* pFirst = Make(ThingKind::Actor);
+    test::TestCreature* pSecond = Make(ThingKind::Actor);
+    ASSERT_TRUE(pFirst && pSecond);
+    auto counts = [] { return std::make_pair(g_pHeroMgr->GetPlayerSkillNum(PLAYER), g_pHeroMgr->GetPlayerSkillNum(PLAYER2)); };
+    ASSERT_EQ(counts(), std::make_pair(0, 0));
+    ASSERT_TRUE(Hero(pFirst)->AddSkillByKey(Key(PLAYER)));
+    ASSERT_TRUE(Hero(pSecond)->AddSkillByKey(Key(PLAYER)));
+    EXPECT_EQ(counts(), std::make_pair(2, 0));
+    EXPECT_EQ(Hero(pFirst)->GetPlayerSkill(), SkillOf(PLAYER));
+
+    ASSERT_TRUE(Hero(pFirst)->AddSkillByKey(Key(PLAYER2)));
+    EXPECT_EQ(counts(), std::make_pair(1, 1));
+    EXPECT_EQ(Hero(pFirst)->GetPlayerSkill(), SkillOf(PLAYER2));
+    EXPECT_EQ(Hero(pFirst)->GetSkills(), std::vector<CSkill*>{SkillOf(PLAYER2)});
+    Ticks(5);
+    for (const CastCall& call : g_Casts)
+        EXPECT_EQ(call.lKey, Key(BASIC)) << "the player's skill is never the hero's to cast";
+
+    IMapThing::Destroy(pFirst);
+    EXPECT_EQ(counts(), std::make_pair(1, 0));
+    IMapThing::Destroy(pSecond);
+    EXPECT_EQ(counts(), std::make_pair(0, 0));
+
+    // A part never given its hero still gives back what it was counted for.
+    test::TestCreature* pThird = Make(ThingKind::Actor);
+    ASSERT_NE(pThird, nullptr);
+    auto* pLoose = static_cast<CSkillPartActor*>(m_mgr.CreateSkillPart(pThird));
+    ASSERT_TRUE(pLoose->AddSkillByKey(Key(PLAYER)));
+    EXPECT_EQ(counts(), std::make_pair(1, 0));
+    pLoose->Release();
+    EXPECT_EQ(counts(), std::make_pair(0, 0));
+    EXPECT_FALSE(m_log.HasError("RemovePlayerSkill"));
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ime/ImeState.h"
+#include "platform/kxengine/ResScript.h"
+#include "platform/win/SdlBackend.h"
+#include "platform/win/WindowRecord.h"
+#include "tests/support/CaptureLog.h"
+#include "tests/support/TestEnv.h"
+#include "tests/ui/EditKit.h"
+#include "ui/Cursor.h"
+
+namespace test {
+namespace {
+
+constexpr uint16_t RED = 0xF800;
+constexpr uint16_t GREEN = 0x07E0;
+constexpr uint16_t BLUE = 0x001F;
+constexpr uint16_t WHITE = 0xFFFF;
+constexpr uint16_t YELLOW = 0xFFE0;
+constexpr uint16_t CYAN = 0x07FF;
+constexpr uint16_t GREY = 0x8410;
+constexpr uint16_t ORANGE = 0xFC00;
+constexpr uint16_t OLIVE = 0x8400;
+constexpr uint16_t NAVY = 0x0010;
+
+class EditDrawTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(EditTest::SetUp());
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+        m_face.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(m_face.empty());
+        m_pFont = g_pCanvasMgr->CreateITTFont();
+        ASSERT_TRUE(m_pFont->Create(m_face.data(), static_cast<int>(m_face.size()), 12, 0, 128));
+        m_pDesktop->SetDefaultFont(m_pFont);
+    }
+    void TearDown() override
+    {
+        for (IBitmap* p : m_bitmaps)
+            p->Release();
+        EditTest::TearDown();
+        m_pFont->Release();
+    }
+    XEdit* MakeDrawn(const EditSetup& s, RECT rc) { return Make(s, rc, m_pFont); }
+
+    // A 12 x 12 skin picture: 4-px corners and edges around a 4-px centre, each its own colour.
+    IBitmap* SkinPicture()
+    {
+        IBitmap* p = g_pCanvasMgr->CreateIBitmap();
+        EXPECT_TRUE(p->Create(12, 12));
+        const uint16_t grid[3][3] = {{RED, CYAN, GREEN}, {ORANGE, GREY, OLIVE}, {BLUE, NAVY, YELLOW}};
+        for (int gy = 0; gy < 3; ++gy)
+            for (int gx = 0; gx < 3; ++gx) {
+                const RECT rc{gx * 4, gy * 4, gx * 4 + 4, gy * 4 + 4};
+                p->Fill(grid[gy][gx], &rc);
+            }
+        m_bitmaps.push_back(p);
+        return p;
+    }
+    // What lies in the rectangle, row by row.
+    std::vector<uint16_t> Pixels(const RECT& rc)
+    {
+        std::vector<uint16_t> v;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x)
+                v.push_back(Pixel(x, y));
+        return v;
+    }
+
+    std::vector<char> m_face;
+    ITTFont* m_pFont = nullptr;
+    std::vector<IBitmap*> m_bitmaps;
+};
+
+// The nine pieces in the order corners, edges, centre of the grid above.
+constexpr int SKIN[EDIT_SKIN_INTS] = {0, 0, 4, 4, 4, 0, 4, 4, 8, 0, 4, 4, 0, 4, 4, 4, 8, 4, 4, 4,
+                                      0, 8, 4, 4, 4, 8, 4, 4, 8, 8, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+
+TEST_F(EditDrawTest, TheSkinLaysItsNinePiecesOutOverTheEdit)
+{
+    struct Probe {
+        int x, y;
+        uint16_t wColour;
+    };
+    struct Case {
+        const char* szName;
+        int nEmptyPiece;  // first int of a piece made 0 wide, or -1
+        int nAlpha;
+        std::vector<Probe> probes;
+    };
+    // The edit is (20, 20)-(60, 44): corners at its four corners, edges between, centre inside.
+    const Case cases[] = {
+        {"whole", -1, 256,
+         {{20, 20, RED}, {59, 20, GREEN}, {20, 43, BLUE}, {59, 43, YELLOW}, {40, 21, CYAN}, {21, 30, ORANGE},
+          {58, 30, OLIVE}, {40, 42, NAVY}, {40, 30, GREY}, {24, 24, GREY}, {55, 39, GREY}}},
+        // Without its bottom-left corner the left edge runs down to the bottom; the bottom-right stays.
+        {"no bottom-left", 20, 256, {{59, 43, YELLOW}, {20, 42, ORANGE}, {40, 42, NAVY}}},
+        {"alpha 0", -1, 0, {{20, 20, BACK}, {59, 43, BACK}, {40, 30, BACK}}},
+    };
+    for (const Case& c : cases) {
+        ClearCanvas();
+        XEdit* pEdit = MakeDrawn(EditSetup{}, RECT{20, 20, 60, 44});
+        int skin[EDIT_SKIN_INTS];
+        std::memcpy(skin, SKIN, sizeof(skin));
+        if (c.nEmptyPiece >= 0) {
+            skin[c.nEmptyPiece + 2] = 0;
+            skin[c.nEmptyPiece + 3] = 0;
+        }
+        ASSERT_EQ(pEdit->SetSkin(skin, EDIT_SKIN_INTS), 1);
+        pEdit->SetBackImage(SkinPicture());
+        pEdit->SetAlpha(c.nAlpha);
+        pEdit->DrawBackground(m_pCanvas, RECT{0, 0, 320, 200});
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(Pixel(p.x, p.y), p.wColour) << c.szName << " at " << p.x << "," << p.y;
+        if (c.nAlpha == 0) {
+            EXPECT_TRUE(CanvasUntouched());
+        }
+        // Nothing outside the edit, and only inside the clip.
+        EXPECT_EQ(Pixel(19, 30), BACK) << c.szName;
+        EXPECT_EQ(Pixel(60, 30), BACK) << c.szName;
+        pEdit->Release();
+    }
+    ClearCanvas();
+    XEdit* pClipped = MakeDrawn(EditSetup{}, RECT{20, 20, 60, 44});
+    pClipped->SetSkin(SKIN, EDIT_SKIN_INTS);
+    pClipped->SetBackImage(SkinPicture());
+    pClipped->DrawBackground(m_pCanvas, RECT{30, 25, 50, 35});
+    EXPECT_EQ(Pixel(30, 25), GREY);
+    EXPECT_EQ(Pixel(29, 25), BACK);
+    EXPECT_EQ(Pixel(20, 20), BACK);
+}
+
+TEST_F(EditDrawTest, AFocusedPasswordShowsItsMaskInEveryRunTheSelectionInverted)
+{
+    const RECT rc{10, 10, 150, 34};
+    auto draw = [&](const char* szText, int bPassword) {
+        XEdit* pEdit = MakeDrawn(EditSetup{0, 0, bPassword, 0, 0, 1024}, rc);
+        pEdit->SetBackColor(CColor16(0x0000FF));
+        pEdit->SetCaption(szText);
+        pEdit->SetSelection(2, 4);
+        ClearCanvas();
+        pEdit->Paint(m_pCanvas);
+        std::vector<uint16_t> v = Pixels(rc);
+        pEdit->Release();
+        return v;
+    };
+    const std::vector<uint16_t> password = draw("abcdef", 1);
+    EXPECT_EQ(password, draw("******", 0));
+    EXPECT_NE(password, draw("abcdef", 0));
+    // The selection box is filled with the fore colour, the text around it stands on the back.
+    const int nStar = m_pFont->GetTextWidth("*");
+    const int x0 = rc.left + 2 + 2;
+    const int nTop = rc.top + 2;
+    XEdit* pEdit = MakeDrawn(EditSetup{0, 0, 1, 0, 0, 1024}, rc);
+    pEdit->SetBackColor(CColor16(0x0000FF));
+    pEdit->SetCaption("abcdef");
+    pEdit->SetSelection(2, 4);
+    ClearCanvas();
+    pEdit->Paint(m_pCanvas);
+    const int nRow = nTop + m_pFont->GetHeight() + 1;  // the line's last row, below the stars
+    EXPECT_EQ(Pixel(x0 + 2 * nStar + 2, nRow), WHITE);
+    EXPECT_EQ(Pixel(x0 + 4 * nStar - 1, nRow), WHITE);
+    EXPECT_EQ(Pixel(x0 + nStar, nRow), BLUE);
+    EXPECT_EQ(Pixel(x0 + 5 * nStar, nRow), BLUE);
+    // Without the focus the selection is not shown.
+    MakeDrawn(EditSetup{}, RECT{10, 50, 50, 70});
+    ClearCanvas();
+    pEdit->Paint(m_pCanvas);
+    EXPECT_EQ(Pixel(x0 + 2 * nStar + 2, nRow), BLUE);
+}
+
+TEST_F(EditDrawTest, ACentredLineWiderThanTheEditShowsItsMiddle)
+{
+    const RECT rc{40, 10, 100, 30};
+    const char* szText = "0123456789ABCDEFGHIJ";
+    XEdit* pEdit = MakeDrawn(EditSetup{}, rc);
+    pEdit->SetTextAlign(1);
+    pEdit->SetCaption(szText);
+    KeyDown(VK_HOME);
+    ASSERT_EQ(pEdit->GetOffsetX(), 0);
+    pEdit->SetSelection(0, 0);
+    m_pDesktop->SetFocus(nullptr);
+    ClearCanvas();
+    pEdit->Paint(m_pCanvas);
+    const std::vector<uint16_t> shown = Pixels(rc);
+
+    // The same text drawn straight, overhanging both sides by the same amount.
+    const int w = m_pFont->GetTextWidth(szText);
+    const int W = rc.right - rc.left;
+    ASSERT_GT(w, W);
+    const int x = rc.left + 2 + 2 + (W - w) / 2 - 2;
+    ClearCanvas();
+    const RECT rcClient{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
+    m_pCanvas->DrawTextFontOutlineClip(m_pFont, x, rc.top + 2, szText, WHITE, BACK, rcClient, 1);
+    EXPECT_EQ(shown, Pixels(rc));
+    // Ink reaches both edges of the client area.
+    bool bLeft = false;
+    bool bRight = false;
+    for (int y = rcClient.top; y < rcClient.bottom; ++y) {
+        bLeft = bLeft || Pixel(rcClient.left, y) != BACK || Pixel(rcClient.left + 1, y) != BACK;
+        bRight = bRight || Pixel(rcClient.right - 1, y) != BACK || Pixel(rcClient.right - 2, y) != BACK;
+    }
+    EXPECT_TRUE(bLeft);
+    EXPECT_TRUE(bRight);
+}
+
+TEST_F(EditDrawTest, TheCaretIsALineThatBlinksEveryHalfSecondOnlyWithTheFocus)
+{
+    const RECT rc{10, 10, 100, 34};
+    XEdit* pEdit = MakeDrawn(EditSetup{}, rc);
+    pEdit->SetCaption("ab");
+    const int x = rc.left + 3 + 2 + m_pFont->GetTextWidth("ab");
+    const int nTop = rc.top + 2;
+    const int nBottom = std::min<int>(nTop + pEdit->GetLineHeight(), rc.bottom - 2);
+    auto caretShown = [&] {
+        ClearCanvas();
+        pEdit->Paint(m_pCanvas);
+        for (int y = nTop; y < nBottom; ++y)
+            if (Pixel(x, y) != WHITE)
+                return false;
+        return Pixel(x, nTop - 1) != WHITE && Pixel(x, nBottom) != WHITE;
+    };
+    EXPECT_TRUE(caretShown());
+    Tick(475);
+    EXPECT_TRUE(caretShown());
+    Tick(50);
+    EXPECT_FALSE(caretShown());
+    Tick(500);
+    EXPECT_TRUE(caretShown());
+    // A move shows it at once and for a full period.
+    Tick(450);
+    KeyDown(VK_END);
+    Tick(450);
+    EXPECT_TRUE(caretShown());
+    // Without the focus: off, and it stays off.
+    XEdit* pOther = MakeDrawn(EditSetup{}, RECT{10, 50, 100, 70});
+    EXPECT_EQ(pEdit->IsCaretOn(), 0);
+    Tick(2000);
+    EXPECT_EQ(pEdit->IsCaretOn(), 0);
+    EXPECT_FALSE(caretShown());
+    // The focused edit goes; its timer goes with it (the sanitizer sees any late call).
+    EXPECT_EQ(pOther->IsCaretOn(), 1);
+    pOther->Release();
+    Tick(2000);
+}
+
+TEST_F(EditDrawTest, TheTextCursorShowsOverAnEnabledEdit)
+{
+    AddPicture("Cursor\\A.bmp", 8, 8, WHITE);
+    std::string strText = "CursorType {\n";
+    for (const char* szName : {"N", "H", "T"})
+        strText += std::string(szName) + " {\n src = \"Cursor\\A.bmp\"\n frames = 1\n}\n";
+    strText += "}\n";
+    CaptureLog log;
+    std::unique_ptr<kx::CResScript> script(kx::CResScript::Parse(strText.data(), strText.size(), "W.res", &log));
+    ASSERT_TRUE(script);
+    IResNode* pList = script->GetRoot()->FindChild("CursorType");
+    std::vector<XCursor*> cursors;
+    for (int i = 0; i < pList->GetChildCount(); ++i)
+        cursors.push_back(XCursor::CreateFromNode(pList->GetChild(i)));
+    ASSERT_EQ(cursors.size(), 3u);
+    m_pDesktop->SetCursors(cursors);
+
+    MakeDrawn(EditSetup{}, RECT{10, 10, 100, 34});
+    XEdit* pDisabled = MakeDrawn(EditSetup{}, RECT{10, 50, 100, 74});
+    pDisabled->Enable(false);
+    Move(200, 150);
+    EXPECT_EQ(m_pDesktop->GetCursorIndex(), 0);
+    Move(20, 20);
+    EXPECT_EQ(m_pDesktop->GetCursorIndex(), 2);
+    Move(200, 150);
+    EXPECT_EQ(m_pDesktop->GetCursorIndex(), 0);
+    pDisabled->OnMouseEnter();
+    EXPECT_EQ(m_pDesktop->GetCursorIndex(), 0);
+}
+
+}  // namespace
+}  // namespace test

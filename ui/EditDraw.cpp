@@ -218,9 +218,13 @@ void XEdit::DrawCaret(ICanvas* pCanvas, const RECT& rcClip, const RECT& rcText)
         return;
     if (HasFocus() && m_bCaretOn)
         pCanvas->DrawLine(POINT{rc.left, rc.top}, POINT{rc.left, rc.bottom - 1}, m_clrFore.GetWord(), DRAW_MODE_OPAQUE, 255);
-    // The candidates stand on the caret while it can be seen, and nowhere when it cannot.
-    if (HasFocus() && !m_bDigitOnly)
+    // The candidates stand on the caret while it can be seen, and nowhere when it cannot. They
+    // rise above the edit, so the edit's own clip is lifted for them.
+    if (HasFocus() && !m_bDigitOnly) {
+        pCanvas->SetClipRect(nullptr);
         DrawImeCandidates(rc.left, rc.top, pCanvas);
+        pCanvas->SetClipRect(&rcClip);
+    }
 }
 
 void XEdit::Draw(ICanvas* pCanvas, const RECT& rcClip)

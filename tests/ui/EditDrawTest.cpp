@@ -284,5 +284,124 @@ TEST_F(EditDrawTest, TheTextCursorShowsOverAnEnabledEdit)
     EXPECT_EQ(m_pDesktop->GetCursorIndex(), 0);
 }
 
+// A window of the platform, so the desktop has a handle for the input method and SDL's events.
+class EditPlatformTest : public EditDrawTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(EditDrawTest::SetUp());
+        WNDCLASSEX wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "EditTestWnd";
+        RegisterClassEx(&wc);
+        m_hWnd = CreateWindowEx(0, "EditTestWnd", "Corvane", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr, nullptr,
+                                nullptr);
+        ASSERT_NE(m_hWnd, nullptr);
+        m_pDesktop->SetHwnd(m_hWnd);
+    }
+    void TearDown() override
+    {
+        Platform::Internal::ResetIme();
+        m_pDesktop->SetHwnd(nullptr);
+        DestroyWindow(m_hWnd);
+        EditDrawTest::TearDown();
+    }
+    // What the platform makes of one SDL event, handed to the desktop as the game's loop would.
+    void Feed(const SDL_Event& ev)
+    {
+        Platform::TranslateSdlEvent(ev, m_hWnd, Platform::Internal::WindowEvents());
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            Send(msg.message, msg.wParam, msg.lParam);
+    }
+    void Text(const char* szUtf8)
+    {
+        SDL_Event ev = {};
+        ev.type = SDL_TEXTINPUT;
+        std::strncpy(ev.text.text, szUtf8, sizeof(ev.text.text) - 1);
+        Feed(ev);
+    }
+    void Press(SDL_Keycode key)
+    {
+        SDL_Event ev = {};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = key;
+        Feed(ev);
+        ev.type = SDL_KEYUP;
+        Feed(ev);
+    }
+
+    HWND m_hWnd = nullptr;
+};
+
+TEST_F(EditPlatformTest, SdlKeysAndTextReachTheFocusedEdit)
+{
+    struct Case {
+        EditSetup setup;
+        std::string strText;
+        int nEnters;
+    };
+    const Case cases[] = {
+        {EditSetup{}, "Ab", 1},
+        {EditSetup{1, 0, 0, 0, 0, 1024}, "Ab\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        m_nEnters = 0;
+        XEdit* pEdit = MakeDrawn(c.setup, RECT{10, 10, 150, 60});
+        Text("Ab1");
+        EXPECT_STREQ(pEdit->GetCaption(), "Ab1");
+        Press(SDLK_BACKSPACE);
+        EXPECT_STREQ(pEdit->GetCaption(), "Ab");
+        // Committed Chinese comes as GBK bytes, and typing takes none of them.
+        Text("\xe4\xbd\xa0\xe5\xa5\xbd");
+        Text(" ");
+        Press(SDLK_RETURN);
+        EXPECT_EQ(pEdit->GetCaption(), c.strText);
+        EXPECT_EQ(m_nEnters, c.nEnters);
+        pEdit->Release();
+    }
+}
+
+TEST_F(EditPlatformTest, TheCandidateListStandsAboveTheCaret)
+{
+    // ni: two candidates, GBK.
+    Platform::Internal::SetImeForTest("ni", {"\xc4\xe3", "\xc4\xe0"});
+    const RECT rc{40, 120, 200, 144};
+    XEdit* pEdit = MakeDrawn(EditSetup{}, rc);
+    pEdit->SetBackColor(CColor16(0x204060));
+    pEdit->SetCaption("ab");
+    ClearCanvas();
+    m_pDesktop->Paint(m_pCanvas);
+    const int x = rc.left + 3 + 2 + m_pFont->GetTextWidth("ab");
+    const int y = rc.top + 2;
+    const int nTop = y - (m_pFont->GetHeight() + 2) * 2 - 2;
+    // (100, 100, 100) at 200 over black.
+    constexpr uint16_t BOX = 0x4A69;
+    EXPECT_EQ(Pixel(x, rc.top - 1), BOX);
+    EXPECT_EQ(Pixel(x, nTop), BOX);
+    EXPECT_EQ(Pixel(x, nTop - 1), BACK);
+    EXPECT_EQ(Pixel(x - 1, rc.top - 1), BACK);
+    EXPECT_TRUE(m_pCanvas->SaveToFile((std::string(OutputFolder()) + "/ui_edit_ime.bmp").c_str()));
+
+    // A digit-only edit shows none, nor does a caret scrolled out of sight.
+    pEdit->SetDigitOnly(1);
+    ClearCanvas();
+    m_pDesktop->Paint(m_pCanvas);
+    EXPECT_EQ(Pixel(x, rc.top - 1), BACK);
+    XEdit* pMulti = MakeDrawn(EditSetup{1, 0, 0, 0, 0, 1024}, RECT{40, 150, 200, 180});
+    pMulti->SetCaption("a\r\nb\r\nc\r\nd\r\ne");
+    Move(50, 160);
+    Wheel(5, 50, 160);
+    ASSERT_EQ(pMulti->GetOffsetY(), 0);
+    ClearCanvas();
+    m_pDesktop->Paint(m_pCanvas);
+    const std::vector<uint16_t> withList = Pixels(RECT{0, 0, 320, 200});
+    Platform::Internal::ResetIme();
+    ClearCanvas();
+    m_pDesktop->Paint(m_pCanvas);
+    EXPECT_EQ(withList, Pixels(RECT{0, 0, 320, 200}));
+}
+
 }  // namespace
 }  // namespace test

@@ -318,5 +318,35 @@ TEST_F(EditTest, AttachedBarsFollowRangeVisibleCountAndPosition)
     pEdit->SetVScrollBar(nullptr);
 }
 
+TEST_F(EditTest, DrawingWrapsByWordsAndEveryLineTakesACharacter)
+{
+    struct Case {
+        const char* szRun;
+        int nRoom;
+        bool bFresh;
+        int nBytes;
+    };
+    const Case cases[] = {
+        {"hello world", 40, true, 6},   // the word that does not fit goes down whole
+        {"hello world", 96, true, 11},
+        {"hello", 20, true, 4},         // a word opening the run is cut after the letter past the room
+        {"hello", 0, false, 1},
+        {NI "ab", 5, true, 2},           // a character wider than a fresh line still takes it
+        {NI "ab", 5, false, 0},          // mid-line it goes down to the next one
+        {NI "ab", -3, true, 2},
+        {"a " NI, 10, false, 1},
+        {"", 10, true, 0},
+    };
+    XEdit* pEdit = Make(WRAP, BOX);
+    for (const Case& c : cases)
+        EXPECT_EQ(pEdit->FitBytes(c.szRun, c.nRoom, c.bFresh), c.nBytes) << c.szRun << " in " << c.nRoom;
+
+    // An edit narrower than one character still draws its whole text, line by line.
+    XEdit* pNarrow = Make(WRAP, RECT{10, 10, 18, 200});
+    pNarrow->SetCaption(NI NI "ab" NI);
+    pNarrow->Paint(m_pCanvas);
+    EXPECT_GT(pNarrow->GetTextHeight(), 4 * LINE);
+}
+
 }  // namespace
 }  // namespace test

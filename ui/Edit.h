@@ -150,6 +150,8 @@ private:
     int ClientWidth() { return GetWidth() - 2 * m_nMargin; }
     int ClientHeight() { return GetHeight() - 2 * m_nMargin; }
     int UnitWidth(std::string_view text, int nAt, int nSize);
+    // PosFromPoint on the display text, kept on the text's character boundaries.
+    int HitIndex(int x, int y, bool bNearest, bool bSetCaret);
     // After a change of the text: the caret on a boundary, its place, the signal, the extent,
     // the scrolling and the redraw.
     void ChangedTail();

@@ -233,6 +233,13 @@ int XEdit::PosFromPoint(std::string_view text, int x, int y, bool bNearest, bool
     return nResult;
 }
 
+int XEdit::HitIndex(int x, int y, bool bNearest, bool bSetCaret)
+{
+    // A password's mask has a byte for every byte, so its hit can fall inside a pair.
+    const int n = PosFromPoint(GetDisplayText(), x, y, bNearest, bSetCaret);
+    return EditText::UnitStart(m_strCaption, n);
+}
+
 void XEdit::ScrollToCaretX()
 {
     const int x = m_nCaretX + m_nOffsetX;
@@ -382,7 +389,7 @@ int XEdit::OnMouseDown(int nButton, int nMods, int x, int y)
     if (nButton == MOUSE_LEFT && PtInRect(&m_rcRect, POINT{x, y})) {
         const int px = std::clamp(x - m_rcRect.left, m_nMargin, GetWidth() - m_nMargin);
         const int py = std::clamp(y - m_rcRect.top, m_nMargin, GetHeight() - m_nMargin);
-        m_nCaret = PosFromPoint(GetDisplayText(), px - m_nMargin - m_nOffsetX, py - m_nMargin - m_nOffsetY, true, true);
+        m_nCaret = HitIndex(px - m_nMargin - m_nOffsetX, py - m_nMargin - m_nOffsetY, true, true);
         ClearSelection();
         m_nAnchor = m_nCaret;
         ReDrawCaret();
@@ -408,7 +415,7 @@ void XEdit::DragSingleLine(int x)
     else if (x <= 0)
         ExtendTo(m_nCaret > 0 ? m_nCaret - CharSizeAt(m_nCaret - 1) : m_nCaret);
     else if (x < nClient)
-        ExtendTo(PosFromPoint(GetDisplayText(), x - m_nOffsetX, 0, true, false));
+        ExtendTo(HitIndex(x - m_nOffsetX, 0, true, false));
     else if (x < nClient + DRAG_EDGE)
         ExtendTo(m_nCaret < nLen ? m_nCaret + CharSizeAt(m_nCaret) : m_nCaret);
     else
@@ -419,7 +426,6 @@ void XEdit::DragSingleLine(int x)
 
 void XEdit::DragMultiLine(int x, int y)
 {
-    const std::string text = GetDisplayText();
     const int nClientW = ClientWidth();
     const int nClientH = ClientHeight();
     const int nLine = GetLineHeight();
@@ -435,7 +441,7 @@ void XEdit::DragMultiLine(int x, int y)
             tx = std::min(m_nTextWidth, m_nCaretX + GetWidth() / 4);
         else
             tx = m_nTextWidth;
-        ExtendTo(PosFromPoint(text, tx, y - m_nOffsetY, true, false));
+        ExtendTo(HitIndex(tx, y - m_nOffsetY, true, false));
         UpdateCaretPos();
         ScrollToCaretX();
     }
@@ -450,7 +456,7 @@ void XEdit::DragMultiLine(int x, int y)
         ty = m_nCaretY + nLine;
     else
         ty = m_nTextHeight;
-    ExtendTo(PosFromPoint(text, x - m_nOffsetX, ty, true, false));
+    ExtendTo(HitIndex(x - m_nOffsetX, ty, true, false));
     UpdateCaretPos();
     ScrollToCaretY();
 }
@@ -461,7 +467,7 @@ int XEdit::OnMouseMove(int nButtons, int nMods, int x, int y)
         const int px = x - m_rcRect.left - m_nMargin;
         const int py = y - m_rcRect.top - m_nMargin;
         if (px >= 1 && px < ClientWidth() && py >= 1 && py < ClientHeight()) {
-            ExtendTo(PosFromPoint(GetDisplayText(), px - m_nOffsetX, py - m_nOffsetY, true, true));
+            ExtendTo(HitIndex(px - m_nOffsetX, py - m_nOffsetY, true, true));
         } else if (!m_bMultiLine) {
             DragSingleLine(px);
         } else {

@@ -317,17 +317,17 @@ int XEdit::OnKeyDown(int nKey, int nMods)
         return 0;
     case VK_UP:
         if (m_nCaretY >= nLine)
-            MoveCaretTo(PosFromPoint(GetDisplayText(), m_nCaretX, m_nCaretY - nLine, true, true), nMods, true);
+            MoveCaretTo(HitIndex(m_nCaretX, m_nCaretY - nLine, true, true), nMods, true);
         return 0;
     case VK_DOWN:
         if (m_nCaretY < m_nTextHeight - nLine)
-            MoveCaretTo(PosFromPoint(GetDisplayText(), m_nCaretX, m_nCaretY + nLine, true, true), nMods, true);
+            MoveCaretTo(HitIndex(m_nCaretX, m_nCaretY + nLine, true, true), nMods, true);
         return 0;
     case VK_HOME:
-        MoveCaretTo(PosFromPoint(GetDisplayText(), 0, (nMods & MOD_CTRL) ? 0 : m_nCaretY, true, true), nMods, true);
+        MoveCaretTo(HitIndex(0, (nMods & MOD_CTRL) ? 0 : m_nCaretY, true, true), nMods, true);
         return 0;
     case VK_END:
-        MoveCaretTo(PosFromPoint(GetDisplayText(), m_nTextWidth, (nMods & MOD_CTRL) ? m_nTextHeight : m_nCaretY,
+        MoveCaretTo(HitIndex(m_nTextWidth, (nMods & MOD_CTRL) ? m_nTextHeight : m_nCaretY,
                                  true, true),
                     nMods, true);
         return 0;

@@ -83,6 +83,8 @@ TEST_F(EditTest, AClickPutsTheCaretAtTheNearestPlace)
         {"inside a word without wrap", MULTI, "hello world", 40, 3, 7},
         {"a wrapped word on the second line", WRAP, "aaaaaaaaaaaa bbbbbbbbbbbb", 70, LINE + 3, 25},
         {"a pair", ONE, "a" NI "b", 13, 3, 3},
+        // A password's mask has a star per byte; the caret still never stands inside a pair.
+        {"inside a masked pair", EditSetup{0, 0, 1, 0, 0, 1024}, "a" NI "b", 13, 3, 1},
     };
     for (const ClickCase& c : cases) {
         XEdit* pEdit = Make(c.setup, BOX);

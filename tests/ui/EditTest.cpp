@@ -304,7 +304,8 @@ TEST_F(EditTest, RandomInputKeepsCaretSelectionAndLengthSound)
     const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_DELETE, VK_RETURN};
     std::mt19937 rng(20261215u);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
-    for (const EditSetup& s : {EditSetup{0, 0, 0, 0, 0, 24}, EditSetup{1, 0, 0, 0, 0, 40}, EditSetup{1, 1, 0, 0, 0, 40}}) {
+    for (const EditSetup& s : {EditSetup{0, 0, 0, 0, 0, 24}, EditSetup{0, 0, 1, 0, 0, 24}, EditSetup{1, 0, 0, 0, 0, 40},
+                               EditSetup{1, 1, 0, 0, 0, 40}}) {
         XEdit* pEdit = Make(s, RECT{10, 10, 70, 50});
         for (int nStep = 0; nStep < 10000; ++nStep) {
             std::string strRandom;

@@ -25,7 +25,7 @@ struct SKindInfo {
 constexpr SKindInfo kKinds[] = {
     {"window", UIArtKind::Window, 5},   {"panel", UIArtKind::Panel, 2},
     {"scrollbar", UIArtKind::ScrollBar, 5}, {"busy", UIArtKind::Busy, 2},
-    {"landscape", UIArtKind::Landscape, 5},
+    {"landscape", UIArtKind::Landscape, 5}, {"field", UIArtKind::Field, 4},
 };
 
 struct SRgba {
@@ -324,6 +324,32 @@ SPicture PaintLandscape(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// A sunken text field: 4-px corners rounded and clear outside, a dark rim, the top and left
+// in shadow and the bottom and right lit, around a flat face that tiles in any direction.
+SPicture PaintField(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba face = FromColour(c[0]), rim = FromColour(c[1]), shadow = FromColour(c[2]);
+    const SRgba light = FromColour(c[3]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = -RoundedDistance(x + 0.5, y + 0.5, 0, 0, w, h, 3);
+            // The nearer side decides, so every edge is the same all along and tiles cleanly.
+            const bool bTopLeft = std::min(x, y) <= std::min(w - 1 - x, h - 1 - y);
+            SRgba out = face;
+            if (d < 1)
+                out = rim;
+            else if (d < 2)
+                out = bTopLeft ? shadow : light;
+            else if (d < 3)
+                out = bTopLeft ? Mix(shadow, face, 0.5) : Mix(light, face, 0.5);
+            out.a = d <= 0 ? 0 : 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
 uint8_t Byte(double v)
 {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
@@ -427,6 +453,12 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
     case UIArtKind::ScrollBar:
         if (h < 8 || w != kScrollBarFrames * h) {
             strWhy = "the scroll bar is 18 square frames in a row (width 18 x height)";
+            return false;
+        }
+        break;
+    case UIArtKind::Field:
+        if (w < 8 || h < 8) {
+            strWhy = "a field is at least 8 x 8, for its 4-px corners";
             return false;
         }
         break;
@@ -537,6 +569,7 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Panel: return PaintPanel(w, h, line.colours);
         case UIArtKind::ScrollBar: return PaintScrollBar(w, h, line.colours);
         case UIArtKind::Busy: return PaintBusy(w, h, line.colours);
+        case UIArtKind::Field: return PaintField(w, h, line.colours);
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

@@ -1,5 +1,5 @@
 // The interface pictures of the sample set, painted from numbers: window skins, a panel, the
-// scroll-bar strip, a busy animation and a gallery landscape, each described by one line of
+// scroll-bar strip, a busy animation, a gallery landscape and a text field, each described by one line of
 // data/synth/ui_art.txt. The format follows the name's ending: a 24-bit BMP (clear pixels become the
 // magenta colour key), a 32-bit TGA with alpha, or a baseline JPEG. The same line always gives
 // the same bytes.
@@ -10,7 +10,7 @@
 
 namespace tools {
 
-enum class UIArtKind { Window, Panel, ScrollBar, Busy, Landscape };
+enum class UIArtKind { Window, Panel, ScrollBar, Busy, Landscape, Field };
 
 struct UIArtLine {
     std::string strFile;  // the name in the UI pack, with '\'

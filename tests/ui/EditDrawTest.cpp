@@ -14,9 +14,11 @@
 #include "platform/win/SdlBackend.h"
 #include "platform/win/WindowRecord.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/EditKit.h"
 #include "ui/Cursor.h"
+#include "ui/ImageLoader.h"
 
 namespace test {
 namespace {
@@ -284,6 +286,36 @@ TEST_F(EditDrawTest, TheTextCursorShowsOverAnEnabledEdit)
     EXPECT_EQ(m_pDesktop->GetCursorIndex(), 0);
 }
 
+TEST_F(EditDrawTest, TheSampleFieldSkinFramesAWideEdit)
+{
+    ASSERT_TRUE(SamplePacksMade());
+    ASSERT_TRUE(OpenSamplePacks(m_pEngine));
+    IBitmap* pSkin = CImageLoader::Get()->Load("Common\\Skin\\Edit.bmp");
+    ASSERT_NE(pSkin, nullptr);
+    ASSERT_EQ(pSkin->GetWidth(), 48);
+    ASSERT_EQ(pSkin->GetHeight(), 24);
+    const int kField[EDIT_SKIN_INTS] = {0, 0, 4, 4, 4, 0, 40, 4, 44, 0, 4, 4, 0, 4, 4, 16, 44, 4, 4, 16,
+                                        0, 20, 4, 4, 4, 20, 40, 4, 44, 20, 4, 4, 4, 4, 40, 16, 4, 4, 40, 16};
+    const RECT rc{20, 20, 180, 44};
+    XEdit* pEdit = MakeDrawn(EditSetup{}, rc);
+    ASSERT_EQ(pEdit->SetSkin(kField, EDIT_SKIN_INTS), 1);
+    pEdit->SetBackImage(pSkin);
+    pEdit->SetForeColor(CColor16(0x202830));
+    pEdit->SetBackColor(CColor16(0xF4F6FA));
+    pEdit->SetCaption("Hero");
+    ClearCanvas();
+    m_pDesktop->Paint(m_pCanvas);
+    const uint16_t wFace = CColor16(0xF4F6FA).GetWord();
+    const uint16_t wRim = CColor16(0x4A5A78).GetWord();
+    // The rounded corners are clear, the rim runs along every side, the face fills the middle.
+    for (POINT pt : {POINT{20, 20}, POINT{179, 20}, POINT{20, 43}, POINT{179, 43}})
+        EXPECT_EQ(Pixel(pt.x, pt.y), BACK) << pt.x << "," << pt.y;
+    for (POINT pt : {POINT{100, 20}, POINT{100, 43}, POINT{20, 32}, POINT{179, 32}})
+        EXPECT_EQ(Pixel(pt.x, pt.y), wRim) << pt.x << "," << pt.y;
+    EXPECT_EQ(Pixel(150, 32), wFace);
+    EXPECT_TRUE(m_pCanvas->SaveToFile((std::string(OutputFolder()) + "/ui_edit_field.bmp").c_str()));
+}
+
 // A window of the platform, so the desktop has a handle for the input method and SDL's events.
 class EditPlatformTest : public EditDrawTest {
 protected:
@@ -365,7 +397,12 @@ TEST_F(EditPlatformTest, SdlKeysAndTextReachTheFocusedEdit)
 
 TEST_F(EditPlatformTest, TheCandidateListStandsAboveTheCaret)
 {
-    // ni: two candidates, GBK.
+    // ni: two candidates, GBK, in a face that has them.
+    std::ifstream in("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", std::ios::binary);
+    const std::vector<char> cjk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ITTFont* pCjk = g_pCanvasMgr->CreateITTFont();
+    ASSERT_TRUE(pCjk->Create(cjk.data(), static_cast<int>(cjk.size()), 12, 0, 128));
+    m_pDesktop->SetDefaultFont(pCjk);
     Platform::Internal::SetImeForTest("ni", {"\xc4\xe3", "\xc4\xe0"});
     const RECT rc{40, 120, 200, 144};
     XEdit* pEdit = MakeDrawn(EditSetup{}, rc);
@@ -375,7 +412,7 @@ TEST_F(EditPlatformTest, TheCandidateListStandsAboveTheCaret)
     m_pDesktop->Paint(m_pCanvas);
     const int x = rc.left + 3 + 2 + m_pFont->GetTextWidth("ab");
     const int y = rc.top + 2;
-    const int nTop = y - (m_pFont->GetHeight() + 2) * 2 - 2;
+    const int nTop = y - (pCjk->GetHeight() + 2) * 2 - 2;
     // (100, 100, 100) at 200 over black.
     constexpr uint16_t BOX = 0x4A69;
     EXPECT_EQ(Pixel(x, rc.top - 1), BOX);
@@ -401,6 +438,8 @@ TEST_F(EditPlatformTest, TheCandidateListStandsAboveTheCaret)
     ClearCanvas();
     m_pDesktop->Paint(m_pCanvas);
     EXPECT_EQ(withList, Pixels(RECT{0, 0, 320, 200}));
+    m_pDesktop->SetDefaultFont(m_pFont);
+    pCjk->Release();
 }
 
 }  // namespace

@@ -74,8 +74,11 @@ XEdit::XEdit() = default;
 
 XEdit::~XEdit()
 {
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->RemoveTimer(EDIT_CARET_TIMER, this);
+    // A blink timer may be left from a caret move made without the focus. No desktop is made
+    // just to ask.
+    if (XDesktop::Current())
+        if (ITimeAxis* pAxis = GetTimeAxis())
+            pAxis->RemoveTimer(EDIT_CARET_TIMER, this);
 }
 
 void XEdit::Release()

@@ -31,6 +31,7 @@ constexpr SKindInfo kKinds[] = {
     {"radio", UIArtKind::Radio, 5},     {"tile", UIArtKind::Tile, 2},
     {"resize", UIArtKind::Resize, 2},
     {"sell", UIArtKind::Sell, 3},         {"banner", UIArtKind::Banner, 3},
+    {"field", UIArtKind::Field, 4},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -404,6 +405,32 @@ SPicture PaintButton(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// A sunken text field: 4-px corners rounded and clear outside, a dark rim, the top and left
+// in shadow and the bottom and right lit, around a flat face that tiles in any direction.
+SPicture PaintField(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba face = FromColour(c[0]), rim = FromColour(c[1]), shadow = FromColour(c[2]);
+    const SRgba light = FromColour(c[3]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double d = -RoundedDistance(x + 0.5, y + 0.5, 0, 0, w, h, 3);
+            // The nearer side decides, so every edge is the same all along and tiles cleanly.
+            const bool bTopLeft = std::min(x, y) <= std::min(w - 1 - x, h - 1 - y);
+            SRgba out = face;
+            if (d < 1)
+                out = rim;
+            else if (d < 2)
+                out = bTopLeft ? shadow : light;
+            else if (d < 3)
+                out = bTopLeft ? Mix(shadow, face, 0.5) : Mix(light, face, 0.5);
+            out.a = d <= 0 ? 0 : 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
 // Four square cells in a row: off, on, off disabled, on disabled. A check box is a framed square
 // with a tick; a radio a ring with a dot, clear outside the ring.
 SPicture PaintCells(int w, int h, const std::vector<uint32_t>& c, bool bRound)
@@ -674,6 +701,12 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::Field:
+        if (w < 8 || h < 8) {
+            strWhy = "a field is at least 8 x 8, for its 4-px corners";
+            return false;
+        }
+        break;
     case UIArtKind::Busy:
     case UIArtKind::Coin:
         if (h < 8 || w % h || w / h < 2) {
@@ -810,6 +843,7 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Resize: return PaintResize(w, h, line.colours);
         case UIArtKind::Sell: return PaintSell(w, h, line.colours);
         case UIArtKind::Banner: return PaintBanner(w, h, line.colours);
+        case UIArtKind::Field: return PaintField(w, h, line.colours);
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

@@ -1,6 +1,7 @@
 // The interface pictures of the sample set, painted from numbers: window skins, a panel, the
 // scroll-bar strip, a busy animation, a gallery landscape, the game's cursor pictures, bevelled
-// bars, a spinning coin, button faces, check and radio cells and a tile, each described by one line of
+// bars, a spinning coin, button faces, check and radio cells, a tile and a text field, each
+// described by one line of
 // data/synth/ui_art.txt. The format follows the name's ending: a 24-bit BMP (clear pixels become the
 // magenta colour key), a 32-bit TGA with alpha, or a baseline JPEG. The same line always gives
 // the same bytes.
@@ -11,7 +12,23 @@
 
 namespace tools {
 
-enum class UIArtKind { Window, Panel, ScrollBar, Busy, Landscape, Resize, Sell, Banner, Bar, Coin, Button, Check, Radio, Tile };
+enum class UIArtKind {
+    Window,
+    Panel,
+    ScrollBar,
+    Busy,
+    Landscape,
+    Resize,
+    Sell,
+    Banner,
+    Bar,
+    Coin,
+    Button,
+    Check,
+    Radio,
+    Tile,
+    Field,
+};
 
 struct UIArtLine {
     std::string strFile;  // the name in the UI pack, with '\'

@@ -13,6 +13,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Control.h"
+#include "ui/Edit.h"
 #include "ui/Cursor.h"
 #include "ui/Desktop.h"
 #include "ui/FontCreate.h"
@@ -42,7 +43,7 @@ constexpr XWndType WND_TYPE_CONTROL = WndTypeOf<XControl>("control");
 const XWndType* const WND_TYPES[] = {
     &WND_TYPE_WINDOW,       &WND_TYPE_GENERAL,      &WND_TYPE_CONTROL,     &g_wndTypeButton,
     &g_wndTypeLabel,        &g_wndTypeRadio,        &g_wndTypeRadioGroup,  &g_wndTypeCheckBox,
-    &g_wndTypeSlideBar,     &g_wndTypeScrollBar,    &g_wndTypeProgressBar, &g_wndTypeStaticBitmap,
+    &g_wndTypeEdit,         &g_wndTypeSlideBar,     &g_wndTypeScrollBar,    &g_wndTypeProgressBar, &g_wndTypeStaticBitmap,
     &g_wndTypeAnimate,      &g_wndTypeListBox,      &g_wndTypeLinkText,    &g_wndTypeToolTip,
     &g_wndTypeStateButton,
 };

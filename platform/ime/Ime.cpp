@@ -1,6 +1,8 @@
 #include "platform/ime/Ime.h"
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "platform/ime/ImeState.h"
@@ -73,7 +75,30 @@ LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, void* pBuf, DWORD dwBufLe
     return static_cast<LONG>(nCopy);
 }
 
-DWORD ImmGetCandidateList(HIMC, DWORD, CANDIDATELIST*, DWORD)
+DWORD ImmGetCandidateList(HIMC hIMC, DWORD dwIndex, CANDIDATELIST* pList, DWORD dwBufLen)
 {
-    return 0;
+    const std::vector<std::string>& candidates = Platform::Internal::ImeCandidates();
+    if (hIMC != Context() || dwIndex != 0 || candidates.empty())
+        return 0;
+    // The header, one offset per candidate, then the zero-terminated texts.
+    const size_t nHead = offsetof(CANDIDATELIST, dwOffset) + candidates.size() * sizeof(DWORD);
+    size_t nSize = nHead;
+    for (const std::string& str : candidates)
+        nSize += str.size() + 1;
+    if (!pList || dwBufLen == 0)
+        return static_cast<DWORD>(nSize);
+    if (dwBufLen < nSize)
+        return 0;
+    auto* pBytes = reinterpret_cast<char*>(pList);
+    const auto nCount = static_cast<DWORD>(candidates.size());
+    const CANDIDATELIST head{static_cast<DWORD>(nSize), 0, nCount, 0, 0, nCount, {0}};
+    std::memcpy(pBytes, &head, offsetof(CANDIDATELIST, dwOffset));
+    size_t nAt = nHead;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const auto dwOffset = static_cast<DWORD>(nAt);
+        std::memcpy(pBytes + offsetof(CANDIDATELIST, dwOffset) + i * sizeof(DWORD), &dwOffset, sizeof(DWORD));
+        std::memcpy(pBytes + nAt, candidates[i].c_str(), candidates[i].size() + 1);
+        nAt += candidates[i].size() + 1;
+    }
+    return static_cast<DWORD>(nSize);
 }

@@ -6,7 +6,7 @@
 // WM_IME_ENDCOMPOSITION. Committed text (SDL_TEXTINPUT) arrives only as WM_CHAR bytes, GBK,
 // lead byte first; the composition is over by the time they come, and GCS_RESULTSTR always
 // answers 0, so a control that reads both never inserts a text twice. SDL shows no candidate
-// list of its own to us, so ImmGetCandidateList answers that there is none.
+// list of its own to us, so ImmGetCandidateList answers that there is none (a test may give one).
 #pragma once
 #include "platform/win/WinTypes.h"
 
@@ -47,5 +47,6 @@ HWND ImmGetDefaultIMEWnd(HWND hWnd);
 // most dwBufLen bytes are copied, never half a two-byte character, and their count answered.
 // IMM_ERROR_GENERAL for an unknown context or part.
 LONG ImmGetCompositionString(HIMC hIMC, DWORD dwIndex, void* pBuf, DWORD dwBufLen);
-// The size of candidate list dwIndex, 0 when there is none (always, over SDL).
+// The size of candidate list dwIndex, 0 when there is none (always, over SDL) or the buffer
+// is too small for it.
 DWORD ImmGetCandidateList(HIMC hIMC, DWORD dwIndex, CANDIDATELIST* pList, DWORD dwBufLen);

@@ -14,6 +14,7 @@ namespace {
 struct SImeState {
     bool bComposing = false;
     std::string strComposition;  // GBK
+    std::vector<std::string> candidates;  // GBK
 };
 
 SImeState& State()
@@ -61,6 +62,19 @@ void OnImeCommit(HWND hWnd, std::vector<MSG>& out)
 const std::string& ImeComposition()
 {
     return State().strComposition;
+}
+
+const std::vector<std::string>& ImeCandidates()
+{
+    return State().candidates;
+}
+
+void SetImeForTest(const std::string& strCompositionGbk, std::vector<std::string> candidatesGbk)
+{
+    SImeState& s = State();
+    s.bComposing = !strCompositionGbk.empty();
+    s.strComposition = strCompositionGbk;
+    s.candidates = std::move(candidatesGbk);
 }
 
 void ResetIme()

@@ -17,6 +17,10 @@ void OnImeComposition(const char* szUtf8, size_t nLength, HWND hWnd, std::vector
 void OnImeCommit(HWND hWnd, std::vector<MSG>& out);
 // The composition string now, GBK.
 const std::string& ImeComposition();
+// The candidates the input method offers, GBK; SDL never gives any, so only tests set them.
+const std::vector<std::string>& ImeCandidates();
+// For tests: an open composition with its candidate list, as a system input method would show.
+void SetImeForTest(const std::string& strCompositionGbk, std::vector<std::string> candidatesGbk);
 void ResetIme();
 
 }  // namespace Platform::Internal

@@ -149,7 +149,22 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 23u);
+    ASSERT_EQ(lines.size(), 24u);
+
+    // The edit's field: clear corners, its edges the same all along so they tile.
+    const SDecoded field = Decode(*Find(lines, "Common\\Skin\\Edit.bmp"));
+    ASSERT_EQ(field.image.nWidth, 48);
+    ASSERT_EQ(field.image.nHeight, 24);
+    for (auto [x, y] : {std::pair{0, 0}, {47, 0}, {0, 23}, {47, 23}})
+        EXPECT_EQ(At(field.image, x, y), 0xF81F) << x << "," << y;
+    for (int x = 4; x < 44; ++x)
+        for (int y : {0, 1, 2, 12, 21, 22, 23})
+            ASSERT_EQ(At(field.image, x, y), At(field.image, 4, y)) << x << "," << y;
+    for (int y = 4; y < 20; ++y)
+        for (int x : {0, 1, 2, 24, 45, 46, 47})
+            ASSERT_EQ(At(field.image, x, y), At(field.image, x, 4)) << x << "," << y;
+    // Sunken: the top in shadow, the bottom lit.
+    EXPECT_LT(At(field.image, 24, 1) >> 11, At(field.image, 24, 22) >> 11);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);

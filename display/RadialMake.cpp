@@ -14,7 +14,7 @@
 
 namespace {
 
-// A travel time is the ms a flight takes for this many pixels of straight line.
+// The speed in points a tick is this over the travel time.
 constexpr float TRAVEL_PIXELS = 576.0f;
 constexpr float ACCEL_SCALE = 200.0f;
 

@@ -22,11 +22,11 @@ struct SRadialMakeParam {
     int32_t lMagicID = 0;  // carried
     int32_t lTrailMagicID = 0;
     int32_t lTrailMagicID2 = 0;
-    int32_t lTravelTime = 0;     // ms per 576 pixels
+    int32_t lTravelTime = 0;     // ms; the speed is 576 / this points a tick
     int32_t lTrailInterval = 0;  // steps between trails; 0 none
     int32_t lTrailSpread = 0;    // pixels either way
     int32_t lTrailJitter = 0;    // frame jitter of the first trail magics
-    int32_t lAccel = 0;          // per 200 ticks, of the speed per tick
+    int32_t lAccel = 0;          // / 200 is added to the speed every tick
 };
 
 class CRadialMake : public ITimerHandler {

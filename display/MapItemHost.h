@@ -26,6 +26,13 @@ public:
     virtual POINT TileToWorld(const POINT& ptTile) = 0;
     // The canvas point of a world pixel; a map without a view leaves it as it is.
     virtual POINT WorldToScreen(const POINT& ptWorld) { return ptWorld; }
+    virtual POINT ScreenToWorld(const POINT& ptScreen) const { return ptScreen; }
+    // The world pixels the view shows; a map without a view shows none.
+    virtual const RECT& GetViewRect() const
+    {
+        static const RECT rcNone{0, 0, 0, 0};
+        return rcNone;
+    }
     // Shakes the view, for effects that land hard; a map without a view ignores it.
     virtual void StartShake(const SShakeRecord* pShake) { (void)pShake; }
 

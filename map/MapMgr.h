@@ -103,10 +103,10 @@ public:
     bool IsValidTile(const POINT& ptTile) const { return m_Map.GetTile(ptTile).IsValid(); }
     LONG GetMapWidth() const { return m_Map.GetMapWidth(); }
     LONG GetMapHeight() const { return m_Map.GetMapHeight(); }
-    const RECT& GetViewRect() const { return m_Ground.GetViewRect(); }
+    const RECT& GetViewRect() const override { return m_Ground.GetViewRect(); }
     POINT TileToWorld(const POINT& ptTile) override { return m_Map.TileToWorld(ptTile); }
     POINT WorldToTile(const POINT& ptWorld) override { return m_Map.WorldToTile(ptWorld); }
-    POINT ScreenToWorld(const POINT& ptScreen) const { return m_Ground.ScreenToWorld(ptScreen); }
+    POINT ScreenToWorld(const POINT& ptScreen) const override { return m_Ground.ScreenToWorld(ptScreen); }
     POINT WorldToScreen(const POINT& ptWorld) override { return m_Ground.WorldToScreen(ptWorld); }
     POINT ScreenToTile(const POINT& ptScreen) { return WorldToTile(ScreenToWorld(ptScreen)); }
     POINT TileToScreen(const POINT& ptTile) { return WorldToScreen(TileToWorld(ptTile)); }

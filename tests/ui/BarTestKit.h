@@ -9,6 +9,7 @@
 
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/UiKit.h"
+#include "tests/ui/FixedFont.h"
 #include "ui/MainWnd.h"
 
 namespace test {
@@ -30,17 +31,6 @@ inline int RowOf(uint16_t w)
 {
     return w & 31;
 }
-
-// Every byte 6 px wide, 10 px high; the canvas draws nothing with it.
-class CFixedFont final : public ITTFont {
-public:
-    void Release() override {}
-    bool Create(const void*, int, int, int, int) override { return true; }
-    int GetHeight() override { return 10; }
-    int GetTextWidth(const char* szText) override { return 6 * static_cast<int>(std::strlen(szText)); }
-    int GetCharWidth(uint16_t) override { return 6; }
-    void Assign(ITTFont*) override {}
-};
 
 class BarTest : public UiTest {
 protected:

@@ -16,6 +16,7 @@
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/UiKit.h"
+#include "tests/ui/FixedFont.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ImageLoader.h"
@@ -29,17 +30,6 @@
 #include "ui/WndType.h"
 
 namespace test {
-
-// Every byte 5 px wide, 10 px high.
-class FixedFont final : public ITTFont {
-public:
-    void Release() override {}
-    bool Create(const void*, int, int, int, int) override { return true; }
-    int GetHeight() override { return 10; }
-    int GetTextWidth(const char* szText) override { return 5 * static_cast<int>(std::strlen(szText)); }
-    int GetCharWidth(uint16_t) override { return 5; }
-    void Assign(ITTFont*) override {}
-};
 
 struct DrawnText {
     std::string strText;
@@ -245,7 +235,7 @@ protected:
         return found;
     }
 
-    FixedFont m_font;
+    FixedFont m_font{5};
     PlayedSounds m_sounds;
     XMainWnd* m_pWnd = nullptr;
     RecordingCanvas m_recorder;

@@ -8,37 +8,11 @@
 
 #include "engine/Canvas.h"
 #include "tests/support/UiKit.h"
+#include "tests/ui/FixedFont.h"
 #include "ui/Edit.h"
 #include "ui/MainWnd.h"
 
 namespace test {
-
-class FixedFont : public ITTFont {
-public:
-    static constexpr int BYTE_W = 6;
-    static constexpr int PAIR_W = 12;
-    static constexpr int HEIGHT = 10;
-
-    void Release() override {}
-    bool Create(const void*, int, int, int, int) override { return true; }
-    int GetHeight() override { return HEIGHT; }
-    int GetTextWidth(const char* szText) override
-    {
-        int w = 0;
-        for (const char* p = szText; p && *p;) {
-            if (static_cast<unsigned char>(*p) >= 0x81 && p[1]) {
-                w += PAIR_W;
-                p += 2;
-            } else {
-                w += BYTE_W;
-                ++p;
-            }
-        }
-        return w;
-    }
-    int GetCharWidth(uint16_t wChar) override { return wChar > 0xFF ? PAIR_W : BYTE_W; }
-    void Assign(ITTFont*) override {}
-};
 
 // The edit's flags and limits in one place, for tables of cases.
 struct EditSetup {

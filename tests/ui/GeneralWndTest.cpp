@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "tests/support/CanvasTest.h"
 #include "tests/support/SamplePacks.h"
+#include "tests/ui/FixedFont.h"
 #include "ui/Desktop.h"
 #include "ui/GeneralWnd.h"
 #include "ui/ImageLoader.h"
@@ -194,17 +195,6 @@ TEST_F(GeneralWndTest, AnEdgeWhoseTileHasNoLengthIsPassedOverByTheHitTest)
     }
 }
 
-// Every byte 6 px wide, 10 px high.
-class CFixedFont final : public ITTFont {
-public:
-    void Release() override {}
-    bool Create(const void*, int, int, int, int) override { return true; }
-    int GetHeight() override { return 10; }
-    int GetTextWidth(const char* szText) override { return 6 * static_cast<int>(std::strlen(szText)); }
-    int GetCharWidth(uint16_t) override { return 6; }
-    void Assign(ITTFont*) override {}
-};
-
 TEST_F(GeneralWndTest, TheCaptionIsCentredInItsBoxAndStaysWhenTheWindowIsResized)
 {
     int skin[XGeneralWnd::SKIN_NUMBERS];
@@ -212,7 +202,7 @@ TEST_F(GeneralWndTest, TheCaptionIsCentredInItsBoxAndStaysWhenTheWindowIsResized
     skin[4 * 10 + 2] = 60;  // the caption box: 60 x 20 at the top-left
     skin[4 * 10 + 3] = 20;
     XGeneralWnd* pWnd = Wnd(RECT{0, 0, 60, 30}, skin);
-    CFixedFont font;
+    test::FixedFont font;
     pWnd->SetFont(&font);
     const struct {
         const char* szCaption;

@@ -48,7 +48,7 @@ protected:
         return texts;
     }
 
-    CFixedFont m_font;
+    FixedFont m_font;
     CListener m_listener;
 };
 

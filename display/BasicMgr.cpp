@@ -214,6 +214,8 @@ CMagicLife* CBasicMgr::CreateMagic(int32_t lMagicId, int32_t lTileX, int32_t lTi
     pMagic->PlaceAt(ptTile, POINT{lOffsetX, lOffsetY});
     pMagic->AddToMap(ptTile);
     pMagic->AddToTimerAxis();
+    // It deletes itself after its last frame, unless its caller makes it repeat and keeps it.
+    CMapItem::SetSelfOwned(pMagic, true);
     return pMagic;
 }
 

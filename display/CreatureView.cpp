@@ -3,7 +3,6 @@
 #include "display/CreatureView.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "common/EngineGlobals.h"
@@ -114,21 +113,8 @@ CCreatureView::CCreatureView()
     AddViewTimer(TIMER_SECOND, 1000, TIMER_LABEL);
 }
 
-namespace {
-std::unordered_set<CCreatureView*> s_DyingViews;
-}  // namespace
-
-void CCreatureView::ReleaseDyingViews()
-{
-    std::unordered_set<CCreatureView*> dying;
-    dying.swap(s_DyingViews);
-    for (CCreatureView* pView : dying)
-        delete pView;
-}
-
 CCreatureView::~CCreatureView()
 {
-    s_DyingViews.erase(this);
     RemoveFromMap();
     for (int nTimer = TIMER_TICK; nTimer <= TIMER_SHADOW; ++nTimer)
         RemoveViewTimer(nTimer);
@@ -388,7 +374,7 @@ int32_t CCreatureView::CmdDie(intptr_t, intptr_t)
     if (IsMoving())
         StopMove();
     m_bDying = TRUE;
-    s_DyingViews.insert(this);
+    SetSelfOwned(this, true);
     if (++m_lStopCount == 1) {
         m_lStopAction = m_Frame.lAction;
         m_lStopFrame = m_Frame.lFrame;

@@ -39,10 +39,6 @@ public:
     CCreatureView();
     ~CCreatureView() override;
 
-    // A dying view belongs to nobody while its death plays out; the map deletes the ones still
-    // playing when it unloads.
-    static void ReleaseDyingViews();
-
     // --- CMapItem ---
     int32_t OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB) override;
     int32_t GetItemPropNum(int32_t lIndex) override;

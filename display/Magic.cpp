@@ -414,6 +414,13 @@ bool CMagicLife::OnCreateItem(const void* pData, int32_t lLen)
     return true;
 }
 
+void CMagicLife::SetRepeat(bool bRepeat)
+{
+    m_bRepeat = bRepeat;
+    if (bRepeat)
+        SetSelfOwned(this, false);
+}
+
 void CMagicLife::OnTimer(int)
 {
     if (m_lEmptyFrame > 0) {

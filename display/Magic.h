@@ -150,7 +150,8 @@ public:
     bool OnCreateItem(const void* pData, int32_t lLen) override;
     void OnTimer(int nTimerId) override;
 
-    void SetRepeat(bool bRepeat) { m_bRepeat = bRepeat; }
+    // A repeating magic is its holder's to release; a one-shot one on the timer owns itself.
+    void SetRepeat(bool bRepeat);
     bool IsRepeat() const { return m_bRepeat; }
     void SetFrameJitter(int32_t lJitter) { m_lFrameJitter = lJitter; }
     bool HasLoop() const { return m_bLoop; }

@@ -1,5 +1,7 @@
 #include "display/MapItem.h"
 
+#include <unordered_set>
+
 #include "display/MapItemHost.h"
 
 IMapItemHost* g_pMapItemHost = nullptr;
@@ -39,7 +41,39 @@ CMapItem::CMapItem()
 {
 }
 
-CMapItem::~CMapItem() = default;
+namespace {
+std::unordered_set<CMapItem*> s_SelfOwned;
+}  // namespace
+
+CMapItem::~CMapItem()
+{
+    s_SelfOwned.erase(this);
+}
+
+void CMapItem::SetSelfOwned(CMapItem* pItem, bool bSelfOwned)
+{
+    if (!pItem)
+        return;
+    if (bSelfOwned)
+        s_SelfOwned.insert(pItem);
+    else
+        s_SelfOwned.erase(pItem);
+}
+
+size_t CMapItem::GetSelfOwnedCount()
+{
+    return s_SelfOwned.size();
+}
+
+void CMapItem::ReleaseSelfOwned()
+{
+    // One at a time from the live set: a release may take others with it.
+    while (!s_SelfOwned.empty()) {
+        CMapItem* pItem = *s_SelfOwned.begin();
+        s_SelfOwned.erase(s_SelfOwned.begin());
+        pItem->Release();
+    }
+}
 
 bool CMapItem::OnSerialize(IDataStream*)
 {

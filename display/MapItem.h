@@ -34,6 +34,12 @@ public:
 
     // Subclasses remove themselves from the map and release their resources.
     virtual ~CMapItem();
+
+    // An item that deletes itself once it is done (a death playing out, a one-shot magic) is held
+    // by nobody; the map releases those still playing when it unloads.
+    static void SetSelfOwned(CMapItem* pItem, bool bSelfOwned);
+    static void ReleaseSelfOwned();
+    static size_t GetSelfOwnedCount();
     // Reads the item from a map file or a save; false makes the factory drop it.
     virtual bool OnSerialize(IDataStream* pStream);
     virtual bool OnCreateItem(const void* pData, int32_t lLen);

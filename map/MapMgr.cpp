@@ -8,7 +8,6 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "common/Random.h"
-#include "display/CreatureView.h"
 #include "display/MapItem.h"
 #include "display/MapItemThing.h"
 #include "display/ResLoader.h"
@@ -134,7 +133,7 @@ void CMapMgr::UnloadMap()
 void CMapMgr::ReleaseMap()
 {
     // Before the tiles go, so the views take themselves off as usual.
-    CCreatureView::ReleaseDyingViews();
+    CMapItem::ReleaseSelfOwned();
     m_BlockListener.GetActiveWnd().Unload();
     m_Ground.Unload();
     m_Map.ClearMap();

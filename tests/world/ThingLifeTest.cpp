@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "display/BasicMgr.h"
+#include "display/MapItem.h"
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/TimeAxis.h"
@@ -282,7 +284,7 @@ TEST_F(ThingLifeTest, ThingsWithoutAViewAnswerWithTheUnsetPointAndDoNothing)
 
 }  // namespace
 
-TEST_F(ThingLifeTest, AViewStillDyingWhenTheSceneClosesGoesWithTheMap)
+TEST_F(ThingLifeTest, ADyingViewAndAPlayingMagicStillThereWhenTheSceneClosesGoWithTheMap)
 {
     test::TestCreature* pDone = NewCreature(ThingKind::Monster);
     test::TestCreature* pLate = NewCreature(ThingKind::Monster);
@@ -298,8 +300,12 @@ TEST_F(ThingLifeTest, AViewStillDyingWhenTheSceneClosesGoesWithTheMap)
     pLate->Die();
     Tick(100);
     ASSERT_NE(pLateView, nullptr);
+    // The late view, the first death's magic and a hit magic still play.
+    ASSERT_NE(g_pBasicMgr->CreateMagic(95001, 96, 95, 0, 0), nullptr);
+    EXPECT_GE(CMapItem::GetSelfOwnedCount(), 2u);
     const size_t nErrors = m_log.errors.size();
     g_pSceneMgr->Release();
     EXPECT_EQ(pLateView, nullptr);
+    EXPECT_EQ(CMapItem::GetSelfOwnedCount(), 0u);
     EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);
 }

@@ -301,5 +301,42 @@ TEST_F(RichImageTest, FrameCountsBelowTwoStartNoTimerAndBelowOneAreInvalid)
     }
 }
 
+TEST_F(RichImageTest, ALineBottomAlignsItsItemsAndPlacesCentredAndRightOnesByThemselves)
+{
+    AddPicture("Red.bmp", 10, 10, 0xF800);
+    AddPicture("Blue.bmp", 20, 6, 0x001F);
+    IBitmap* pRed = CImageLoaderEx::Get()->Load("Red.bmp");
+    IBitmap* pBlue = CImageLoaderEx::Get()->Load("Blue.bmp");
+    ASSERT_TRUE(pRed && pBlue);
+    struct Case {
+        int nAlign;
+        int xBlue;  // left edge of the second item, drawn at x 5
+    };
+    for (const Case& c : {Case{0, 15}, Case{1, 45}, Case{2, 85}}) {
+        SCOPED_TRACE(c.nAlign);
+        ClearCanvas();
+        XLine line(0, nullptr);
+        line.SetLayoutWidth(100);
+        for (IBitmap* pBitmap : {pRed, pBlue}) {
+            auto* pImage = new XItemImage;
+            pImage->SetBitmap(pBitmap);
+            pImage->SetFrameCount(1);
+            pImage->SetAlign(pBitmap == pBlue ? c.nAlign : 0);
+            line.AddItem(pImage);
+        }
+        line.Draw(m_pCanvas, 5, 20, RECT{0, 0, 120, 80}, 256);
+        EXPECT_EQ(Pixel(5, 20), 0xF800);
+        EXPECT_EQ(Pixel(14, 29), 0xF800);
+        // The shorter item sits on the line's bottom.
+        EXPECT_EQ(Pixel(c.xBlue, 24), 0x001F);
+        EXPECT_EQ(Pixel(c.xBlue + 19, 29), 0x001F);
+        EXPECT_NE(Pixel(c.xBlue, 23), 0x001F);
+        EXPECT_NE(Pixel(c.xBlue + 20, 29), 0x001F);
+        line.ReleaseItems();
+    }
+    CImageLoaderEx::Get()->Release(pRed);
+    CImageLoaderEx::Get()->Release(pBlue);
+}
+
 }  // namespace
 }  // namespace test

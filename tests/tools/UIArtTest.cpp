@@ -147,7 +147,11 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 5u);
+    // Other parts of the game add their pictures to the same list.
+    ASSERT_GE(lines.size(), 6u);
+    const SDecoded gem = Decode(*Find(lines, "Common\\Rich\\Gem.bmp"));
+    EXPECT_EQ(gem.image.nWidth, 64);
+    EXPECT_EQ(gem.image.nHeight, 16);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);

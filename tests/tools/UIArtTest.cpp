@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 24u);
+    ASSERT_EQ(lines.size(), 25u);
 
     // The edit's field: clear corners, its edges the same all along so they tile.
     const SDecoded field = Decode(*Find(lines, "Common\\Skin\\Edit.bmp"));
@@ -165,6 +165,9 @@ TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
             ASSERT_EQ(At(field.image, x, y), At(field.image, x, 4)) << x << "," << y;
     // Sunken: the top in shadow, the bottom lit.
     EXPECT_LT(At(field.image, 24, 1) >> 11, At(field.image, 24, 22) >> 11);
+    const SDecoded gem = Decode(*Find(lines, "Common\\Rich\\Gem.bmp"));
+    EXPECT_EQ(gem.image.nWidth, 64);
+    EXPECT_EQ(gem.image.nHeight, 16);
 
     const SDecoded panel = Decode(*Find(lines, "Common\\Skin\\Panel.tga"));
     ASSERT_EQ(panel.image.nWidth, 64);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "platform/win/WinApi.h"
@@ -374,7 +373,7 @@ void XEdit::SetAutoWrap(int bWrap)
         m_nTextWidth = ClientWidth();
         m_nTextHeight = std::max(m_nTextHeight, ClientHeight());
     } else {
-        KX_ERROR("ERROR:XEdit::SetAutoWrap, edit is not multi-line mode!");
+        UI_ERROR("ERROR:XEdit::SetAutoWrap, edit is not multi-line mode!");
     }
     if (IsRectEmpty(&m_rcRect))
         return;

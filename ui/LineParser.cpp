@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "ui/FontCreate.h"
 #include "ui/RichItem.h"
 #include "ui/TagParser.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void XLineParser::OpenLine()
 bool XLineParser::AddText(std::string_view text)
 {
     if (!m_pContainer) {
-        KX_ERROR("XLineParser::AddText, m_pContainer is NULL");
+        UI_ERROR("XLineParser::AddText, m_pContainer is NULL");
         return false;
     }
     // An empty run would only be refused.
@@ -81,7 +81,7 @@ bool XLineParser::ParseLine(const char* szText)
     if (!szText)
         return true;
     if (!m_pContainer) {
-        KX_ERROR("XLineParser::ParseLine, m_pContainer is NULL");
+        UI_ERROR("XLineParser::ParseLine, m_pContainer is NULL");
         return false;
     }
     m_nLineState = -1;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "engine/Log.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
 #include "ui/ScrollBar.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -431,7 +431,7 @@ bool ReadListBoxKeys(XControlBase* pCtrl, IResNode* pNode, PFN_CreateXWindow pfn
             pBar->SetOwner(pList);
         } else if (pChild) {
             // Only a scroll bar can scroll the list; anything else would be used as one.
-            KX_ERROR("CWndSysHelper::CreateXWindow() listbox('%s') first child('%s') is not a scrollbar!",
+            UI_ERROR("CWndSysHelper::CreateXWindow() listbox('%s') first child('%s') is not a scrollbar!",
                      pNode->GetName(), pFirst->GetName());
             pChild->Destroy();
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
@@ -123,7 +122,7 @@ XControlBase* XRadioGroup::BuildFromNode(XControlBase* pParent, IResNode* pNode,
             continue;
         auto* pRadio = dynamic_cast<XRadio*>(pCtrl);
         if (!pRadio) {
-            KX_ERROR("CWndSysHelper::CreateXWindow() radiogroup('%s') child('%s') is not a radio!", pNode->GetName(),
+            UI_ERROR("CWndSysHelper::CreateXWindow() radiogroup('%s') child('%s') is not a radio!", pNode->GetName(),
                      pChild->GetName());
             pCtrl->Destroy();
             continue;
@@ -155,7 +154,7 @@ bool ReadRadioKeys(XControlBase* pCtrl, IResNode* pNode, int)
 XControlBase* BuildRadioGroupEntry(XControlBase* pParent, IResNode* pNode, int nId)
 {
     if (!XRadioGroup::s_pfnMakeChild) {
-        KX_ERROR("CWndSysHelper::CreateXWindow() radiogroup('%s') has no child builder!", pNode ? pNode->GetName() : "");
+        UI_ERROR("CWndSysHelper::CreateXWindow() radiogroup('%s') has no child builder!", pNode ? pNode->GetName() : "");
         return nullptr;
     }
     return XRadioGroup::BuildFromNode(pParent, pNode, nId, XRadioGroup::s_pfnMakeChild);

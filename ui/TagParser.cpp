@@ -2,12 +2,12 @@
 
 #include <climits>
 
-#include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
 #include "ui/LineParser.h"
 #include "ui/RichItem.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool Place(XItemSink* pContainer, XItem* pItem, const char* szRefused)
 {
     if (pContainer->AddItem(pItem, 0, 0, 2))
         return true;
-    KX_ERROR("%s", szRefused);
+    UI_ERROR("%s", szRefused);
     pItem->Release();
     return false;
 }
@@ -56,7 +56,7 @@ int CTagParser::Match(std::string_view line, size_t nTag, size_t nEndTag)
     ResetState();
     const size_t nTagEnd = line.find('>', nPos);
     if (nTagEnd == std::string_view::npos || nTagEnd > nEndTag) {
-        KX_ERROR("error: '<' not match; %s", std::string(line).c_str());
+        UI_ERROR("error: '<' not match; %s", std::string(line).c_str());
         return 0;
     }
     while (nPos < nTagEnd)

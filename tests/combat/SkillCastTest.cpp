@@ -10,6 +10,7 @@
 #include "display/BasicMgr.h"
 #include "display/UIImage.h"
 #include "engine/Canvas.h"
+#include "tests/support/BattleScreen.h"
 #include "tests/combat/SkillKit.h"
 #include "world/FunThing.h"
 
@@ -614,25 +615,12 @@ protected:
         SkillTest::SetUp();
         if (!m_bReady || IsSkipped() || HasFatalFailure())
             return;
-        // The HP bar pictures, as the basic manager loads them at start-up.
-        g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
-        g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
-        m_pBitmap = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pBitmap && m_pBitmap->Create(g_GlobalSetting.m_lWidth, g_GlobalSetting.m_lHeight));
-        m_pScreen = g_pCanvasMgr->CreateICanvas();
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pScreen->SetTarget(m_pBitmap);
+        ASSERT_NO_FATAL_FAILURE(m_screen.Start());
+        m_pScreen = m_screen.Get();
     }
     void TearDown() override
     {
-        if (m_pScreen)
-            m_pScreen->Release();
-        if (m_pBitmap)
-            m_pBitmap->Release();
-        Fun_ReleaseUIImage(g_pBloodBack);
-        Fun_ReleaseUIImage(g_pBlood);
-        g_pBloodBack = nullptr;
-        g_pBlood = nullptr;
+        m_screen.Stop();
         SkillTest::TearDown();
     }
 
@@ -681,7 +669,7 @@ protected:
         return pixels;
     }
 
-    IBitmap* m_pBitmap = nullptr;
+    test::BattleScreen m_screen;
     ICanvas* m_pScreen = nullptr;
 };
 

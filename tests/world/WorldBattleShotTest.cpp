@@ -11,6 +11,7 @@
 #include "display/UIImage.h"
 #include "display/ViewProxy.h"
 #include "engine/Canvas.h"
+#include "tests/support/BattleScreen.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WorldKit.h"
 #include "world/ThingMsgHandler.h"
@@ -93,14 +94,8 @@ protected:
         WorldTest::SetUp();
         if (!m_bReady || IsSkipped() || HasFatalFailure())
             return;
-        // The HP bar pictures, as the basic manager loads them at start-up.
-        g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
-        g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
-        m_pBitmap = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(m_pBitmap && m_pBitmap->Create(g_GlobalSetting.m_lWidth, g_GlobalSetting.m_lHeight));
-        m_pScreen = g_pCanvasMgr->CreateICanvas();
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pScreen->SetTarget(m_pBitmap);
+        ASSERT_NO_FATAL_FAILURE(m_screen.Start());
+        m_pScreen = m_screen.Get();
         // Put back by the world's tear-down.
         g_pThingMgr->SetThingClass(ThingKind::Actor,
                                    [] { return static_cast<IMapThing*>(new ShotCreature(ThingKind::Actor)); });
@@ -110,14 +105,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_pScreen)
-            m_pScreen->Release();
-        if (m_pBitmap)
-            m_pBitmap->Release();
-        Fun_ReleaseUIImage(g_pBloodBack);
-        Fun_ReleaseUIImage(g_pBlood);
-        g_pBloodBack = nullptr;
-        g_pBlood = nullptr;
+        m_screen.Stop();
         WorldTest::TearDown();
     }
 
@@ -158,7 +146,7 @@ protected:
         return n;
     }
 
-    IBitmap* m_pBitmap = nullptr;
+    test::BattleScreen m_screen;
     ICanvas* m_pScreen = nullptr;
     ShotCreature* m_pHero = nullptr;
     ShotCreature* m_pMonster = nullptr;

@@ -102,6 +102,22 @@ TEST_F(StatusScenarioTest, TheMonsterGetsItsThreePartsInTheirSlots)
     EXPECT_EQ(pAI->GetDir(), 3);
 }
 
+TEST_F(StatusScenarioTest, AMissingPartLeavesTheCreatureWithNoneOfThem)
+{
+    test::STestThingRecord rec;
+    rec.ptTile = START;
+    rec.lMonsterId = GRUNT;
+    test::TestCreature* pGrunt = NewCreature(ThingKind::Monster, rec);
+    ASSERT_NE(pGrunt, nullptr);
+    g_pSkillMgr = nullptr;
+    EXPECT_FALSE(test::GiveCreatureParts(pGrunt));
+    g_pSkillMgr = &m_skills;
+    EXPECT_FALSE(m_log.errors.empty());
+    for (CrtPartType eType : {CrtPartType::AI, CrtPartType::Status, CrtPartType::Skill})
+        EXPECT_EQ(pGrunt->GetPart(eType), nullptr);
+    Tick(100);  // the released AI part left no timer behind
+}
+
 TEST_F(StatusScenarioTest, AStunHoldsTheWalkAndTheSkillsForTwoSecondsThenTheMonsterGoesOn)
 {
     test::TestCreature* pGrunt = Make(ThingKind::Monster, START, GRUNT);

@@ -323,6 +323,19 @@ TEST_F(EditTest, AttachedBarsFollowRangeVisibleCountAndPosition)
     pEdit->SetVScrollBar(nullptr);
 }
 
+TEST_F(EditTest, TurningOnWrapAfterALongCaptionShowsTheLineStarts)
+{
+    // As the window script does it: the caption first, on a single line, then the flags.
+    XEdit* pEdit = Make(ONE, BOX);
+    pEdit->SetCaption(std::string(40, 'a').c_str());
+    ASSERT_LT(pEdit->GetOffsetX(), 0);
+    pEdit->SetMultiLine(1);
+    pEdit->SetAutoWrap(1);
+    EXPECT_EQ(pEdit->GetOffsetX(), 0);
+    KeyDown(VK_END);
+    EXPECT_EQ(pEdit->GetOffsetX(), 0);
+}
+
 TEST_F(EditTest, RealScrollBarsFollowTheEditAndMoveItsView)
 {
     XEdit* pEdit = Make(MULTI, BOX);

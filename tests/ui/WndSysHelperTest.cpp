@@ -533,6 +533,12 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         dynamic_cast<XCheckBox*>(pGallery->GetChild(6))->SetCheck(1);
         dynamic_cast<XProgressBar*>(pGallery->GetChild(11))->SetPos(60);
         pList->SetCurSel(2);
+        // Script strings have no escapes, so the notes get their lines here.
+        pGallery->GetChild(19)->SetCaption("Buy arrows\r\nMend the cloak\r\nAsk the smith about the old road north");
+        // The paragraph got its text before it wrapped; it still reads from its first line.
+        auto* pStory = dynamic_cast<XEdit*>(pGallery->GetChild(20));
+        ASSERT_NE(pStory, nullptr);
+        EXPECT_EQ(pStory->GetOffsetX(), 0) << c.szScript;
         auto* pName = dynamic_cast<XEdit*>(pGallery->GetChild(16));
         ASSERT_NE(pName, nullptr);
         pName->SetFocus();

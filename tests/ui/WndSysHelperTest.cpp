@@ -541,10 +541,10 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_EQ(pStory->GetOffsetX(), 0) << c.szScript;
         auto* pName = dynamic_cast<XEdit*>(pGallery->GetChild(16));
         ASSERT_NE(pName, nullptr);
-        pName->SetFocus();
-        pName->SetSelection(0, 2);
         Move(192 + 148, 80 + 54);
         LDown(192 + 148, 80 + 54);
+        pName->SetFocus();
+        pName->SetSelection(0, 2);
         auto* pOk = dynamic_cast<XButton*>(pGallery->GetChild(1));
         ASSERT_NE(pOk, nullptr);
         EXPECT_NE(pOk->GetState(), 0);

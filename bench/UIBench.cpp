@@ -88,6 +88,12 @@ struct SUiScene {
             return;
         for (int nId : {900, 901})
             CWndSysHelper::CreateDialogByResObject(pDesktop, pScript->GetNode(nId), nId);
+        // The gallery's panel holds a button that the panel's owner builds, as the game's windows do.
+        IResNode* pBoxNode = pScript->GetNode(900)->FindChild("Box");
+        XControlBase* pGallery = pDesktop->GetChild(900);
+        XControlBase* pBox = pGallery ? pGallery->GetChild(15) : nullptr;
+        if (pBox && pBoxNode && pBoxNode->GetChildCount() > 0)
+            CWndSysHelper::CreateXWindow(pBox, pBoxNode->GetChild(0), 1, nullptr);
         for (int i = 0; i < pExtra->GetRoot()->GetChildCount(); ++i)
             CWndSysHelper::CreateDialogByResObject(pDesktop, pExtra->GetRoot()->GetChild(i), 950 + i);
 

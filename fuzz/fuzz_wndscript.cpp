@@ -51,7 +51,10 @@ private:
 };
 
 const char* const kPictures[] = {"Pic\\Skin.bmp", "Pic\\Panel.tga", "Pic\\Strip.bmp", "Pic\\None.bmp", ""};
-const char* const kTypes[] = {"window", "generalwindow", "control", "Window", "GENERALWINDOW", "Control", "bogus", ""};
+const char* const kTypes[] = {"window",   "generalwindow", "control",      "Window",     "GENERALWINDOW", "Control",
+                              "bogus",    "",              "button",       "statebutton", "linktext",     "label",
+                              "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",
+                              "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip"};
 // Keys that take numbers, and how many the builder reads of each.
 struct SNumberKey {
     const char* szKey;
@@ -63,8 +66,14 @@ const SNumberKey kNumberKeys[] = {
     {"enabled", 1},     {"movable", 1}, {"alignx", 1},    {"aligny", 1},      {"visible", 1},   {"OpBreak", 1},
     {"SoundID", 1},     {"anix", 1},   {"aniy", 1},       {"aniw", 1},        {"anih", 1},      {"escape", 1},
     {"topmost", 1},     {"tooltip", 1},
+    {"checkindex", 1},  {"stretch", 1}, {"frame", 1},     {"delay", 1},       {"BarOff", 2},    {"BarDrawText", 1},
+    {"range", 2},       {"pos", 1},    {"visiblecount", 1}, {"style", 1},     {"size", 2},      {"SpaceLine", 1},
+    {"margin", 1},      {"multiline", 1}, {"autowrap", 1}, {"password", 1},   {"readonly", 1},  {"digitonly", 1},
+    {"maxlen", 1},      {"passwordchar", 1}, {"notvisitedcolor", 3}, {"visitedcolor", 3}, {"rollovercolor", 3},
+    {"blockrect", 4},
 };
-const char* const kTextKeys[] = {"src", "caption", "tooltips", "ani", "type"};
+const char* const kTextKeys[] = {"src",     "caption",  "tooltips", "ani", "type",    "upimg",
+                                 "stateimg", "BarImg", "blockimg", "url", "context"};
 
 std::string Numbers(CBytes& in, int nCount)
 {
@@ -85,7 +94,9 @@ void AddNode(CBytes& in, std::string& text, int nDepth)
         if (in.Byte() % 3 == 0) {
             const char* szKey = in.Pick(kTextKeys);
             const std::string strKey = szKey;
-            const char* szValue = strKey == "src" || strKey == "ani" ? in.Pick(kPictures) : in.Pick(kTypes);
+            const bool bPicture = strKey == "src" || strKey == "ani" || strKey.find("img") != std::string::npos ||
+                                  strKey == "BarImg";
+            const char* szValue = bPicture ? in.Pick(kPictures) : in.Pick(kTypes);
             text += std::string(" ") + szKey + " = \"" + szValue + "\"\n";
         } else {
             const SNumberKey& key = kNumberKeys[in.Byte() % std::size(kNumberKeys)];

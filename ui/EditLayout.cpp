@@ -244,7 +244,10 @@ void XEdit::ScrollToCaretX()
     const int x = m_nCaretX + m_nOffsetX;
     const int nClient = ClientWidth();
     const int q = nClient / 4;
-    if (x < 0) {
+    if (m_bMultiLine && m_bAutoWrap) {
+        // Wrapped lines fit the view: an offset left from before wrapping would hide their starts.
+        m_nOffsetX = 0;
+    } else if (x < 0) {
         // Far out: the caret at the left edge; near: a quarter of the width inside.
         if (x + q < 0)
             m_nOffsetX = -m_nCaretX;

@@ -146,10 +146,25 @@ void XScrollBar::SetPos(int nPos, bool bRedraw)
     }
     m_nPos = std::clamp(nPos, m_nMin, m_nMax);
     m_sigPosChanged.emit(&m_nPos);
+    if (!m_bPlacedByOwner)
+        m_sigBarPos.emit(m_nPos);
     if (bRedraw) {
         UpdateLayout();
         Invalidate(&m_rcThumb);
     }
+}
+
+void XScrollBar::SetBarPos(int nPos, bool bRedraw)
+{
+    m_bPlacedByOwner = true;
+    SetPos(nPos, bRedraw);
+    m_bPlacedByOwner = false;
+}
+
+void XScrollBar::LayoutBar()
+{
+    UpdateLayout();
+    Invalidate(nullptr);
 }
 
 void XScrollBar::LineUp()

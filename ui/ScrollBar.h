@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
+#include "ui/EditScrollBar.h"
 #include "ui/WndType.h"
 
 class IBitmap;
@@ -13,7 +14,7 @@ struct XArrowSize {
     int cy;
 };
 
-class XScrollBar : public XControlBase, public ITimerHandler {
+class XScrollBar : public XControlBase, public ITimerHandler, public IXEditScrollBar {
 public:
     static constexpr int TIMER_ARROW = 0;
     static constexpr int TIMER_TRACK = 1;
@@ -103,6 +104,16 @@ public:
     // With a pointer to the position.
     signal1<int*> m_sigPosChanged;
 
+    // An edit's bar: the edit places it without hearing back, the player's moves reach it.
+    void ShowBar(bool bShow) override { Show(bShow); }
+    bool IsBarVisible() override { return IsVisible(); }
+    bool IsBarEnabled() override { return IsEnabled(); }
+    void SetBarRange(int nMin, int nMax) override { SetRange(nMin, nMax, false); }
+    void SetBarVisibleCount(int nCount) override { SetVisibleCount(nCount); }
+    void SetBarPos(int nPos, bool bRedraw) override;
+    void LayoutBar() override;
+    signal1<int>& BarPosChanged() override { return m_sigBarPos; }
+
 protected:
     ~XScrollBar() override;
 
@@ -131,6 +142,9 @@ protected:
     int m_nRepeatTicks = 0;
     int m_nLineStep = 1;
     POINT m_ptPress{0, 0};
+    signal1<int> m_sigBarPos;
+    // Set while an edit places the bar, so the edit does not hear its own move.
+    bool m_bPlacedByOwner = false;
 };
 
 // The window script's "scrollbar": "style", "range", "size", "pos", "visiblecount", then the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "engine/Log.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/ui/EditKit.h"
+#include "ui/ScrollBar.h"
 
 namespace test {
 namespace {
@@ -316,6 +319,86 @@ TEST_F(EditTest, AttachedBarsFollowRangeVisibleCountAndPosition)
     EXPECT_FALSE(h.bShown);
     EXPECT_EQ(h.nMax, 0);
     EXPECT_EQ(h.nCount, 0);
+    pEdit->SetHScrollBar(nullptr);
+    pEdit->SetVScrollBar(nullptr);
+}
+
+TEST_F(EditTest, TurningOnWrapAfterALongCaptionShowsTheLineStarts)
+{
+    // As the window script does it: the caption first, on a single line, then the flags.
+    XEdit* pEdit = Make(ONE, BOX);
+    pEdit->SetCaption(std::string(40, 'a').c_str());
+    ASSERT_LT(pEdit->GetOffsetX(), 0);
+    pEdit->SetMultiLine(1);
+    pEdit->SetAutoWrap(1);
+    EXPECT_EQ(pEdit->GetOffsetX(), 0);
+    KeyDown(VK_END);
+    EXPECT_EQ(pEdit->GetOffsetX(), 0);
+}
+
+TEST_F(EditTest, RealScrollBarsFollowTheEditAndMoveItsView)
+{
+    XEdit* pEdit = Make(MULTI, BOX);
+    auto* pV = new XScrollBar;
+    auto* pH = new XScrollBar;
+    pV->SetStyle(1);
+    m_pWnd->AddChild(pV);
+    m_pWnd->AddChild(pH);
+    pV->SetRect(RECT{110, 10, 130, 58});
+    pH->SetRect(RECT{10, 58, 110, 78});
+    int nEchoes = 0;
+    auto countEcho = [&](int) { ++nEchoes; };
+    struct Echo : has_slots {
+        std::function<void(int)> f;
+        void On(int n) { f(n); }
+    } echo;
+    echo.f = countEcho;
+    pV->BarPosChanged().connect(&echo, &Echo::On);
+    pH->SetOwner(pEdit);
+    pV->SetOwner(pEdit);
+    pEdit->SetHScrollBar(pH);
+    pEdit->SetVScrollBar(pV);
+    // 30 bytes wide (180) and 6 lines (72) in a client area of 96 by 44.
+    std::string strText = std::string(30, 'a');
+    for (int i = 0; i < 5; ++i)
+        strText += "\r\nb";
+    pEdit->SetCaption(strText.c_str());
+    pEdit->SetFocus();
+    HoldMods(MOD_CTRL);
+    KeyDown(VK_END);
+    HoldMods(0);
+    EXPECT_TRUE(pV->IsVisible());
+    EXPECT_EQ(pV->GetMin(), 0);
+    EXPECT_EQ(pV->GetMax(), 72 - 44);
+    EXPECT_EQ(pV->GetVisibleCount(), 44);
+    // The edit scrolls by whole lines, past the bar's end; the bar stops at its end.
+    EXPECT_EQ(pV->GetPos(), std::min(-pEdit->GetOffsetY(), 72 - 44));
+    EXPECT_GT(pV->GetPos(), 0);
+    HoldMods(MOD_CTRL);
+    KeyDown(VK_HOME);
+    HoldMods(0);
+    KeyDown(VK_END);
+    EXPECT_TRUE(pH->IsVisible());
+    EXPECT_EQ(pH->GetMax(), 180 - 96 + 1);
+    EXPECT_EQ(pH->GetVisibleCount(), 96);
+    EXPECT_EQ(pH->GetPos(), -pEdit->GetOffsetX());
+    EXPECT_GT(pH->GetPos(), 0);
+    // The edit placing its bars is not heard back as a move.
+    EXPECT_EQ(nEchoes, 0);
+    // The player's arrow clicks move the view a line each.
+    const int nLeftBefore = pH->GetPos();
+    Click(15, 68);
+    EXPECT_EQ(pH->GetPos(), nLeftBefore - 1);
+    EXPECT_EQ(pEdit->GetOffsetX(), -(nLeftBefore - 1));
+    const int nTopBefore = pV->GetPos();
+    Click(120, 55);
+    EXPECT_EQ(pV->GetPos(), nTopBefore + 1);
+    EXPECT_EQ(pEdit->GetOffsetY(), -(nTopBefore + 1));
+    EXPECT_EQ(nEchoes, 1);
+    // A short text hides the vertical bar.
+    pEdit->SetCaption("a");
+    EXPECT_FALSE(pV->IsVisible());
+    EXPECT_EQ(pV->GetMax(), 0);
     pEdit->SetHScrollBar(nullptr);
     pEdit->SetVScrollBar(nullptr);
 }

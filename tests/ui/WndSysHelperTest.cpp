@@ -2,6 +2,7 @@
 // the gallery as the sample script draws it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,15 @@
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiKit.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
 #include "ui/Control.h"
+#include "ui/Edit.h"
+#include "ui/ListBox.h"
+#include "ui/ProgressBar.h"
+#include "ui/Radio.h"
+#include "ui/ScrollBar.h"
+#include "ui/ToolTip.h"
 #include "ui/Cursor.h"
 #include "ui/GeneralWnd.h"
 #include "ui/MainWnd.h"
@@ -476,7 +485,8 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         pGallery->GetRect(&rc);
         const RECT rcCentred{192, 80, 832, 520};
         EXPECT_TRUE(EqualRect(&rc, &rcCentred)) << rc.left << "," << rc.top;
-        ASSERT_EQ(pGallery->GetChildren().size(), 1u);
+        // The busy panel first, then one of each control; the radios sit in the window itself.
+        ASSERT_EQ(pGallery->GetChildren().size(), 23u) << c.szScript;
         XControlBase* pBusy = pGallery->GetChildren()[0];
         EXPECT_EQ(pBusy->GetType(), XCtrlType::Control);
         pBusy->StartAnimation(120);
@@ -484,6 +494,62 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_EQ(pBusy->GetAnimation().GetFrameCount(), 4);
         Tick(240);
         EXPECT_EQ(pBusy->GetAnimation().GetFrame(), 2);
+        const XCtrlType types[] = {
+            XCtrlType::Button,      XCtrlType::Button,    XCtrlType::StateButton, XCtrlType::LinkText,
+            XCtrlType::Label,       XCtrlType::CheckBox,  XCtrlType::StaticBitmap, XCtrlType::StaticBitmap,
+            XCtrlType::Animate,     XCtrlType::ProgressBar, XCtrlType::SlideBar,  XCtrlType::ScrollBar,
+            XCtrlType::ListBox,     XCtrlType::Control,   XCtrlType::Edit,        XCtrlType::Edit,
+            XCtrlType::Edit,        XCtrlType::Edit,      XCtrlType::Edit,
+        };
+        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        for (size_t i = 0; i < std::size(ids); ++i) {
+            XControlBase* pCtrl = pGallery->GetChild(ids[i]);
+            ASSERT_NE(pCtrl, nullptr) << c.szScript << " #" << ids[i];
+            EXPECT_EQ(pCtrl->GetType(), types[i]) << c.szScript << " #" << ids[i];
+        }
+        for (int nRadio : {70, 71, 72}) {
+            auto* pRadio = dynamic_cast<XRadio*>(pGallery->GetChild(nRadio));
+            ASSERT_NE(pRadio, nullptr) << nRadio;
+            EXPECT_EQ(pRadio->GetCheck(), nRadio == 71 ? 1 : 0) << nRadio;
+        }
+        auto* pList = dynamic_cast<XListBox*>(pGallery->GetChild(14));
+        ASSERT_NE(pList, nullptr);
+        EXPECT_EQ(pList->GetCount(), 12);
+        ASSERT_NE(pList->GetScrollBar(), nullptr);
+        EXPECT_TRUE(pList->GetScrollBar()->IsVisible());
+        // A dialog builds its direct children; the panel's button is the panel owner's to make.
+        XControlBase* pBox = pGallery->GetChild(15);
+        IResNode* pBoxNode = pScript->GetNode(900)->FindChild("Box");
+        ASSERT_NE(pBoxNode, nullptr);
+        ASSERT_EQ(pBoxNode->GetChildCount(), 1);
+        XControlBase* pInner = CWndSysHelper::CreateXWindow(pBox, pBoxNode->GetChild(0), 1, nullptr);
+        ASSERT_NE(pInner, nullptr);
+        EXPECT_EQ(pInner->GetType(), XCtrlType::Button);
+        EXPECT_EQ(pBox->GetChildren().size(), 1u);
+        EXPECT_FALSE(pGallery->GetChild(2)->IsEnabled());
+
+        // A lived-in picture: the sound on, a bar part full, a list item chosen, the name
+        // focused with part of it selected, the OK button held with its tooltip up.
+        dynamic_cast<XCheckBox*>(pGallery->GetChild(6))->SetCheck(1);
+        dynamic_cast<XProgressBar*>(pGallery->GetChild(11))->SetPos(60);
+        pList->SetCurSel(2);
+        // Script strings have no escapes, so the notes get their lines here.
+        pGallery->GetChild(19)->SetCaption("Buy arrows\r\nMend the cloak\r\nAsk the smith about the old road north");
+        // The paragraph got its text before it wrapped; it still reads from its first line.
+        auto* pStory = dynamic_cast<XEdit*>(pGallery->GetChild(20));
+        ASSERT_NE(pStory, nullptr);
+        EXPECT_EQ(pStory->GetOffsetX(), 0) << c.szScript;
+        auto* pName = dynamic_cast<XEdit*>(pGallery->GetChild(16));
+        ASSERT_NE(pName, nullptr);
+        Move(192 + 148, 80 + 54);
+        LDown(192 + 148, 80 + 54);
+        pName->SetFocus();
+        pName->SetSelection(0, 2);
+        auto* pOk = dynamic_cast<XButton*>(pGallery->GetChild(1));
+        ASSERT_NE(pOk, nullptr);
+        EXPECT_NE(pOk->GetState(), 0);
+        ASSERT_NE(m_pDesktop->GetToolTip(), nullptr);
+        EXPECT_TRUE(m_pDesktop->GetToolTip()->IsVisible());
 
         ClearCanvas();
         CWndSysHelper::Paint(m_pCanvas);
@@ -498,7 +564,7 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         CWndSysHelper::Shutdown();
         m_pDesktop = nullptr;
     }
-    EXPECT_EQ(OtherErrors(), 0);
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
 }
 
 }  // namespace

@@ -90,38 +90,40 @@ protected:
     ST_TagParagraph m_state;
 };
 
-class CTagParserText : public CTagParser {
+// The tags that carry a text state and a body: text, link and bookmark.
+class CTagParserTextState : public CTagParser {
+public:
+    const ST_TagText& GetState() const { return m_state; }
+
+protected:
+    void ResetState() override { ResetText(m_state); }
+    void SetBody(std::string_view body) override { m_state.strBody = body; }
+
+    ST_TagText m_state;
+};
+
+class CTagParserText : public CTagParserTextState {
 public:
     const char* GetPrefix() override { return "<text"; }
     int GetPrefixLength() override { return 5; }
     const char* GetEndTag() override { return "</text>"; }
     int GetEndTagLength() override { return 7; }
     int Parse() override;
-    const ST_TagText& GetState() const { return m_state; }
 
 protected:
-    void ResetState() override { ResetText(m_state); }
     bool ReadAttribute(std::string_view line, size_t& nPos, size_t nTagEnd) override;
-    void SetBody(std::string_view body) override { m_state.strBody = body; }
-
-    ST_TagText m_state;
 };
 
-class CTagParserLink : public CTagParser {
+class CTagParserLink : public CTagParserTextState {
 public:
     const char* GetPrefix() override { return "<link"; }
     int GetPrefixLength() override { return 5; }
     const char* GetEndTag() override { return "</link>"; }
     int GetEndTagLength() override { return 7; }
     int Parse() override;
-    const ST_TagText& GetState() const { return m_state; }
 
 protected:
-    void ResetState() override { ResetText(m_state); }
     bool ReadAttribute(std::string_view line, size_t& nPos, size_t nTagEnd) override;
-    void SetBody(std::string_view body) override { m_state.strBody = body; }
-
-    ST_TagText m_state;
 };
 
 class CTagParserJump : public CTagParserLink {
@@ -144,21 +146,16 @@ private:
     XTaskHost* m_pView;
 };
 
-class CTagParserBookmark : public CTagParser {
+class CTagParserBookmark : public CTagParserTextState {
 public:
     const char* GetPrefix() override { return "<bookmark"; }
     int GetPrefixLength() override { return 9; }
     const char* GetEndTag() override { return "</bookmark>"; }
     int GetEndTagLength() override { return 11; }
     int Parse() override;
-    const ST_TagText& GetState() const { return m_state; }
 
 protected:
-    void ResetState() override { ResetText(m_state); }
     bool ReadAttribute(std::string_view line, size_t& nPos, size_t nTagEnd) override;
-    void SetBody(std::string_view body) override { m_state.strBody = body; }
-
-    ST_TagText m_state;
 };
 
 class CTagParserBookmarkEx : public CTagParserBookmark {

@@ -5,6 +5,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
+#include "combat/SkillObjGeneric.h"
 #include "combat/SkillPartActor.h"
 #include "combat/SkillPartMonster.h"
 #include "world/Creature.h"
@@ -13,7 +14,9 @@ namespace {
 
 constexpr int32_t SKILL_OBJ_TYPES = 103;  // Types 0..102
 
-std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = {};
+std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = {
+    []() -> ISkillObj* { return new CSkillObjGeneric; },  // Type 0
+};
 
 }  // namespace
 

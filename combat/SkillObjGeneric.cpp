@@ -1,0 +1,42 @@
+#include "combat/SkillObjGeneric.h"
+
+#include "common/EngineGlobals.h"
+#include "engine/TimeAxis.h"
+
+namespace {
+
+constexpr int TIMER_HIT = 0;
+
+}  // namespace
+
+CSkillObjGeneric::~CSkillObjGeneric()
+{
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(TIMER_HIT, this);
+}
+
+bool CSkillObjGeneric::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
+{
+    if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
+        return false;
+    m_lTickCount = 0;
+    const int32_t lNum = GetParam(SkillObjParam::AttNum);
+    // Without its timer a repeated hit would wait for the scene to sweep it; it hits once instead.
+    if (lNum > 1 && g_pTimeAxis &&
+        g_pTimeAxis->AddTimer(TIMER_HIT, this, GetParam(SkillObjParam::AttSpace), "CSkillObjGeneric::Start")) {
+        OnTimer(TIMER_HIT);
+        return true;
+    }
+    DoAreaHit();
+    IMapThing::Destroy(this);
+    return true;
+}
+
+void CSkillObjGeneric::OnTimer(int nTimerId)
+{
+    if (nTimerId != TIMER_HIT)
+        return;
+    DoAreaHit();
+    if (++m_lTickCount >= GetParam(SkillObjParam::AttNum))
+        IMapThing::Destroy(this);
+}

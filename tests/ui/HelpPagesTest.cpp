@@ -149,5 +149,41 @@ TEST_F(HelpPagesTest, TheBuiltPagesParseWholeAndTheirLinksLandOnPagesAndMarksTha
     }
 }
 
+// The game's windows wrap plain texts with the cache's fonts; the pages give real widths of both
+// scripts.
+TEST_F(HelpPagesTest, WrappedPageTextJoinsBackAndEveryPieceFitsWithoutSplittingACharacter)
+{
+    constexpr int kWidth = 150;
+    ITTFont* pFont = XFontCreate::Get()->GetFont(12);
+    ASSERT_NE(pFont, nullptr);
+    for (const char* szPage : {"Heroes.txt", "CH/Heroes.txt", "CH/Controls.txt"}) {
+        SCOPED_TRACE(szPage);
+        std::vector<std::string> entries;
+        ASSERT_TRUE(FileHelper::Read((std::string(RunFolder()) + "/Help/" + szPage).c_str(), entries));
+        std::string strText;
+        for (const std::string& strEntry : entries)
+            strText += strEntry;
+        std::vector<std::string> lines;
+        std::vector<std::string> pieces;
+        FileHelper::SplitLines(strText.c_str(), lines);
+        FileHelper::SplitLinesToWidth(strText.c_str(), pieces, kWidth, 12);
+        ASSERT_GT(pieces.size(), lines.size()) << "some lines are wider than the width";
+        std::string strJoined;
+        std::string strLines;
+        for (const std::string& strLine : lines)
+            strLines += strLine;
+        for (const std::string& strPiece : pieces) {
+            strJoined += strPiece;
+            EXPECT_LE(pFont->GetTextWidth(strPiece.c_str()), kWidth) << strPiece;
+            // A piece cut inside a GBK pair would end on a lone lead byte.
+            size_t i = 0;
+            while (i < strPiece.size())
+                i += static_cast<uint8_t>(strPiece[i]) > 128 ? 2 : 1;
+            EXPECT_EQ(i, strPiece.size()) << strPiece;
+        }
+        EXPECT_EQ(strJoined, strLines);
+    }
+}
+
 }  // namespace
 }  // namespace test

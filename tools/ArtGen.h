@@ -51,12 +51,15 @@ constexpr int kDecorKindCount = 8;
 int DecorationFrameCount(DecorKind kind);  // 1 for the static ones; flag 8, camp fire 6, well 4
 ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 
-// Shadow frames are the four sizes, smallest first. The anchor of a spark or a fireball is its
-// centre (it is placed where the hit or the flight is); the others stand on the ground.
-enum class MagicKind { Shadow, HitSpark, HealGlow, Fireball, DeathPuff };
-constexpr int kMagicKindCount = 5;
+// Shadow frames are the four sizes, smallest first. The anchor of a spark, a fireball, an orb, a
+// bead or a trail spark is its centre (it is placed where the hit or the flight is); the others
+// stand on the ground. The bead is one link of a chain; the two orbs are the same shining ball in
+// gold (an arrow's) and in ice blue; the trail spark is what a flight leaves behind it, fading.
+enum class MagicKind { Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark };
+constexpr int kMagicKindCount = 9;
 
-int MagicFrameCount(MagicKind kind);  // shadow 4, spark 6, heal 8, fireball 6, puff 8
+// shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5
+int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 
 // Life bar pictures, 0xAARRGGBB row by row: the back with its frame, and the filling that is

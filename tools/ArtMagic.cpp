@@ -1,5 +1,5 @@
-// Magic of the synthetic art: ground shadows, hit sparks, the heal glow, the fireball and the
-// death puff.
+// Magic of the synthetic art: ground shadows, hit sparks, the heal glow, the fireball, the death
+// puff, the chain's bead, the two orbs of flights and the spark a flight trails.
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +89,69 @@ void DrawPuff(Scene& s, int f)
     pen.Ball({0, 0, 8 + f * 3.0f}, grow * 0.7f, P(M_Smoke, 0, 0.15f - f * 0.03f));
 }
 
+// One link of a chain: a small metal ring seen at a slant, lit from the top left.
+void DrawBead(Scene& s)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    for (int py = -4; py <= 4; ++py)
+        for (int px = -5; px <= 5; ++px) {
+            float ex = px / 4.5f, ey = py / 3.0f, d = std::sqrt(ex * ex + ey * ey);
+            if (std::fabs(d - 0.75f) > 0.3f) continue;
+            float lit = -(ex + ey) / (d > 0 ? d : 1);  // above 0 on the side towards the light
+            int lvl = static_cast<int>(4.5f + 2.5f * lit - (d > 0.75f ? 0.0f : 1.0f));
+            s.Put(cx + px, cy + py, M_Metal, lvl, 0);
+        }
+}
+
+// A shining ball: a lit core, a halo that breathes with the frames and, for the ice orb, frost
+// spikes that turn; the arrow orb twinkles at its corners instead.
+void DrawOrb(Scene& s, int f, uint8_t core, uint8_t halo, bool bFrost)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    const float r = 5.5f, hr = 9.5f + 1.5f * std::sin(f * kPi / 2);
+    const V3 light = Norm({-0.5f, -0.6f, 0.65f});
+    for (int py = -13; py <= 13; ++py)
+        for (int px = -13; px <= 13; ++px) {
+            float d = std::sqrt(static_cast<float>(px * px + py * py));
+            if (d <= r) {
+                float nx = px / r, ny = py / r, nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+                float lum = std::max(0.0f, Dot({nx, ny, nz}, light));
+                s.Put(cx + px, cy + py, core, static_cast<int>(2.5f + lum * 5.4f), 0);
+            } else if (d <= hr && Bayer(cx + px + f, cy + py) < 0.75f * (1 - (d - r) / (hr - r))) {
+                s.Put(cx + px, cy + py, halo, d < r + 2 ? 5 : 3, 0);
+            }
+        }
+    if (bFrost) {
+        for (int k = 0; k < 6; ++k) {
+            float a = k * kPi / 3 + f * kPi / 12;
+            for (float t = r; t <= r + 5; t += 0.5f)
+                s.Put(cx + static_cast<int>(std::lround(std::cos(a) * t)), cy + static_cast<int>(std::lround(std::sin(a) * t)),
+                      core, t < r + 3 ? 7 : 5, 0);
+        }
+    } else {
+        const int gx[4] = {-7, 7, 7, -7}, gy[4] = {-7, -7, 7, 7};
+        for (int k = f % 2; k < 4; k += 2)
+            for (int t = -1; t <= 1; ++t) {
+                s.Put(cx + gx[k] + t, cy + gy[k], core, t ? 5 : 7, 0);
+                s.Put(cx + gx[k], cy + gy[k] + t, core, t ? 5 : 7, 0);
+            }
+    }
+}
+
+// Motes left behind a flight: fewer, dimmer and lower with each frame.
+void DrawTrailSpark(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    s.Put(cx, cy + f / 2, M_Spark, 6 - f, 0);
+    const int n = std::max(1, 8 - 2 * f);
+    for (int i = 0; i < n; ++i) {
+        float a = (i + 0.4f * Hash01(i, 21)) * 2 * kPi / n, d = 2.5f + f * (0.8f + 0.4f * Hash01(i, 22));
+        s.Put(cx + static_cast<int>(std::lround(std::cos(a) * d)),
+              cy + f / 2 + static_cast<int>(std::lround(std::sin(a) * d * 0.8f)), M_Spark,
+              static_cast<int>(7.5f - f * 1.3f - Hash01(i, 23)), 0);
+    }
+}
+
 }  // namespace
 
 int MagicFrameCount(MagicKind kind)
@@ -99,6 +162,10 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::HealGlow: return 8;
     case MagicKind::Fireball: return 6;
     case MagicKind::DeathPuff: return 8;
+    case MagicKind::Bead: return 1;
+    case MagicKind::ArrowOrb:
+    case MagicKind::IceOrb: return 4;
+    case MagicKind::TrailSpark: return 5;
     }
     return 0;
 }
@@ -131,6 +198,23 @@ ArtFrame MakeMagic(MagicKind kind, int nFrame)
     case MagicKind::DeathPuff: {
         Scene s(72, 80, 36, 66);
         DrawPuff(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::Bead: {
+        Scene s(12, 10, 6, 5);
+        DrawBead(s);
+        return s.Finish(-1);
+    }
+    case MagicKind::ArrowOrb:
+    case MagicKind::IceOrb: {
+        Scene s(28, 28, 14, 14);
+        const bool bIce = kind == MagicKind::IceOrb;
+        DrawOrb(s, f, bIce ? M_Water : M_Spark, bIce ? M_Metal : M_Gold, bIce);
+        return s.Finish(-1);
+    }
+    case MagicKind::TrailSpark: {
+        Scene s(20, 20, 10, 8);
+        DrawTrailSpark(s, f);
         return s.Finish(-1);
     }
     }

@@ -160,6 +160,10 @@ int main(int argc, char** argv)
     for (int m = 0; m < kMagicKindCount; ++m)
         for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f) {
             ArtFrame fr = MakeMagic(static_cast<MagicKind>(m), f);
+            if (x + fr.nWidth > sheet.w) {
+                x = 10;
+                y += 90;
+            }
             sheet.Blit(fr, pal, x + fr.nAnchorX, y);
             sheet.Mark(x + fr.nAnchorX, y + 6);
             x += fr.nWidth + 4;

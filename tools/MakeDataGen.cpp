@@ -327,7 +327,9 @@ private:
         return Named<MagicKind>(e, "art",
                                 {{"shadow", MagicKind::Shadow}, {"spark", MagicKind::HitSpark},
                                  {"heal", MagicKind::HealGlow}, {"fireball", MagicKind::Fireball},
-                                 {"puff", MagicKind::DeathPuff}});
+                                 {"puff", MagicKind::DeathPuff}, {"bead", MagicKind::Bead},
+                                 {"arroworb", MagicKind::ArrowOrb}, {"iceorb", MagicKind::IceOrb},
+                                 {"trail", MagicKind::TrailSpark}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record

@@ -1,18 +1,24 @@
 // The sample skill files as the skill manager reads them at start-up, against what they lean on:
-// every skill the hero and monster tables name is served by its key, and every status, effect,
-// enhancement, summon, object and trap that a level or an enhancement names is defined.
+// every skill the hero and monster tables name is served by its key, every status, effect,
+// enhancement, summon, object and trap that a level or an enhancement names is defined, and the
+// objects that fly and throw have samples that show them with the magics and sounds they play.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combat/Skill.h"
 #include "combat/SkillEnhance.h"
 #include "combat/SkillMgr.h"
 #include "combat/SkillMgrScript.h"
+#include "combat/SkillObj.h"
 #include "combat/StatusMgrScript.h"
 #include "common/EngineGlobals.h"
+#include "display/ResLoader.h"
+#include "engine/ResMgr.h"
 #include "tests/support/WorldKit.h"
 #include "world/ConfigMgr.h"
 
@@ -134,6 +140,85 @@ TEST_F(SkillSampleTest, EveryStatusEffectEnhancementSummonObjectAndTrapNamedIsDe
     }
     EXPECT_GT(m_uStatusesNamed, 20u) << "the walk reached the named statuses";
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
+}
+
+// The objects that leave the caster or move its target, by the skill levels that spawn them: each
+// shows its type with the values that tell its behaviour (record index or skill parameter, value).
+TEST_F(SkillSampleTest, FlyingAndThrowingObjectsHaveSamplesThatShowThem)
+{
+    using O = SkillObjParam::SkillObjParamId;
+    struct Case {
+        const char* szWhat;
+        int32_t lKey, lType;
+        std::vector<std::pair<O, int32_t>> obj;
+        std::vector<std::pair<SkillParamId, int32_t>> skill;
+        size_t uTiles;  // AttTileLst points; 0: not checked
+    } cases[] = {
+        {"melee hit", 101001, 0, {}, {}, 0},
+        {"ground slam", 105001, 0, {{O::AttNum, 3}, {O::AttSpace, 500}}, {}, 9},
+        {"arrow", 201001, 1,
+         {{O::Fly_Distance, 0}, {O::Fly_TimeTile, 100}, {O::Fly_PierceProEnemy, 300}, {O::Fly_BeginType, 3},
+          {O::Fly_MagicDis, 6}},
+         {},
+         0},
+        {"volley", 202001, 1, {}, {{SkillParam::GunShotWidth, 1}}, 0},
+        {"tracking bolt", 301001, 2,
+         {{O::MagicIDRun, 90018}, {O::Fly_MagicDis, 6}, {O::Fly_JumpDis, 4}, {O::AttSpace, 300}, {O::Fly_BeginType, -1}},
+         {},
+         0},
+        {"hook", 205001, 5, {}, {{SkillParam::GunShotMax, 6}}, 0},
+        {"uppercut", 910001, 10, {}, {}, 0},
+        // Enemies walk towards higher tile x; their flights go that way.
+        {"spit", 914001, 1, {}, {{SkillParam::AttackDir, 1}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szWhat) + " " + std::to_string(c.lKey));
+        const CSkill* pSkill = m_mgr.GetSkill(c.lKey);
+        ASSERT_NE(pSkill, nullptr);
+        const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(pSkill->GetParam(SkillParam::SkillObjID));
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_EQ(pInfo->lParam[O::Type], c.lType);
+        for (auto [lIndex, lValue] : c.obj)
+            EXPECT_EQ(pInfo->lParam[lIndex], lValue) << "record index " << lIndex;
+        for (auto [lParam, lValue] : c.skill)
+            EXPECT_EQ(pSkill->GetParam(lParam), lValue) << "skill parameter " << lParam;
+        if (c.uTiles) {
+            EXPECT_EQ(pInfo->vecAttTile.size(), c.uTiles);
+        }
+    }
+}
+
+// What an object of a type plays by itself, whatever its record says, is in the packs wherever a
+// sample record of that type exists: a hook without its chain would draw nothing.
+TEST_F(SkillSampleTest, TheMagicsAndSoundsAnObjectTypePlaysByItselfAreInThePacks)
+{
+    struct Case {
+        int32_t lType;
+        std::vector<int32_t> magics, sounds;
+    } cases[] = {
+        {5, {90016}, {2206, 2207}},  // the chain's segment; the hook thrown, the hurl
+    };
+    std::map<int32_t, int> types;
+    for (const CSkill* pSkill : Levels())
+        if (const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(pSkill->GetParam(SkillParam::SkillObjID)))
+            ++types[pInfo->lParam[SkillObjParam::Type]];
+    IResScript* pSounds = g_pResMgr->OpenResScript("Sound.res", 0, nullptr);
+    ASSERT_NE(pSounds, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.lType));
+        EXPECT_GT(types[c.lType], 0) << "no sample record of the type";
+        for (int32_t lMagic : c.magics) {
+            EXPECT_NE(g_ResLoader.GetMagicNode(lMagic), nullptr) << "magic " << lMagic;
+            EXPECT_TRUE(g_pFileSystem[FS_VMAGIC]->Exists((std::to_string(lMagic) + ".mfp").c_str())) << lMagic;
+        }
+        for (int32_t lSound : c.sounds) {
+            IResNode* pNode = pSounds->GetNode(lSound);
+            ASSERT_NE(pNode, nullptr) << "sound " << lSound;
+            const char* szSrc = pNode->GetString("src");
+            ASSERT_NE(szSrc, nullptr) << "sound " << lSound;
+            EXPECT_TRUE(g_pFileSystem[FS_VSOUND]->Exists(szSrc)) << szSrc;
+        }
+    }
 }
 
 }  // namespace

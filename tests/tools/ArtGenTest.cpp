@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -199,4 +200,45 @@ TEST(ArtGen, SkillIconsAreOpaqueTilesOfTheirColourWithMarksThatDiffer)
     }
     EXPECT_EQ(MakeSkillIcon(n, 0x3F8A3A, kSkillIconMarks), marks[0]) << "marks wrap";
     EXPECT_NE(MakeSkillIcon(n, 0xB8461E, 0), marks[0]);
+}
+
+// The flights' magics read at a glance: a warm arrow orb, a blue ice orb, both breathing; a grey
+// chain bead; a trail spark that dims and thins out before it goes.
+TEST(ArtGen, FlightMagicsShowTheirColoursAndTheTrailFades)
+{
+    const ArtPalette pal = MakeArtPalette();
+    struct Rgb {
+        long r = 0, g = 0, b = 0;
+        size_t n = 0, nBright = 0;  // opaque pixels; the brightest's red + green + blue
+    };
+    auto colour = [&](const ArtFrame& f) {
+        Rgb c;
+        for (uint8_t i : f.indices) {
+            if (i == kArtTransparent) continue;
+            const uint16_t v = pal.colors[i];
+            const long r = (v >> 11) * 255 / 31, g = ((v >> 5) & 63) * 255 / 63, b = (v & 31) * 255 / 31;
+            c.r += r, c.g += g, c.b += b, ++c.n;
+            c.nBright = std::max(c.nBright, static_cast<size_t>(r + g + b));
+        }
+        return c;
+    };
+    for (int f = 0; f < MagicFrameCount(MagicKind::ArrowOrb); ++f) {
+        Rgb arrow = colour(MakeMagic(MagicKind::ArrowOrb, f)), ice = colour(MakeMagic(MagicKind::IceOrb, f));
+        EXPECT_GT(arrow.r, arrow.b * 3 / 2) << "frame " << f;
+        EXPECT_GT(ice.b, ice.r * 3 / 2) << "frame " << f;
+    }
+    EXPECT_NE(MakeMagic(MagicKind::IceOrb, 0).indices, MakeMagic(MagicKind::IceOrb, 1).indices);
+    EXPECT_NE(MakeMagic(MagicKind::ArrowOrb, 0).indices, MakeMagic(MagicKind::ArrowOrb, 1).indices);
+
+    ASSERT_EQ(MagicFrameCount(MagicKind::Bead), 1);
+    Rgb bead = colour(MakeMagic(MagicKind::Bead, 0));
+    EXPECT_LT(std::abs(bead.r - bead.b), static_cast<long>(bead.n) * 40) << "metal grey";
+
+    Rgb last = colour(MakeMagic(MagicKind::TrailSpark, 0));
+    for (int f = 1; f < MagicFrameCount(MagicKind::TrailSpark); ++f) {
+        Rgb now = colour(MakeMagic(MagicKind::TrailSpark, f));
+        EXPECT_LT(now.n, last.n) << "frame " << f << " thins out";
+        EXPECT_LT(now.nBright, last.nBright) << "frame " << f << " dims";
+        last = now;
+    }
 }

@@ -637,6 +637,12 @@ TEST_F(ItemContainerHtmlTest, WithoutATitleThePageIsTheChatRecordAndWithoutAFile
     xmlFree(pTitleText);
     xmlFreeDoc(pDoc);
 
+    // A title of any length, escaped whole.
+    const std::string strLong = std::string(600, 'T') + "&";
+    ASSERT_TRUE(pContainer->ExportHtml(strPath.c_str(), strLong.c_str(), CColor16(0)));
+    const std::string strPage = ReadBytes(strPath);
+    EXPECT_NE(strPage.find("<title>" + std::string(600, 'T') + "&amp;</title>\r\n</head>"), std::string::npos);
+
     for (const char* szPath : {static_cast<const char*>(nullptr), "", "/nonexistent-folder/x.html"})
         EXPECT_FALSE(pContainer->ExportHtml(szPath, "t", CColor16(0))) << (szPath ? szPath : "null");
 }

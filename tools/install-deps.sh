@@ -4,7 +4,7 @@
 set -u
 want=(cmake ninja-build g++ pkg-config ccache
       libsdl2-dev libsdl2-mixer-dev libfreetype-dev libjpeg62-turbo-dev libzip-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
       fonts-dejavu-core fonts-wqy-microhei)
 case "${1:-}" in
   fuzz) want+=(clang libclang-rt-dev) ;;

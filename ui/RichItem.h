@@ -64,6 +64,8 @@ public:
     // any character still takes one per line. Null pLeft when there is nothing to cut.
     virtual void SplitFirstChar(XItem*& pLeft, XItem*& pRight);
     virtual void SetFlag(unsigned uBits) { m_uFlags |= uBits; }
+    // The container drops a tail mark once the piece before it has gone.
+    void ClearFlag(unsigned uBits) { m_uFlags &= ~uBits; }
     virtual unsigned GetFlags() { return m_uFlags; }
     virtual void SetX(int x) { m_x = x; }
     virtual int GetX() { return m_x; }

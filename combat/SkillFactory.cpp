@@ -49,6 +49,11 @@ ISkillPart* CSkillMgr::CreateSkillPart(ICreature* pCreature)
     }
 }
 
+ICreaturePart* CSkillMgr::NewSkillPart(ICreature* pCreature)
+{
+    return CreateSkillPart(pCreature);
+}
+
 CSkillMgr::SkillObjAllocFn CSkillMgr::SetSkillObjClass(int32_t lType, SkillObjAllocFn fn)
 {
     if (lType < 0 || lType >= SKILL_OBJ_TYPES)

@@ -13,6 +13,8 @@ CSkillMgr::~CSkillMgr()
 {
     if (g_pViewSkillHost == this)
         g_pViewSkillHost = nullptr;
+    if (g_pSkillPartHost == this)
+        g_pSkillPartHost = nullptr;
     delete m_pHitQueue;
     delete m_pScript;
 }
@@ -32,6 +34,7 @@ bool CSkillMgr::Init()
     if (!m_pHitQueue->Start())
         return false;
     g_pViewSkillHost = this;
+    g_pSkillPartHost = this;
     KX_LOG("[CSkillMgr] Over");
     return true;
 }

@@ -9,6 +9,7 @@
 #include "combat/SkillEnhance.h"
 #include "combat/SkillObjStart.h"
 #include "display/ViewSkillHost.h"
+#include "world/CreaturePartHost.h"
 
 class ICreature;
 class CSkillHitQueue;
@@ -17,8 +18,8 @@ class CSkillMgrScript;
 class IMapThing;
 class ISkillPart;
 
-// The views reach the skills they show through this manager.
-class CSkillMgr : public IViewSkillHost {
+// The views reach the skills they show through this manager, and creatures their skill parts.
+class CSkillMgr : public IViewSkillHost, public ISkillPartHost {
 public:
     // Sets the frame's time-axis speeds again; the app registers it, since it sits above us.
     using PauseHookFn = void (*)();
@@ -52,6 +53,7 @@ public:
     static CSkill* CreateSkill(int32_t lProgramType);
     // Heroes and monsters have one; any other thing gets null. Not yet created.
     ISkillPart* CreateSkillPart(ICreature* pCreature);
+    ICreaturePart* NewSkillPart(ICreature* pCreature) override;
 
     // Created but not started: null for an id without a record, a Type without a class, or a
     // refused Create. The caller starts it and destroys it when the start fails.

@@ -18,9 +18,9 @@ public:
     bool IsBusy() override { return m_lClock < m_lBusyUntil; }
     bool UseSkill() override;
     // By key; false for a key without a level, and in a story for a skill stories may not use.
-    virtual bool AddSkill(int32_t lKey);
+    bool AddSkill(int32_t lKey) override;
     // The first slot of the key; false when there is none.
-    virtual bool RemoveSkill(int32_t lKey);
+    bool RemoveSkill(int32_t lKey) override;
 
     void OnTimer(int nTimerId) override;
 

@@ -27,12 +27,15 @@ bool CStatusMgr::Init()
         return false;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(0, this, 1000, "CStatusMgr::Create");
+    g_pStatusPartHost = this;
     KX_LOG("[CStatusMgr] Over");
     return true;
 }
 
 void CStatusMgr::Release()
 {
+    if (g_pStatusPartHost == this)
+        g_pStatusPartHost = nullptr;
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(0, this);
     DeleteReleased();
@@ -45,6 +48,11 @@ CStatusPart* CStatusMgr::CreateStatusPart(ICreature* pCreature)
     auto* pPart = new CStatusPart;
     pPart->Create(pCreature);
     return pPart;
+}
+
+ICreaturePart* CStatusMgr::NewStatusPart(ICreature* pCreature)
+{
+    return CreateStatusPart(pCreature);
 }
 
 CStatus* CStatusMgr::CreateStatus(int32_t lID)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CallbackObj.h"
+#include "world/CreaturePartHost.h"
 
 class CEffect;
 class CStatus;
@@ -14,7 +15,8 @@ class CStatusPart;
 class ICreature;
 struct ST_EffectInfo;
 
-class CStatusMgr : public ITimerHandler {
+// Creatures get their status parts here once Init has run.
+class CStatusMgr : public ITimerHandler, public IStatusPartHost {
 public:
     CStatusMgr() = default;
     ~CStatusMgr() override;
@@ -25,6 +27,7 @@ public:
     void Release();
 
     CStatusPart* CreateStatusPart(ICreature* pCreature);
+    ICreaturePart* NewStatusPart(ICreature* pCreature) override;
     CStatus* CreateStatus(int32_t lID);
     CEffect* CreateEffect(int32_t lID);
     // The class of a definition's type, not yet initialised; null for a type without one.

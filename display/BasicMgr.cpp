@@ -145,8 +145,20 @@ bool CBasicMgr::GetBodyPartIDs(int32_t lLookId, int32_t* pIds)
     return false;
 }
 
+CBasicMgr::ItemAllocFn CBasicMgr::SetCreatureViewClass(int32_t lCID, ItemAllocFn pfnAlloc)
+{
+    if (lCID != CID_MONSTER_VIEW && lCID != CID_ACTOR_VIEW)
+        return nullptr;
+    ItemAllocFn& pfnSlot = m_pfnCreatureViews[lCID - CID_MONSTER_VIEW];
+    ItemAllocFn pfnOld = pfnSlot;
+    pfnSlot = pfnAlloc;
+    return pfnOld;
+}
+
 CMapItem* CBasicMgr::NewItem(int32_t lCID)
 {
+    if ((lCID == CID_MONSTER_VIEW || lCID == CID_ACTOR_VIEW) && m_pfnCreatureViews[lCID - CID_MONSTER_VIEW])
+        return m_pfnCreatureViews[lCID - CID_MONSTER_VIEW]();
     switch (lCID) {
     case CID_STATIC_OBJ:
         return new CStaticObj;

@@ -51,6 +51,10 @@ public:
 
     // A new item of the class, or null for an id no class has.
     CMapItem* NewItem(int32_t lCID);
+    // A stand-in for the creature views (class ids 4 and 5), made before the view classes
+    // are asked; null clears it. Returns the one replaced; other ids are ignored.
+    using ItemAllocFn = CMapItem* (*)();
+    ItemAllocFn SetCreatureViewClass(int32_t lCID, ItemAllocFn pfnAlloc);
     // From a map file.
     CMapItem* CreateItem(int32_t lCID, IDataStream* pStream);
     // From code: the data is the class's creation block.
@@ -69,6 +73,8 @@ public:
     std::vector<int32_t> GetPreloadedParts() const;
 
 private:
+    ItemAllocFn m_pfnCreatureViews[2] = {};  // monster view, hero view
+
     // Holds the body-part sprite groups of a monster look as its preview would; false when the
     // look or its type is unknown.
     bool PreloadMonster(int32_t lLookId);

@@ -44,6 +44,10 @@ public:
     bool CreateThing(IMapThing* pThing) override { return m_Things.CreateThing(pThing); }
     bool RemoveThing(IMapThing* pThing) override { return m_Things.RemoveThing(pThing); }
     IMapThing* GetThing(int32_t lUID) override { return m_Things.GetThing(lUID); }
+    bool HasScene() override { return m_bSceneLoaded; }
+    int32_t GetMonsterLevel() override { return m_SceneInfo.m_lMonsterLevel; }
+    bool IsNoSoul() override { return m_SceneInfo.m_bNoSoul != 0; }
+    bool IsInBattle(int32_t lTileX, int32_t lTileY) override { return IsInBattleRect(lTileX, lTileY); }
     CSceneMgrThing& GetThingRegistry() { return m_Things; }
     // The registry's things by UID, so effects that walk them do so in a fixed order.
     void GetThings(std::vector<IMapThing*>& vecOut) override;

@@ -49,6 +49,7 @@ void ShowScriptWnd(int nWndId)
 bool CWndMgr::Init()
 {
     KX_LOG("[CWndMgr] Create...");
+    g_pWndMsgHost = this;
     if (GalleryWanted() && g_pDesktop) {
         ShowScriptWnd(WND_UI_GALLERY);
         ShowScriptWnd(WND_UI_NOTE);

@@ -4,17 +4,19 @@
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
+#include "world/WndMsgHost.h"
 
 class CCursorItem;
 
-class CWndMgr {
+class CWndMgr : public IWndMsgHost {
 public:
+    // Registers itself as the things' way to the windows.
     bool Init();
     // 0 when the message was consumed; -1 when nothing took it.
     int OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // Window events 0..9 to the windows subscribed to them; 0 when one refused.
     int OnEvent(int nEvent, intptr_t a, intptr_t b);
-    int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b);
+    int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) override;
     // Asks whether to quit; with no message box yet, the answer is yes.
     void AskQuit();
     bool IsPauseWndVisible();

@@ -8,6 +8,8 @@
 #include "display/ViewCmd.h"
 #include "display/ViewProxy.h"
 #include "engine/Log.h"
+#include "world/AIMgr.h"
+#include "world/CreaturePartHost.h"
 #include "world/ThingMgr.h"
 
 namespace {
@@ -22,6 +24,9 @@ int64_t AddPermille(int64_t llValue, int64_t llPermille)
     return llValue + llValue * llPermille / 1000;
 }
 }  // namespace
+
+IStatusPartHost* g_pStatusPartHost = nullptr;
+ISkillPartHost* g_pSkillPartHost = nullptr;
 
 const ICreature::RuleFn ICreature::s_RuleHandlers[5] = {
     nullptr, nullptr, &ICreature::AddNum, &ICreature::AddNum_Min0, &ICreature::SetNum_Add_LR};
@@ -163,6 +168,41 @@ void ICreature::SetPart(CrtPartType eType, ICreaturePart* pPart)
     if (m_pParts[nType] && m_pParts[nType] != pPart)
         m_pParts[nType]->Release();
     m_pParts[nType] = pPart;
+}
+
+bool ICreature::CreateParts(const char* szNoPartLine, const char* szCreateFailedLine)
+{
+    ICreaturePart* apParts[3] = {
+        g_pAIMgr ? g_pAIMgr->CreateAIPart(this) : nullptr,
+        g_pStatusPartHost ? g_pStatusPartHost->NewStatusPart(this) : nullptr,
+        g_pSkillPartHost ? g_pSkillPartHost->NewSkillPart(this) : nullptr,
+    };
+    const auto ReleaseAll = [&apParts] {
+        for (ICreaturePart*& pPart : apParts)
+            if (ICreaturePart* pOwned = pPart) {
+                pPart = nullptr;
+                pOwned->Release();
+            }
+    };
+    for (ICreaturePart* pPart : apParts)
+        if (!pPart) {
+            KX_ERROR("%s", szNoPartLine);
+            ReleaseAll();
+            return false;
+        }
+    for (ICreaturePart* pPart : apParts)
+        if (!pPart->Create(this, 0, 0)) {
+            KX_ERROR("%s", szCreateFailedLine);
+            ReleaseAll();
+            return false;
+        }
+    // Their slots are fixed, whatever type a part answers.
+    const CrtPartType aSlots[3] = {CrtPartType::AI, CrtPartType::Status, CrtPartType::Skill};
+    for (int i = 0; i < 3; ++i)
+        SetPart(aSlots[i], apParts[i]);
+    for (ICreaturePart* pPart : apParts)
+        pPart->OnPartsReady();
+    return true;
 }
 
 void ICreature::PauseAI(bool bPause)

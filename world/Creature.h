@@ -148,6 +148,10 @@ protected:
 
     // The creature's own writes, past the rules.
     void SetPropRaw(int32_t lId, int64_t llValue);
+    // The AI, status and skill parts, asked of their managers and created in that order, then
+    // told that all are there. A part that is missing or refuses to be created releases all
+    // three and logs the line given for it; the creature is then left without parts.
+    bool CreateParts(const char* szNoPartLine, const char* szCreateFailedLine);
     // The view goes first, then the parts.
     void OnRelease() override;
 

@@ -48,6 +48,9 @@ public:
     virtual bool IsBusy() = 0;
     // True when a skill was cast.
     virtual bool UseSkill() = 0;
+    // By skill key; false when the part cannot take or give it up.
+    virtual bool AddSkill(int32_t /*lKey*/) { return false; }
+    virtual bool RemoveSkill(int32_t /*lKey*/) { return false; }
 };
 
 class IAIPart : public ICreaturePart {

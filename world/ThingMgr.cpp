@@ -4,7 +4,9 @@
 
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
+#include "world/Actor.h"
 #include "world/Creature.h"
+#include "world/Monster.h"
 #include "world/ThingMsgHandler.h"
 #include "world/ThingSceneHost.h"
 
@@ -36,6 +38,9 @@ bool CThingMgr::Init()
     }
     if (!m_pMsgHandler)
         m_pMsgHandler = new CThingMsgHandler;
+    // The kinds whose classes exist; the others stay empty until theirs do.
+    SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
+    SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         s_EquipLocations[lType].clear();
         for (int32_t lLoc = 0; lLoc < EQUIP_LOCATIONS; ++lLoc)

@@ -1,4 +1,5 @@
-// What a thing asks of the scene it lives in: the scene's thing registry. The scene manager
+// What a thing asks of the scene it lives in: the scene's thing registry and what monsters
+// read of the scene's record (level, souls, battle area). The scene manager
 // implements it and registers itself in g_pThingSceneHost when it is created; things sit below
 // the scene and cannot see it otherwise. Without a host no thing can register.
 #pragma once
@@ -14,6 +15,15 @@ public:
     virtual bool RemoveThing(IMapThing* pThing) = 0;
     // Null for UID 0 and for UIDs not filed.
     virtual IMapThing* GetThing(int32_t lUID) = 0;
+
+    // False while no scene is loaded; the rest answer for the loaded scene.
+    virtual bool HasScene() = 0;
+    // The monster level, the row of the monster level table.
+    virtual int32_t GetMonsterLevel() = 0;
+    // Dying monsters leave no souls.
+    virtual bool IsNoSoul() = 0;
+    // All four edges included.
+    virtual bool IsInBattle(int32_t lTileX, int32_t lTileY) = 0;
 
 protected:
     ~IThingSceneHost() = default;

@@ -1,0 +1,28 @@
+// What things tell the windows: the monster info window shows the bars of the monsters that
+// have one. The window manager implements it and registers itself when it starts; things sit
+// below the windows and cannot see them otherwise. Without a host nobody is told.
+#pragma once
+#include <cstdint>
+
+class ICreature;
+
+constexpr int WND_MONSTER_INFO = 81;
+constexpr int WND_MSG_MST_INFO_ADD = 256;     // a: ST_MstInfoMsg*
+constexpr int WND_MSG_MST_INFO_REMOVE = 257;  // a: the monster
+
+// The bar of one monster.
+struct ST_MstInfoMsg {
+    int32_t lPicture = 0;
+    ICreature* pCreature = nullptr;
+    void* pValueObj = nullptr;  // none for monsters
+};
+
+class IWndMsgHost {
+public:
+    virtual int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) = 0;
+
+protected:
+    ~IWndMsgHost() = default;
+};
+
+extern IWndMsgHost* g_pWndMsgHost;

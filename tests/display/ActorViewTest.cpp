@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/ActorView.h"
 #include "display/BasicMgr.h"
+#include "display/Magic.h"
 #include "engine/Canvas.h"
 #include "tests/support/ActorViewKit.h"
 #include "tests/support/TestEnv.h"
@@ -297,12 +299,145 @@ TEST_F(ActorViewDrawTest, HighlightOutlinesTheFigureItself)
     delete pView;
 }
 
+// Counts its draws; stands in for a ground shadow.
+struct CountedMagic : CMagic {
+    void Draw(ICanvas*, const POINT& pt, int32_t) override { points.push_back(pt); }
+    std::vector<POINT> points;
+};
+
+// An attached object whose copies each have a draw order; each draw notes whether the body
+// was already on the canvas under the anchor.
+struct OrderedAttach : test::FakeAttach {
+    OrderedAttach(std::vector<int32_t> orders, ICanvas* pCanvas, int* pReleased)
+        : FakeAttach(SViewMagicRecord{}, pReleased), m_Orders(std::move(orders)), m_pCanvas(pCanvas)
+    {
+    }
+    int32_t GetDrawOrder(int32_t lCopy) override { return m_Orders[static_cast<size_t>(lCopy)]; }
+    int32_t GetCopyCount() override { return static_cast<int32_t>(m_Orders.size()); }
+    void Draw(ICanvas*, const POINT& pt, int32_t lFlags, int32_t lCopy) override
+    {
+        drawn.push_back({lCopy, lFlags, m_pCanvas->GetPixel(93, 135) != test::BACK});
+        at = pt;
+    }
+    struct Drawn {
+        int32_t lCopy, lFlags;
+        bool bOverBody;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<int32_t> m_Orders;
+    ICanvas* m_pCanvas;
+    std::vector<Drawn> drawn;
+    POINT at{};
+};
+
+TEST_F(ActorViewDrawTest, GroundShadowFollowsTheLookTypeFlightAndPosture)
+{
+    ASSERT_TRUE(LoadActorData());
+    CountedMagic shadows[COMMON_MAGIC_SLOTS];
+    for (int i = 1; i < COMMON_MAGIC_SLOTS; ++i)
+        g_pCommonMagic[i] = &shadows[i];
+    struct Case {
+        const char* szName;
+        int32_t lType;
+        bool bFlying, bPosture, bDying;
+        int32_t lSlot;  // 0: none
+    };
+    const Case cases[] = {
+        {"the look type's", 2, false, false, false, 2},   {"none in the look type", 0, false, false, false, 0},
+        {"flying", 2, true, true, false, 4},             {"the other posture", 0, false, true, false, 3},
+        {"dying: none", 2, false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        for (CountedMagic& m : shadows)
+            m.points.clear();
+        HeroView* pView = ShownHero(SMALL_BODY, c.lType);
+        pView->SetTileOffset(POINT{3, 4});
+        pView->SetItemPropNum(ViewProp::Height, 30);
+        if (c.bFlying)
+            pView->SetFlying();
+        if (c.bPosture)
+            pView->SetItemPropNum(ViewProp::Posture, 1);
+        if (c.bDying)
+            pView->OnCommand(ViewCmd::Die, 0, 0);
+        pView->Draw(m_pCanvas, ANCHOR, 0);
+        for (int i = 1; i < COMMON_MAGIC_SLOTS; ++i) {
+            ASSERT_EQ(shadows[i].points.size(), i == c.lSlot ? 1u : 0u) << "slot " << i;
+            if (i == c.lSlot) {
+                EXPECT_EQ(shadows[i].points[0].x, ANCHOR.x + 3) << "on the ground, not raised";
+                EXPECT_EQ(shadows[i].points[0].y, ANCHOR.y + 4);
+            }
+        }
+        delete pView;
+    }
+    for (CMagic*& p : g_pCommonMagic)
+        p = nullptr;
+}
+
+TEST_F(ActorViewDrawTest, AttachedCopiesGoBehindInFrontAndOverTheBody)
+{
+    ASSERT_TRUE(LoadActorData());
+    HeroView* pView = ShownHero(SMALL_BODY);
+    pView->SetItemPropNum(ViewProp::Height, 30);
+    int nReleased = 0;
+    // Copies 0 and 2 behind, 1 in front; the second object is drawn over everything.
+    auto* pAround = new OrderedAttach({0, 1, 0}, m_pCanvas, &nReleased);
+    auto* pOver = new OrderedAttach({3}, m_pCanvas, &nReleased);
+    pView->AttachForTest(pAround);
+    pView->AttachForTest(pOver);
+    const POINT raised{ANCHOR.x, ANCHOR.y + 30};  // raised by its height, the body lands at (90, 130)
+    ClearCanvas();
+    pView->Draw(m_pCanvas, raised, 0);
+    using D = OrderedAttach::Drawn;
+    EXPECT_EQ(pAround->drawn, (std::vector<D>{{0, 0, false}, {2, 0, false}, {1, 0, true}}));
+    EXPECT_EQ(pAround->at.y, ANCHOR.y);
+    EXPECT_TRUE(pOver->drawn.empty());
+    pView->DrawOver(m_pCanvas, raised, 0);
+    EXPECT_EQ(pOver->drawn, (std::vector<D>{{0, DRAW_COLORKEY, true}}));
+    EXPECT_EQ(pOver->at.y, ANCHOR.y);
+    delete pView;
+    EXPECT_EQ(nReleased, 2);
+}
+
+TEST_F(ActorViewDrawTest, SpinTurnsOneDirectionPerDrawAndTheFreezeWins)
+{
+    ASSERT_TRUE(LoadActorData());
+    HeroView* pView = ShownHero(HERO_BODY);
+    pView->SetTurning(2, 1, 1);
+    std::vector<int32_t> facings;
+    for (int i = 0; i < 3; ++i) {
+        pView->Draw(m_pCanvas, ANCHOR, 0);
+        facings.push_back(pView->GetFacing());
+    }
+    EXPECT_EQ(facings, (std::vector<int32_t>{0, 7, 6}));
+    EXPECT_EQ(pView->GetViewFrame().lAction, 0) << "the shown action is the draw's own";
+    EXPECT_EQ(pView->GetViewFrame().lDir, 0) << "the frame record is put back";
+    delete pView;
+}
+
+TEST_F(ActorViewDrawTest, AfterimageDrawsTheGivenFrameUnlessAStatusAlphaHolds)
+{
+    ASSERT_TRUE(LoadActorData());
+    HeroView* pView = ShownHero(SMALL_BODY);
+    pView->SetItemPropNum(ViewProp::Height, 30);
+    SViewFrame frame = pView->GetViewFrame();
+    frame.lAction = ACT_DIE;
+    ClearCanvas();
+    pView->DrawFrameAt(m_pCanvas, POINT{ANCHOR.x, ANCHOR.y + 30}, 0, frame, 0);
+    EXPECT_NE(Pixel(93, 135), test::BACK);
+    EXPECT_EQ(Pixel(93, 145), test::BACK) << "raised by the height";
+    EXPECT_EQ(pView->GetViewFrame().lAction, 0) << "the view's own frame record stays";
+    pView->SetStatusAlpha(100);
+    EXPECT_FALSE(Draws([&] { pView->DrawFrameAt(m_pCanvas, POINT{ANCHOR.x, ANCHOR.y + 30}, 0, frame, 0); }));
+    delete pView;
+}
+
 TEST_F(ActorViewDrawTest, HighlightedHeroScreenshot)
 {
     ASSERT_TRUE(LoadActorData());
     HeroView* pShown = ShownHero(HERO_BODY);
     pShown->SetFlag(MAP_ITEM_FLAG_VIEW_16);
-    const uint16_t colours[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const uint16_t colours[4] = {0xF800, 0xFD20, 0x001F, 0xFFFF};
     for (int k = 0; k < 4; ++k)
         pShown->OnCommand(ViewCmd::SetSkillLook, k, reinterpret_cast<intptr_t>(Solid(14, 14, colours[k])));
     HeroView* pPlain = ShownHero(SMALL_BODY);

@@ -81,6 +81,9 @@ public:
         m_Frame.lLookType = lType;
         InitRes();
     }
+    void SetFlying() { m_bFlying = TRUE; }
+    void SetStatusAlpha(uint8_t byAlpha) { m_byAlpha = byAlpha; }
+    void AttachForTest(IAttachObj* pObj) { m_AttachList.push_back(pObj); }
     void SetTurning(int32_t lAction, int32_t lFrame, int32_t lDir)
     {
         m_bTurning = TRUE;
@@ -145,7 +148,7 @@ protected:
     }
 
     // Look type 0: the hero's own; 1: a shape with only 0, 1 and 4; 2: like 0 with the death
-    // action's sound on its last frame. Every type draws its 22 parts in order.
+    // action's sound on its last frame and ground shadow 2. Every type draws its 22 parts in order.
     bool LoadActorData()
     {
         ActorLook hero;
@@ -159,6 +162,7 @@ protected:
         shape.period = {{0, 20}, {1, 20}, {8, 70}, {9, 70}};
         ActorLook held = hero;
         held.soundFrame[3] = FRAMES;
+        held.lShadow = 2;
         m_Looks = {hero, shape, held};
         return LoadLooks();
     }

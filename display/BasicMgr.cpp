@@ -1,6 +1,7 @@
 #include "display/BasicMgr.h"
 
 #include "common/EngineGlobals.h"
+#include "display/ActorView.h"
 #include "display/AniObj.h"
 #include "display/Magic.h"
 #include "display/MapItemHost.h"
@@ -41,6 +42,7 @@ void CBasicMgr::ReleaseShared()
     Fun_ReleaseUIImage(g_pBlood);
     g_pBloodBack = nullptr;
     g_pBlood = nullptr;
+    CActorView::ReleaseItemBase();
     ReleasePreloaded();
     for (auto& entry : m_StaticItems)
         entry.second->Release();
@@ -180,8 +182,9 @@ CMapItem* CBasicMgr::NewItem(int32_t lCID)
         return new CStaticObjUI;
     case CID_ANI_UI:
         return new CAniObjDiscreteUI;
+    case CID_ACTOR_VIEW:
+        return new CActorView;
     default:
-        // Creature views are made by their own managers.
         return nullptr;
     }
 }

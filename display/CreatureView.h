@@ -132,6 +132,11 @@ public:
     // Fire of the attack the record carries, when the view has a thing and the record a skill.
     bool FireAttack(SActParam& param);
 
+    // --- The frame the action states play ---
+    // Moves on one frame; true when that reaches the frame count.
+    bool NextFrame() { return ++m_Frame.lFrame >= m_Frame.lFrameCount; }
+    void SetCurFrame(int32_t lFrame) { m_Frame.lFrame = lFrame; }
+
     // --- Accessors ---
     POINT GetAttPt(int32_t lIndex) const;
     int32_t GetCrtHalfHeight() const { return m_lCrtHalfHeight; }

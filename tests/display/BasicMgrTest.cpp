@@ -95,7 +95,7 @@ TEST_F(BasicMgrTest, CreateItemMakesEachClassId)
     ASSERT_TRUE(LoadData());
     const ClassCase cases[] = {
         {1, 3, 1}, {2, 7, 2},  {3, 20, 3},  {6, 20, 3},  {7, 20, 3},
-        {8, 20, 3}, {9, 0, 9}, {10, 0, 10}, {11, 6, 11}, {12, 1, 12},
+        {8, 20, 3}, {9, 0, 9}, {10, 0, 10}, {11, 6, 11}, {12, 1, 12}, {5, 0, 5},
     };
     for (const ClassCase& c : cases) {
         CMapItem* pItem = g_pBasicMgr->CreateItem(c.lCID, &c.lData, sizeof(c.lData));
@@ -116,7 +116,7 @@ TEST_F(BasicMgrTest, UnknownClassIdsAndFailedCreationsGiveNullWithTheirLine)
 {
     ASSERT_TRUE(LoadData());
     const int32_t lData = 20;
-    for (int32_t lCID : {0, 4, 5, 13, -1}) {
+    for (int32_t lCID : {0, 4, 13, -1}) {
         EXPECT_EQ(g_pBasicMgr->NewItem(lCID), nullptr);
         EXPECT_EQ(g_pBasicMgr->CreateItem(lCID, &lData, sizeof(lData)), nullptr);
         EXPECT_TRUE(Logged("CBasicMgr::CreateItem(buf), pItem(CID=" + std::to_string(lCID) + ") == NULL"));

@@ -5,9 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "display/ActorView.h"
 #include "display/AniGroup.h"
+#include "display/BasicMgr.h"
 #include "display/CreatureView.h"
+#include "display/MapItemThing.h"
 #include "display/ViewProxy.h"
+#include "display/ViewSkillHost.h"
+#include "engine/Canvas.h"
+#include "tests/support/ActorViewKit.h"
 #include "tests/support/CreatureViewKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/SamplePacks.h"
@@ -105,6 +111,61 @@ TEST_F(CreatureViewSampleTest, HeroAndMonsterShowEveryActionInEightDirectionsWal
         EXPECT_EQ(m_Items.m_nAdds, nAdds + 1) << "the death effect of the sample look types";
         Ticks(100);  // the effect plays out
     }
+}
+
+TEST_F(CreatureViewSampleTest, SampleHeroAttacksAtItsHitFrameAndIsOutlinedAtTheScreensSize)
+{
+    int32_t lType = -1;
+    ASSERT_TRUE(g_ResLoader.GetLookType(10666, &lType));
+    int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+    ASSERT_TRUE(g_ResLoader.GetLookParts(10666, ids, alphas, shifts));
+    auto* pView = static_cast<CActorView*>(g_pBasicMgr->CreateItem(CID_ACTOR_VIEW, &lType, sizeof(lType)));
+    ASSERT_NE(pView, nullptr);
+    for (int32_t i = 0; i < VIEW_PARTS; ++i) {
+        pView->OnCommand(ViewCmd::SetDefaultBodyPart, i, ids[i]);
+        pView->OnCommand(ViewCmd::SetBodyPartParam, i, shifts[i]);
+    }
+    pView->AddToMap(POINT{20, 20});
+    test::HitRecorder hits;
+    hits.m_pView = pView;
+    IViewSkillHost* pOldHost = g_pViewSkillHost;
+    g_pViewSkillHost = &hits;
+    pView->SetThing(reinterpret_cast<IMapItemThing*>(&hits));
+
+    // The look type's attack: two cycles, each hit on the data's fourth frame.
+    SActParam attack = MakeActParam();
+    attack.lHits = 2;
+    attack.AttackData.pSkill = reinterpret_cast<CSkill*>(&attack);
+    pView->StartAction(8, &attack);
+    const int32_t lPeriod = pView->GetActionPeriod();
+    EXPECT_GT(lPeriod, 0);
+    for (int i = 0; i < 40 && pView->IsInAction(8); ++i)
+        Tick(static_cast<uint32_t>(lPeriod));
+    EXPECT_EQ(hits.frames, (std::vector<int32_t>{3, 3}));
+    EXPECT_TRUE(pView->IsInAction(0));
+
+    // A game-sized temporary canvas: the outline is found around its middle.
+    IBitmap* pTempBitmap = g_pCanvasMgr->CreateIBitmap();
+    ASSERT_TRUE(pTempBitmap->Create(1024, 600));
+    ICanvas* pTemp = g_pCanvasMgr->CreateICanvas();
+    pTemp->SetTarget(pTempBitmap);
+    g_pTempScreen = pTemp;
+    UseCanvas(200, 200);
+    pView->SetFlag(MAP_ITEM_FLAG_VIEW_16 | MAP_ITEM_FLAG_SHOW_HIDDEN);
+    pView->DrawTop(m_pCanvas, POINT{100, 150}, 0);
+    int nYellow = 0, nFigure = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            nYellow += Pixel(x, y) == 0xFFE0 ? 1 : 0;
+            nFigure += Pixel(x, y) != test::BACK ? 1 : 0;
+        }
+    EXPECT_GT(nYellow, 20);
+    EXPECT_GT(nFigure, 2 * nYellow) << "an outline, not a filled box";
+    g_pTempScreen = nullptr;
+    pTemp->Release();
+    pTempBitmap->Release();
+    g_pViewSkillHost = pOldHost;
+    pView->Release();
 }
 
 }  // namespace

@@ -1,0 +1,406 @@
+#include "display/ActorView.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/EngineGlobals.h"
+#include "display/AniGroup.h"
+#include "display/AttachObj.h"
+#include "display/BasicMgr.h"
+#include "display/FrameSort.h"
+#include "display/Magic.h"
+#include "display/ResLoader.h"
+#include "display/UIImage.h"
+#include "engine/Canvas.h"
+#include "engine/Log.h"
+
+namespace {
+
+constexpr uint16_t OUTLINE_FILL = COLOR_KEY_MAGENTA;  // (255, 0, 255)
+constexpr uint16_t OUTLINE_COLOR = 0xFFE0;            // (255, 255, 0)
+constexpr int32_t SHADOW_FLYING = 4;
+constexpr int32_t SHADOW_POSTURE = 3;
+constexpr int32_t ACT_MISSING_ATTACK = 8;
+// Skill icons: three item bases in a row, the fourth centred under them.
+constexpr int32_t SKILL_ROW_RISE = 103;
+constexpr int32_t SKILL_LAST_RISE = 63;
+constexpr int32_t SKILL_ICON_INSET = 3;
+
+IBitmap* s_pItemBase = nullptr;
+bool s_bItemBaseTried = false;
+int32_t s_lItemBaseHalf = 0;
+
+IBitmap* ItemBase()
+{
+    if (!s_bItemBaseTried) {
+        s_bItemBaseTried = true;
+        s_pItemBase = Fun_LoadUIImage("Common\\WuPinDi.TGA");
+        s_lItemBaseHalf = s_pItemBase ? s_pItemBase->GetWidth() / 2 : 0;
+    }
+    return s_pItemBase;
+}
+
+void DrawWhole(ICanvas* pCanvas, IBitmap* pImage, int32_t x, int32_t y)
+{
+    if (pImage)
+        pCanvas->DrawBitmapRect(x, y, pImage->GetWidth(), pImage->GetHeight(), pImage, 0, 0, 0);
+}
+
+}  // namespace
+
+CActorView::CActorView() : m_bSkillLookSet(FALSE), m_pSkillLook{}
+{
+    SetView(this);
+}
+
+CActorView::~CActorView()
+{
+    // An owed hit is dropped, not delivered: the view goes with its thing or its scene, and
+    // what the hit would reach may be going too.
+    if (CActState* pState = GetCurrent())
+        pState->Cancel();
+    m_pCurrent = nullptr;
+}
+
+void CActorView::ReleaseItemBase()
+{
+    if (s_pItemBase)
+        Fun_ReleaseUIImage(s_pItemBase);
+    s_pItemBase = nullptr;
+    s_bItemBaseTried = false;
+    s_lItemBaseHalf = 0;
+}
+
+bool CActorView::OnCreateItem(const void* pData, int32_t lLen)
+{
+    if (!pData || lLen < static_cast<int32_t>(sizeof(int32_t)))
+        return false;
+    int32_t lType = 0;
+    std::memcpy(&lType, pData, sizeof(lType));
+    m_Frame.lLookType = lType;
+    m_lBaseLookType = lType;
+    InitRes();
+    return true;
+}
+
+void CActorView::InitRes()
+{
+    const int32_t lType = m_Frame.lLookType;
+    int32_t lPeriods[VIEW_ACTIONS], lHits[VIEW_ACTIONS], lSoundFrames[VIEW_ACTIONS], lSounds[VIEW_ACTIONS];
+    for (int32_t a = 0; a < VIEW_ACTIONS; ++a) {
+        lPeriods[a] = g_ResLoader.GetTypeActionColumn(lType, a);
+        lHits[a] = g_ResLoader.GetTypeActionByteA(lType, a);
+        lSoundFrames[a] = g_ResLoader.GetTypeActionByteB(lType, a);
+        lSounds[a] = g_ResLoader.GetTypeActionValue(lType, a);
+    }
+    SetPeriods(lPeriods);
+    SetHitFrames(lHits);
+    SetSoundFrames(lSoundFrames);
+    SetSoundIDs(lSounds);
+    // After the tables: the walk's periods come from the move delay, not the table.
+    LoadLookTypeData();
+    StartIdle();
+    RestartAction();
+    if (m_lStopCount > 0) {
+        m_Frame.lAction = m_lStopAction;
+        m_Frame.lFrame = m_lStopFrame;
+    }
+}
+
+// --- Timers ---
+
+void CActorView::OnTimer(int nTimerId)
+{
+    if (nTimerId == CActState::TIMER_FRAME || nTimerId == CActState::TIMER_WALK)
+        Dispatch(nTimerId);
+    CCreatureView::OnTimer(nTimerId);
+}
+
+// --- Commands ---
+
+int32_t CActorView::CmdSetBodyPart(intptr_t lPart, intptr_t lResId)
+{
+    return SetPartRes(static_cast<int32_t>(lPart), static_cast<int32_t>(lResId)) ? 1 : 0;
+}
+
+int32_t CActorView::CmdSetDefaultBodyPart(intptr_t lPart, intptr_t lResId)
+{
+    return SetPartDefRes(static_cast<int32_t>(lPart), static_cast<int32_t>(lResId)) ? 1 : 0;
+}
+
+int32_t CActorView::CmdSetBodyPartParam(intptr_t lPart, intptr_t lPalShift)
+{
+    return SetPartPal(static_cast<int32_t>(lPart), static_cast<int32_t>(lPalShift)) ? 1 : 0;
+}
+
+int32_t CActorView::CmdSetBodyPartAlpha(intptr_t lPart, intptr_t lAlpha)
+{
+    return SetPartAlpha(static_cast<int32_t>(lPart), static_cast<int32_t>(lAlpha)) ? 1 : 0;
+}
+
+int32_t CActorView::CmdSetSkillLook(intptr_t lPlace, intptr_t pImage)
+{
+    if (static_cast<uintptr_t>(lPlace) >= static_cast<uintptr_t>(SKILL_PLACES))
+        return 0;
+    m_bSkillLookSet = TRUE;
+    m_pSkillLook[lPlace] = reinterpret_cast<IBitmap*>(pImage);
+    return 1;
+}
+
+int32_t CActorView::CmdDie(intptr_t a, intptr_t b)
+{
+    if (m_bDying) {
+        KX_ERROR("die re die!");
+        return 1;
+    }
+    return CCreatureView::CmdDie(a, b);
+}
+
+IBitmap* CActorView::GetSkillLook(int32_t lPlace) const
+{
+    return lPlace >= 0 && lPlace < SKILL_PLACES ? m_pSkillLook[lPlace] : nullptr;
+}
+
+// --- Actions ---
+
+void CActorView::StartAction(int32_t lAction, const SActParam* pParam)
+{
+    CActState* pState = GetState(lAction);
+    if (!pState)
+        return;
+    m_Frame.lAction = lAction;
+    // A shape without the action shows a stand-in, timed by the action asked for.
+    if (IsShapeShown() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, lAction))
+        m_Frame.lAction = pParam ? ACT_MISSING_ATTACK : GetIdleAction();
+    m_Frame.lFrame = 0;
+    UpdateFrameCount();
+    ChangeState(pState, pParam);
+}
+
+bool CActorView::IsInAction(int32_t lAction)
+{
+    return IsCurrent(GetState(lAction));
+}
+
+void CActorView::RestartAction()
+{
+    if (CActState* pState = GetCurrent()) {
+        pState->Stop();
+        pState->Start(nullptr);
+    }
+}
+
+int32_t CActorView::GetActionPeriod()
+{
+    const CActState* pState = GetCurrent();
+    return pState ? pState->GetCurPeriod() : CCreatureView::GetActionPeriod();
+}
+
+void CActorView::OnMoveDelayChanged(int32_t lDelay)
+{
+    SetWalkPeriod(lDelay);
+}
+
+// --- Drawing ---
+
+void CActorView::PrepareFrame()
+{
+    if (m_bTurning) {
+        m_Frame.lAction = m_lTurnAction;
+        m_Frame.lFrame = m_lTurnFrame;
+        if (--m_lTurnDir < 0)
+            m_lTurnDir = VIEW_DIRS - 1;
+        m_lFacing = m_lTurnDir;
+        m_Frame.lDir = m_lTurnDir;
+    }
+    if (IsShapeShown() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
+        m_Frame.lAction = GetIdleAction();
+    if (m_lStopCount > 0) {
+        m_Frame.lAction = m_lStopAction;
+        m_Frame.lFrame = m_lStopFrame;
+    }
+}
+
+void CActorView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, ICanvas* pOutline, RECT* pBox)
+{
+    uint8_t byOrder[FRAMESORT_MAX_PARTS];
+    const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
+                                           m_Frame.lDir);
+    const int32_t lFrame = m_Frame.lFrame;
+    for (int k = 0; k < n; ++k) {
+        const int32_t lPart = byOrder[k];
+        if (lPart >= VIEW_PARTS)
+            continue;
+        CAniGroup* pGroup = LoadPart(lPart);
+        if (!pGroup)
+            continue;
+        const int32_t lGroup = GetFrameGroup(lPart);
+        if (lGroup == -1)
+            continue;
+        int32_t ox = 0, oy = 0;
+        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
+        pGroup->Draw(pCanvas, p.x - m_ptAnchor.x + ox, p.y - m_ptAnchor.y + oy, lGroup, lFrame, lFlags,
+                     GetPartAlpha(lPart), GetPartPalette(lPart), m_pPartEmitter[lPart]);
+        if (!pOutline)
+            continue;
+        const int32_t x = pOutline->GetWidth() / 2 + ox - m_ptAnchor.x;
+        const int32_t y = pOutline->GetHeight() / 2 + oy - m_ptAnchor.y;
+        pGroup->Draw(pOutline, x, y, lGroup, lFrame, 0, 0, nullptr, nullptr);
+        pBox->left = std::min<int32_t>(pBox->left, x);
+        pBox->top = std::min<int32_t>(pBox->top, y);
+        pBox->right = std::max<int32_t>(pBox->right, x + pGroup->GetFrameWidth(lGroup, lFrame));
+        pBox->bottom = std::max<int32_t>(pBox->bottom, y + pGroup->GetFrameHeight(lGroup, lFrame));
+    }
+}
+
+void CActorView::DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder)
+{
+    for (IAttachObj* pObj : m_AttachList) {
+        const int32_t nCopies = pObj->GetCopyCount();
+        for (int32_t i = 0; i < nCopies; ++i)
+            if (pObj->GetDrawOrder(i) == lOrder)
+                pObj->Draw(pCanvas, p, lFlags, i);
+    }
+}
+
+void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
+{
+    if (!pCanvas)
+        return;
+    POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y};
+    int32_t lShadow = g_ResLoader.GetTypeE(m_Frame.lLookType);
+    if (m_bFlying)
+        lShadow = SHADOW_FLYING;
+    else if (m_lItemProp[ViewProp::Posture] == 1)
+        lShadow = SHADOW_POSTURE;
+    if (lShadow >= 1 && lShadow < COMMON_MAGIC_SLOTS && g_pCommonMagic[lShadow] && !m_bDying)
+        g_pCommonMagic[lShadow]->Draw(pCanvas, p, lFlags);
+    p.y -= m_lItemProp[ViewProp::Height];
+
+    DrawAttached(pCanvas, p, lFlags, 0);
+    // Highlighted, the body is drawn on top with its outline; a dying one stays down here.
+    const bool bOnTop = TestFlag(MAP_ITEM_FLAG_VIEW_16) && m_Frame.lAction != ACT_DIE;
+    if (!bOnTop) {
+        const SViewFrame saved = m_Frame;
+        PrepareFrame();
+        DrawBody(pCanvas, p, lFlags, nullptr, nullptr);
+        m_Frame = saved;
+    }
+    DrawAttached(pCanvas, p, lFlags, 1);
+}
+
+void CActorView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
+{
+    if (!pCanvas)
+        return;
+    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
+    for (IAttachObj* pObj : m_AttachList)
+        if (pObj->GetDrawOrder(0) == 3)
+            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
+    if (m_Frame.lAction != ACT_DIE)
+        DrawHPBar(pCanvas, ptAnchor);
+}
+
+void CActorView::DrawTop(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
+{
+    if (!pCanvas || m_Frame.lAction == ACT_DIE)
+        return;
+    ItemBase();
+    if (TestFlag(MAP_ITEM_FLAG_VIEW_16)) {
+        const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
+        DrawHighlight(pCanvas, p, lFlags);
+    }
+    if (TestFlag(MAP_ITEM_FLAG_VIEW_32) || (m_bSkillLookSet && TestFlag(MAP_ITEM_FLAG_VIEW_16)))
+        DrawSkillLooks(pCanvas, ptAnchor);
+}
+
+void CActorView::DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags)
+{
+    ICanvas* pTemp = g_pTempScreen;
+    const int32_t lW = pTemp ? pTemp->GetWidth() : 0;
+    const int32_t lH = pTemp ? pTemp->GetHeight() : 0;
+    RECT rcBox{lW, lH, 0, 0};
+    if (pTemp)
+        pTemp->Fill(OUTLINE_FILL, nullptr);
+    const SViewFrame saved = m_Frame;
+    PrepareFrame();
+    DrawBody(pCanvas, p, lFlags, pTemp, &rcBox);
+    m_Frame = saved;
+    if (!pTemp || rcBox.top >= rcBox.bottom || rcBox.left >= rcBox.right || !g_pCanvasMgr)
+        return;
+    rcBox.left = std::max<int32_t>(rcBox.left, 1);
+    rcBox.top = std::max<int32_t>(rcBox.top, 1);
+    rcBox.right = std::min<int32_t>(rcBox.right, lW - 1);
+    rcBox.bottom = std::min<int32_t>(rcBox.bottom, lH - 1);
+    if (rcBox.left > rcBox.right || rcBox.top > rcBox.bottom)
+        return;
+    IBitmap* pImage = g_pCanvasMgr->CreateIBitmap();
+    if (!pImage)
+        return;
+    const int32_t lImgW = rcBox.right - rcBox.left + 2;
+    const int32_t lImgH = rcBox.bottom - rcBox.top + 2;
+    if (!pImage->Create(lImgW, lImgH)) {
+        pImage->Release();
+        return;
+    }
+    pImage->Fill(OUTLINE_FILL, nullptr);
+    // The fill is what the figure is not: a pixel of any other colour is the figure's.
+    auto isFigure = [pTemp, lW, lH](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < lW && y < lH && pTemp->GetPixel(x, y) != OUTLINE_FILL;
+    };
+    for (int32_t y = rcBox.top - 1; y <= rcBox.bottom; ++y)
+        for (int32_t x = rcBox.left - 1; x <= rcBox.right; ++x) {
+            if (!isFigure(x, y))
+                continue;
+            if (isFigure(x - 1, y) && isFigure(x + 1, y) && isFigure(x, y - 1) && isFigure(x, y + 1))
+                continue;
+            pImage->SetPixel(x - rcBox.left + 1, y - rcBox.top + 1, OUTLINE_COLOR, DRAW_MODE_OPAQUE, 255);
+        }
+    pImage->Draw(pCanvas, p.x + rcBox.left - lW / 2 - 1, p.y + rcBox.top - lH / 2 - 1, DRAW_COLORKEY);
+    pImage->Release();
+}
+
+void CActorView::DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor)
+{
+    IBitmap* pBase = ItemBase();
+    const int32_t w = pBase ? pBase->GetWidth() : 0;
+    const int32_t h = s_lItemBaseHalf;
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t x = ptAnchor.x - 3 * h + k * w;
+        DrawWhole(pCanvas, pBase, x, ptAnchor.y - SKILL_ROW_RISE);
+        DrawWhole(pCanvas, m_pSkillLook[k], x + SKILL_ICON_INSET, ptAnchor.y - SKILL_ROW_RISE + SKILL_ICON_INSET);
+    }
+    DrawWhole(pCanvas, pBase, ptAnchor.x - h, ptAnchor.y - SKILL_LAST_RISE);
+    DrawWhole(pCanvas, m_pSkillLook[3], ptAnchor.x - h + SKILL_ICON_INSET,
+              ptAnchor.y - SKILL_LAST_RISE + SKILL_ICON_INSET);
+}
+
+void CActorView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
+                             uint8_t byAlpha)
+{
+    if (!pCanvas || m_byAlpha != 0)
+        return;
+    const SViewFrame saved = m_Frame;
+    m_Frame = frame;
+    if (IsShapeShown() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
+        m_Frame.lAction = GetIdleAction();
+    uint8_t byOrder[FRAMESORT_MAX_PARTS];
+    const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
+                                           m_Frame.lDir);
+    const int32_t lFrame = m_Frame.lFrame;
+    const int32_t lHeight = m_lItemProp[ViewProp::Height];
+    for (int k = 0; k < n; ++k) {
+        const int32_t lPart = byOrder[k];
+        if (lPart >= VIEW_PARTS)
+            continue;
+        CAniGroup* pGroup = LoadPart(lPart);
+        const int32_t lGroup = pGroup ? GetFrameGroup(lPart) : -1;
+        if (lGroup == -1)
+            continue;
+        int32_t ox = 0, oy = 0;
+        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
+        pGroup->Draw(pCanvas, pt.x + ox - m_ptAnchor.x, pt.y + oy - m_ptAnchor.y - lHeight, lGroup, lFrame, lFlags,
+                     byAlpha, m_Palette[lPart].GetPalette(m_lPalMode), nullptr);
+    }
+    m_Frame = saved;
+}

@@ -260,4 +260,28 @@ TEST_F(AttachViewTest, CreateNeedsADelayAndASpriteAndPlaysItsSound)
     g_pSound = nullptr;
 }
 
+// The creature view's own factory, which the hero and monster views keep.
+class PlainView : public CCreatureView {
+public:
+    int32_t GetCID() override { return 4; }
+};
+
+TEST_F(AttachViewTest, CreatureViewsMakeLoopingAttachedObjects)
+{
+    AddMagic(MAGIC, 10, "Delay = 10\nLoopIndex = 3, 6\nLoopTime = 2");
+    AddMagic(701, 10, "Delay = 0");
+    ASSERT_TRUE(LoadViewData());
+    PlainView view;
+    EXPECT_EQ(view.AttachMagic(MagicRecord(701)), nullptr);
+    EXPECT_TRUE(view.GetAttachList().empty());
+    auto* pObj = dynamic_cast<CAttachObjEx*>(view.AttachMagic(MagicRecord(MAGIC)));
+    ASSERT_NE(pObj, nullptr);
+    EXPECT_EQ(pObj->GetOwner(), &view);
+    EXPECT_EQ(pObj->GetLoopEnd(), 5);
+    Tick(130);
+    EXPECT_EQ(pObj->GetFrame(), 9);
+    Tick(10);
+    EXPECT_TRUE(view.GetAttachList().empty());
+}
+
 }  // namespace

@@ -141,6 +141,10 @@ public:
     // Of several tints the lowest mode number shows.
     void AddPalMode(int32_t lMode);
     void RemovePalMode(int32_t lMode);
+    // The frame record to draw, for the subclasses as they prepare a frame: a spin shows its
+    // action and frame and turns the creature one direction anticlockwise per call; a freeze,
+    // applied after, shows the action and frame it saved.
+    SViewFrame PrepareShownFrame();
     // Draws the HP bar centred 110 pixels above the point.
     void DrawHPBar(ICanvas* pCanvas, const POINT& pt);
     // Fire of the attack the record carries, when the view has a thing and the record a skill.

@@ -289,6 +289,27 @@ void CCreatureView::ApplyShape()
     InitRes();
 }
 
+// --- Spin and freeze
+
+SViewFrame CCreatureView::PrepareShownFrame()
+{
+    SViewFrame shown = m_Frame;
+    if (m_bTurning) {
+        shown.lAction = m_lTurnAction;
+        shown.lFrame = m_lTurnFrame;
+        if (--m_lTurnDir < 0)
+            m_lTurnDir = VIEW_DIRS - 1;
+        m_lFacing = m_lTurnDir;
+        m_Frame.lDir = m_lTurnDir;
+        shown.lDir = m_lTurnDir;
+    }
+    if (m_lStopCount > 0) {
+        shown.lAction = m_lStopAction;
+        shown.lFrame = m_lStopFrame;
+    }
+    return shown;
+}
+
 // --- Part emitters
 
 void CCreatureView::AddPartEmitter(int32_t lDefId, int32_t lPart)

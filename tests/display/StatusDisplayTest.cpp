@@ -168,6 +168,38 @@ TEST_F(StatusDisplayTest, TwoFreezesHoldTheFirstFrameUntilBothEnd)
     delete pView;
 }
 
+TEST_F(StatusDisplayTest, SpinTurnsOneDirectionPerDrawAndAFreezeWinsOverIt)
+{
+    AttachView* pView = NewAttachView();
+    pView->SetFrame(2);
+    SViewFrame shown = pView->PrepareShownFrame();
+    EXPECT_EQ(shown.lAction, 0);
+    EXPECT_EQ(shown.lFrame, 2) << "nothing in force: the frame as it is";
+    Show(*pView, true, 33);  // action 8, frame 2
+    const int32_t dirs[] = {7, 6, 5, 4, 3, 2, 1, 0, 7};
+    for (int32_t lDir : dirs) {
+        shown = pView->PrepareShownFrame();
+        EXPECT_EQ(shown.lAction, 8);
+        EXPECT_EQ(shown.lFrame, 2);
+        EXPECT_EQ(shown.lDir, lDir);
+        EXPECT_EQ(pView->GetFacing(), lDir);
+        EXPECT_EQ(pView->GetViewFrame().lDir, lDir);
+    }
+    pView->SetFrame(1);
+    Show(*pView, true, 31);
+    shown = pView->PrepareShownFrame();
+    EXPECT_EQ(shown.lAction, 0) << "the action and frame the freeze saved";
+    EXPECT_EQ(shown.lFrame, 1);
+    EXPECT_EQ(shown.lDir, 6) << "the spin still turns";
+    Show(*pView, false, 33);
+    Show(*pView, false, 31);
+    pView->SetFrame(0);
+    shown = pView->PrepareShownFrame();
+    EXPECT_EQ(shown.lFrame, 0);
+    EXPECT_EQ(shown.lDir, 6) << "the creature stays facing where the spin left it";
+    delete pView;
+}
+
 TEST_F(StatusDisplayTest, ShapesShowByPriorityAndGiveTheCreatureItsOwnPartsBack)
 {
     struct Step {

@@ -96,6 +96,12 @@ CCreatureView::CCreatureView()
       m_bDying(FALSE),
       m_bActionByCmd(FALSE),
       m_bFlying(FALSE),
+      m_bShapeChanged(FALSE),
+      m_lShape{},
+      m_lShapeTop(-1),
+      m_lSavePartRes{},
+      m_bySavePartPal{},
+      m_bySavePartAlpha{},
       m_ptAttPt{},
       m_bTurning(FALSE),
       m_lTurnAction(0),
@@ -131,7 +137,7 @@ CCreatureView::~CCreatureView()
     for (CCreatureView** ppWatcher : watchers)
         if (*ppWatcher == this)
             *ppWatcher = nullptr;
-    // Particle emitters are made only by status displays; none exist without them.
+    ReleasePartEmitters();
 }
 
 void CCreatureView::LoadLookTypeData()
@@ -622,24 +628,6 @@ void CCreatureView::ShowShadow(bool bOn)
     RemoveViewTimer(TIMER_SHADOW);
     if (bOn)
         AddViewTimer(TIMER_SHADOW, SHADOW_PERIOD, "CCreatureView::ShowShadow");
-}
-
-IAttachObj* CCreatureView::AttachMagic(const SViewMagicRecord& rec)
-{
-    for (IAttachObj* pObj : m_AttachList)
-        if (pObj->GetMagicId() == rec.lMagicId && static_cast<uint32_t>(pObj->GetFrame()) <= 2)
-            return nullptr;
-    IAttachObj* pObj = CreateAttachObj(rec);
-    if (pObj)
-        m_AttachList.push_back(pObj);
-    return pObj;
-}
-
-void CCreatureView::FinishMagicOf(int32_t lOwnerId)
-{
-    for (IAttachObj* pObj : m_AttachList)
-        if (pObj->GetOwnerId() == lOwnerId && pObj->GetState() != ATTACH_STATE_ENDING)
-            pObj->SetState(ATTACH_STATE_ENDING);
 }
 
 bool CCreatureView::IsHPBarShown()

@@ -35,6 +35,7 @@ public:
     static constexpr int32_t MONSTER_DIE_SOUND = 4003;
     static constexpr int32_t FLIGHT_MAGIC = 90018;
     static constexpr int32_t FLIGHT_HEIGHT = 300;
+    static constexpr int32_t VIEW_SHAPES = 10;
 
     CCreatureView();
     ~CCreatureView() override;
@@ -122,11 +123,28 @@ public:
     void AddWatch(CCreatureView** ppWatcher);
     void RemoveWatch(CCreatureView** ppWatcher);
 
-    // --- Status display hooks used by commands ---
+    // --- Status displays ---
     // Starts or stops the afterimage timer.
     void ShowShadow(bool bOn);
+    // Null when the same magic has just started on this view or cannot be made.
     IAttachObj* AttachMagic(const SViewMagicRecord& rec);
+    // Sends every attached object of that owner into its ending.
     void FinishMagicOf(int32_t lOwnerId);
+    // Shapes wait by priority 0..9; the highest shows.
+    void AddShape(int32_t lLookId, int32_t lPriority);
+    void RemoveShape(int32_t lLookId, int32_t lPriority);
+    void AddPartEmitter(int32_t lDefId, int32_t lPart);
+    void RemovePartEmitter(int32_t lPart);
+    // Of several status alphas the lowest shows; 0 hides the creature.
+    void AddAlpha(int32_t lAlpha);
+    void RemoveAlpha(int32_t lAlpha);
+    // Of several tints the lowest mode number shows.
+    void AddPalMode(int32_t lMode);
+    void RemovePalMode(int32_t lMode);
+    // The frame record to draw, for the subclasses as they prepare a frame: a spin shows its
+    // action and frame and turns the creature one direction anticlockwise per call; a freeze,
+    // applied after, shows the action and frame it saved.
+    SViewFrame PrepareShownFrame();
     // Draws the HP bar centred 110 pixels above the point.
     void DrawHPBar(ICanvas* pCanvas, const POINT& pt);
     // Fire of the attack the record carries, when the view has a thing and the record a skill.
@@ -166,6 +184,12 @@ public:
     CAniGroup* GetLoadedPart(int32_t lPart) const;
     const std::vector<IAttachObj*>& GetAttachList() const { return m_AttachList; }
     IAttachObj* GetFlyMagic() const { return m_pFlyMagic; }
+    bool IsShapeChanged() const { return m_bShapeChanged != FALSE; }
+    int32_t GetShapeTop() const { return m_lShapeTop; }
+    int32_t GetStatusAlpha() const { return m_byAlpha; }
+    int32_t GetPalMode() const { return m_lPalMode; }
+    bool IsTurning() const { return m_bTurning != FALSE; }
+    CParticleEmitter* GetPartEmitter(int32_t lPart) const;
 
 protected:
     // The look type's anchor, step unit, move delay, heights and attack points: what both
@@ -187,11 +211,16 @@ protected:
     bool SetPartAlpha(int32_t lPart, int32_t lAlpha);
     void ReleasePart(int32_t lPart);
 
-    // The status displays; the base has none, so nothing is shown.
-    virtual bool AddStatusDisplay(int32_t) { return false; }
-    virtual bool RemoveStatusDisplay(int32_t) { return false; }
+    // The looks of a status as its StatusView node lists them; true only when a magic was
+    // attached (on adding) or told to end (on removing).
+    virtual bool AddStatusDisplay(int32_t lStatusViewId);
+    virtual bool RemoveStatusDisplay(int32_t lStatusViewId);
     // Makes an attached object owned by this view from the record; null when none can be made.
-    virtual IAttachObj* CreateAttachObj(const SViewMagicRecord&) { return nullptr; }
+    virtual IAttachObj* CreateAttachObj(const SViewMagicRecord& rec);
+    // Shows the top shape, or the creature's own parts when none is left.
+    void ApplyShape();
+    void UpdateAlpha();
+    void ReleasePartEmitters();
     // Puts an afterimage of the current frame on the map, fading by the step; false when none
     // can be made.
     virtual bool CreateAfterImage(uint8_t byAlpha, int32_t lFadeStep);
@@ -234,6 +263,14 @@ protected:
     std::vector<IAttachObj*> m_AttachList;
     BOOL m_bFlying;
     CLinePath m_FlyPath;
+    // Shapes by priority (0 = none), and the creature's own parts from before the first one:
+    // while a shape shows, body-part changes belong in the saved arrays.
+    BOOL m_bShapeChanged;
+    int32_t m_lShape[VIEW_SHAPES];
+    int32_t m_lShapeTop;
+    int32_t m_lSavePartRes[VIEW_PARTS];
+    uint8_t m_bySavePartPal[VIEW_PARTS];
+    uint8_t m_bySavePartAlpha[VIEW_PARTS];
     POINT m_ptAttPt[8];
     BOOL m_bTurning;
     int32_t m_lTurnAction;

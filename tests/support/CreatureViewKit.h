@@ -244,7 +244,9 @@ protected:
         std::vector<kx::SResTableItem> types;
         for (const LookType& t : m_Types)
             types.push_back({static_cast<uint32_t>(types.size()), LookTypeBytes(t), {}});
-        m_dir.Write("Script/Creature.rcf", Str(kx::WriteResTable({{0, {}, {{0, {}, types}}}})));
+        std::vector<kx::SResTableItem> creatures{{0, {}, {{0, {}, types}}}};
+        creatures.insert(creatures.end(), m_Looks.begin(), m_Looks.end());
+        m_dir.Write("Script/Creature.rcf", Str(kx::WriteResTable(creatures)));
         m_dir.Write("Script/BodyPart.rcf", Str(kx::WriteResTable(m_PartRecs)));
         return g_ResLoader.LoadAllData();
     }
@@ -275,6 +277,8 @@ protected:
     tools::MemFileSystem m_ThingFs;
     std::vector<kx::SResTableItem> m_PartRecs;
     std::vector<LookType> m_Types;
+    // Looks of Creature.rcf besides the look types: the look type, then each part's record.
+    std::vector<kx::SResTableItem> m_Looks;
 };
 
 }  // namespace test

@@ -145,7 +145,7 @@ protected:
         m_dir.Write("Script/Creature.rcf", Str(kx::WriteResTable({{0, {}, {{0, {}, {}}}}})));
         m_dir.Write("Script/BodyPart.rcf", Str(kx::WriteResTable({})));
         m_dir.Write("Script/magic.res", m_strMagicRes);
-        m_dir.Write("Script/StatusView.res", "S #1 {\n}\n");
+        m_dir.Write("Script/StatusView.res", m_strStatusViewRes);
         // One look type entry: one action, direction, frame, part and order row.
         m_ScriptFs.Add("FrameSort.Dat", {1, 0, 1, 1, 1, 1, 1, 0, 0});
         g_pResMgr = m_pEngine->CreateResMgr((m_dir.Path() / "Script").string().c_str(), 0);
@@ -177,6 +177,7 @@ protected:
     tools::MemFileSystem m_ScriptFs, m_AniFs, m_AniUIFs, m_MagicFs, m_PicFs, m_PicUIFs, m_UIFs;
     std::vector<kx::SResTableItem> m_AniRecs, m_BmpRecs;
     std::string m_strMagicRes;
+    std::string m_strStatusViewRes = "S #1 {\n}\n";
 };
 
 }  // namespace test

@@ -30,6 +30,10 @@ constexpr int32_t LINK_TIME = 100;
 constexpr int32_t LINK_MAGIC = 90016;
 constexpr int32_t LINK_SPACE = 10;
 
+// What the chain reports.
+constexpr int32_t LINK_REACHED = 3;
+constexpr int32_t LINK_BROKEN = 4;
+
 constexpr int32_t HOOK_SOUND = 2206;
 constexpr int32_t HURL_SOUND = 2207;
 
@@ -102,7 +106,7 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
                                       LINK_SPACE})) {
         delete pLink;
         // Answered as a broken chain, which drops the target and ends this.
-        OnMakeEnd(4, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
+        OnMakeEnd(LINK_BROKEN, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
         return true;
     }
     m_pLink = pLink;
@@ -122,9 +126,9 @@ int32_t CSkillObjPullFly::OnMakeEnd(int32_t lKind, CCallbackObj* /*pMaker*/, int
                                     int32_t /*lExtra*/)
 {
     switch (lKind) {
-    case 3:
+    case LINK_REACHED:
         return OnLinkReached();
-    case 4:
+    case LINK_BROKEN:
         return OnLinkBroken();
     default:
         return 0;
@@ -142,7 +146,8 @@ int32_t CSkillObjPullFly::OnLinkReached()
         return 1;
     }
     const POINT ptCaster = TileOf(pCaster);
-    const POINT ptEnd = g_pMapMgr ? g_pMapMgr->TileToWorld(POINT{ptCaster.x - PULL_COLUMNS, ptCaster.y}) : WorldOf(pTarget);
+    const POINT ptIn{ptCaster.x - PULL_COLUMNS, ptCaster.y};
+    const POINT ptEnd = g_pMapMgr ? g_pMapMgr->TileToWorld(ptIn) : WorldOf(pTarget);
     m_lstPull = MakePath(WorldOf(pTarget), ptEnd);
     m_bPullBegun = true;
     pTarget->PauseAI(true);

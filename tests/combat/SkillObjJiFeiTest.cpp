@@ -158,7 +158,7 @@ TEST_F(SkillObjJiFeiTest, TargetLandsTwoColumnsOnOrInPlaceAndOnlyItsOwnCellsAreO
         EXPECT_EQ(Blocked(ptFrom), pHeld == &ptFrom);
         EXPECT_EQ(Blocked(ptNext), pHeld == &ptNext);
         EXPECT_EQ(Blocked(ptLand), pHeld && pHeld->x == ptLand.x);
-        EXPECT_TRUE(m_log.errors.empty()) << "no cell was opened twice: " << (m_log.errors.empty() ? "" : m_log.errors[0]);
+        EXPECT_TRUE(m_log.errors.empty()) << "no cell opened twice: " << (m_log.errors.empty() ? "" : m_log.errors[0]);
 
         if (pHeld) {
             ASSERT_TRUE(g_pMapMgr->RemoveTileFlag(*pHeld, MAP_TILE_FLAG_BLOCKED));

@@ -185,7 +185,8 @@ TEST_F(SkillObjPullFlyTest, ChainThenTenPullStepsThenAPauseThenTenThrowStepsThen
         Tick(5);
         const POINT pt = WorldOf(pTarget);
         if (!Same(pt, ptLast))
-            moves.push_back({g_pTimeAxis->GetTime() - uStart, pt, pTarget->GetViewValue(ViewProp::Height), m_pAI->m_nHeld});
+            moves.push_back(
+                {g_pTimeAxis->GetTime() - uStart, pt, pTarget->GetViewValue(ViewProp::Height), m_pAI->m_nHeld});
         ptLast = pt;
     }
     EXPECT_EQ(Thing(lObj), nullptr) << "gone after the landing";

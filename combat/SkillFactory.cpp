@@ -6,6 +6,8 @@
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "combat/SkillObjGeneric.h"
+#include "combat/SkillObjJiFei.h"
+#include "combat/SkillObjPullFly.h"
 #include "combat/SkillPartActor.h"
 #include "combat/SkillPartMonster.h"
 #include "world/Creature.h"
@@ -16,6 +18,16 @@ constexpr int32_t SKILL_OBJ_TYPES = 103;  // Types 0..102
 
 std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = {
     []() -> ISkillObj* { return new CSkillObjGeneric; },  // Type 0
+    nullptr,                                              // Type 1
+    nullptr,                                              // Type 2
+    nullptr,                                              // Type 3
+    nullptr,                                              // Type 4
+    []() -> ISkillObj* { return new CSkillObjPullFly; },  // Type 5
+    nullptr,                                              // Type 6
+    nullptr,                                              // Type 7
+    nullptr,                                              // Type 8
+    nullptr,                                              // Type 9
+    []() -> ISkillObj* { return new CSkillObjJiFei; },    // Type 10
 };
 
 }  // namespace

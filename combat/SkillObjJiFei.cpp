@@ -1,0 +1,81 @@
+#include "combat/SkillObjJiFei.h"
+
+#include "combat/EffectSceneHost.h"
+#include "common/EngineGlobals.h"
+#include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
+#include "world/Creature.h"
+#include "world/FunThing.h"
+
+namespace {
+
+constexpr int TIMER_LAND = 13;
+constexpr int LAND_CHECK_MS = 5;
+// The knock carries the target this many columns up its row.
+constexpr int32_t KNOCK_COLUMNS = 2;
+
+}  // namespace
+
+CSkillObjJiFei::~CSkillObjJiFei()
+{
+    if (g_pMapMgr) {
+        if (m_bFromBlocked)
+            g_pMapMgr->RemoveTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
+        if (m_bToBlocked)
+            g_pMapMgr->RemoveTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
+    }
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(TIMER_LAND, this);
+}
+
+bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
+{
+    if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
+        return false;
+    ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
+    if (!pTarget)
+        return false;
+    // Nothing would ever tell an object waiting on a creature already in the air that it is down.
+    if (pTarget->GetCrtPropNum(CrtProp::MoveState) != 0) {
+        IMapThing::Destroy(this);
+        return true;
+    }
+
+    pTarget->GetLoc(m_ptFrom);
+    m_ptTo = m_ptFrom;
+    // Without a scene there is no battle area to move along: the target jumps in place.
+    const LONG lRight = g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect().right : m_ptFrom.x;
+    if (m_ptFrom.x < lRight && g_pMapMgr) {
+        const POINT ptOn{m_ptFrom.x + KNOCK_COLUMNS, m_ptFrom.y};
+        const CMapTile& tile = g_pMapMgr->GetTile(ptOn);
+        if (tile.IsValid() && Fun_IsTileFreeOfActor(&tile))
+            m_ptTo = ptOn;
+    }
+
+    const int32_t lTargetUID = m_AttackData.lTargetUID;
+    pTarget->Jump(m_ptTo.x, m_ptTo.y, false);
+    // Stopping the target's walk tells its listeners, who may have taken it away.
+    if (!Fun_GetCreature(lTargetUID)) {
+        IMapThing::Destroy(this);
+        return true;
+    }
+
+    if (g_pMapMgr) {
+        m_bFromBlocked = g_pMapMgr->AddTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
+        if (m_ptTo.x != m_ptFrom.x || m_ptTo.y != m_ptFrom.y)
+            m_bToBlocked = g_pMapMgr->AddTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
+    }
+    // Without its timer nothing would open the cells again before the scene ends.
+    if (!g_pTimeAxis || !g_pTimeAxis->AddTimer(TIMER_LAND, this, LAND_CHECK_MS, "CSkillObjJiFei::Start"))
+        IMapThing::Destroy(this);
+    return true;
+}
+
+void CSkillObjJiFei::OnTimer(int nTimerId)
+{
+    if (nTimerId != TIMER_LAND)
+        return;
+    ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
+    if (!pTarget || pTarget->GetCrtPropNum(CrtProp::MoveState) == 0)
+        IMapThing::Destroy(this);
+}

@@ -5,6 +5,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
+#include "combat/SkillObjFly.h"
 #include "combat/SkillObjGeneric.h"
 #include "combat/SkillPartActor.h"
 #include "combat/SkillPartMonster.h"
@@ -15,7 +16,9 @@ namespace {
 constexpr int32_t SKILL_OBJ_TYPES = 103;  // Types 0..102
 
 std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = {
-    []() -> ISkillObj* { return new CSkillObjGeneric; },  // Type 0
+    []() -> ISkillObj* { return new CSkillObjGeneric; },   // Type 0
+    []() -> ISkillObj* { return new CSkillObjFlyLine; },   // Type 1
+    []() -> ISkillObj* { return new CSkillObjFlyTrack; },  // Type 2
 };
 
 }  // namespace

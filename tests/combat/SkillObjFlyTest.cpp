@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "combat/SkillObjFly.h"
+#include "common/GlobalSetting.h"
 #include "display/Magic.h"
 #include "display/RadialMake.h"
+#include "display/ResLoader.h"
 #include "map/MapMgr.h"
 #include "tests/combat/SkillKit.h"
+#include "tests/support/BattleScreen.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -459,6 +465,134 @@ TEST_F(SkillObjFlyTest, ProjectileDeletedInFlightTakesItsFlightsWithIt)
     }
     m_skill.SetParam(SkillParam::GunShotWidth, 0);
     EXPECT_EQ(m_hits.Count(pTarget->GetUID()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A volley and a bolt in mid-flight on Battle01 between a hero and two monsters wearing their
+// looks, saved for a person to look at. Each flight's magic shows where its world point says:
+// the picture differs there from the same scene once the flights are gone.
+class SkillObjFlyShotTest : public SkillObjFlyTest {
+protected:
+    void SetUp() override
+    {
+        SkillObjFlyTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(m_screen.Start());
+        m_pScreen = m_screen.Get();
+    }
+    void TearDown() override
+    {
+        m_screen.Stop();
+        SkillObjFlyTest::TearDown();
+    }
+
+    static void Dress(test::TestCreature* p)
+    {
+        const int32_t lLook =
+            p->GetKind() == ThingKind::Actor ? test::world_kit::HERO_LOOK : test::world_kit::MONSTER_LOOK;
+        int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+        EXPECT_TRUE(g_ResLoader.GetLookParts(lLook, ids, alphas, shifts));
+        test::TestView* pView = p->GetTestView();
+        for (int32_t i = 0; i < VIEW_PARTS; ++i) {
+            pView->CmdSetDefaultBodyPart(i, ids[i]);
+            pView->CmdSetBodyPartParam(i, shifts[i]);
+        }
+        pView->OnEnterViewport(true);  // it came into view bare: the parts load now
+    }
+    void DrawFrame(std::initializer_list<test::TestCreature*> crts)
+    {
+        m_pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(m_pScreen);
+        for (test::TestCreature* p : crts) {
+            test::TestView* pView = p->GetTestView();
+            POINT ptOffset{0, 0};
+            pView->GetTileOffset(ptOffset);
+            const POINT pt = g_pMapMgr->TileToScreen(pView->GetTile());
+            pView->DrawLookParts(m_pScreen, POINT{pt.x + ptOffset.x, pt.y + ptOffset.y}, 0);
+        }
+        g_pMapMgr->DrawTopLayer(m_pScreen);
+    }
+    std::vector<uint16_t> Grab() const
+    {
+        std::vector<uint16_t> pixels;
+        for (LONG y = 0; y < g_GlobalSetting.m_lHeight; ++y)
+            for (LONG x = 0; x < g_GlobalSetting.m_lWidth; ++x)
+                pixels.push_back(m_pScreen->GetPixel(x, y));
+        return pixels;
+    }
+
+    test::BattleScreen m_screen;
+    ICanvas* m_pScreen = nullptr;
+};
+
+TEST_F(SkillObjFlyShotTest, VolleyAndBoltInMidFlightShowWhereTheyAre)
+{
+    constexpr int32_t kNear = 40;  // a flight's magic is drawn within this of its point
+    test::TestCreature* pFront = Monster(CASTER_TILE.x + 7);
+    test::TestCreature* pUpper = Monster(CASTER_TILE.x + 7, ROW - 2);
+    ASSERT_TRUE(pFront && pUpper);
+    for (test::TestCreature* p : {m_pCaster, pFront, pUpper})
+        Dress(p);
+    Tick(700);  // faded in
+
+    m_skill.SetParam(SkillParam::GunShotWidth, 1);
+    CSkillObjFlyLine* pVolley = FireLine(Info(1));
+    m_skill.SetParam(SkillParam::GunShotWidth, 0);
+    ST_SkillObjInfo bolt = Info(2);
+    bolt.lParam[SkillObjParam::Fly_BeginType] = 3;
+    m_pCaster->GetTestView()->SetAttPt(3, POINT{20, -90});
+    auto* pBolt = dynamic_cast<CSkillObjFlyTrack*>(Fire(bolt, Attack(pUpper->GetUID(), {CASTER_TILE.x + 7, ROW - 2})));
+    ASSERT_TRUE(pVolley && pBolt);
+    const int32_t lVolley = pVolley->GetUID(), lBolt = pBolt->GetUID();
+    Tick(60);  // a couple of columns out, short of the monsters
+    ASSERT_NE(Thing(lVolley), nullptr);
+    ASSERT_NE(Thing(lBolt), nullptr);
+
+    std::vector<POINT> vecAt;
+    for (int32_t i = 0; i < pVolley->GetFlightNum(); ++i)
+        if (const CRadialMake* pFlight = pVolley->GetFlight(i))
+            vecAt.push_back(g_pMapMgr->WorldToScreen(pFlight->GetCurPos()));
+    ASSERT_EQ(vecAt.size(), 3u);
+    {
+        const CRadialMake* pFlight = pBolt->GetFlight();
+        ASSERT_NE(pFlight, nullptr);
+        const POINT pt = g_pMapMgr->WorldToScreen(pFlight->GetCurPos());
+        vecAt.push_back(POINT{pt.x, pt.y + pFlight->GetMagic()->GetDrawOffset().y});
+    }
+    DrawFrame({m_pCaster, pFront, pUpper});
+    EXPECT_TRUE(m_pScreen->SaveToFile((std::string(test::OutputFolder()) + "/flights.bmp").c_str()));
+    const std::vector<uint16_t> flying = Grab();
+    EXPECT_GT(std::count_if(flying.begin(), flying.end(), [&](uint16_t w) { return w != flying[0]; }), 10000)
+        << "not blank";
+
+    ASSERT_LT(TickUntilGone(lVolley), FLIGHT_MAX_MS);
+    ASSERT_LT(TickUntilGone(lBolt), FLIGHT_MAX_MS);
+    DrawFrame({m_pCaster, pFront, pUpper});
+    const std::vector<uint16_t> after = Grab();
+    const LONG w = g_GlobalSetting.m_lWidth;
+    std::vector<int> vecNear(vecAt.size(), 0);
+    int nFar = 0;
+    for (size_t i = 0; i < flying.size(); ++i) {
+        if (flying[i] == after[i])
+            continue;
+        const POINT pt{static_cast<LONG>(i % static_cast<size_t>(w)), static_cast<LONG>(i / static_cast<size_t>(w))};
+        bool bNear = false;
+        for (size_t k = 0; k < vecAt.size(); ++k) {
+            if (std::abs(pt.x - vecAt[k].x) <= kNear && std::abs(pt.y - vecAt[k].y) <= kNear) {
+                ++vecNear[k];
+                bNear = true;
+            }
+        }
+        nFar += !bNear;
+    }
+    for (size_t k = 0; k < vecAt.size(); ++k)
+        EXPECT_GT(vecNear[k], 20) << "flight " << k << " at " << vecAt[k].x << "," << vecAt[k].y;
+    // The map's own fires flicker on meanwhile; they are all that may change away from the flights.
+    EXPECT_LT(nFar, 200);
 }
 
 }  // namespace

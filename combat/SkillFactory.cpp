@@ -5,6 +5,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
+#include "combat/SkillObjFly.h"
 #include "combat/SkillObjGeneric.h"
 #include "combat/SkillObjJiFei.h"
 #include "combat/SkillObjPullFly.h"
@@ -17,17 +18,17 @@ namespace {
 constexpr int32_t SKILL_OBJ_TYPES = 103;  // Types 0..102
 
 std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = {
-    []() -> ISkillObj* { return new CSkillObjGeneric; },  // Type 0
-    nullptr,                                              // Type 1
-    nullptr,                                              // Type 2
-    nullptr,                                              // Type 3
-    nullptr,                                              // Type 4
-    []() -> ISkillObj* { return new CSkillObjPullFly; },  // Type 5
-    nullptr,                                              // Type 6
-    nullptr,                                              // Type 7
-    nullptr,                                              // Type 8
-    nullptr,                                              // Type 9
-    []() -> ISkillObj* { return new CSkillObjJiFei; },    // Type 10
+    []() -> ISkillObj* { return new CSkillObjGeneric; },   // Type 0
+    []() -> ISkillObj* { return new CSkillObjFlyLine; },   // Type 1
+    []() -> ISkillObj* { return new CSkillObjFlyTrack; },  // Type 2
+    nullptr,                                               // Type 3
+    nullptr,                                               // Type 4
+    []() -> ISkillObj* { return new CSkillObjPullFly; },   // Type 5
+    nullptr,                                               // Type 6
+    nullptr,                                               // Type 7
+    nullptr,                                               // Type 8
+    nullptr,                                               // Type 9
+    []() -> ISkillObj* { return new CSkillObjJiFei; },     // Type 10
 };
 
 }  // namespace

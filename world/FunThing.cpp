@@ -10,6 +10,7 @@
 #include "world/ThingSceneHost.h"
 
 CViewThing* g_pCurHuZhao = nullptr;
+ICreature* g_pHuZhaoTarget = nullptr;
 
 namespace {
 

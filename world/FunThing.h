@@ -15,6 +15,8 @@ class IMonster;
 
 // The guard zone of the moment; null until guard zones exist.
 extern CViewThing* g_pCurHuZhao;
+// The creature that zone guards: hits meant for the zone go to it, and the zone refuses them.
+extern ICreature* g_pHuZhaoTarget;
 
 // Null for UID 0, an unknown UID, or a thing of another sort.
 ICreature* Fun_GetCreature(int32_t lUID);

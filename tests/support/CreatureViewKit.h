@@ -134,6 +134,7 @@ public:
     int32_t MoveElapsed() const { return m_lMoveElapsed; }
     const POINT& MoveOrigin() const { return m_ptMoveOrigin; }
     void SetFrame(int32_t lFrame) { m_Frame.lFrame = lFrame; }
+    void SetAttPt(int32_t lIndex, POINT pt) { m_ptAttPt[lIndex & 7] = pt; }
     int32_t PartRes(int32_t lPart) const { return m_lPartRes[lPart]; }
     // The look's loaded parts at their frame, for tests that need a view that shows.
     void DrawLookParts(ICanvas* pCanvas, const POINT& ptScreen, int32_t lFlags)

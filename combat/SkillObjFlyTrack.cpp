@@ -1,0 +1,154 @@
+#include "combat/Skill.h"
+#include "combat/SkillMgr.h"
+#include "combat/SkillObjFly.h"
+#include "common/EngineGlobals.h"
+#include "display/CreatureView.h"
+#include "display/RadialMake.h"
+#include "engine/TimeAxis.h"
+#include "world/Creature.h"
+#include "world/FunThing.h"
+
+namespace {
+
+constexpr int TIMER_CHECK = 1;
+constexpr int TIMER_RETARGET = 2;
+constexpr int32_t CHECK_MS = 5;
+// How often a bolt whose target vanished looks for another.
+constexpr int32_t LOST_RETARGET_MS = 100;
+
+// What the flight tells us.
+constexpr int32_t FLIGHT_ENDED = 0;
+constexpr int32_t FLIGHT_ARRIVED = 1;
+constexpr int32_t FLIGHT_TARGET_GONE = 2;
+
+CCreatureView* ViewOf(ICreature* pCrt)
+{
+    return pCrt ? dynamic_cast<CCreatureView*>(pCrt->GetView()) : nullptr;
+}
+
+}  // namespace
+
+CSkillObjFlyTrack::~CSkillObjFlyTrack()
+{
+    if (g_pTimeAxis) {
+        g_pTimeAxis->RemoveTimer(TIMER_CHECK, this);
+        g_pTimeAxis->RemoveTimer(TIMER_RETARGET, this);
+    }
+    if (CRadialMake* pFlight = m_pFlight) {
+        m_pFlight = nullptr;
+        pFlight->SetResponse(nullptr);
+        delete pFlight;
+    }
+}
+
+bool CSkillObjFlyTrack::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
+{
+    if (!CSkillObjFly::Start(pAttack, pHit) || !g_pTimeAxis)
+        return false;
+    SRadialMakeParam param = FlightParam();
+    param.ptTargetTile = m_AttackData.ptTargetTile;
+    param.bStopAtEnd = FALSE;
+    m_pFlight = new CRadialMake;
+    if (!m_pFlight->Create(param)) {
+        delete m_pFlight;
+        m_pFlight = nullptr;
+        return false;
+    }
+    m_pFlight->SetResponse(this);
+    m_pFlight->StartRadial();
+    m_lTargetUID = m_AttackData.lTargetUID;
+    if (CCreatureView* pView = ViewOf(Fun_GetCreature(m_lTargetUID)))
+        m_pFlight->SetTrackTarget(pView);
+    else
+        OnMakeEnd(FLIGHT_TARGET_GONE, m_pFlight, 0, 0, 0);
+    g_pTimeAxis->AddTimer(TIMER_CHECK, this, CHECK_MS, "CSkillObjFlyTrack::Start");
+    return true;
+}
+
+void CSkillObjFlyTrack::Retarget(int32_t lPeriod, const char* szLabel)
+{
+    if (g_pTimeAxis)
+        g_pTimeAxis->AddTimer(TIMER_RETARGET, this, lPeriod, szLabel);
+}
+
+ICreature* CSkillObjFlyTrack::FindNewTarget() const
+{
+    if (!m_pSkill || !m_pFlight)
+        return nullptr;
+    const POINT& ptCaster = m_AttackData.ptCasterTile;
+    for (const POINT& ptOff : m_pSkill->GetAttTiles()) {
+        const POINT ptTile{ptCaster.x + ptOff.x, ptCaster.y + ptOff.y};
+        int32_t lIndex = 0;
+        while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex)) {
+            if (m_pFlight->CanHit(pCrt->GetUID()) &&
+                m_pSkill->IsValidTarget(m_AttackData.lCasterCamp, pCrt, &m_SkillSlot, true))
+                return pCrt;
+        }
+    }
+    return nullptr;
+}
+
+void CSkillObjFlyTrack::OnTimer(int nTimerId)
+{
+    if (!m_pFlight)
+        return;
+    if (nTimerId == TIMER_CHECK) {
+        // A tracking flight meets no creature on its way, only shields.
+        if (CheckShield(m_pFlight->GetCurTile()))
+            IMapThing::Destroy(this);
+        return;
+    }
+    if (nTimerId != TIMER_RETARGET)
+        return;
+    ICreature* pCrt = Fun_GetCreature(m_lTargetUID);
+    if (!pCrt)
+        pCrt = FindNewTarget();
+    CCreatureView* pView = ViewOf(pCrt);
+    if (!pView)
+        return;  // the timer tries again
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(TIMER_RETARGET, this);
+    m_lTargetUID = pCrt->GetUID();
+    m_pFlight->SetTrackTarget(pView);
+}
+
+int32_t CSkillObjFlyTrack::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+{
+    if (!m_pFlight || static_cast<CCallbackObj*>(m_pFlight) != pMaker)
+        return 0;
+    switch (lKind) {
+    case FLIGHT_ENDED:
+        // The flight deletes itself.
+        m_pFlight = nullptr;
+        IMapThing::Destroy(this);
+        return 1;
+    case FLIGHT_ARRIVED: {
+        const int32_t lAgainMs = GetParam(SkillObjParam::AttSpace);
+        const int32_t lUID = m_lTargetUID;
+        ICreature* pCrt = Fun_GetCreature(lUID);
+        if (!pCrt || !pCrt->QueryEvent(ThingEvt::ProjectileHit) || !(pCrt = Fun_GetCreature(lUID))) {
+            Retarget(lAgainMs, "CSkillObjGeneric::Start");
+            return 0;
+        }
+        if (g_pSkillMgr)
+            g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
+        MakeTrapAtThing(pCrt);
+        if (!Pierces(pCrt)) {
+            // Answering 1 lets the flight delete itself.
+            m_pFlight = nullptr;
+            IMapThing::Destroy(this);
+            return 1;
+        }
+        // Through it and on to another: this one is not to be hit again by the same bolt.
+        m_pFlight->SetHit(lUID);
+        m_lTargetUID = 0;
+        Retarget(lAgainMs, "CSkillObjGeneric::Start");
+        return 0;
+    }
+    case FLIGHT_TARGET_GONE:
+        Retarget(LOST_RETARGET_MS, "CSkillObjFlyLine::Start");
+        return 0;
+    default:
+        return 0;
+    }
+}

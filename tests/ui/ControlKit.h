@@ -139,11 +139,13 @@ protected:
         m_recorder.SetReal(m_pCanvas);
         g_pUISound = &m_sounds;
         g_nUIClickSound = 0;
+        m_pfnOldMakeChild = XRadioGroup::s_pfnMakeChild;
         XRadioGroup::s_pfnMakeChild = &ControlTest::MakeChild;
     }
     void TearDown() override
     {
-        XRadioGroup::s_pfnMakeChild = nullptr;
+        // The window system's own builder comes back for the tests that run after.
+        XRadioGroup::s_pfnMakeChild = m_pfnOldMakeChild;
         g_pUISound = nullptr;
         g_nUIClickSound = 0;
         m_pDesktop->SetCanvas(m_pCanvas);
@@ -240,6 +242,7 @@ protected:
     XMainWnd* m_pWnd = nullptr;
     RecordingCanvas m_recorder;
     std::vector<std::unique_ptr<kx::CResScript>> m_scripts;
+    XChildMaker m_pfnOldMakeChild = nullptr;
 };
 
 // Writes down what a control's signals tell, in order.

@@ -82,7 +82,7 @@ TEST_F(ActorTest, AHeroWithoutItsClassRowOrItsViewIsNotMade)
     EXPECT_EQ(MakeHero(7), nullptr);
     EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
 
-    g_pBasicMgr->SetCreatureViewClass(CID_ACTOR_VIEW, nullptr);
+    g_pBasicMgr->SetCreatureViewClass(CID_ACTOR_VIEW, []() -> CMapItem* { return nullptr; });
     EXPECT_EQ(MakeHero(0), nullptr);
     EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings) << "the refused hero left the registry";
     // 创建地图物件失败

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "combat/CreaturePartOps.h"
@@ -249,6 +250,73 @@ protected:
     TestSkillHost m_host;
     ISkillHost* m_pOldHost = nullptr;
     CSkillMgr::SkillObjAllocFn m_OldObjClass = nullptr;
+};
+
+// Tests of one skill-object class: a skill manager of their own on the sample files, and a
+// melee skill their objects start from, adjusted by `AdjustSkill` before it is initialised.
+class OwnSkillMgrTest : public SkillTest {
+protected:
+    void SetUp() override
+    {
+        SkillTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_pOldMgr = g_pSkillMgr;
+        m_pMgr = std::make_unique<CSkillMgr>();
+        ASSERT_TRUE(StartMgr(*m_pMgr));
+        g_pSkillMgr = m_pMgr.get();
+        MeleeDefaults(m_skill);
+        AdjustSkill(m_skill);
+        ASSERT_TRUE(m_skill.Init());
+    }
+    void TearDown() override
+    {
+        if (m_bReady) {
+            g_pSkillMgr = m_pOldMgr;
+            m_pMgr.reset();  // its queue leaves the world axis while the axis is still there
+        }
+        SkillTest::TearDown();
+    }
+    virtual void AdjustSkill(CSkillActive&) {}
+
+    // A record of that id making objects of that type.
+    void SetObjType(int32_t lId, int32_t lType)
+    {
+        ST_SkillObjInfo info;
+        info.lParam[SKILL_OBJ_PARAM_TYPE] = lType;
+        m_pMgr->SetSkillObjInfo(lId, info);
+    }
+    // An object of the record started as the caster's attack on the target; its UID, 0 when the
+    // factory or Start failed.
+    int32_t StartObj(int32_t lId, ICreature* pCaster, ICreature* pTarget, const CSkillHitRecord& hit)
+    {
+        ISkillObj* pObj = m_pMgr->CreateSkillObj(lId);
+        if (!pObj)
+            return 0;
+        const int32_t lUID = pObj->GetUID();
+        SActAttackData rec{};
+        rec.pSkill = &m_skill;
+        rec.lCasterUID = pCaster->GetUID();
+        rec.lTargetUID = pTarget->GetUID();
+        rec.ptCasterTile = TileOf(pCaster);
+        rec.ptTargetTile = TileOf(pTarget);
+        rec.lCasterCamp = 2;
+        if (!pObj->Start(&rec, &hit)) {
+            IMapThing::Destroy(pObj);
+            return 0;
+        }
+        return lUID;
+    }
+    static POINT TileOf(IMapThing* p)
+    {
+        POINT pt{0, 0};
+        p->GetLoc(pt);
+        return pt;
+    }
+
+    CSkillMgr* m_pOldMgr = nullptr;
+    std::unique_ptr<CSkillMgr> m_pMgr;
+    CSkillActive m_skill;
 };
 
 }  // namespace skill_test

@@ -11,7 +11,7 @@
 
 namespace {
 
-using skill_test::SkillTest;
+using skill_test::OwnSkillMgrTest;
 
 constexpr int32_t GENERIC_ID = 5100;
 constexpr POINT CASTER_TILE{90, 95};
@@ -30,34 +30,22 @@ public:
     std::vector<uint32_t> m_vecTimes;
 };
 
-class SkillObjGenericTest : public SkillTest {
+class SkillObjGenericTest : public OwnSkillMgrTest {
 protected:
     void SetUp() override
     {
-        SkillTest::SetUp();
+        OwnSkillMgrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_pOldMgr = g_pSkillMgr;
-        m_pMgr = std::make_unique<CSkillMgr>();
-        ASSERT_TRUE(StartMgr(*m_pMgr));
-        g_pSkillMgr = m_pMgr.get();
-        MeleeDefaults(m_skill);
-        ASSERT_TRUE(m_skill.Init());
         ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Hit, &m_clockHits, nullptr, 0));
     }
     void TearDown() override
     {
-        if (m_bReady) {
+        if (m_bReady)
             g_pEventServer->UnSubAll(&m_clockHits);
-            g_pSkillMgr = m_pOldMgr;
-            m_pMgr.reset();  // its queue leaves the world axis while the axis is still there
-        }
-        SkillTest::TearDown();
+        OwnSkillMgrTest::TearDown();
     }
 
-    CSkillMgr* m_pOldMgr = nullptr;
-    std::unique_ptr<CSkillMgr> m_pMgr;
-    CSkillActive m_skill;
     HitClock m_clockHits;
 };
 

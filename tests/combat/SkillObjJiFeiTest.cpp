@@ -14,7 +14,7 @@
 
 namespace {
 
-using skill_test::SkillTest;
+using skill_test::OwnSkillMgrTest;
 
 constexpr int32_t JIFEI_ID = 5110;
 constexpr POINT CASTER_TILE{99, 95};
@@ -26,37 +26,14 @@ bool Blocked(const POINT& pt)
     return g_pMapMgr->GetTile(pt).TestFlag(MAP_TILE_FLAG_BLOCKED) != 0;
 }
 
-POINT TileOf(IMapThing* p)
-{
-    POINT pt{0, 0};
-    p->GetLoc(pt);
-    return pt;
-}
-
-class SkillObjJiFeiTest : public SkillTest {
+class SkillObjJiFeiTest : public OwnSkillMgrTest {
 protected:
     void SetUp() override
     {
-        SkillTest::SetUp();
+        OwnSkillMgrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_pOldMgr = g_pSkillMgr;
-        m_pMgr = std::make_unique<CSkillMgr>();
-        ASSERT_TRUE(StartMgr(*m_pMgr));
-        g_pSkillMgr = m_pMgr.get();
-        MeleeDefaults(m_skill);
-        ASSERT_TRUE(m_skill.Init());
-        ST_SkillObjInfo info;
-        info.lParam[SKILL_OBJ_PARAM_TYPE] = 10;
-        m_pMgr->SetSkillObjInfo(JIFEI_ID, info);
-    }
-    void TearDown() override
-    {
-        if (m_bReady) {
-            g_pSkillMgr = m_pOldMgr;
-            m_pMgr.reset();
-        }
-        SkillTest::TearDown();
+        SetObjType(JIFEI_ID, 10);
     }
 
     // A monster that jumps as monsters do.
@@ -70,31 +47,7 @@ protected:
         p->SetPart(CrtPartType::AI, pAI);
         return p;
     }
-    // Started as the caster's attack; the object's UID, 0 when the factory or Start failed.
-    int32_t Knock(ICreature* pCaster, ICreature* pTarget)
-    {
-        ISkillObj* pObj = m_pMgr->CreateSkillObj(JIFEI_ID);
-        if (!pObj)
-            return 0;
-        const int32_t lUID = pObj->GetUID();
-        SActAttackData rec{};
-        rec.pSkill = &m_skill;
-        rec.lCasterUID = pCaster->GetUID();
-        rec.lTargetUID = pTarget->GetUID();
-        rec.ptCasterTile = TileOf(pCaster);
-        rec.ptTargetTile = TileOf(pTarget);
-        rec.lCasterCamp = 2;
-        const CSkillHitRecord hit;
-        if (!pObj->Start(&rec, &hit)) {
-            IMapThing::Destroy(pObj);
-            return 0;
-        }
-        return lUID;
-    }
-
-    CSkillMgr* m_pOldMgr = nullptr;
-    std::unique_ptr<CSkillMgr> m_pMgr;
-    CSkillActive m_skill;
+    int32_t Knock(ICreature* pCaster, ICreature* pTarget) { return StartObj(JIFEI_ID, pCaster, pTarget, CSkillHitRecord{}); }
 };
 
 enum class Before { Nothing, HeroOnNext, NextBlocked, OwnBlocked, InTheAir };

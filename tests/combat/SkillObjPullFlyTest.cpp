@@ -18,7 +18,7 @@
 
 namespace {
 
-using skill_test::SkillTest;
+using skill_test::OwnSkillMgrTest;
 
 constexpr int32_t PULL_ID = 5105;
 constexpr int32_t CHAIN_MAGIC = 90016;
@@ -53,13 +53,6 @@ public:
     std::vector<int32_t> m_vecUIDs;
 };
 
-POINT TileOf(IMapThing* p)
-{
-    POINT pt{0, 0};
-    p->GetLoc(pt);
-    return pt;
-}
-
 POINT WorldOf(IMapThing* p)
 {
     POINT pt{0, 0};
@@ -72,35 +65,27 @@ bool Same(const POINT& a, const POINT& b)
     return a.x == b.x && a.y == b.y;
 }
 
-class SkillObjPullFlyTest : public SkillTest {
+class SkillObjPullFlyTest : public OwnSkillMgrTest {
 protected:
     void SetUp() override
     {
-        SkillTest::SetUp();
+        OwnSkillMgrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_pOldMgr = g_pSkillMgr;
-        m_pMgr = std::make_unique<CSkillMgr>();
-        ASSERT_TRUE(StartMgr(*m_pMgr));
-        g_pSkillMgr = m_pMgr.get();
-        MeleeDefaults(m_skill);
-        m_skill.SetParam(SkillParam::GunShotMax, 6);
-        m_skill.SetParam(SkillParam::AttFlyAttack, 0);  // the thrown creature is off the ground
-        ASSERT_TRUE(m_skill.Init());
-        ST_SkillObjInfo info;
-        info.lParam[SKILL_OBJ_PARAM_TYPE] = 5;
-        m_pMgr->SetSkillObjInfo(PULL_ID, info);
+        SetObjType(PULL_ID, 5);
         ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Hit, &m_hits, nullptr, 0));
         m_bChain = g_ResLoader.GetMagicNode(CHAIN_MAGIC) != nullptr;
     }
     void TearDown() override
     {
-        if (m_bReady) {
+        if (m_bReady)
             g_pEventServer->UnSubAll(&m_hits);
-            g_pSkillMgr = m_pOldMgr;
-            m_pMgr.reset();
-        }
-        SkillTest::TearDown();
+        OwnSkillMgrTest::TearDown();
+    }
+    void AdjustSkill(CSkillActive& s) override
+    {
+        s.SetParam(SkillParam::GunShotMax, 6);
+        s.SetParam(SkillParam::AttFlyAttack, 0);  // the thrown creature is off the ground
     }
 
     test::TestCreature* Target(const POINT& ptTile)
@@ -113,28 +98,12 @@ protected:
         p->SetPart(CrtPartType::AI, m_pAI);
         return p;
     }
-    // Started as the caster's attack; the object's UID, 0 when the factory or Start failed.
     int32_t Hook(ICreature* pCaster, ICreature* pTarget)
     {
-        ISkillObj* pObj = m_pMgr->CreateSkillObj(PULL_ID);
-        if (!pObj)
-            return 0;
-        const int32_t lUID = pObj->GetUID();
-        SActAttackData rec{};
-        rec.pSkill = &m_skill;
-        rec.lCasterUID = pCaster->GetUID();
-        rec.lTargetUID = pTarget->GetUID();
-        rec.ptCasterTile = TileOf(pCaster);
-        rec.ptTargetTile = TileOf(pTarget);
-        rec.lCasterCamp = 2;
         CSkillHitRecord hit;
         hit.m_lAttackerUID = pCaster->GetUID();
         hit.m_llDamage = 30;
-        if (!pObj->Start(&rec, &hit)) {
-            IMapThing::Destroy(pObj);
-            return 0;
-        }
-        return lUID;
+        return StartObj(PULL_ID, pCaster, pTarget, hit);
     }
     std::vector<int32_t> Sounds() const
     {
@@ -146,9 +115,6 @@ protected:
         return vec;
     }
 
-    CSkillMgr* m_pOldMgr = nullptr;
-    std::unique_ptr<CSkillMgr> m_pMgr;
-    CSkillActive m_skill;
     HitLog m_hits;
     CountAIPart* m_pAI = nullptr;  // the last target's
     bool m_bChain = false;

@@ -1,6 +1,8 @@
 // A tooltip page of rich text: 40 lines of markup as the tooltip makers write them (a centred
 // coloured title, stat lines, long descriptions that wrap, Chinese lines), parsed into a
-// container that wraps at 300 pixels. Items are lines parsed.
+// container that wraps at 300 pixels. Items are lines parsed. The page is then drawn, beside
+// the same laid-out texts drawn straight from a list: what the items and lines cost over the
+// bare text drawing.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,8 @@
 #include "ui/FontCreate.h"
 #include "ui/ItemContainer.h"
 #include "ui/LineParser.h"
+#include "ui/RichItem.h"
+#include "ui/RichLine.h"
 #include "ui/TagParser.h"
 #include "ui/UIHelpers.h"
 
@@ -103,6 +107,117 @@ void BM_RichText_ParsePage(benchmark::State& state)
     pContainer->Release();
 }
 BENCHMARK(BM_RichText_ParsePage);
+
+// The page parsed once into a container tall enough to show all of it, and a screen to draw on.
+struct SDrawSetup {
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 1600;
+
+    SDrawSetup()
+    {
+        if (!rich.bReady)
+            return;
+        pContainer = new XItemContainer;
+        pContainer->SetMargin(2);
+        pContainer->SetAutoWrap(1);
+        pContainer->SetRect(RECT{0, 0, 304, kHeight});
+        XLineParser parser;
+        CTagParserParagraph para;
+        CTagParserText text;
+        parser.AddParser(&para);
+        parser.AddParser(&text);
+        parser.SetContainer(pContainer);
+        for (const std::string& strLine : TooltipPage())
+            parser.ParseLine(strLine.c_str());
+        pScreen = g_pCanvasMgr->CreateIBitmap();
+        pScreen->Create(kWidth, kHeight);
+        pCanvas = g_pCanvasMgr->CreateICanvas();
+        pCanvas->SetTarget(pScreen);
+    }
+    ~SDrawSetup()
+    {
+        if (pContainer)
+            pContainer->Release();
+        if (pCanvas)
+            pCanvas->Release();
+        if (pScreen)
+            pScreen->Release();
+    }
+
+    SRichSetup rich;
+    XItemContainer* pContainer = nullptr;
+    IBitmap* pScreen = nullptr;
+    ICanvas* pCanvas = nullptr;
+};
+
+void BM_RichText_DrawPage(benchmark::State& state)
+{
+    SDrawSetup setup;
+    if (!setup.rich.bReady) {
+        state.SkipWithError("DejaVuSans.ttf not found");
+        return;
+    }
+    const RECT rcAll{0, 0, SDrawSetup::kWidth, SDrawSetup::kHeight};
+    for (auto _ : state)
+        setup.pContainer->Draw(setup.pCanvas, rcAll);
+    state.SetItemsProcessed(state.iterations() * setup.pContainer->GetLineCount());
+    state.counters["laid_out_lines"] = setup.pContainer->GetLineCount();
+}
+BENCHMARK(BM_RichText_DrawPage);
+
+struct SPlacedText {
+    ITTFont* pFont;
+    int x;
+    int y;
+    std::string strText;
+    uint16_t wColour;
+};
+
+// Where the container draws each text, taken once: the same pieces, ready to draw.
+std::vector<SPlacedText> PlacedTexts(XItemContainer* pContainer)
+{
+    std::vector<SPlacedText> texts;
+    const int nMargin = pContainer->GetMargin();
+    for (int l = 0; l < pContainer->GetLineCount(); ++l) {
+        XLine* pLine = pContainer->GetLine(l);
+        const int nLayout = pLine->GetLayoutWidth();
+        const int nUsed = pLine->GetUsedWidth();
+        int x = nMargin + (pLine->GetAlign() == 1 ? (nLayout - nUsed) / 2 : pLine->GetAlign() == 2 ? nLayout - nUsed : 0);
+        const int y = nMargin + pLine->GetTop();
+        for (XItem* pItem : pLine->GetItems()) {
+            auto* pText = dynamic_cast<XItemText*>(pItem);
+            const int nWidth = pItem->GetWidth();
+            int xItem = x;
+            if (pItem->GetAlign() == 1)
+                xItem = nMargin + (nLayout - nWidth) / 2;
+            else if (pItem->GetAlign() == 2)
+                xItem = nMargin + nLayout - nWidth;
+            else
+                x += nWidth;
+            if (pText)
+                texts.push_back({pText->GetFont(), xItem, y + pLine->GetHeight() - pItem->GetHeight(), pText->GetText(),
+                                 pText->GetColour().GetWord()});
+        }
+    }
+    return texts;
+}
+
+void BM_Ref_DrawTextLines(benchmark::State& state)
+{
+    SDrawSetup setup;
+    if (!setup.rich.bReady) {
+        state.SkipWithError("DejaVuSans.ttf not found");
+        return;
+    }
+    const std::vector<SPlacedText> texts = PlacedTexts(setup.pContainer);
+    const RECT rcText{2, 2, 302, SDrawSetup::kHeight - 2};
+    for (auto _ : state)
+        for (const SPlacedText& t : texts)
+            setup.pCanvas->DrawTextFontClip(t.pFont, t.x, t.y, t.strText.c_str(), t.wColour, rcText, 0);
+    state.SetItemsProcessed(state.iterations() * setup.pContainer->GetLineCount());
+    state.counters["texts"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_Ref_DrawTextLines);
 
 }  // namespace
 

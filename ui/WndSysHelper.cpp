@@ -11,6 +11,7 @@
 #include "platform/win/WinApi.h"
 #include "ui/Animate.h"
 #include "ui/Button.h"
+#include "ui/Chat.h"
 #include "ui/CheckBox.h"
 #include "ui/Control.h"
 #include "ui/Edit.h"
@@ -29,6 +30,7 @@
 #include "ui/ScrollBar.h"
 #include "ui/SlideBar.h"
 #include "ui/StaticBitmap.h"
+#include "ui/Talk.h"
 #include "ui/ToolTip.h"
 #include "ui/UIHelpers.h"
 #include "ui/WndType.h"
@@ -47,6 +49,7 @@ const XWndType* const WND_TYPES[] = {
     &g_wndTypeEdit,         &g_wndTypeSlideBar,     &g_wndTypeScrollBar,    &g_wndTypeProgressBar, &g_wndTypeStaticBitmap,
     &g_wndTypeAnimate,      &g_wndTypeItemContainer, &g_wndTypeListBox,      &g_wndTypeLinkText,    &g_wndTypeToolTip,
     &g_wndTypeStateButton,
+    &g_wndTypeTalk,         &g_wndTypeChat,
 };
 
 const XWndType* FindType(const char* szName)

@@ -1,5 +1,5 @@
-// Figures of the synthetic art: a hero, a beast and a tower, posed per action, direction and
-// frame, each drawn as layered body, weapon and head parts.
+// Figures of the synthetic art: heroes with sword, bow or staff, a beast and a tower, posed per
+// action, direction and frame, each drawn as layered body, weapon and head parts.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -13,7 +13,7 @@ using namespace art;
 
 namespace {
 
-constexpr int kActions[] = {0, 2, 3, 4, 8};
+constexpr int kActions[] = {0, 2, 3, 4, 8, 9, 10};
 
 int FrameCountOf(int nAction)
 {
@@ -23,9 +23,30 @@ int FrameCountOf(int nAction)
     case 3: return 6;
     case 4: return 8;
     case 8: return 6;
+    case 9: return 6;
+    case 10: return 6;
     default: return 0;
     }
 }
+
+enum class Gear { Sword, Bow, Staff };
+struct HeroKit {
+    Gear weapon = Gear::Sword;
+    bool bHood = false;
+    uint8_t nStaffGlow = M_Fire;
+};
+HeroKit KitOf(FigureKind kind)
+{
+    switch (kind) {
+    case FigureKind::Archer: return {Gear::Bow, true, M_Fire};
+    case FigureKind::Mage: return {Gear::Staff, true, M_Fire};
+    case FigureKind::Priest: return {Gear::Staff, false, M_Heal};
+    default: return {};
+    }
+}
+
+// The frame the hit lands on in the attacks (the look types' hit frame 4, counted from 1).
+constexpr int kHitFrame = 3;
 
 // Arm and blade directions: pitch 0 hangs down, pi/2 points forward, pi straight up.
 V3 LimbDir(float pitch, float out, float side)
@@ -39,12 +60,41 @@ struct HeroPose {
     float arm[2] = {0.6f, 0.15f}, out[2] = {0.18f, 0.15f}, elbow[2] = {0.5f, 0.3f};
     float blade = 0.9f;
     float arcFrom = 0, arcTo = 0;  // the swept sword arc of a slash, when they differ
+    float staff = 2.9f;            // the staff's pitch, upright at rest
+    float draw = 0;                // how far the bowstring is drawn, 0..1
+    float charge = 0;              // the staff head's glow while casting
 };
 
 HeroPose HeroPoseOf(int nAction, int f)
 {
     HeroPose p;
     switch (nAction) {
+    case 9: {  // cast: the staff raised high and thrust forward as the spell leaves it
+        const float arm[6] = {0.8f, 1.6f, 2.4f, 0.9f, 0.8f, 0.7f}, off[6] = {0.3f, 1.0f, 1.9f, 1.4f, 0.9f, 0.4f};
+        const float staff[6] = {2.9f, 2.9f, 3.0f, 2.8f, 2.7f, 2.85f}, lean[6] = {0, -0.08f, -0.12f, 0.12f, 0.16f, 0.05f};
+        const float charge[6] = {0.1f, 0.4f, 0.8f, 1.0f, 0.5f, 0.2f};
+        p.arm[0] = arm[f];
+        p.elbow[0] = 0.15f;
+        p.arm[1] = off[f];
+        p.out[1] = 0.35f;
+        p.staff = staff[f];
+        p.lean = lean[f];
+        p.charge = charge[f];
+        break;
+    }
+    case 10: {  // shoot: the bow arm out front, the string drawn back to the cheek, then loosed
+        const float bow[6] = {0.7f, 1.3f, 1.55f, 1.55f, 1.5f, 1.0f}, pull[6] = {0.8f, 1.4f, 1.5f, 1.5f, 1.3f, 0.9f};
+        const float bend[6] = {0.6f, 1.2f, 1.9f, 0.5f, 0.3f, 0.5f}, draw[6] = {0, 0.4f, 1.0f, 0, 0, 0};
+        p.arm[1] = bow[f];
+        p.elbow[1] = 0.05f;
+        p.out[1] = 0.05f;
+        p.arm[0] = pull[f];
+        p.elbow[0] = bend[f];
+        p.out[0] = 0.3f;
+        p.draw = draw[f];
+        p.lean = -0.05f;
+        break;
+    }
     case 0:
         p.bob = 0.5f * std::sin(f * kPi / 2);
         p.arm[1] = 0.12f + 0.05f * std::sin(f * kPi / 2);
@@ -113,8 +163,13 @@ HeroPose HeroPoseOf(int nAction, int f)
     return p;
 }
 
-void DrawHero(Scene& s, int nDir, int nAction, int f)
+// Draws the hero and gives where his weapon delivers (world coordinates): the bow's upper tip,
+// the staff's head, the sword's point.
+V3 DrawHero(Scene& s, const HeroKit& kit, int nDir, int nAction, int f)
 {
+    // A bow or a staff is not swung: their attack poses are the shot and the cast.
+    if (nAction == 8 && kit.weapon != Gear::Sword) nAction = kit.weapon == Gear::Bow ? 10 : 9;
+    if (nAction == 9 && kit.weapon == Gear::Bow) nAction = 10;
     HeroPose q = HeroPoseOf(nAction, f);
     // He falls back and to his right, never straight along the screen, so the body reads lying.
     const V3 fallAxis{std::cos(0.6f), std::sin(0.6f), 0};
@@ -148,31 +203,79 @@ void DrawHero(Scene& s, int nDir, int nAction, int f)
         pen.Limb(elbow, hand[i], 2.4f, skin);
         pen.Ball(hand[i], 2.5f, skin);
     }
-    // The sword, in the right hand.
-    Paint metal = P(M_Metal, 1), gold = P(M_Gold, 1);
-    float bladePitch = q.arm[0] + q.elbow[0] + q.blade;
-    bladeDir = LimbDir(bladePitch, q.out[0] * 0.4f, 1);
-    V3 guardDir = Norm(V3{std::cos(q.out[0]), 0, 0});
-    pen.Limb(hand[0] - bladeDir * 3, hand[0] + bladeDir * 2, 1.2f, P(M_Leather, 1));
-    pen.Ball(hand[0] - bladeDir * 3.8f, 1.6f, gold);
-    pen.Limb(hand[0] + bladeDir * 2.5f - guardDir * 4, hand[0] + bladeDir * 2.5f + guardDir * 4, 1.2f, gold);
-    pen.Limb(hand[0] + bladeDir * 3, hand[0] + bladeDir * 25, 1.4f, metal);
-    if (q.arcFrom != q.arcTo) {
-        V3 shoulder{10, 0, 50};
-        V3 last = shoulder + LimbDir(q.arcFrom, 0.1f, 1) * 40;
-        for (int k = 1; k <= 12; ++k) {
-            V3 tip = shoulder + LimbDir(q.arcFrom + (q.arcTo - q.arcFrom) * k / 12, 0.1f, 1) * 40;
-            pen.Limb(last, tip, 0.6f + k * 0.1f, Glow(M_Spark, 1, 0.3f + k * 0.045f));
-            last = tip;
+    V3 tip{};
+    Paint metal = P(M_Metal, 1), wood = P(M_Wood, 1);
+    if (kit.weapon == Gear::Sword) {
+        // The sword, in the right hand.
+        Paint gold = P(M_Gold, 1);
+        float bladePitch = q.arm[0] + q.elbow[0] + q.blade;
+        bladeDir = LimbDir(bladePitch, q.out[0] * 0.4f, 1);
+        V3 guardDir = Norm(V3{std::cos(q.out[0]), 0, 0});
+        pen.Limb(hand[0] - bladeDir * 3, hand[0] + bladeDir * 2, 1.2f, P(M_Leather, 1));
+        pen.Ball(hand[0] - bladeDir * 3.8f, 1.6f, gold);
+        pen.Limb(hand[0] + bladeDir * 2.5f - guardDir * 4, hand[0] + bladeDir * 2.5f + guardDir * 4, 1.2f, gold);
+        pen.Limb(hand[0] + bladeDir * 3, hand[0] + bladeDir * 25, 1.4f, metal);
+        if (q.arcFrom != q.arcTo) {
+            V3 shoulder{10, 0, 50};
+            V3 last = shoulder + LimbDir(q.arcFrom, 0.1f, 1) * 40;
+            for (int k = 1; k <= 12; ++k) {
+                V3 tip = shoulder + LimbDir(q.arcFrom + (q.arcTo - q.arcFrom) * k / 12, 0.1f, 1) * 40;
+                pen.Limb(last, tip, 0.6f + k * 0.1f, Glow(M_Spark, 1, 0.3f + k * 0.045f));
+                last = tip;
+            }
         }
+        tip = body.At(hand[0] + bladeDir * 25);
+    } else if (kit.weapon == Gear::Bow) {
+        // The bow in the left hand, bent towards where the arm points; steel at its tips and grip.
+        V3 armDir = Norm(hand[1] - (V3{-10, 0, 50} + LimbDir(q.arm[1], q.out[1], -1) * 11));
+        V3 up = V3{0, 0, 1} - armDir * armDir.z;
+        up = Dot(up, up) < 0.01f ? V3{0, -1, 0} : Norm(up);
+        V3 last = hand[1] - up * 17 + armDir * 0.0f;
+        for (int k = -5; k <= 6; ++k) {
+            float t = k / 6.0f;
+            V3 pt = hand[1] + up * (t * 17) + armDir * (5 * (1 - t * t));
+            pen.Limb(last, pt, 1.1f + 0.4f * (1 - std::fabs(t)), wood);
+            last = pt;
+        }
+        V3 top = hand[1] + up * 17, bottom = hand[1] - up * 17;
+        pen.Ball(top, 1.3f, metal);
+        pen.Ball(bottom, 1.3f, metal);
+        pen.Limb(hand[1] - up * 2.5f, hand[1] + up * 2.5f, 1.7f, P(M_Leather, 1));
+        V3 nock = q.draw > 0 ? hand[1] - armDir * (6 + 12 * q.draw) : hand[1] - armDir * 1.0f;
+        if (q.draw > 0) nock = hand[0];
+        pen.Limb(top, nock, 0.45f, P(M_Bone, 1));
+        pen.Limb(nock, bottom, 0.45f, P(M_Bone, 1));
+        if (q.draw > 0) {  // the arrow on the string
+            pen.Limb(nock, hand[1] + armDir * 8, 0.6f, wood);
+            pen.Ball(hand[1] + armDir * 9, 1.2f, metal);
+        }
+        tip = body.At(top);
+    } else {
+        // The staff in the right hand, its head crowned with steel around a glowing stone.
+        V3 dir = LimbDir(q.staff, 0.05f, 1);
+        pen.Limb(hand[0] - dir * 15, hand[0] + dir * 17, 1.3f, wood);
+        pen.Ball(hand[0] - dir * 15.5f, 1.2f, metal);
+        V3 head = hand[0] + dir * 19.5f;
+        for (float a : {0.0f, 2.1f, 4.2f}) {
+            V3 side{std::cos(a) * 2.6f, std::sin(a) * 2.6f, 0};
+            pen.Limb(hand[0] + dir * 16.5f, head + side + dir * 1.5f, 0.7f, metal);
+        }
+        pen.Ball(head, 2.3f + q.charge * 1.2f, Glow(kit.nStaffGlow, 1, 0.55f + q.charge * 0.4f));
+        tip = body.At(head);
     }
     // Head with a steel cap; the face and nose show which way it looks.
     Pen head{s, body.Turned({1, 0, 0}, q.head, {0, 0, 55})};
     head.Ball({0, 0.6f, 61}, {6.0f, 6.4f, 6.8f}, P(M_Skin, 2));
     head.Ball({0, -1.2f, 62}, {6.5f, 5.9f, 6.2f}, P(M_Hair, 2));
-    head.Ball({0, -0.6f, 64.8f}, {7.0f, 7.0f, 4.6f}, P(M_Metal, 2));
+    if (kit.bHood) {  // a hood in the tunic's cloth, so a class tint colours both alike
+        head.Ball({0, -1.6f, 63}, {7.4f, 7.0f, 6.9f}, P(M_Tunic, 2));
+        head.Limb({0, -5, 65}, {0, -9.5f, 59}, 2.4f, P(M_Tunic, 2, -0.05f));
+    } else {
+        head.Ball({0, -0.6f, 64.8f}, {7.0f, 7.0f, 4.6f}, P(M_Metal, 2));
+    }
     head.Ball({0, 7.0f, 60}, 1.3f, P(M_Skin, 2));
     for (float side : {-1.0f, 1.0f}) head.Ball({side * 2.4f, 6.0f, 61.6f}, 1.0f, P(M_Dark, 2, -0.2f));
+    return tip;
 }
 
 struct BeastPose {
@@ -323,34 +426,55 @@ struct FigureCanvas {
 };
 FigureCanvas CanvasOf(FigureKind kind)
 {
-    switch (kind) {
-    case FigureKind::Hero: return {64, 96, 32, 82};
-    case FigureKind::Monster: return {80, 80, 40, 62};
-    case FigureKind::Tower: return {96, 128, 48, 114};
-    }
-    return {64, 96, 32, 86};
+    if (kind == FigureKind::Monster) return {80, 80, 40, 62};
+    if (kind == FigureKind::Tower) return {96, 128, 48, 114};
+    return {64, 96, 32, 82};  // the heroes
 }
 
-Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame)
+Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame, V3* pTip = nullptr)
 {
     FigureCanvas c = CanvasOf(kind);
     Scene s(c.w, c.h, c.ax, c.ay);
     int n = FigureFrameCount(kind, nAction);
     int f = ((nFrame % n) + n) % n;
-    switch (kind) {
-    case FigureKind::Hero: DrawHero(s, nDir & 7, nAction, f); break;
-    case FigureKind::Monster: DrawBeast(s, nDir & 7, nAction, f); break;
-    case FigureKind::Tower: DrawTower(s, nDir & 7, nAction, f); break;
+    if (IsHeroFigure(kind)) {
+        V3 tip = DrawHero(s, KitOf(kind), nDir & 7, nAction, f);
+        if (pTip) *pTip = tip;
+    } else if (kind == FigureKind::Monster) {
+        DrawBeast(s, nDir & 7, nAction, f);
+    } else {
+        DrawTower(s, nDir & 7, nAction, f);
     }
     return s;
 }
 
 }  // namespace
 
+bool IsHeroFigure(FigureKind kind)
+{
+    return kind == FigureKind::Hero || kind == FigureKind::Archer || kind == FigureKind::Mage ||
+           kind == FigureKind::Priest;
+}
+
 int FigureFrameCount(FigureKind kind, int nAction)
 {
     if (kind == FigureKind::Tower && nAction == static_cast<int>(ArtAction::Walk)) return 0;
+    // Casting and shooting are the heroes' own.
+    if (!IsHeroFigure(kind) && (nAction == static_cast<int>(ArtAction::Cast) || nAction == static_cast<int>(ArtAction::Shoot)))
+        return 0;
     return FrameCountOf(nAction);
+}
+
+bool FigureAttackPoint(FigureKind kind, int nDir, int* pX, int* pY)
+{
+    HeroKit kit = KitOf(kind);
+    if (!IsHeroFigure(kind) || kit.weapon == Gear::Sword) return false;
+    V3 tip{};
+    RenderFigure(kind, kit.weapon == Gear::Bow ? 10 : 9, nDir, kHitFrame, &tip);
+    // The camera's projection, as the scene rasterises: ground depth halves, heights shorten.
+    *pX = static_cast<int>(std::lround(tip.x));
+    *pY = static_cast<int>(std::lround(tip.y * 0.5f - tip.z * 0.8660254f));
+    return true;
 }
 
 std::vector<int> FigureActions(FigureKind kind)

@@ -25,17 +25,20 @@ struct ArtPalette {
 ArtPalette MakeArtPalette();
 
 // Creature actions, numbered as the creature views number them.
-enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8 };
+enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8, Cast = 9, Shoot = 10 };
 
-enum class FigureKind { Hero, Monster, Tower };
+// The hero figures differ by what they carry: the sword and steel cap (Hero), a bow and hood
+// (Archer), a staff and hood (Mage), a staff and the cap (Priest).
+enum class FigureKind { Hero, Monster, Tower, Archer, Mage, Priest };
+bool IsHeroFigure(FigureKind kind);
 
 // Layered parts of a figure; each covers exactly the pixels of the whole figure that belong to it,
 // so drawing body, weapon and head in this order gives the whole figure.
 enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
 constexpr int kFigurePartCount = 3;
 
-// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6); 0 when the figure has no such
-// action (a tower does not walk).
+// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot 6);
+// 0 when the figure has no such action (a tower does not walk).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
 std::vector<int> FigureActions(FigureKind kind);
@@ -44,6 +47,11 @@ std::vector<int> FigureActions(FigureKind kind);
 // wrap; an action the figure lacks gives an empty frame.
 ArtFrame MakeFigureFrame(FigureKind kind, int nAction, int nDir, int nFrame);
 ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, int nFrame);
+
+// Where a hero's weapon delivers, from the anchor in screen pixels (y down), facing nDir at the
+// hit frame of its attack: the bow's upper tip as it looses, the staff's head as it casts. False
+// for the figures that strike with no such point (the sword, beasts, the tower).
+bool FigureAttackPoint(FigureKind kind, int nDir, int* pX, int* pY);
 
 enum class DecorKind { Tree, Rock, Bush, House, Fence, Flag, CampFire, Well };
 constexpr int kDecorKindCount = 8;

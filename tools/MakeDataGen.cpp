@@ -162,7 +162,12 @@ T Named(const Entry& e, const std::string& strKey, std::initializer_list<std::pa
 FigureKind FigureOf(const Entry& e)
 {
     return Named<FigureKind>(e, "figure",
-                             {{"hero", FigureKind::Hero}, {"monster", FigureKind::Monster}, {"tower", FigureKind::Tower}});
+                             {{"hero", FigureKind::Hero},
+                              {"monster", FigureKind::Monster},
+                              {"tower", FigureKind::Tower},
+                              {"archer", FigureKind::Archer},
+                              {"mage", FigureKind::Mage},
+                              {"priest", FigureKind::Priest}});
 }
 
 // Byte writers, little-endian.
@@ -534,10 +539,17 @@ private:
         std::vector<long> dirs = e.List("dirs", 8, {1, 1, 1, 1, 1, 1, 1, 1});
         for (int d = 0; d < 8; ++d) SetI32(r, O::DIRECTIONS + 4 * d, dirs[static_cast<size_t>(d)]);
 
-        // Attack points default to a reach in front of the figure, at mid height, per direction.
+        // Attack points default to where the figure's weapon delivers (a bow's tip, a staff's head),
+        // else to a reach in front of the figure, at mid height, per direction.
         static const int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
         std::vector<long> def;
         for (int d = 0; d < 8; ++d) {
+            int x = 0, y = 0;
+            if (FigureAttackPoint(kind, d, &x, &y)) {
+                def.push_back(x);
+                def.push_back(y);
+                continue;
+            }
             def.push_back(kDx[d] * width / 2);
             def.push_back(kDy[d] * width / 4 - nHeight / 2);
         }

@@ -11,7 +11,8 @@ using namespace tools;
 
 namespace {
 
-const FigureKind kKinds[] = {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower};
+const FigureKind kKinds[] = {FigureKind::Hero,   FigureKind::Monster, FigureKind::Tower,
+                             FigureKind::Archer, FigureKind::Mage,    FigureKind::Priest};
 
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -65,7 +66,9 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         {FigureKind::Hero, 0, 4},    {FigureKind::Hero, 4, 8},    {FigureKind::Hero, 8, 6},
         {FigureKind::Hero, 2, 3},    {FigureKind::Hero, 3, 6},    {FigureKind::Monster, 4, 8},
         {FigureKind::Monster, 3, 6}, {FigureKind::Tower, 4, 0},   {FigureKind::Tower, 0, 4},
-        {FigureKind::Hero, 1, 0},
+        {FigureKind::Hero, 1, 0},    {FigureKind::Hero, 9, 6},    {FigureKind::Hero, 10, 6},
+        {FigureKind::Archer, 10, 6}, {FigureKind::Mage, 9, 6},    {FigureKind::Priest, 4, 8},
+        {FigureKind::Monster, 10, 0}, {FigureKind::Tower, 9, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;
@@ -241,4 +244,26 @@ TEST(ArtGen, FlightMagicsShowTheirColoursAndTheTrailFades)
         EXPECT_LT(now.nBright, last.nBright) << "frame " << f << " dims";
         last = now;
     }
+}
+
+// A shot leaves from the bow's tip and a spell from the staff's head: above the ground, out on
+// the side the hero faces, inside his canvas; a sword has no such point.
+TEST(ArtGen, BowAndStaffFiguresDeliverFromTheirWeaponsTip)
+{
+    for (FigureKind k : {FigureKind::Archer, FigureKind::Mage, FigureKind::Priest}) {
+        const ArtFrame stand = MakeFigureFrame(k, 0, 4, 0);
+        int x[kArtDirections], y[kArtDirections];
+        for (int d = 0; d < kArtDirections; ++d) {
+            ASSERT_TRUE(FigureAttackPoint(k, d, &x[d], &y[d])) << static_cast<int>(k);
+            EXPECT_LT(y[d], -30) << static_cast<int>(k) << " dir " << d << ": held high";
+            EXPECT_GE(stand.nAnchorX + x[d], 0);
+            EXPECT_LT(stand.nAnchorX + x[d], stand.nWidth);
+            EXPECT_GE(stand.nAnchorY + y[d], 0);
+        }
+        EXPECT_GT(x[2], 0) << static_cast<int>(k) << ": facing right";
+        EXPECT_LT(x[6], 0) << static_cast<int>(k) << ": facing left";
+    }
+    int x = 0, y = 0;
+    for (FigureKind k : {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower})
+        EXPECT_FALSE(FigureAttackPoint(k, 2, &x, &y)) << static_cast<int>(k);
 }

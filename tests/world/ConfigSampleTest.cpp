@@ -321,6 +321,44 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
     }
 }
 
+// Each class stands in a look type of its own, worn by its default look, and every skill it
+// holds plays an action that look type has: the Archer shoots, the Mage and the Priest cast.
+TEST_F(ConfigSampleTest, EachClassPlaysItsSkillsActionsOnItsOwnLookType)
+{
+    IResScript* pSkills = g_pResMgr->OpenResScript("Skill.res", 0, nullptr);
+    ASSERT_NE(pSkills, nullptr);
+    const std::vector<int32_t> actorLooks = Column("Actor.cse", 3);
+    ASSERT_GE(actorLooks.size(), static_cast<size_t>(HERO_CLASSES));
+    const struct {
+        int32_t lType, lAction;  // the class's look type and the action its skills play besides 8
+    } want[HERO_CLASSES] = {{0, 8}, {3, 10}, {4, 9}, {5, 9}};
+    std::set<int32_t> weapons;
+    for (int32_t c = 0; c < HERO_CLASSES; ++c) {
+        SCOPED_TRACE("class " + std::to_string(c));
+        const ST_ActorInfo* pActor = m_pMgr->GetActor(c);
+        ASSERT_NE(pActor, nullptr);
+        EXPECT_EQ(pActor->lViewRes, want[c].lType);
+        int32_t lType = -1;
+        ASSERT_TRUE(g_ResLoader.GetLookType(actorLooks[static_cast<size_t>(c)], &lType));
+        EXPECT_EQ(lType, pActor->lViewRes) << "the default look wears the class's look type";
+        weapons.insert(LookParts(actorLooks[static_cast<size_t>(c)]).at(0));
+        std::set<int32_t> played;
+        for (int32_t lSkill : pActor->lSkills) {
+            IResNode* pSkill = pSkills->GetNode(lSkill);
+            ASSERT_NE(pSkill, nullptr) << "skill " << lSkill;
+            for (int i = 0; i < pSkill->GetChildCount(); ++i) {
+                const int lAct = pSkill->GetChild(i)->GetValue("ViewActID", 0);
+                if (lAct <= 0)
+                    continue;
+                played.insert(lAct);
+                EXPECT_TRUE(g_ResLoader.IsTypeActionFlag(lType, lAct)) << "skill " << lSkill << " action " << lAct;
+            }
+        }
+        EXPECT_TRUE(played.count(want[c].lAction)) << "action " << want[c].lAction;
+    }
+    EXPECT_EQ(weapons.size(), 4u) << "sword, bow and the two staves";
+}
+
 // Every sound node plays a file of the VSound pack; the hero hurt sounds and the window
 // script's button click are among them.
 TEST_F(ConfigSampleTest, EverySoundPlaysAFileOfThePack)

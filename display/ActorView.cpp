@@ -99,6 +99,10 @@ void CActorView::InitRes()
     SetSoundIDs(lSounds);
     // After the tables: the walk's periods come from the move delay, not the table.
     LoadLookTypeData();
+    // The parts that give the frame count, so the idle plays the shown look's frames: a draw
+    // puts its frame record back, the count a load there found with it.
+    for (int32_t lPart : VIEW_FRAME_PARTS)
+        LoadPart(lPart);
     StartIdle();
     RestartAction();
     if (m_lStopCount > 0) {
@@ -118,9 +122,16 @@ void CActorView::OnTimer(int nTimerId)
 
 // --- Commands ---
 
+// While a shape shows, the hero's own parts wait in the saved arrays: what it equips meanwhile
+// goes there and shows when the shape ends.
 int32_t CActorView::CmdSetBodyPart(intptr_t lPart, intptr_t lResId)
 {
-    return SetPartRes(static_cast<int32_t>(lPart), static_cast<int32_t>(lResId)) ? 1 : 0;
+    if (!IsShapeChanged())
+        return SetPartRes(static_cast<int32_t>(lPart), static_cast<int32_t>(lResId)) ? 1 : 0;
+    if (static_cast<uintptr_t>(lPart) >= static_cast<uintptr_t>(VIEW_PARTS))
+        return 0;
+    m_lSavePartRes[lPart] = static_cast<int32_t>(lResId);
+    return 1;
 }
 
 int32_t CActorView::CmdSetDefaultBodyPart(intptr_t lPart, intptr_t lResId)
@@ -130,12 +141,22 @@ int32_t CActorView::CmdSetDefaultBodyPart(intptr_t lPart, intptr_t lResId)
 
 int32_t CActorView::CmdSetBodyPartParam(intptr_t lPart, intptr_t lPalShift)
 {
-    return SetPartPal(static_cast<int32_t>(lPart), static_cast<int32_t>(lPalShift)) ? 1 : 0;
+    if (!IsShapeChanged())
+        return SetPartPal(static_cast<int32_t>(lPart), static_cast<int32_t>(lPalShift)) ? 1 : 0;
+    if (static_cast<uintptr_t>(lPart) >= static_cast<uintptr_t>(VIEW_PARTS) || static_cast<uintptr_t>(lPalShift) > 14)
+        return 0;
+    m_bySavePartPal[lPart] = static_cast<uint8_t>(lPalShift);
+    return 1;
 }
 
 int32_t CActorView::CmdSetBodyPartAlpha(intptr_t lPart, intptr_t lAlpha)
 {
-    return SetPartAlpha(static_cast<int32_t>(lPart), static_cast<int32_t>(lAlpha)) ? 1 : 0;
+    if (!IsShapeChanged())
+        return SetPartAlpha(static_cast<int32_t>(lPart), static_cast<int32_t>(lAlpha)) ? 1 : 0;
+    if (static_cast<uintptr_t>(lPart) >= static_cast<uintptr_t>(VIEW_PARTS) || static_cast<uintptr_t>(lAlpha) > 255)
+        return 0;
+    m_bySavePartAlpha[lPart] = static_cast<uint8_t>(lAlpha);
+    return 1;
 }
 
 int32_t CActorView::CmdSetSkillLook(intptr_t lPlace, intptr_t pImage)
@@ -170,7 +191,7 @@ void CActorView::StartAction(int32_t lAction, const SActParam* pParam)
         return;
     m_Frame.lAction = lAction;
     // A shape without the action shows a stand-in, timed by the action asked for.
-    if (IsShapeShown() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, lAction))
+    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, lAction))
         m_Frame.lAction = pParam ? ACT_MISSING_ATTACK : GetIdleAction();
     m_Frame.lFrame = 0;
     UpdateFrameCount();
@@ -205,20 +226,10 @@ void CActorView::OnMoveDelayChanged(int32_t lDelay)
 
 void CActorView::PrepareFrame()
 {
-    if (m_bTurning) {
-        m_Frame.lAction = m_lTurnAction;
-        m_Frame.lFrame = m_lTurnFrame;
-        if (--m_lTurnDir < 0)
-            m_lTurnDir = VIEW_DIRS - 1;
-        m_lFacing = m_lTurnDir;
-        m_Frame.lDir = m_lTurnDir;
-    }
-    if (IsShapeShown() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
+    m_Frame = PrepareShownFrame();
+    // After the freeze too: a frozen action the shape lacks would draw nothing at all.
+    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
         m_Frame.lAction = GetIdleAction();
-    if (m_lStopCount > 0) {
-        m_Frame.lAction = m_lStopAction;
-        m_Frame.lFrame = m_lStopFrame;
-    }
 }
 
 void CActorView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, ICanvas* pOutline, RECT* pBox)
@@ -382,7 +393,7 @@ void CActorView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, 
         return;
     const SViewFrame saved = m_Frame;
     m_Frame = frame;
-    if (IsShapeShown() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
+    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
         m_Frame.lAction = GetIdleAction();
     uint8_t byOrder[FRAMESORT_MAX_PARTS];
     const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,

@@ -22,6 +22,7 @@ public:
     // The data starts with the look type.
     bool OnCreateItem(const void* pData, int32_t lLen) override;
     int32_t GetCID() override { return CID; }
+    // After creation and after each shape change: the shown look type's tables and data.
     void InitRes() override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     void DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
@@ -58,10 +59,8 @@ public:
     static void ReleaseItemBase();
 
 private:
-    // While a shape is shown the frame record holds the shape's look type.
-    bool IsShapeShown() const { return m_Frame.lLookType != m_lBaseLookType; }
-    // What is drawn instead of the view's own action and frame: the spin, an action the shape
-    // lacks, the frozen frame. The caller saves the frame record and puts it back.
+    // What is drawn instead of the view's own action and frame: the spin, the frozen frame, an
+    // action the shape lacks. The caller saves the frame record and puts it back.
     void PrepareFrame();
     // The parts in drawing order at p; with an outline canvas each frame is also drawn there,
     // centred as the screen's middle stands for p, and the box grows by its rectangle.

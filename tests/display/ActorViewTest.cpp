@@ -2,7 +2,9 @@
 // the body in the look type's order, the HP bar, the highlight outline and the skill icons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "display/ActorView.h"
 #include "display/BasicMgr.h"
 #include "display/Magic.h"
+#include "display/StaticObjEx.h"
 #include "engine/Canvas.h"
 #include "tests/support/ActorViewKit.h"
 #include "tests/support/TestEnv.h"
@@ -460,6 +463,199 @@ TEST_F(ActorViewDrawTest, HighlightedHeroScreenshot)
     EXPECT_GT(std::filesystem::file_size(strPath), 54u);
     delete pShown;
     delete pPlain;
+}
+
+// Heroes under statuses: shapes, spins, freezes, tints, alphas and afterimages as they are drawn.
+class ActorStatusTest : public ActorViewDrawTest {
+protected:
+    static constexpr int32_t SHAPE_PART = 604;  // only action 1, colour 30 + frame
+    static constexpr int32_t LOOK_SMALL = 3001, LOOK_CAPE = 3002, LOOK_IDLE_ONLY = 3003;
+    static constexpr int32_t ST_SHAPE = 81, ST_TINT = 82, ST_ALPHA = 83, ST_FREEZE = 84, ST_CAPE_SHAPE = 85,
+                             ST_AFTERIMAGE = 86, ST_SPIN = 87, ST_IDLE_SHAPE = 88;
+
+    bool LoadStatusData()
+    {
+        AddActionPart(SHAPE_PART, {{1, FRAMES}}, 8, 12, 30);
+        AddShapeLook(LOOK_SMALL, 2, SMALL_BODY);
+        AddShapeLook(LOOK_CAPE, 2, CAPE);
+        AddShapeLook(LOOK_IDLE_ONLY, 1, SHAPE_PART);
+        const std::pair<int32_t, const char*> nodes[] = {
+            {ST_SHAPE, "Status_ChangeShap = 3001, 3"}, {ST_TINT, "Status_ChangePal = 2"},
+            {ST_ALPHA, "Status_Alpha = 100"},          {ST_FREEZE, "Status_Stop = 1"},
+            {ST_CAPE_SHAPE, "Status_ChangeShap = 3002, 4"}, {ST_AFTERIMAGE, "Status_bNeedShadow = 1"},
+            {ST_SPIN, "Status_Turn = 2, 3"},           {ST_IDLE_SHAPE, "Status_ChangeShap = 3003, 5"},
+        };
+        for (const auto& [lId, szProps] : nodes)
+            AddStatusView(lId, szProps);
+        return LoadActorData();
+    }
+
+    static void Show(CCreatureView* pView, bool bAdd, int32_t lId)
+    {
+        pView->OnCommand(ViewCmd::ShowStatus, bAdd ? 1 : 0, lId);
+    }
+
+    // The colour drawn inside the body, whose frames are at (90, 130).
+    uint16_t BodyColour(HeroView* pView)
+    {
+        ClearCanvas();
+        pView->Draw(m_pCanvas, ANCHOR, 0);
+        return Pixel(93, 135);
+    }
+
+    const std::vector<uint16_t> m_Pal = test::MakePalette(64);
+};
+
+TEST_F(ActorStatusTest, EquipmentChangedWhilePolymorphedShowsWhenTheShapeEnds)
+{
+    ASSERT_TRUE(LoadStatusData());
+    enum What { RES, PAL, ALPHA };
+    struct Case {
+        const char* szName;
+        int32_t lCmd;
+        intptr_t lPart, lValue;
+        int32_t lResult;
+        What what;
+        int32_t lCheckPart, lShaped, lAfter;
+    };
+    const Case cases[] = {
+        {"a new body piece", ViewCmd::SetBodyPart, 3, CAPE, 1, RES, 3, SMALL_BODY, CAPE},
+        {"a piece the shape does not list", ViewCmd::SetBodyPart, 7, CAPE, 1, RES, 7, 0, CAPE},
+        {"a palette shift", ViewCmd::SetBodyPartParam, 3, 2, 1, PAL, 3, 0, 2},
+        {"an alpha", ViewCmd::SetBodyPartAlpha, 3, 120, 1, ALPHA, 3, 0, 120},
+        {"a part past 21 is refused", ViewCmd::SetBodyPart, 22, CAPE, 0, RES, 3, SMALL_BODY, HERO_BODY},
+        {"a shift past 14 is refused", ViewCmd::SetBodyPartParam, 3, 15, 0, PAL, 3, 0, 0},
+        {"an alpha past 255 is refused", ViewCmd::SetBodyPartAlpha, 3, 256, 0, ALPHA, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        HeroView* pView = ShownHero(HERO_BODY);
+        auto value = [&] {
+            return c.what == RES ? pView->GetPartRes(c.lCheckPart)
+                                 : c.what == PAL ? pView->PartPal(c.lCheckPart) : pView->PartAlpha(c.lCheckPart);
+        };
+        Show(pView, true, ST_SHAPE);
+        ASSERT_TRUE(pView->IsShapeChanged());
+        EXPECT_EQ(pView->OnCommand(c.lCmd, c.lPart, c.lValue), c.lResult);
+        EXPECT_EQ(value(), c.lShaped) << "the shape stays as it is";
+        EXPECT_EQ(pView->GetViewFrame().lLookType, 2);
+        Show(pView, false, ST_SHAPE);
+        EXPECT_FALSE(pView->IsShapeChanged());
+        EXPECT_EQ(value(), c.lAfter) << "the hero's own, as changed meanwhile";
+        EXPECT_EQ(pView->GetViewFrame().lLookType, 0);
+        delete pView;
+    }
+
+    // As drawn: the shape's small body while it lasts, the cape put on meanwhile after it.
+    HeroView* pView = ShownHero(HERO_BODY);
+    Show(pView, true, ST_SHAPE);
+    pView->OnCommand(ViewCmd::SetBodyPart, 3, CAPE);
+    EXPECT_EQ(BodyColour(pView), m_Pal[2]);
+    EXPECT_EQ(Pixel(96, 140), test::BACK) << "the small body, not the hero's";
+    Show(pView, false, ST_SHAPE);
+    EXPECT_EQ(BodyColour(pView), m_Pal[20]);
+    delete pView;
+
+    // The idle plays the frames of the look shown.
+    pView = ShownHero(HERO_BODY);
+    EXPECT_EQ(pView->GetFrameCount(), FRAMES);
+    Show(pView, true, ST_SHAPE);
+    EXPECT_EQ(pView->GetFrameCount(), 1);
+    Show(pView, false, ST_SHAPE);
+    EXPECT_EQ(pView->GetFrameCount(), FRAMES);
+    delete pView;
+}
+
+TEST_F(ActorStatusTest, SpinAndFreezeShowOnAHero)
+{
+    ASSERT_TRUE(LoadStatusData());
+    struct Case {
+        const char* szName;
+        std::vector<int32_t> statuses;
+        int32_t lAction;                 // started first, with frame 2
+        uint16_t wShown;                 // colour index drawn
+        std::vector<int32_t> facings;  // after each of three draws; empty: it does not turn
+    };
+    const Case cases[] = {
+        {"a spin shows its action and frame, one direction less each draw", {ST_SPIN}, 0, 2 + 3, {7, 6, 5}},
+        {"a freeze holds the frame it caught", {ST_FREEZE}, 0, 2 + 2, {}},
+        {"the freeze wins over the spin, which still turns", {ST_SPIN, ST_FREEZE}, 0, 2 + 2, {7, 6, 5}},
+        {"frozen on an action the shape lacks: the shape's idle at that frame", {ST_FREEZE, ST_IDLE_SHAPE}, 2,
+         30 + 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        HeroView* pView = ShownHero(HERO_BODY);
+        pView->StartAction(c.lAction, nullptr);
+        pView->SetCurFrame(2);
+        for (int32_t lId : c.statuses)
+            Show(pView, true, lId);
+        Ticks(2);
+        std::vector<int32_t> facings;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(BodyColour(pView), m_Pal[c.wShown]) << "draw " << i;
+            facings.push_back(pView->GetFacing());
+        }
+        if (c.facings.empty())
+            EXPECT_EQ(facings, (std::vector<int32_t>{0, 0, 0}));
+        else
+            EXPECT_EQ(facings, c.facings);
+        for (int32_t lId : c.statuses)
+            Show(pView, false, lId);
+        EXPECT_EQ(pView->GetStopCount(), 0);
+        EXPECT_FALSE(pView->IsTurning());
+        delete pView;
+    }
+}
+
+TEST_F(ActorStatusTest, StatusLooksScreenshot)
+{
+    ASSERT_TRUE(LoadStatusData());
+    struct Cell {
+        const char* szName;
+        int32_t lStatus;  // 0: none
+    };
+    const Cell cells[] = {{"plain", 0},          {"tint", ST_TINT},         {"alpha", ST_ALPHA},
+                          {"freeze", ST_FREEZE}, {"shape", ST_CAPE_SHAPE},  {"afterimage", ST_AFTERIMAGE},
+                          {"spin", ST_SPIN}};
+    constexpr int N = static_cast<int>(std::size(cells));
+    constexpr int CELL_W = SCREEN_W / N;
+    constexpr int CELL_H = 80;
+    std::vector<HeroView*> views;
+    for (const Cell& c : cells) {
+        HeroView* pView = ShownHero(HERO_BODY);
+        pView->SetCurFrame(2);
+        if (c.lStatus != 0)
+            Show(pView, true, c.lStatus);
+        views.push_back(pView);
+    }
+    Ticks(4);  // the idle moves on; the afterimage timer leaves a copy
+    auto* pAfterimage = dynamic_cast<CStaticObjEx*>(m_Items.m_pLast);
+    ASSERT_NE(pAfterimage, nullptr);
+    m_pCanvas->Fill(0x4208, nullptr);
+    for (int i = 0; i < N; ++i) {
+        const POINT pt{CELL_W * i + CELL_W / 2 + 4, 60};
+        if (cells[i].lStatus == ST_AFTERIMAGE)
+            pAfterimage->Draw(m_pCanvas, POINT{pt.x - 8, pt.y}, 0);
+        views[static_cast<size_t>(i)]->Draw(m_pCanvas, pt, 0);
+    }
+    std::vector<std::vector<uint16_t>> shots(N);
+    for (int i = 0; i < N; ++i) {
+        SCOPED_TRACE(cells[i].szName);
+        for (int y = 0; y < CELL_H; ++y)
+            for (int x = 0; x < CELL_W; ++x)
+                shots[static_cast<size_t>(i)].push_back(Pixel(CELL_W * i + x, y));
+        const std::vector<uint16_t>& shot = shots[static_cast<size_t>(i)];
+        EXPECT_TRUE(std::any_of(shot.begin(), shot.end(), [](uint16_t w) { return w != 0x4208; })) << "not blank";
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(shot, shots[static_cast<size_t>(j)]) << "same as " << cells[j].szName;
+    }
+    const std::string strPath = (std::filesystem::path(test::OutputFolder()) / "statuses.bmp").string();
+    EXPECT_TRUE(m_pCanvas->SaveToFile(strPath.c_str()));
+    EXPECT_GT(std::filesystem::file_size(strPath), 54u);
+    for (HeroView* pView : views)
+        delete pView;
+    Ticks(60);  // the afterimages fade out and go
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "display/ActorView.h"
@@ -79,8 +80,11 @@ public:
     void ShowLookType(int32_t lType)
     {
         m_Frame.lLookType = lType;
+        m_bShapeChanged = lType != m_lBaseLookType ? TRUE : FALSE;
         InitRes();
     }
+    int32_t PartPal(int32_t lPart) const { return m_byPartPal[lPart]; }
+    int32_t PartAlpha(int32_t lPart) const { return m_byPartAlpha[lPart]; }
     void SetFlying() { m_bFlying = TRUE; }
     void SetStatusAlpha(uint8_t byAlpha) { m_byAlpha = byAlpha; }
     void AttachForTest(IAttachObj* pObj) { m_AttachList.push_back(pObj); }
@@ -195,9 +199,25 @@ protected:
             e.rowNumbers.assign(static_cast<size_t>(e.byActions) * e.byDirections * e.byFrames, 0);
         }
         m_ScriptFs.Add("FrameSort.Dat", WriteFrameSortFile(sorts));
-        m_dir.Write("Script/Creature.rcf", Str(kx::WriteResTable({{0, {}, {{0, {}, types}}}})));
+        std::vector<kx::SResTableItem> creatures{{0, {}, {{0, {}, types}}}};
+        creatures.insert(creatures.end(), CreatureViewTest::m_Looks.begin(), CreatureViewTest::m_Looks.end());
+        m_dir.Write("Script/Creature.rcf", Str(kx::WriteResTable(creatures)));
         m_dir.Write("Script/BodyPart.rcf", Str(kx::WriteResTable(m_PartRecs)));
         return g_ResLoader.LoadAllData();
+    }
+
+    // A look a shape can take: its look type, then part 3's sprite group.
+    void AddShapeLook(int32_t lLook, int32_t lType, int32_t lPart3)
+    {
+        CreatureViewTest::m_Looks.push_back(
+            {static_cast<uint32_t>(lLook), Ints({lType}), {{0, {3}, {{0, Ints({lPart3}), {}}}}}});
+    }
+
+    // A StatusView.res node; strProps holds "key = value" lines.
+    void AddStatusView(int32_t lId, const std::string& strProps)
+    {
+        const std::string strId = std::to_string(lId);
+        m_strStatusViewRes += "S" + strId + " #" + strId + " {\n" + strProps + "\n}\n";
     }
 
     // A hero of look type 0 wearing the body as part 3, on the map at (10, 10), its hits

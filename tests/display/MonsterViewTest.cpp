@@ -261,6 +261,20 @@ TEST_F(MonsterViewTest, RunningAttackAskedAgainDeliversOneOwedHitAndEndsAfterIts
     delete pView;
 }
 
+TEST_F(MonsterViewTest, AttackPeriodFollowsTheAttackSpeedAndNoSpeedCountsAsNormal)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{1000, 40}, {2000, 20}, {0, 40}, {-5, 40}, {1000000, 1}};
+    for (const auto& [lSpeed, lPeriod] : cases) {
+        SCOPED_TRACE(lSpeed);
+        CMonsterView* pView = NewMonster();
+        pView->SetItemPropNum(ViewProp::AttackSpeed, lSpeed);
+        const SActParam attack = Attack(1);
+        pView->StartAction(8, &attack);
+        EXPECT_EQ(pView->GetActionPeriod(), lPeriod);
+        delete pView;
+    }
+}
+
 TEST_F(MonsterViewTest, WalkPeriodIsTheMoveDelayKeptWithin80To120ForBothWalks)
 {
     CMonsterView* pView = NewMonster();

@@ -4,6 +4,7 @@
 #include "display/ActorView.h"
 #include "display/AniObj.h"
 #include "display/Magic.h"
+#include "display/MonsterView.h"
 #include "display/MapItemHost.h"
 #include "display/ResLoader.h"
 #include "display/StaticObj.h"
@@ -182,6 +183,8 @@ CMapItem* CBasicMgr::NewItem(int32_t lCID)
         return new CStaticObjUI;
     case CID_ANI_UI:
         return new CAniObjDiscreteUI;
+    case CID_MONSTER_VIEW:
+        return new CMonsterView;
     case CID_ACTOR_VIEW:
         return new CActorView;
     default:

@@ -116,7 +116,7 @@ TEST_F(BasicMgrTest, UnknownClassIdsAndFailedCreationsGiveNullWithTheirLine)
 {
     ASSERT_TRUE(LoadData());
     const int32_t lData = 20;
-    for (int32_t lCID : {0, 4, 13, -1}) {
+    for (int32_t lCID : {0, 13, -1}) {
         EXPECT_EQ(g_pBasicMgr->NewItem(lCID), nullptr);
         EXPECT_EQ(g_pBasicMgr->CreateItem(lCID, &lData, sizeof(lData)), nullptr);
         EXPECT_TRUE(Logged("CBasicMgr::CreateItem(buf), pItem(CID=" + std::to_string(lCID) + ") == NULL"));

@@ -186,7 +186,7 @@ TEST_F(MonsterTest, AMonsterWithoutItsRecordOrItsViewIsNotMade)
     EXPECT_EQ(MakeMonster(999), nullptr);
     // 找不到怪物配置信息
     EXPECT_TRUE(HasError("CMonster::Create, \xd5\xd2\xb2\xbb\xb5\xbd\xb9\xd6\xce\xef\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, Monster=999!"));
-    g_pBasicMgr->SetCreatureViewClass(CID_MONSTER_VIEW, nullptr);
+    g_pBasicMgr->SetCreatureViewClass(CID_MONSTER_VIEW, []() -> CMapItem* { return nullptr; });
     EXPECT_EQ(MakeMonster(PLAIN), nullptr);
     // 创建地图物件失败
     EXPECT_TRUE(HasError("CMonster::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc, Name=Plain!"));

@@ -1,0 +1,49 @@
+// The view of a monster: its body comes whole from its look (look type, 22 parts with their
+// palette shifts and alphas). It plays its actions through the monster action states and draws
+// like the hero view, without HP bar, outline or skill icons; the body-part and skill-icon
+// commands are refused.
+#pragma once
+#include <cstdint>
+
+#include "display/CreatureView.h"
+#include "display/MstState.h"
+
+class CMonsterView : public CCreatureView, public CMstStateMachine {
+public:
+    static constexpr int32_t CID = 4;
+
+    CMonsterView();
+    ~CMonsterView() override;
+
+    // --- CMapItem ---
+    // The data starts with the look id.
+    bool OnCreateItem(const void* pData, int32_t lLen) override;
+    int32_t GetCID() override { return CID; }
+    void InitRes() override;
+    void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
+    void DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
+
+    // Timers 2 and 3 go to the action states, whose death may delete the view; the others to
+    // the base.
+    void OnTimer(int nTimerId) override;
+
+    // --- Actions ---
+    void StartAction(int32_t lAction, const SActParam* pParam) override;
+    bool IsInAction(int32_t lAction) override;
+    void RestartAction() override;
+    int32_t GetActionPeriod() override;
+    void OnMoveDelayChanged(int32_t lDelay) override;
+    void DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
+                     uint8_t byAlpha) override;
+
+    int32_t GetLookID() const { return m_lLookID; }
+
+private:
+    // The frame to draw: the spin and freeze of the statuses, and an action the look type
+    // lacks shown as the idle one.
+    SViewFrame ShownFrame();
+    // The parts of the frame record in the look type's order at p. An afterimage draws them
+    // with its own alpha, the plain palette and no emitters.
+    void DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, bool bAfterimage, uint8_t byAlpha);
+    void DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder);
+};

@@ -550,8 +550,10 @@ XCursor* XDesktop::GetCursor(int nIndex) const
 
 void XDesktop::PostMessage(UINT uMsg, XControlBase* pCtrl, intptr_t nParam)
 {
-    // Queued twice, a control would be destroyed twice.
-    if (pCtrl && IsQueued(pCtrl))
+    // Queued twice, a control would be destroyed twice, or do its late work twice.
+    if (pCtrl && std::any_of(m_Deferred.begin(), m_Deferred.end(), [pCtrl, uMsg](const SDeferred& entry) {
+            return entry.pCtrl == pCtrl && entry.uMsg == uMsg;
+        }))
         return;
     m_Deferred.push_back(SDeferred{uMsg, pCtrl, nParam});
     if (m_hWnd)
@@ -570,8 +572,13 @@ void XDesktop::RunDeferred()
     while (!m_Deferred.empty()) {
         const SDeferred entry = m_Deferred.front();
         m_Deferred.erase(m_Deferred.begin());
-        if (entry.pCtrl)
+        if (!entry.pCtrl)
+            continue;
+        // Other messages are work a control put off until its input handler was over.
+        if (entry.uMsg == WM_NULL)
             entry.pCtrl->Destroy();
+        else
+            entry.pCtrl->OnMessage(entry.uMsg, 0, static_cast<LPARAM>(entry.nParam));
     }
 }
 

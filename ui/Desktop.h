@@ -124,8 +124,9 @@ public:
     IBitmap* SetScrollBarImage(IBitmap* pImage);
     IBitmap* GetScrollBarImage() const { return m_pScrollBarImage; }
 
-    // The deferred queue: the entry's control is destroyed at the desktop's next message. A
-    // control queued already is not queued again, and a control that dies leaves the queue.
+    // The deferred queue, run at the desktop's next message: a WM_NULL entry destroys its
+    // control, any other message goes to the control's OnMessage. A control queued already with
+    // the message is not queued again, and a control that dies leaves the queue.
     void PostMessage(UINT uMsg, XControlBase* pCtrl, intptr_t nParam);
     void RunDeferred();
     bool IsQueued(const XControlBase* pCtrl) const;

@@ -19,6 +19,7 @@
 #include "ui/Desktop.h"
 #include "ui/FontCreate.h"
 #include "ui/GeneralWnd.h"
+#include "ui/HtmlView.h"
 #include "ui/ImageLoader.h"
 #include "ui/ItemContainer.h"
 #include "ui/Label.h"
@@ -47,7 +48,7 @@ const XWndType* const WND_TYPES[] = {
     &WND_TYPE_WINDOW,       &WND_TYPE_GENERAL,      &WND_TYPE_CONTROL,     &g_wndTypeButton,
     &g_wndTypeLabel,        &g_wndTypeRadio,        &g_wndTypeRadioGroup,  &g_wndTypeCheckBox,
     &g_wndTypeEdit,         &g_wndTypeSlideBar,     &g_wndTypeScrollBar,    &g_wndTypeProgressBar, &g_wndTypeStaticBitmap,
-    &g_wndTypeAnimate,      &g_wndTypeItemContainer, &g_wndTypeListBox,      &g_wndTypeLinkText,    &g_wndTypeToolTip,
+    &g_wndTypeAnimate,      &g_wndTypeItemContainer, &g_wndTypeHtmlView,     &g_wndTypeListBox,      &g_wndTypeLinkText,    &g_wndTypeToolTip,
     &g_wndTypeStateButton,
     &g_wndTypeTalk,         &g_wndTypeChat,
 };

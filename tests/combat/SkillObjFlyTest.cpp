@@ -541,8 +541,8 @@ protected:
 
 TEST_F(SkillObjFlyShotTest, VolleyBoltAndChainInMidFlightShowWhereTheyAre)
 {
-    constexpr int32_t kNear = 40;        // a flight's magic is drawn within this of its point
-    constexpr int32_t kChainWidth = 8;   // a bead is drawn within this of the chain's line
+    constexpr int32_t kNear = 40;  // a flight's magic is drawn within this of its point
+    constexpr int32_t kChainWidth = 8;  // a bead is drawn within this of the chain's line
     constexpr int32_t kChainStretch = 20;  // beads lie 10 apart: every stretch this long shows one
     ASSERT_NE(g_ResLoader.GetMagicNode(CHAIN_MAGIC), nullptr) << "the sample packs have the chain's bead";
     test::TestCreature* pFront = Monster(CASTER_TILE.x + 7);

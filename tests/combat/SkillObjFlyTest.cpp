@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "display/Magic.h"
 #include "display/RadialMake.h"
 #include "display/ResLoader.h"
+#include "display/ViewCmd.h"
 #include "map/MapMgr.h"
 #include "tests/combat/SkillKit.h"
 #include "tests/support/BattleScreen.h"
@@ -26,9 +28,14 @@ using skill_test::SkillTest;
 
 constexpr int32_t LINE_ID = 5201;
 constexpr int32_t TRACK_ID = 5202;
+constexpr int32_t PULL_ID = 5203;
 constexpr int32_t FLIGHT_MAGIC = 90018;
+constexpr int32_t CHAIN_MAGIC = 90016;
 constexpr POINT CASTER_TILE{90, 95};
 constexpr int32_t ROW = CASTER_TILE.y;
+// A hook thrown along another row, clear of the other flights.
+constexpr POINT HOOKER_TILE{CASTER_TILE.x + 6, ROW + 4};
+constexpr POINT HOOKED_TILE{CASTER_TILE.x, ROW + 4};
 // Long enough for any flight here to end, off-screen included.
 constexpr uint32_t FLIGHT_MAX_MS = 20000;
 
@@ -112,14 +119,15 @@ protected:
     // which the object is deleted as the skill would.
     ISkillObj* Fire(const ST_SkillObjInfo& info, const SActAttackData& rec)
     {
-        const int32_t lID = info.lParam[SKILL_OBJ_PARAM_TYPE] == 2 ? TRACK_ID : LINE_ID;
+        const int32_t lType = info.lParam[SKILL_OBJ_PARAM_TYPE];
+        const int32_t lID = lType == 2 ? TRACK_ID : (lType == 5 ? PULL_ID : LINE_ID);
         m_pMgr->SetSkillObjInfo(lID, info);
         ISkillObj* pObj = m_pMgr->CreateSkillObj(lID);
         EXPECT_NE(pObj, nullptr) << "the Type has its class";
         if (!pObj)
             return nullptr;
         CSkillHitRecord hit;
-        hit.m_lAttackerUID = m_pCaster->GetUID();
+        hit.m_lAttackerUID = rec.lCasterUID;
         hit.m_llDamage = 30;
         if (!pObj->Start(&rec, &hit)) {
             IMapThing::Destroy(pObj);
@@ -472,8 +480,10 @@ TEST_F(SkillObjFlyTest, ProjectileDeletedInFlightTakesItsFlightsWithIt)
 namespace {
 
 // A volley and a bolt in mid-flight on Battle01 between a hero and two monsters wearing their
-// looks, saved for a person to look at. Each flight's magic shows where its world point says:
-// the picture differs there from the same scene once the flights are gone.
+// looks, and on another row a hook's chain part grown from a second hero to a third monster,
+// saved for a person to look at. Each flight's magic shows where its world point says, and the
+// chain lies along the way from hooker to hooked: the picture differs there from the same scene
+// once the flights are gone.
 class SkillObjFlyShotTest : public SkillObjFlyTest {
 protected:
     void SetUp() override
@@ -529,13 +539,19 @@ protected:
     ICanvas* m_pScreen = nullptr;
 };
 
-TEST_F(SkillObjFlyShotTest, VolleyAndBoltInMidFlightShowWhereTheyAre)
+TEST_F(SkillObjFlyShotTest, VolleyBoltAndChainInMidFlightShowWhereTheyAre)
 {
     constexpr int32_t kNear = 40;  // a flight's magic is drawn within this of its point
+    constexpr int32_t kChainWidth = 8;  // a bead is drawn within this of the chain's line
+    constexpr int32_t kChainStretch = 20;  // beads lie 10 apart: every stretch this long shows one
+    ASSERT_NE(g_ResLoader.GetMagicNode(CHAIN_MAGIC), nullptr) << "the sample packs have the chain's bead";
     test::TestCreature* pFront = Monster(CASTER_TILE.x + 7);
     test::TestCreature* pUpper = Monster(CASTER_TILE.x + 7, ROW - 2);
-    ASSERT_TRUE(pFront && pUpper);
-    for (test::TestCreature* p : {m_pCaster, pFront, pUpper})
+    test::TestCreature* pHooker = Crt(ThingKind::Actor, HOOKER_TILE);
+    test::TestCreature* pHooked = Monster(HOOKED_TILE.x, HOOKED_TILE.y);
+    ASSERT_TRUE(pFront && pUpper && pHooker && pHooked);
+    const std::initializer_list<test::TestCreature*> figures{m_pCaster, pFront, pUpper, pHooker, pHooked};
+    for (test::TestCreature* p : figures)
         Dress(p);
     Tick(700);  // faded in
 
@@ -546,11 +562,19 @@ TEST_F(SkillObjFlyShotTest, VolleyAndBoltInMidFlightShowWhereTheyAre)
     bolt.lParam[SkillObjParam::Fly_BeginType] = 3;
     m_pCaster->GetTestView()->SetAttPt(3, POINT{20, -90});
     auto* pBolt = dynamic_cast<CSkillObjFlyTrack*>(Fire(bolt, Attack(pUpper->GetUID(), {CASTER_TILE.x + 7, ROW - 2})));
-    ASSERT_TRUE(pVolley && pBolt);
-    const int32_t lVolley = pVolley->GetUID(), lBolt = pBolt->GetUID();
-    Tick(60);  // a couple of columns out, short of the monsters
+    ST_SkillObjInfo hook;
+    hook.lParam[SKILL_OBJ_PARAM_TYPE] = 5;
+    SActAttackData hookRec = Attack(pHooked->GetUID(), HOOKED_TILE, 0);
+    hookRec.lCasterUID = pHooker->GetUID();
+    hookRec.ptCasterTile = HOOKER_TILE;
+    ISkillObj* pHook = Fire(hook, hookRec);
+    ASSERT_TRUE(pVolley && pBolt && pHook);
+    const int32_t lVolley = pVolley->GetUID(), lBolt = pBolt->GetUID(), lHook = pHook->GetUID();
+    Tick(60);  // a couple of columns out, short of the monsters; the chain part of the way
     ASSERT_NE(Thing(lVolley), nullptr);
     ASSERT_NE(Thing(lBolt), nullptr);
+    ASSERT_NE(Thing(lHook), nullptr);
+    EXPECT_EQ(pHooked->GetTestView()->GetTile().x, HOOKED_TILE.x) << "not pulled before the chain reaches it";
 
     std::vector<POINT> vecAt;
     for (int32_t i = 0; i < pVolley->GetFlightNum(); ++i)
@@ -563,18 +587,31 @@ TEST_F(SkillObjFlyShotTest, VolleyAndBoltInMidFlightShowWhereTheyAre)
         const POINT pt = g_pMapMgr->WorldToScreen(pFlight->GetCurPos());
         vecAt.push_back(POINT{pt.x, pt.y + pFlight->GetMagic()->GetDrawOffset().y});
     }
-    DrawFrame({m_pCaster, pFront, pUpper});
+    // The chain runs from the hooker's feet to the hooked one's body, as high as it stands.
+    POINT ptChainFrom{0, 0}, ptChainTo{0, 0};
+    pHooker->GetTestView()->GetRealWorld(ptChainFrom);
+    pHooked->GetTestView()->GetRealWorld(ptChainTo);
+    ptChainTo.y -= pHooked->GetTestView()->GetItemPropNum(ViewProp::Height);
+    ptChainFrom = g_pMapMgr->WorldToScreen(ptChainFrom);
+    ptChainTo = g_pMapMgr->WorldToScreen(ptChainTo);
+    const double dx = ptChainTo.x - ptChainFrom.x, dy = ptChainTo.y - ptChainFrom.y;
+    const double dChainLength = std::sqrt(dx * dx + dy * dy);
+    ASSERT_GT(dChainLength, 100.0);
+
+    DrawFrame(figures);
     EXPECT_TRUE(m_pScreen->SaveToFile((std::string(test::OutputFolder()) + "/flights.bmp").c_str()));
     const std::vector<uint16_t> flying = Grab();
     EXPECT_GT(std::count_if(flying.begin(), flying.end(), [&](uint16_t w) { return w != flying[0]; }), 10000)
         << "not blank";
 
+    IMapThing::Destroy(pHook);  // as the scene sweeps it: the chain goes with it, nobody is pulled
     ASSERT_LT(TickUntilGone(lVolley), FLIGHT_MAX_MS);
     ASSERT_LT(TickUntilGone(lBolt), FLIGHT_MAX_MS);
-    DrawFrame({m_pCaster, pFront, pUpper});
+    DrawFrame(figures);
     const std::vector<uint16_t> after = Grab();
     const LONG w = g_GlobalSetting.m_lWidth;
     std::vector<int> vecNear(vecAt.size(), 0);
+    std::vector<int> vecStretch(static_cast<size_t>(dChainLength / kChainStretch) + 1, 0);
     int nFar = 0;
     for (size_t i = 0; i < flying.size(); ++i) {
         if (flying[i] == after[i])
@@ -587,10 +624,27 @@ TEST_F(SkillObjFlyShotTest, VolleyAndBoltInMidFlightShowWhereTheyAre)
                 bNear = true;
             }
         }
+        // How far along the chain's line, and how far off it.
+        const double px = pt.x - ptChainFrom.x, py = pt.y - ptChainFrom.y;
+        const double dAlong = (px * dx + py * dy) / dChainLength;
+        const double dOff = std::fabs(px * dy - py * dx) / dChainLength;
+        if (dOff <= kChainWidth && dAlong >= -kChainWidth && dAlong <= dChainLength + kChainWidth) {
+            ++vecStretch[static_cast<size_t>(std::clamp(dAlong, 0.0, dChainLength) / kChainStretch)];
+            bNear = true;
+        }
         nFar += !bNear;
     }
     for (size_t k = 0; k < vecAt.size(); ++k)
         EXPECT_GT(vecNear[k], 20) << "flight " << k << " at " << vecAt[k].x << "," << vecAt[k].y;
+    // From the hooker on, every stretch shows beads up to the chain's tip; none lie beyond it.
+    size_t nGrown = 0;
+    while (nGrown < vecStretch.size() && vecStretch[nGrown] > 0)
+        ++nGrown;
+    for (size_t k = nGrown; k < vecStretch.size(); ++k)
+        EXPECT_EQ(vecStretch[k], 0) << "a bead past the tip, " << k * kChainStretch << " along";
+    const double dGrown = static_cast<double>(nGrown * kChainStretch) / dChainLength;
+    EXPECT_GT(dGrown, 0.25) << "the chain has grown from " << ptChainFrom.x << "," << ptChainFrom.y;
+    EXPECT_LT(dGrown, 0.9) << "but is still short of " << ptChainTo.x << "," << ptChainTo.y;
     // The map's own fires flicker on meanwhile; they are all that may change away from the flights.
     EXPECT_LT(nFar, 200);
 }

@@ -63,10 +63,13 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 // bead or a trail spark is its centre (it is placed where the hit or the flight is); the others
 // stand on the ground. The bead is one link of a chain; the two orbs are the same shining ball in
 // gold (an arrow's) and in ice blue; the trail spark is what a flight leaves behind it, fading.
-enum class MagicKind { Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark };
-constexpr int kMagicKindCount = 9;
+// Stars circle round their centre (lifted onto the head by the magic record); the flame and the
+// shield ring stand on the ground. The status looks loop without a seam from last frame to first.
+enum class MagicKind { Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring };
+constexpr int kMagicKindCount = 12;
 
-// shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5
+// shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
+// flame 6, ring 8
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

@@ -1,5 +1,6 @@
 // Magic of the synthetic art: ground shadows, hit sparks, the heal glow, the fireball, the death
-// puff, the chain's bead, the two orbs of flights and the spark a flight trails.
+// puff, the chain's bead, the two orbs of flights, the spark a flight trails and the looks that
+// statuses carry: stars over a dazed head, flames at a burning creature's feet and a shield ring.
 #include <algorithm>
 #include <cmath>
 
@@ -152,6 +153,73 @@ void DrawTrailSpark(Scene& s, int f)
     }
 }
 
+// Stars circling over a dazed head. Four stars a quarter turn apart, so the eight frames turn
+// the circle by a quarter and the loop has no seam; the stars behind are smaller and dimmer.
+void DrawStars(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    for (int k = 0; k < 4; ++k) {
+        float a = k * kPi / 2 + f * kPi / 16;
+        float depth = std::sin(a);  // 1 in front, -1 behind
+        int sx = cx + static_cast<int>(std::lround(std::cos(a) * 16)), sy = cy + static_cast<int>(std::lround(depth * 5));
+        int arm = depth > 0 ? 3 : 2, lvl = depth > 0 ? 7 : 5;
+        s.Put(sx, sy, M_Gold, lvl, 0);
+        for (int t = 1; t <= arm; ++t) {
+            int l = lvl - t;
+            s.Put(sx + t, sy, M_Gold, l, 0);
+            s.Put(sx - t, sy, M_Gold, l, 0);
+            s.Put(sx, sy + t, M_Gold, l, 0);
+            s.Put(sx, sy - t, M_Gold, l, 0);
+        }
+        if (depth > 0) {
+            s.Put(sx + 1, sy + 1, M_Gold, lvl - 2, 0);
+            s.Put(sx - 1, sy - 1, M_Gold, lvl - 2, 0);
+            s.Put(sx + 1, sy - 1, M_Gold, lvl - 2, 0);
+            s.Put(sx - 1, sy + 1, M_Gold, lvl - 2, 0);
+        }
+    }
+}
+
+// Tongues of fire licking up from the feet: every column's height waves with a phase that
+// comes round after six frames, bright at the root and dark at the tips.
+void DrawFlames(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    float ph = f * 2 * kPi / 6;
+    for (int px = -18; px <= 18; ++px) {
+        float w = 1 - std::fabs(px) / 19.0f;
+        float h = w * (22 + 9 * std::sin(px * 0.55f + ph) + 6 * std::sin(px * 1.3f - 2 * ph + Hash01(px, 31) * 2));
+        for (int py = 0; py < static_cast<int>(h); ++py) {
+            float v = 1 - py / h;
+            // the ring of fire lies on the ground: its root sits lower at the sides
+            int gy = cy + 2 - static_cast<int>(std::lround(std::sqrt(std::max(0.0f, 1 - (px / 19.0f) * (px / 19.0f))) * 4));
+            s.Put(cx + px, gy - py, M_Fire, static_cast<int>(1 + v * 6.5f + (Hash01(px, py, f) - 0.5f)), 0);
+        }
+    }
+}
+
+// A shield ring: a bright band on the ground round the feet and a thin dome over the body whose
+// gleam walks round in eight frames.
+void DrawRing(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    float gleam = f * 2 * kPi / 8;
+    for (int py = -40; py <= 12; ++py)
+        for (int px = -28; px <= 28; ++px) {
+            float gx = px / 26.0f, gy = py / 11.0f, g = std::sqrt(gx * gx + gy * gy);
+            float a = std::atan2(static_cast<float>(py), static_cast<float>(px));
+            float shine = 0.5f + 0.5f * std::cos(a - gleam);
+            if (std::fabs(g - 1) < 0.1f) {
+                s.Put(cx + px, cy + py, M_Water, static_cast<int>(4 + 3 * shine), 0);
+                continue;
+            }
+            // the dome: an ellipse standing on the ground ring, drawn as a dithered edge
+            float dx = px / 25.0f, dy = (py + 16) / 30.0f, d = std::sqrt(dx * dx + dy * dy);
+            if (py < 0 && std::fabs(d - 1) < 0.06f && Bayer(cx + px, cy + py) < 0.35f + 0.5f * shine)
+                s.Put(cx + px, cy + py, M_Water, static_cast<int>(3 + 4 * shine), 0);
+        }
+}
+
 }  // namespace
 
 int MagicFrameCount(MagicKind kind)
@@ -166,6 +234,9 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::ArrowOrb:
     case MagicKind::IceOrb: return 4;
     case MagicKind::TrailSpark: return 5;
+    case MagicKind::Stars:
+    case MagicKind::Ring: return 8;
+    case MagicKind::Flame: return 6;
     }
     return 0;
 }
@@ -215,6 +286,21 @@ ArtFrame MakeMagic(MagicKind kind, int nFrame)
     case MagicKind::TrailSpark: {
         Scene s(20, 20, 10, 8);
         DrawTrailSpark(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::Stars: {
+        Scene s(44, 20, 22, 10);
+        DrawStars(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::Flame: {
+        Scene s(44, 48, 22, 40);
+        DrawFlames(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::Ring: {
+        Scene s(64, 64, 32, 50);
+        DrawRing(s, f);
         return s.Finish(-1);
     }
     }

@@ -334,7 +334,8 @@ private:
                                  {"heal", MagicKind::HealGlow}, {"fireball", MagicKind::Fireball},
                                  {"puff", MagicKind::DeathPuff}, {"bead", MagicKind::Bead},
                                  {"arroworb", MagicKind::ArrowOrb}, {"iceorb", MagicKind::IceOrb},
-                                 {"trail", MagicKind::TrailSpark}});
+                                 {"trail", MagicKind::TrailSpark}, {"stars", MagicKind::Stars},
+                                 {"flame", MagicKind::Flame}, {"ring", MagicKind::Ring}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record
@@ -408,6 +409,19 @@ private:
                 res << "    LoopIndex = " << loop[0] << ", " << loop[1] << "\n";
             }
             if (long s = e->IntIn("sound", 0, 0, kMaxResId - 1)) res << "    SoundID = " << s << "\n";
+            // What a creature carries: 0 loops until the carrier ends it; the height lifts the
+            // magic onto the creature's head or middle; pal shifts its colours (hue, saturation,
+            // lightness).
+            if (e->Has("looptime")) res << "    LoopTime = " << e->IntIn("looptime", 1, 0, 1000) << "\n";
+            if (e->Has("height")) {
+                const std::string& h = e->Need("height");
+                if (h != "full" && h != "half") e->Fail("height is full or half");
+                res << (h == "full" ? "    bAddCrtHeight = 1\n" : "    bAddCrtHalfHeight = 1\n");
+            }
+            if (e->Has("pal")) {
+                std::vector<long> pal = e->List("pal", 3, {0, 0, 0});
+                res << "    PalValue = " << pal[0] << ", " << pal[1] << ", " << pal[2] << "\n";
+            }
             res << "}\n";
         }
         Write("Script/magic.res", res.str());

@@ -1,7 +1,8 @@
 // The sample skill files as the skill manager reads them at start-up, against what they lean on:
 // every skill the hero and monster tables name is served by its key, every status, effect,
 // enhancement, summon, object and trap that a level or an enhancement names is defined, and the
-// objects that fly and throw have samples that show them with the magics and sounds they play.
+// objects that fly and throw have samples that show them with the magics and sounds they play;
+// every status shows through a display node whose magics and shapes are in the packs.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -218,6 +219,36 @@ TEST_F(SkillSampleTest, TheMagicsAndSoundsAnObjectTypePlaysByItselfAreInThePacks
             ASSERT_NE(szSrc, nullptr) << "sound " << lSound;
             EXPECT_TRUE(g_pFileSystem[FS_VSOUND]->Exists(szSrc)) << szSrc;
         }
+    }
+}
+
+// A status whose display node is missing shows nothing at all, and a display whose magic is
+// missing or plays once would drop the look while the status still holds.
+TEST_F(SkillSampleTest, EveryStatusShowsThroughADisplayNodeWhoseMagicsAndShapesAreInThePacks)
+{
+    ASSERT_FALSE(m_statuses.GetStatuses().empty());
+    std::map<int32_t, int32_t> magicOf;  // status-view id -> its magic
+    for (const auto& [lID, info] : m_statuses.GetStatuses()) {
+        IResNode* pNode = g_ResLoader.GetStatusViewNode(info.lLightEffect);
+        ASSERT_NE(pNode, nullptr) << "status " << lID << " names display " << info.lLightEffect;
+        int32_t lMagic = 0, lShape[2] = {0, 0};
+        pNode->GetInt("MagicID", &lMagic, 0);
+        if (lMagic)
+            magicOf[info.lLightEffect] = lMagic;
+        if (pNode->GetIntArray("Status_ChangeShap", lShape, 2) > 0) {
+            int32_t lType = -1;
+            EXPECT_TRUE(g_ResLoader.GetLookType(lShape[0], &lType)) << "display " << info.lLightEffect << " shape " << lShape[0];
+        }
+    }
+    EXPECT_GE(magicOf.size(), 5u) << "the stars, flames, ring, glow and violet stars";
+    for (const auto& [lView, lMagic] : magicOf) {
+        SCOPED_TRACE("display " + std::to_string(lView) + " magic " + std::to_string(lMagic));
+        IResNode* pMagic = g_ResLoader.GetMagicNode(lMagic);
+        ASSERT_NE(pMagic, nullptr);
+        EXPECT_TRUE(g_pFileSystem[FS_VMAGIC]->Exists((std::to_string(lMagic) + ".mfp").c_str()));
+        SViewMagicParams params;
+        CResLoader::ReadViewMagicParams(pMagic, &params);
+        EXPECT_EQ(params.lLoopTime, 0) << "lasts until the status ends it";
     }
 }
 

@@ -207,24 +207,28 @@ TEST(ArtGen, SkillIconsAreOpaqueTilesOfTheirColourWithMarksThatDiffer)
 
 // The flights' magics read at a glance: a warm arrow orb, a blue ice orb, both breathing; a grey
 // chain bead; a trail spark that dims and thins out before it goes.
+// The summed colour of a frame's opaque pixels.
+struct Rgb {
+    long r = 0, g = 0, b = 0;
+    size_t n = 0, nBright = 0;  // opaque pixels; the brightest's red + green + blue
+};
+Rgb ColourOf(const ArtFrame& f)
+{
+    static const ArtPalette pal = MakeArtPalette();
+    Rgb c;
+    for (uint8_t i : f.indices) {
+        if (i == kArtTransparent) continue;
+        const uint16_t v = pal.colors[i];
+        const long r = (v >> 11) * 255 / 31, g = ((v >> 5) & 63) * 255 / 63, b = (v & 31) * 255 / 31;
+        c.r += r, c.g += g, c.b += b, ++c.n;
+        c.nBright = std::max(c.nBright, static_cast<size_t>(r + g + b));
+    }
+    return c;
+}
+
 TEST(ArtGen, FlightMagicsShowTheirColoursAndTheTrailFades)
 {
-    const ArtPalette pal = MakeArtPalette();
-    struct Rgb {
-        long r = 0, g = 0, b = 0;
-        size_t n = 0, nBright = 0;  // opaque pixels; the brightest's red + green + blue
-    };
-    auto colour = [&](const ArtFrame& f) {
-        Rgb c;
-        for (uint8_t i : f.indices) {
-            if (i == kArtTransparent) continue;
-            const uint16_t v = pal.colors[i];
-            const long r = (v >> 11) * 255 / 31, g = ((v >> 5) & 63) * 255 / 63, b = (v & 31) * 255 / 31;
-            c.r += r, c.g += g, c.b += b, ++c.n;
-            c.nBright = std::max(c.nBright, static_cast<size_t>(r + g + b));
-        }
-        return c;
-    };
+    const auto colour = ColourOf;
     for (int f = 0; f < MagicFrameCount(MagicKind::ArrowOrb); ++f) {
         Rgb arrow = colour(MakeMagic(MagicKind::ArrowOrb, f)), ice = colour(MakeMagic(MagicKind::IceOrb, f));
         EXPECT_GT(arrow.r, arrow.b * 3 / 2) << "frame " << f;
@@ -266,4 +270,30 @@ TEST(ArtGen, BowAndStaffFiguresDeliverFromTheirWeaponsTip)
     int x = 0, y = 0;
     for (FigureKind k : {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower})
         EXPECT_FALSE(FigureAttackPoint(k, 2, &x, &y)) << static_cast<int>(k);
+}
+
+// What a status carries reads at a glance and keeps moving while it lasts: golden stars, red
+// flames, a blue shield ring, every frame unlike the one before, the last one included (they loop
+// until the status ends).
+TEST(ArtGen, StatusMagicsShowTheirColoursAndNeverStandStill)
+{
+    struct Case {
+        MagicKind kind;
+        int nFrames;
+        bool (*hue)(const Rgb&);
+    } cases[] = {
+        {MagicKind::Stars, 8, [](const Rgb& c) { return c.r > c.b * 3 / 2 && c.g > c.b * 3 / 2; }},
+        {MagicKind::Flame, 6, [](const Rgb& c) { return c.r > c.g && c.r > c.b * 2; }},
+        {MagicKind::Ring, 8, [](const Rgb& c) { return c.b > c.r * 3 / 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.kind)));
+        ASSERT_EQ(MagicFrameCount(c.kind), c.nFrames);
+        for (int f = 0; f < c.nFrames; ++f) {
+            const ArtFrame now = MakeMagic(c.kind, f), next = MakeMagic(c.kind, (f + 1) % c.nFrames);
+            EXPECT_TRUE(c.hue(ColourOf(now))) << "frame " << f;
+            EXPECT_GT(ColourOf(now).n, 20u) << "frame " << f;
+            EXPECT_NE(now.indices, next.indices) << "frame " << f << " to the next";
+        }
+    }
 }

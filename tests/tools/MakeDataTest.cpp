@@ -539,6 +539,9 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
         // A continued entry is named by its first line.
         {"lifebar 0\npart 5 figure=hero piece=body \\\n    shifts=9\n", "d.txt:2"},
         {"lifebar 0\n\npart 5 figure=hero piece=body \\\n", "d.txt:3"},
+        {"lifebar 0\nmagic 95201 art=stars height=top\n", "d.txt:2"},
+        {"lifebar 0\nmagic 95201 art=ring looptime=-1\n", "d.txt:2"},
+        {"lifebar 0\nmagic 95201 art=flame pal=0,100\n", "d.txt:2"},
     };
     for (const Case& c : cases) {
         test::TempDir desc, out;

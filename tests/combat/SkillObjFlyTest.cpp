@@ -24,7 +24,7 @@
 
 namespace {
 
-using skill_test::SkillTest;
+using skill_test::OwnSkillMgrTest;
 
 constexpr int32_t LINE_ID = 5201;
 constexpr int32_t TRACK_ID = 5202;
@@ -62,20 +62,13 @@ public:
     int m_nAsked = 0;
 };
 
-class SkillObjFlyTest : public SkillTest {
+class SkillObjFlyTest : public OwnSkillMgrTest {
 protected:
     void SetUp() override
     {
-        SkillTest::SetUp();
+        OwnSkillMgrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_pOldMgr = g_pSkillMgr;
-        m_pMgr = std::make_unique<CSkillMgr>();
-        ASSERT_TRUE(StartMgr(*m_pMgr));
-        g_pSkillMgr = m_pMgr.get();
-        MeleeDefaults(m_skill);
-        m_skill.SetParam(SkillParam::GunShotMax, 10);
-        ASSERT_TRUE(m_skill.Init());
         m_pCaster = Crt(ThingKind::Actor, CASTER_TILE);
         ASSERT_NE(m_pCaster, nullptr);
         ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Hit, &m_hits, nullptr, 0));
@@ -86,11 +79,10 @@ protected:
             g_pEventServer->UnSubAll(&m_hits);
             g_pCurHuZhao = nullptr;
             g_pHuZhaoTarget = nullptr;
-            g_pSkillMgr = m_pOldMgr;
-            m_pMgr.reset();  // its queue leaves the world axis while the axis is still there
         }
-        SkillTest::TearDown();
+        OwnSkillMgrTest::TearDown();
     }
+    void AdjustSkill(CSkillActive& s) override { s.SetParam(SkillParam::GunShotMax, 10); }
 
     // A straight shot (Type 1) or a bolt (Type 2) leaving from the ground under the caster.
     static ST_SkillObjInfo Info(int32_t lType)
@@ -153,9 +145,6 @@ protected:
     }
     test::TestCreature* Monster(int32_t lColumn, int32_t lRow = ROW) { return Crt(ThingKind::Monster, {lColumn, lRow}); }
 
-    CSkillMgr* m_pOldMgr = nullptr;
-    std::unique_ptr<CSkillMgr> m_pMgr;
-    CSkillActive m_skill;
     test::TestCreature* m_pCaster = nullptr;
     HitLog m_hits;
 };

@@ -1,20 +1,38 @@
 #include "scene/HeroMgr.h"
 
 #include "common/EngineGlobals.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "scene/UserMgr.h"
+#include "world/GameEvt.h"
+#include "world/Goods.h"
 
+IHeroMgrHost* g_pHeroMgrHost = nullptr;
 CHeroMgr* g_pHeroMgr = new CHeroMgr;
+
+namespace {
+constexpr int32_t BAG_INDEX = 4;
+
+CContainer* Bag()
+{
+    return g_pUserMgr ? g_pUserMgr->GetContainer(BAG_INDEX) : nullptr;
+}
+}  // namespace
 
 CHeroMgr::CHeroMgr()
 {
     m_pPrevSkillHost = g_pPlayerSkillHost;
     g_pPlayerSkillHost = this;
+    m_pPrevHeroMgrHost = g_pHeroMgrHost;
+    g_pHeroMgrHost = this;
 }
 
 CHeroMgr::~CHeroMgr()
 {
     if (g_pPlayerSkillHost == this)
         g_pPlayerSkillHost = m_pPrevSkillHost;
+    if (g_pHeroMgrHost == this)
+        g_pHeroMgrHost = m_pPrevHeroMgrHost;
 }
 
 bool CHeroMgr::Init()
@@ -44,4 +62,29 @@ int32_t CHeroMgr::GetPlayerSkillNum(int32_t lSkillID) const
 {
     auto it = m_mapPlayerSkillNum.find(lSkillID);
     return it != m_mapPlayerSkillNum.end() ? it->second : 0;
+}
+
+void CHeroMgr::AddEnergy(int32_t lAmount)
+{
+    m_lEnergy += lAmount;
+    if (g_pEventServer)
+        g_pEventServer->PostEvent(GameEvtType::Hero, HeroEvt::Changed1, nullptr, nullptr, 0);
+}
+
+bool CHeroMgr::HasFreeBagSlot()
+{
+    CContainer* pBag = Bag();
+    if (!pBag)
+        return false;
+    for (int32_t lLoc = 0; lLoc < pBag->GetMaxSize(); ++lLoc) {
+        if (!pBag->GetGoods(lLoc))
+            return true;
+    }
+    return false;
+}
+
+bool CHeroMgr::AddGoodsToBag(CGoods* pGoods)
+{
+    CContainer* pBag = Bag();
+    return pBag && pBag->AddGoods(pGoods, -1) != 0;
 }

@@ -4,8 +4,9 @@
 #include <unordered_map>
 
 #include "combat/PlayerSkillHost.h"
+#include "world/HeroMgrHost.h"
 
-class CHeroMgr : public IPlayerSkillHost {
+class CHeroMgr : public IPlayerSkillHost, public IHeroMgrHost {
 public:
     CHeroMgr();
     ~CHeroMgr();
@@ -17,8 +18,15 @@ public:
     // The heroes carrying it.
     int32_t GetPlayerSkillNum(int32_t lSkillID) const;
 
+    void AddEnergy(int32_t lAmount) override;
+    int32_t GetEnergy() const { return m_lEnergy; }
+    bool HasFreeBagSlot() override;
+    bool AddGoodsToBag(CGoods* pGoods) override;
+
 private:
     IPlayerSkillHost* m_pPrevSkillHost = nullptr;
+    IHeroMgrHost* m_pPrevHeroMgrHost = nullptr;
+    int32_t m_lEnergy = 0;
     std::unordered_map<int32_t, int32_t> m_mapPlayerSkillNum;
 };
 

@@ -6,6 +6,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "world/Creature.h"
 #include "world/MapThing.h"
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
@@ -42,6 +43,29 @@ void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
         vecOut.push_back(pThing);
     std::sort(vecOut.begin() + static_cast<std::ptrdiff_t>(nFirst), vecOut.end(),
               [](IMapThing* a, IMapThing* b) { return a->GetUID() < b->GetUID(); });
+}
+
+ICreature* CSceneMgr::GetWeakestHero()
+{
+    // By UID, so equally hurt heroes always give the same one.
+    std::vector<IMapThing*> vecThings;
+    GetThings(vecThings);
+    ICreature* pWeakest = nullptr;
+    int64_t llLowest = 1000;
+    for (IMapThing* pThing : vecThings) {
+        if (pThing->GetKind() != ThingKind::Actor)
+            continue;
+        auto* pHero = static_cast<ICreature*>(pThing);
+        const int64_t llMax = pHero->GetCrtPropNum(CrtProp::MaxHP);
+        if (llMax <= 0)
+            continue;
+        const int64_t llPermille = int64_t{pHero->GetCrtPropNum(CrtProp::HP)} * 1000 / llMax;
+        if (llPermille < llLowest) {
+            llLowest = llPermille;
+            pWeakest = pHero;
+        }
+    }
+    return pWeakest;
 }
 
 bool CSceneMgr::Init()

@@ -2,7 +2,11 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "common/FunRandom.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "world/ConfigMgr.h"
+#include "world/GameEvt.h"
 
 CUserMgr* g_pUserMgr = new CUserMgr;
 
@@ -54,5 +58,35 @@ void CUserMgr::SetHeroLv(int32_t lClass, int32_t lLevel)
 
 CContainer* CUserMgr::GetContainer(int32_t lIndex)
 {
+    if (lIndex == HERO_CLASS_COUNT)
+        return &m_Bag;
     return lIndex >= 0 && lIndex < HERO_CLASS_COUNT ? &m_Equip[lIndex] : nullptr;
+}
+
+void CUserMgr::AddUserValue(int32_t lIndex, int32_t lAmount)
+{
+    if (lIndex < 0 || lIndex >= USER_VALUE_COUNT) {
+        KX_ERROR("CUserMgr::AddUserValue, user value %d is unknown!", lIndex);
+        return;
+    }
+    m_lUserValue[lIndex] += lAmount;
+    if (g_pEventServer)
+        g_pEventServer->PostEvent(GameEvtType::User, UserEvt::ValueChanged, nullptr, nullptr, 0);
+}
+
+int32_t CUserMgr::GetUserValue(int32_t lIndex) const
+{
+    return lIndex >= 0 && lIndex < USER_VALUE_COUNT ? m_lUserValue[lIndex] : 0;
+}
+
+int32_t CUserMgr::MakeDropGoodsId(int32_t lDropLevel)
+{
+    const int32_t lClass = Fun_Random(HERO_CLASS_COUNT);
+    const int32_t lType = Fun_Random(GOODS_TYPES);
+    const int32_t lGoodsId = CConfigMgr::MakeGoodsId(lDropLevel, lClass, lType);
+    if (!g_pConfigMgr || !g_pConfigMgr->GetGoods(lGoodsId)) {
+        KX_ERROR("CUserMgr::MakeDropGoodsId, no goods %d for drop level %d!", lGoodsId, lDropLevel);
+        return 0;
+    }
+    return lGoodsId;
 }

@@ -22,16 +22,26 @@ public:
     int32_t GetHeroLv(int32_t lClass) override;
     // Until saves are read every hero stands at level 1 unless set here; other classes are ignored.
     void SetHeroLv(int32_t lClass, int32_t lLevel);
-    // The equipment of hero classes 0..3; the bag (4) is not kept yet, so it and the rest are null.
+    // The equipment of hero classes 0..3 and the bag (4); null for the rest.
     CContainer* GetContainer(int32_t lIndex) override;
+
+    // Values 0 souls, 1 furthest scene, 2 and 3 story flags; another index is refused.
+    void AddUserValue(int32_t lIndex, int32_t lAmount) override;
+    int32_t GetUserValue(int32_t lIndex) const;
+    // A random class and type at that grade; the balancing of drops comes with the saves.
+    int32_t MakeDropGoodsId(int32_t lDropLevel) override;
 
 private:
     static constexpr int32_t HERO_CLASS_COUNT = 4;
+    static constexpr int32_t USER_VALUE_COUNT = 4;
+    static constexpr int32_t BAG_LOCATIONS = 165;
 
     IHeroDataHost* m_pPrevHeroHost = nullptr;
     int32_t m_lHeroLv[HERO_CLASS_COUNT] = {1, 1, 1, 1};
     CContainer m_Equip[HERO_CLASS_COUNT] = {CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS),
                                             CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS)};
+    CContainer m_Bag{BAG_LOCATIONS};
+    int32_t m_lUserValue[USER_VALUE_COUNT] = {};
 };
 
 extern CUserMgr* g_pUserMgr;

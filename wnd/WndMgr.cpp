@@ -81,6 +81,12 @@ int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t, intptr_t)
     return 0;
 }
 
+void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)
+{
+    m_lTipId = lTipId;
+    m_lTipSeconds = lSeconds;
+}
+
 void CWndMgr::AskQuit()
 {
     PostMessage(g_GlobalSetting.m_hWnd, WM_CLOSE, 0, 0);

@@ -17,6 +17,10 @@ public:
     // Window events 0..9 to the windows subscribed to them; 0 when one refused.
     int OnEvent(int nEvent, intptr_t a, intptr_t b);
     int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) override;
+    // Until the tip bar exists the last tip asked for is only kept.
+    void SetTipID(int32_t lTipId, int32_t lSeconds) override;
+    int32_t GetTipID() const { return m_lTipId; }
+    int32_t GetTipSeconds() const { return m_lTipSeconds; }
     // Asks whether to quit; with no message box yet, the answer is yes.
     void AskQuit();
     bool IsPauseWndVisible();
@@ -27,6 +31,8 @@ public:
 
 private:
     bool m_bPauseWndVisible = false;
+    int32_t m_lTipId = 0;
+    int32_t m_lTipSeconds = 0;
 };
 
 extern CWndMgr* g_pWndMgr;

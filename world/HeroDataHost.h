@@ -1,6 +1,7 @@
-// What the factory asks of the player's saved data: a hero's level and equipment. The user
-// manager implements it and registers itself in g_pHeroDataHost when it is created; the world
-// sits below the scene and cannot see it otherwise. Without a host no hero can be built.
+// What things ask of the player's saved data: a hero's level and equipment, the bag, the souls,
+// the goods a box drops. The user manager implements it and registers itself in g_pHeroDataHost
+// when it is created; the world sits below the scene and cannot see it otherwise. Without a host
+// no hero can be built.
 #pragma once
 #include <cstdint>
 
@@ -10,8 +11,12 @@ class IHeroDataHost {
 public:
     // The saved level of a hero class; 0 for a hero never raised.
     virtual int32_t GetHeroLv(int32_t lClass) = 0;
-    // 0..3 the equipment of hero classes 0..3; null for an index without a container.
+    // 0..3 the equipment of hero classes 0..3, 4 the bag; null for an index without a container.
     virtual CContainer* GetContainer(int32_t lIndex) = 0;
+    // Adds to a value of the current user (0: souls) and tells whoever waits for it.
+    virtual void AddUserValue(int32_t lIndex, int32_t lAmount) = 0;
+    // A goods id for a box of drop level 1..5; 0 when no goods can be made.
+    virtual int32_t MakeDropGoodsId(int32_t lDropLevel) = 0;
 
 protected:
     ~IHeroDataHost() = default;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+class ICreature;
 class IMapThing;
 
 class IThingSceneHost {
@@ -24,6 +25,9 @@ public:
     virtual bool IsNoSoul() = 0;
     // All four edges included.
     virtual bool IsInBattle(int32_t lTileX, int32_t lTileY) = 0;
+    // The hero with the lowest HP per mille of its maximum among those below full; null when
+    // every hero is at full HP or there is none.
+    virtual ICreature* GetWeakestHero() = 0;
 
 protected:
     ~IThingSceneHost() = default;

@@ -20,6 +20,8 @@ struct ST_MstInfoMsg {
 class IWndMsgHost {
 public:
     virtual int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) = 0;
+    // Shows a tip of the tip table in the tip bar for that many seconds.
+    virtual void SetTipID(int32_t lTipId, int32_t lSeconds) = 0;
 
 protected:
     ~IWndMsgHost() = default;

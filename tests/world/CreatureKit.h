@@ -97,7 +97,9 @@ public:
         msgs.push_back(m);
         return 1;
     }
+    void SetTipID(int32_t lTipId, int32_t lSeconds) override { tips.push_back({lTipId, lSeconds}); }
     std::vector<Msg> msgs;
+    std::vector<std::pair<int32_t, int32_t>> tips;  // tip id, seconds
 };
 
 // Parts that write down their lives; Create fails when told.

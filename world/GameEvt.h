@@ -1,0 +1,36 @@
+// Engine events of the player's progress and of the scene: the scene, user and hero managers
+// raise them, things and windows wait for them.
+#pragma once
+#include <cstdint>
+
+namespace GameEvtType {
+enum : int32_t {
+    Goods = 9,
+    User = 11,
+    Hero = 12,
+    Scene = 13,
+};
+}  // namespace GameEvtType
+
+namespace UserEvt {
+enum : int32_t {
+    Loaded = 1,
+    ValueChanged = 2,
+    HeroChanged = 3,
+    SkillChanged = 4,
+};
+}  // namespace UserEvt
+
+namespace HeroEvt {
+enum : int32_t {
+    Changed1 = 1,  // energy
+    Changed2 = 2,  // a player skill's first holder came or its last went
+};
+}  // namespace HeroEvt
+
+namespace SceneEvt {
+enum : int32_t {
+    PhaseChanged = 1,
+    BattleWon = 2,
+};
+}  // namespace SceneEvt

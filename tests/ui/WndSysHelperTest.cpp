@@ -561,8 +561,10 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         XItemContainer* pLog = pChat->GetContainer();
         EXPECT_TRUE(pLog->GetAutoWrap());
         int nFed = 0;
-        for (int i = 0; i < pLog->GetLineCount(); ++i)
-            nFed += pLog->GetLine(i)->GetItemCount() > 0 && !(pLog->GetLine(i)->GetItem(0)->GetFlags() & ITEM_FLAG_TAIL);
+        for (int i = 0; i < pLog->GetLineCount(); ++i) {
+            const XLine* pLine = pLog->GetLine(i);
+            nFed += pLine->GetItemCount() > 0 && !(pLine->GetItem(0)->GetFlags() & ITEM_FLAG_TAIL) ? 1 : 0;
+        }
         EXPECT_EQ(nFed, 30) << c.szScript;
         EXPECT_GT(pLog->GetLineCount(), 30) << c.szScript << ": some chat lines wrap";
         // The newest line is in sight.
@@ -603,15 +605,24 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_NE(Pixel(512, 300), BACK);
         EXPECT_NE(Pixel(L + 24 + 2, T + 40 + 32), BACK);
         EXPECT_NE(Pixel(900, 560), BACK);
-        // The page's gold title is drawn in its own colour.
-        RECT rcPage;
-        pPage->GetRect(&rcPage);
-        const uint16_t wGold = CColor16(0xFFD700).GetWord();
-        int nGold = 0;
-        for (int y = rcPage.top; y < rcPage.top + 40; ++y)
-            for (int x = rcPage.left; x < rcPage.right; ++x)
-                nGold += Pixel(x, y) == wGold ? 1 : 0;
-        EXPECT_GT(nGold, 20) << c.szScript;
+        // The rich text is drawn in its own colours: the page's gold title, the talk's green task
+        // links, the archer's name on the chat's newest line. Small glyphs are mostly smoothed
+        // edges, so a few pixels of the exact colour tell.
+        struct Ink {
+            XControlBase* pView;
+            uint32_t dwRGB;
+        };
+        const Ink inks[] = {{pPage, 0xFFD700}, {pTalk, 0x00FF00}, {pChat, 0x78FF8C}};
+        for (const Ink& ink : inks) {
+            RECT rcView;
+            ink.pView->GetRect(&rcView);
+            const uint16_t wInk = CColor16(ink.dwRGB).GetWord();
+            int nInk = 0;
+            for (int y = rcView.top; y < rcView.bottom; ++y)
+                for (int x = rcView.left; x < rcView.right; ++x)
+                    nInk += Pixel(x, y) == wInk ? 1 : 0;
+            EXPECT_GT(nInk, 0) << c.szScript << " #" << ink.pView->GetID();
+        }
         CWndSysHelper::Shutdown();
         m_pDesktop = nullptr;
     }

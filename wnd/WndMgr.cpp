@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "common/EngineGlobals.h"
@@ -9,8 +12,15 @@
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
+#include "ui/Chat.h"
 #include "ui/ControlBase.h"
 #include "ui/Desktop.h"
+#include "ui/FileHelper.h"
+#include "ui/HtmlView.h"
+#include "ui/ItemContainer.h"
+#include "ui/LineParser.h"
+#include "ui/TagParser.h"
+#include "ui/Talk.h"
 #include "ui/WndSysHelper.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
@@ -39,12 +49,81 @@ void ShowScriptWnd(int nWndId)
         KX_ERROR("[CWndMgr] window %d false", nWndId);
         return;
     }
+    if (nWndId == WND_UI_GALLERY)
+        CWndMgr::FillGallery(pWnd, pNode);
     for (XControlBase* pChild : pWnd->GetChildren())
         pChild->StartAnimation(GALLERY_ANI_MS);
     pWnd->Show(true);
 }
 
+// The chat takes its parser from outside and keeps it; the gallery's outlives every chat it
+// feeds.
+struct CGalleryChatParser {
+    CGalleryChatParser()
+    {
+        parser.AddParser(&para);
+        parser.AddParser(&text);
+        parser.AddParser(&image);
+    }
+    XLineParser parser;
+    CTagParserParagraph para;
+    CTagParserText text;
+    CTagParserImage image;
+};
+
+XLineParser* GalleryChatParser()
+{
+    static CGalleryChatParser s_parser;
+    return &s_parser.parser;
+}
+
+// The lines of a text file the script names, each without its line feed; none when it cannot be
+// read.
+std::vector<std::string> ReadGalleryLines(const char* szPath)
+{
+    std::vector<std::string> lines;
+    if (!FileHelper::Read(szPath, lines)) {
+        KX_ERROR("[CWndMgr] gallery text %s false", szPath);
+        return {};
+    }
+    for (std::string& strLine : lines)
+        if (!strLine.empty() && strLine.back() == '\n')
+            strLine.pop_back();
+    return lines;
+}
+
 }  // namespace
+
+void CWndMgr::FillGallery(XControlBase* pGallery, IResNode* pNode)
+{
+    if (!pGallery || !pNode)
+        return;
+    for (int i = 0; i < pNode->GetChildCount(); ++i) {
+        IResNode* pChild = pNode->GetChild(i);
+        const char* szPage = pChild ? pChild->GetString("page") : nullptr;
+        XControlBase* pCtrl = szPage && pChild->GetID() ? pGallery->GetChild(pChild->GetID()) : nullptr;
+        if (!pCtrl)
+            continue;
+        if (auto* pView = dynamic_cast<XHtmlView*>(pCtrl)) {
+            // The gallery's column is narrow: its page and talk wrap rather than scroll sideways.
+            pView->GetContainer()->SetAutoWrap(1);
+            // The page's links name pages beside it.
+            const std::string_view page = szPage;
+            const size_t nSlash = page.find_last_of("\\/");
+            const std::string strFolder(page.substr(0, nSlash == std::string_view::npos ? 0 : nSlash + 1));
+            pView->SetBasePath(strFolder.c_str());
+            pView->Navigate(std::string(page.substr(strFolder.size())).c_str());
+        } else if (auto* pTalk = dynamic_cast<XTalk*>(pCtrl)) {
+            pTalk->GetContainer()->SetAutoWrap(1);
+            for (const std::string& strLine : ReadGalleryLines(szPage))
+                pTalk->AddLine(strLine.c_str());
+        } else if (auto* pChat = dynamic_cast<XChat*>(pCtrl)) {
+            pChat->SetLineParser(GalleryChatParser());
+            for (const std::string& strLine : ReadGalleryLines(szPage))
+                pChat->AddLine(strLine.c_str());
+        }
+    }
+}
 
 bool CWndMgr::Init()
 {

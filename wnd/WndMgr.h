@@ -7,6 +7,8 @@
 #include "world/WndMsgHost.h"
 
 class CCursorItem;
+class IResNode;
+class XControlBase;
 
 class CWndMgr : public IWndMsgHost {
 public:
@@ -25,6 +27,10 @@ public:
     void AskQuit();
     bool IsPauseWndVisible();
     CCursorItem* GetCursorItem();
+
+    // The gallery's page, talk and chat views get the texts of the files their nodes name
+    // ("page"): the page view shows its page, the talk and the chat take every line.
+    static void FillGallery(XControlBase* pGallery, IResNode* pNode);
 
     // Until the chapter, hero and pause windows exist, tests say whether one is shown.
     void SetPauseWndVisible(bool bVisible) { m_bPauseWndVisible = bVisible; }

@@ -27,7 +27,9 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
+#include "ui/Chat.h"
 #include "ui/Desktop.h"
+#include "ui/ItemContainer.h"
 
 namespace {
 
@@ -316,6 +318,8 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
 TEST_F(StartUpTest, PostedMessagesReachTheGalleryThroughTheWindowProcedure)
 {
     setenv("CORVANE_UI_GALLERY", "1", 1);
+    // The game runs in its folder, where the build wrote the help pages the gallery reads.
+    test::ScopedCurrentDir cwd(test::RunFolder());
     const bool bStarted = Start(Refuse::None);
     unsetenv("CORVANE_UI_GALLERY");
     ASSERT_TRUE(bStarted) << Log();
@@ -325,6 +329,10 @@ TEST_F(StartUpTest, PostedMessagesReachTheGalleryThroughTheWindowProcedure)
     ASSERT_NE(g_pDesktop->GetChild(901), nullptr);
     EXPECT_TRUE(pGallery->IsVisible());
     EXPECT_TRUE(pGallery->GetChildren().at(0)->IsAnimating());
+    // It opened with its chat fed.
+    auto* pChat = dynamic_cast<XChat*>(pGallery->GetChild(23));
+    ASSERT_NE(pChat, nullptr);
+    EXPECT_GE(pChat->GetContainer()->GetLineCount(), 30);
 
     const HWND hWnd = g_GlobalSetting.m_hWnd;
     auto pos = [](int x, int y) { return static_cast<LPARAM>((y << 16) | x); };
@@ -341,7 +349,7 @@ TEST_F(StartUpTest, PostedMessagesReachTheGalleryThroughTheWindowProcedure)
     pump();
     RECT rc;
     pGallery->GetRect(&rc);
-    EXPECT_EQ(rc.left, 192 + 40);
+    EXPECT_EQ(rc.left, 12 + 40);
     EXPECT_EQ(rc.top, 80 + 30);
     EXPECT_EQ(g_pDesktop->GetActiveWnd(), pGallery);
     EXPECT_EQ(g_pDesktop->GetHoverCtrl(), pGallery);

@@ -11,21 +11,30 @@
 #include "platform/kxengine/ImageLoad.h"
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/SamplePacks.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiKit.h"
 #include "ui/Button.h"
+#include "ui/Chat.h"
 #include "ui/CheckBox.h"
 #include "ui/Control.h"
 #include "ui/Edit.h"
+#include "ui/HtmlView.h"
+#include "ui/ItemContainer.h"
 #include "ui/ListBox.h"
 #include "ui/ProgressBar.h"
 #include "ui/Radio.h"
+#include "ui/RichItem.h"
+#include "ui/RichLine.h"
 #include "ui/ScrollBar.h"
+#include "ui/Talk.h"
+#include "ui/TextScrollBar.h"
 #include "ui/ToolTip.h"
 #include "ui/Cursor.h"
 #include "ui/GeneralWnd.h"
 #include "ui/MainWnd.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/WndMgr.h"
 
 namespace test {
 namespace {
@@ -459,11 +468,15 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         const char* szScript;
         const char* szFace;
         const char* szShot;
+        const char* szPage;
     };
     const Case cases[] = {
-        {"Window_EN.res", "01.ttf", "ui_gallery.bmp"},
-        {"Window_CH.res", "02.ttf", "ui_gallery_ch.bmp"},
+        {"Window_EN.res", "01.ttf", "ui_gallery.bmp", "Help\\Index.txt"},
+        {"Window_CH.res", "02.ttf", "ui_gallery_ch.bmp", "Help\\CH\\Index.txt"},
     };
+    // The gallery's page, talk and chat read the help folder the build wrote.
+    ScopedCurrentDir cwd(RunFolder());
+    constexpr int L = 12, T = 80;
     for (const Case& c : cases) {
         IResScript* pScript = Open(c.szScript);
         ASSERT_NE(pScript, nullptr);
@@ -483,10 +496,10 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_TRUE(pNote->IsMovable());
         RECT rc;
         pGallery->GetRect(&rc);
-        const RECT rcCentred{192, 80, 832, 520};
+        const RECT rcCentred{L, T, L + 1000, T + 440};
         EXPECT_TRUE(EqualRect(&rc, &rcCentred)) << rc.left << "," << rc.top;
         // The busy panel first, then one of each control; the radios sit in the window itself.
-        ASSERT_EQ(pGallery->GetChildren().size(), 23u) << c.szScript;
+        ASSERT_EQ(pGallery->GetChildren().size(), 26u) << c.szScript;
         XControlBase* pBusy = pGallery->GetChildren()[0];
         EXPECT_EQ(pBusy->GetType(), XCtrlType::Control);
         pBusy->StartAnimation(120);
@@ -499,9 +512,10 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
             XCtrlType::Label,       XCtrlType::CheckBox,  XCtrlType::StaticBitmap, XCtrlType::StaticBitmap,
             XCtrlType::Animate,     XCtrlType::ProgressBar, XCtrlType::SlideBar,  XCtrlType::ScrollBar,
             XCtrlType::ListBox,     XCtrlType::Control,   XCtrlType::Edit,        XCtrlType::Edit,
-            XCtrlType::Edit,        XCtrlType::Edit,      XCtrlType::Edit,
+            XCtrlType::Edit,        XCtrlType::Edit,      XCtrlType::Edit,        XCtrlType::HtmlView,
+            XCtrlType::Talk,        XCtrlType::Chat,
         };
-        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
         for (size_t i = 0; i < std::size(ids); ++i) {
             XControlBase* pCtrl = pGallery->GetChild(ids[i]);
             ASSERT_NE(pCtrl, nullptr) << c.szScript << " #" << ids[i];
@@ -528,6 +542,36 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_EQ(pBox->GetChildren().size(), 1u);
         EXPECT_FALSE(pGallery->GetChild(2)->IsEnabled());
 
+        // Opening the gallery fills its rich text from the help folder.
+        CWndMgr::FillGallery(pGallery, pScript->GetNode(900));
+        auto* pPage = dynamic_cast<XHtmlView*>(pGallery->GetChild(21));
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_EQ(pPage->GetPagePath(), c.szPage);
+        EXPECT_GT(pPage->GetContainer()->GetLineCount(), 10);
+        auto* pTalk = dynamic_cast<XTalk*>(pGallery->GetChild(22));
+        ASSERT_NE(pTalk, nullptr);
+        int nTasks = 0;
+        for (int i = 0; i < pTalk->GetContainer()->GetLineCount(); ++i)
+            for (XItem* pItem : pTalk->GetContainer()->GetLine(i)->GetItems())
+                nTasks += dynamic_cast<XItemTask*>(pItem) && !(pItem->GetFlags() & ITEM_FLAG_TAIL) ? 1 : 0;
+        EXPECT_EQ(nTasks, 2) << c.szScript;
+        // Thirty lines fed, some wrapped: a wrapped line goes on in a piece that has one before it.
+        auto* pChat = dynamic_cast<XChat*>(pGallery->GetChild(23));
+        ASSERT_NE(pChat, nullptr);
+        XItemContainer* pLog = pChat->GetContainer();
+        EXPECT_TRUE(pLog->GetAutoWrap());
+        int nFed = 0;
+        for (int i = 0; i < pLog->GetLineCount(); ++i) {
+            const XLine* pLine = pLog->GetLine(i);
+            nFed += pLine->GetItemCount() > 0 && !(pLine->GetItem(0)->GetFlags() & ITEM_FLAG_TAIL) ? 1 : 0;
+        }
+        EXPECT_EQ(nFed, 30) << c.szScript;
+        EXPECT_GT(pLog->GetLineCount(), 30) << c.szScript << ": some chat lines wrap";
+        // The newest line is in sight.
+        ASSERT_NE(pChat->GetScrollBar(), nullptr);
+        EXPECT_TRUE(pChat->GetScrollBar()->IsVisible());
+        EXPECT_EQ(pChat->GetScrollBar()->GetPos(), pChat->GetScrollBar()->GetMax());
+
         // A lived-in picture: the sound on, a bar part full, a list item chosen, the name
         // focused with part of it selected, the OK button held with its tooltip up.
         dynamic_cast<XCheckBox*>(pGallery->GetChild(6))->SetCheck(1);
@@ -541,8 +585,8 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_EQ(pStory->GetOffsetX(), 0) << c.szScript;
         auto* pName = dynamic_cast<XEdit*>(pGallery->GetChild(16));
         ASSERT_NE(pName, nullptr);
-        Move(192 + 148, 80 + 54);
-        LDown(192 + 148, 80 + 54);
+        Move(L + 148, T + 54);
+        LDown(L + 148, T + 54);
         pName->SetFocus();
         pName->SetSelection(0, 2);
         auto* pOk = dynamic_cast<XButton*>(pGallery->GetChild(1));
@@ -555,12 +599,30 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         CWndSysHelper::Paint(m_pCanvas);
         EXPECT_TRUE(m_pCanvas->SaveToFile((std::string(OutputFolder()) + "/" + c.szShot).c_str()));
         // The rounded corner lets the screen through; the frame, the centre, the panel and the
-        // note are drawn.
-        EXPECT_EQ(Pixel(192, 80), BACK);
-        EXPECT_NE(Pixel(192 + 12, 80 + 240), BACK);
+        // note below the gallery are drawn.
+        EXPECT_EQ(Pixel(L, T), BACK);
+        EXPECT_NE(Pixel(L + 12, T + 240), BACK);
         EXPECT_NE(Pixel(512, 300), BACK);
-        EXPECT_NE(Pixel(192 + 24 + 2, 80 + 40 + 32), BACK);
-        EXPECT_NE(Pixel(890, 510), BACK);
+        EXPECT_NE(Pixel(L + 24 + 2, T + 40 + 32), BACK);
+        EXPECT_NE(Pixel(900, 560), BACK);
+        // The rich text is drawn in its own colours: the page's gold title, the talk's green task
+        // links, the archer's name on the chat's newest line. Small glyphs are mostly smoothed
+        // edges, so a few pixels of the exact colour tell.
+        struct Ink {
+            XControlBase* pView;
+            uint32_t dwRGB;
+        };
+        const Ink inks[] = {{pPage, 0xFFD700}, {pTalk, 0x00FF00}, {pChat, 0x78FF8C}};
+        for (const Ink& ink : inks) {
+            RECT rcView;
+            ink.pView->GetRect(&rcView);
+            const uint16_t wInk = CColor16(ink.dwRGB).GetWord();
+            int nInk = 0;
+            for (int y = rcView.top; y < rcView.bottom; ++y)
+                for (int x = rcView.left; x < rcView.right; ++x)
+                    nInk += Pixel(x, y) == wInk ? 1 : 0;
+            EXPECT_GT(nInk, 0) << c.szScript << " #" << ink.pView->GetID();
+        }
         CWndSysHelper::Shutdown();
         m_pDesktop = nullptr;
     }

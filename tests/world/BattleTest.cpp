@@ -39,6 +39,7 @@ constexpr uint32_t FRAME_MS = 25;
 constexpr int MAX_FRAMES = 120000 / FRAME_MS;
 constexpr int32_t LINE = 2;  // the middle line, row 95
 constexpr uint32_t SEED = 1717u;
+constexpr int32_t HERO_LEVEL = 4;
 
 // Who fights, in the order they enter: heroes stand from the first frame, monsters walk in
 // from the line's start at their frame.
@@ -50,7 +51,7 @@ struct Entry {
 };
 const Entry ROSTER[] = {
     {true, KNIGHT, {100, 95}, 0},   {true, ARCHER, {103, 95}, 0}, {false, BEAST, {}, 0},
-    {false, BEAST, {}, 60},         {false, BEAST, {}, 120},      {false, SPITTER, {}, 40},
+    {false, BEAST, {}, 100},        {false, BEAST, {}, 200},      {false, SPITTER, {}, 60},
 };
 constexpr size_t FIGHTERS = std::size(ROSTER);
 
@@ -260,6 +261,11 @@ protected:
             info.lClass = e.lId;
             info.ptTile = e.ptTile;
             pCrt = g_pResCreateMgr->CreateActor(info);
+            if (pCrt) {  // a few levels up, as a player would have them by the first real wave
+                pCrt->SetCrtPropNum(CrtProp::Level, HERO_LEVEL);
+                pCrt->RecalcProps();
+                pCrt->AddCrtPropNum(CrtProp::HP, pCrt->GetCrtPropNum(CrtProp::MaxHP));
+            }
             if (const ST_ActorInfo* pInfo = g_pConfigMgr->GetActor(e.lId))
                 lSkillKey = pInfo->lFirstSkill;
         } else {

@@ -41,18 +41,26 @@ constexpr int32_t LINE = 2;  // the middle line, row 95
 constexpr uint32_t SEED = 1717u;
 constexpr int32_t HERO_LEVEL = 4;
 
-// Who fights, in the order they enter: heroes stand from the first frame, monsters walk in
-// from the line's start at their frame.
+// Who fights, in the order they enter: heroes stand on their cells from the first frame,
+// monsters walk in from the line's start at their frame.
 struct Entry {
     bool bHero;
-    int32_t lId;  // class or monster id
-    POINT ptTile;  // heroes only
-    int nFrame;    // monsters only
+    int32_t lId;   // class or monster id
+    POINT ptCell;  // heroes: placement column (1 nearest the gates) and row (1..5)
+    int nFrame;    // monsters
 };
 const Entry ROSTER[] = {
-    {true, KNIGHT, {100, 95}, 0},   {true, ARCHER, {103, 95}, 0}, {false, BEAST, {}, 0},
-    {false, BEAST, {}, 100},        {false, BEAST, {}, 200},      {false, SPITTER, {}, 60},
+    {true, KNIGHT, {3, 3}, 0},  {true, ARCHER, {2, 3}, 0},  {false, BEAST, {}, 0},
+    {false, BEAST, {}, 100},    {false, BEAST, {}, 200},    {false, SPITTER, {}, 60},
 };
+
+// The tile of a placement cell: every second column back from the battle's right edge, every
+// second row from just above its top.
+POINT CellTile(POINT ptCell)
+{
+    const RECT rc = g_pSceneMgr->GetBattleRect();
+    return POINT{rc.right - (2 * ptCell.x - 2), rc.top - 2 + 2 * ptCell.y};
+}
 constexpr size_t FIGHTERS = std::size(ROSTER);
 
 // One fighter as the fight sees it.
@@ -259,7 +267,7 @@ protected:
         if (e.bHero) {
             CActorCreateInfo info;
             info.lClass = e.lId;
-            info.ptTile = e.ptTile;
+            info.ptTile = CellTile(e.ptCell);
             pCrt = g_pResCreateMgr->CreateActor(info);
             if (pCrt) {  // a few levels up, as a player would have them by the first real wave
                 pCrt->SetCrtPropNum(CrtProp::Level, HERO_LEVEL);

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "common/Color16.h"
 
@@ -47,7 +48,9 @@ private:
 
     Table m_Base;
     Table m_Working;
-    std::array<Table, PALETTE_BRIGHT_LEVELS> m_Bright;
+    // Made on the first flash: most palettes never flash, and a creature view holds 22 of them,
+    // which made every new view clear a third of a megabyte.
+    std::unique_ptr<std::array<Table, PALETTE_BRIGHT_LEVELS>> m_pBright;
     int32_t m_lCount;
     int32_t m_lChangeMode;  // -1: m_Working must be rebuilt
     int32_t m_lBrightMode;

@@ -111,6 +111,7 @@ void DrawSoul(Scene& s, int f, uint8_t core, uint8_t rim)
     const float cx = static_cast<float>(s.AnchorX()), cy = static_cast<float>(s.AnchorY());
     Glow(s, cx, cy, r, rim, 6.5f - 2 * t, 4 - 1.5f * t, 1.0f - 0.55f * t);
     Glow(s, cx, cy, r * 0.6f, core, 7.4f - 2 * t, 6 - 2 * t, 1.0f - 0.45f * t);
+    s.Put(s.AnchorX(), s.AnchorY(), core, static_cast<int>(7.5f - 2 * t), 0);  // the smallest keep a spark
 }
 
 // The thin ring of light drawn densely along a soul's path, over the soul itself.
@@ -122,7 +123,7 @@ void DrawSoulHalo(Scene& s, int f)
         for (int px = static_cast<int>(cx - r - 2); px <= cx + r + 2; ++px) {
             float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy);
             if (std::fabs(d - r) > 1.0f) continue;
-            if (Bayer(px, py) < 0.6f - 0.4f * t) s.Put(px, py, M_Spark, static_cast<int>(7 - 3 * t), 0);
+            if (Bayer(px, py) < 0.6f - 0.3f * t) s.Put(px, py, M_Spark, static_cast<int>(7 - 3 * t), 0);
         }
 }
 
@@ -240,12 +241,16 @@ void DrawChest(Scene& s, int f)
     Glow(s, static_cast<float>(cx), cy + 2.0f, 7, M_Spark, 7, 5, 0.9f);
 }
 
-// A four-pointed star that flashes on the chest's lid for five frames, then waits.
+// A four-pointed star that flashes for five frames, then waits as a dim speck. It is placed by
+// its centre; the magic's offset puts it on the chest's lid.
 void DrawGlint(Scene& s, int f)
 {
     const int size[5] = {1, 3, 6, 3, 1};
-    if (f >= 5) return;
-    const int cx = s.AnchorX() + 6, cy = s.AnchorY() - 19;
+    const int cx = s.AnchorX(), cy = s.AnchorY();
+    if (f >= 5) {
+        s.Put(cx, cy, M_Spark, 4, 0);
+        return;
+    }
     const int n = size[f];
     s.Put(cx, cy, M_Spark, 7, 0);
     for (int d = 1; d <= n; ++d) {
@@ -510,7 +515,7 @@ ArtFrame MakePickupMagic(MagicKind kind, int nFrame)
         return s.Finish(-1);
     }
     case MagicKind::Glint: {
-        Scene s(48, 52, 24, 40);
+        Scene s(16, 16, 8, 8);
         DrawGlint(s, f);
         return s.Finish(-1);
     }
@@ -538,7 +543,7 @@ ArtFrame MakePickupMagic(MagicKind kind, int nFrame)
         Scene s(200, 132, 100, 82);
         if (kind == MagicKind::Dome) DrawDome(s, f, 1, 0);
         else if (kind == MagicKind::DomeAppear) DrawDome(s, f, Ease(t6), 0);
-        else DrawDome(s, f, 1, 0.15f + 0.85f * t6);
+        else DrawDome(s, f, 1, 0.15f + 0.8f * t6);
         return s.Finish(-1);
     }
     case MagicKind::FireAppear:

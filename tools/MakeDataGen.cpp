@@ -279,9 +279,8 @@ private:
 
     void CheckKindsAndIds() const
     {
-        static const std::set<std::string> kinds = {"static", "anim",   "uianim",  "magic",     "part",
-                                                    "looktype", "act",  "look",    "sort",      "status",
-                                                    "lifebar", "skillicon", "goodsicon"};
+        static const std::set<std::string> kinds = {"static", "anim",   "uianim",  "magic",     "part",     "looktype", "act",
+                                                    "look",   "sort",   "status",  "lifebar",   "skillicon", "goodsicon"};
         std::set<std::pair<std::string, int>> seen;
         for (const Entry& e : m_entries) {
             if (!kinds.count(e.strKind)) e.Fail("unknown kind " + e.strKind);

@@ -65,13 +65,35 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 // gold (an arrow's) and in ice blue; the trail spark is what a flight leaves behind it, fading.
 // Stars circle round their centre (lifted onto the head by the magic record); the flame and the
 // shield ring stand on the ground. The status looks loop without a seam from last frame to first.
-enum class MagicKind { Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring };
-constexpr int kMagicKindCount = 12;
+//
+// Pick-ups and hazards (ArtPickups.h): the energy orb loops; the souls and the halo go from large
+// and bright at frame 0 to small and faint, so a trail started at a later frame is a smaller
+// soul; the chest opens its lid and then glows; the glint flashes once and stays dark; each trap
+// has an appear, a ground glyph that loops and a closing. The orb, the souls and the glint are
+// placed by their centre, the others stand on the ground.
+enum class MagicKind {
+    Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring,
+    EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
+    SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
+    DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose
+};
+constexpr int kMagicKindCount = 34;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
-// flame 6, ring 8
+// flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
+// glint 12, trap appears and closings 6, trap glyphs 8
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
+
+// A goods icon, 32 x 32 and centred: the item of the goods type (0 weapon, drawn as the class's
+// own: 1 sword, 2 bow, 3 staff, 4 mace; 1 armour, 2 boots, 3 helmet, 4 cloak, 5 amulet, 6 ring)
+// on a slot framed in the grade's colour (1-5: grey, green, blue, violet, gold).
+ArtFrame MakeGoodsIcon(int nType, int nClass, int nGrade);
+
+// The guard zone's figure for the monster information window: a shield of light over a ground
+// ring, 8 frames that loop.
+int GuardShieldFrameCount();
+ArtFrame MakeGuardShield(int nFrame);
 
 // Life bar pictures, 0xAARRGGBB row by row: the back with its frame, and the filling that is
 // drawn over it, cut to the hit points left.

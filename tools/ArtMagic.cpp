@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/ArtGen.h"
+#include "tools/ArtPickups.h"
 #include "tools/ArtScene.h"
 
 namespace tools {
@@ -237,12 +238,13 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::Stars:
     case MagicKind::Ring: return 8;
     case MagicKind::Flame: return 6;
+    default: return PickupMagicFrameCount(kind);
     }
-    return 0;
 }
 
 ArtFrame MakeMagic(MagicKind kind, int nFrame)
 {
+    if (IsPickupMagic(kind)) return MakePickupMagic(kind, nFrame);
     int n = MagicFrameCount(kind), f = ((nFrame % n) + n) % n;
     switch (kind) {
     case MagicKind::Shadow: {
@@ -303,8 +305,8 @@ ArtFrame MakeMagic(MagicKind kind, int nFrame)
         DrawRing(s, f);
         return s.Finish(-1);
     }
+    default: return {};
     }
-    return {};
 }
 
 }  // namespace tools

@@ -1,7 +1,11 @@
 // artpreview OUT.bmp: a contact sheet of the synthetic art on a grey isometric grid, to look at
-// the figures, decorations and magic the way the map will show them.
+// the figures, decorations and magic the way the map will show them. artpreview OUT.bmp FIRST
+// LAST ZOOM: every frame of the magic kinds FIRST..LAST (their MagicKind numbers), enlarged.
+// artpreview OUT.bmp icons: the goods icons and the guard zone's shield.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -103,12 +107,90 @@ int KeyFrame(int nAction, int nCount)
     }
 }
 
+// One row per magic kind from nFirst to nLast, every frame side by side, scaled up by nZoom.
+int MagicSheet(const char* szOut, int nFirst, int nLast, int nZoom)
+{
+    using namespace tools;
+    const ArtPalette pal = MakeArtPalette();
+    int w = 20, h = 20;
+    for (int m = nFirst; m <= nLast; ++m) {
+        int rowW = 10, rowH = 0;
+        for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f) {
+            ArtFrame fr = MakeMagic(static_cast<MagicKind>(m), f);
+            rowW += fr.nWidth + 4;
+            rowH = std::max(rowH, fr.nHeight);
+        }
+        w = std::max(w, rowW + 10);
+        h += rowH + 8;
+    }
+    Sheet sheet(w * nZoom, h * nZoom);
+    int y = 10;
+    for (int m = nFirst; m <= nLast; ++m) {
+        int x = 10, rowH = 0;
+        for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f) {
+            ArtFrame fr = MakeMagic(static_cast<MagicKind>(m), f);
+            // every pixel nZoom times over
+            ArtFrame big = fr;
+            big.nWidth *= nZoom, big.nHeight *= nZoom, big.nAnchorX *= nZoom, big.nAnchorY *= nZoom;
+            big.indices.assign(static_cast<size_t>(big.nWidth) * big.nHeight, kArtTransparent);
+            for (int j = 0; j < big.nHeight; ++j)
+                for (int i = 0; i < big.nWidth; ++i)
+                    big.indices[static_cast<size_t>(j) * big.nWidth + i] =
+                        fr.indices[static_cast<size_t>(j / nZoom) * fr.nWidth + i / nZoom];
+            sheet.Blit(big, pal, (x + fr.nAnchorX) * nZoom, (y + fr.nAnchorY) * nZoom);
+            sheet.Mark((x + fr.nAnchorX) * nZoom, (y + fr.nAnchorY) * nZoom);
+            x += fr.nWidth + 4;
+            rowH = std::max(rowH, fr.nHeight);
+        }
+        y += rowH + 8;
+    }
+    if (!sheet.Save(szOut)) {
+        std::fprintf(stderr, "artpreview: cannot write %s\n", szOut);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+// The goods icons, a row per type and weapon class with its five grades, enlarged twice, then
+// the guard zone's shield frames.
+int IconSheet(const char* szOut)
+{
+    using namespace tools;
+    const ArtPalette pal = MakeArtPalette();
+    Sheet sheet(560, 820);
+    int y = 10;
+    for (int row = 0; row < 10; ++row, y += 70) {
+        const int type = row < 4 ? 0 : row - 3, cls = row < 4 ? row + 1 : 1;
+        for (int g = 1; g <= 5; ++g) {
+            ArtFrame fr = MakeGoodsIcon(type, cls, g);
+            for (int j = 0; j < fr.nHeight * 2; ++j)
+                for (int i = 0; i < fr.nWidth * 2; ++i) {
+                    uint16_t c = pal.colors[fr.indices[static_cast<size_t>(j / 2) * fr.nWidth + i / 2]];
+                    sheet.Set(10 + (g - 1) * 72 + i, y + j, (c >> 11) * 255 / 31, ((c >> 5) & 63) * 255 / 63, (c & 31) * 255 / 31);
+                }
+        }
+    }
+    for (int f = 0; f < GuardShieldFrameCount(); ++f) {
+        ArtFrame fr = MakeGuardShield(f);
+        sheet.Blit(fr, pal, 10 + f * 66 + fr.nAnchorX, y + fr.nAnchorY);
+    }
+    if (!sheet.Save(szOut)) {
+        std::fprintf(stderr, "artpreview: cannot write %s\n", szOut);
+        return 1;
+    }
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[2]) == "icons")
+        return IconSheet(argv[1]);
+    if (argc == 5)
+        return MagicSheet(argv[1], std::atoi(argv[2]), std::atoi(argv[3]), std::max(1, std::atoi(argv[4])));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: artpreview OUT.bmp\n");
+        std::fprintf(stderr, "usage: artpreview OUT.bmp [FIRST LAST ZOOM: a sheet of those magic kinds | icons]\n");
         return 2;
     }
     using namespace tools;
@@ -157,7 +239,8 @@ int main(int argc, char** argv)
         }
     x = 10;
     y += 100;
-    for (int m = 0; m < kMagicKindCount; ++m)
+    // the pick-ups' many frames have a sheet of their own
+    for (int m = 0; m < static_cast<int>(MagicKind::EnergyOrb); ++m)
         for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f) {
             ArtFrame fr = MakeMagic(static_cast<MagicKind>(m), f);
             if (x + fr.nWidth > sheet.w) {

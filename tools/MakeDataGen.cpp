@@ -279,12 +279,18 @@ private:
 
     void CheckKindsAndIds() const
     {
-        static const std::set<std::string> kinds = {"static", "anim", "uianim", "magic",  "part",   "looktype",
-                                                    "act",    "look", "sort",   "status", "lifebar", "skillicon"};
+        static const std::set<std::string> kinds = {"static", "anim",   "uianim",  "magic",     "part",     "looktype", "act",
+                                                    "look",   "sort",   "status",  "lifebar",   "skillicon", "goodsicon"};
         std::set<std::pair<std::string, int>> seen;
         for (const Entry& e : m_entries) {
             if (!kinds.count(e.strKind)) e.Fail("unknown kind " + e.strKind);
             if (e.strKind == "act") continue;  // several per look type
+            if (e.strKind == "goodsicon") {
+                // Map and window pictures share bmp.rcf; an icon entry stands for all its grades.
+                for (int id = e.nId; id < e.nId + GoodsIconGrades(e); ++id)
+                    if (!seen.insert({"static", id}).second) e.Fail("picture " + std::to_string(id) + " given twice");
+                continue;
+            }
             // Map and UI animations share ani.rcf.
             const std::string strTable = e.strKind == "uianim" ? "anim" : e.strKind;
             if (!seen.insert({strTable, e.nId}).second) e.Fail(e.strKind + " " + std::to_string(e.nId) + " given twice");
@@ -306,6 +312,35 @@ private:
         PutI32(rec, e.Int("layer", nLayerDefault));
     }
 
+    static int GoodsIconGrades(const Entry& e)
+    {
+        const long n = e.IntIn("grades", 5, 1, 5);
+        if (e.nId + n > kMaxResId) e.Fail("grades run past the last id");
+        return static_cast<int>(n);
+    }
+
+    // Window pictures of goods: one icon per grade, ids one apart from the entry's.
+    void GoodsIcons(std::vector<kx::SResTableItem>& records) const
+    {
+        for (const Entry* e : Of("goodsicon")) {
+            const int type = static_cast<int>(e->IntIn("type", 0, 0, 6));
+            const int cls = static_cast<int>(e->IntIn("class", 0, 0, 4));
+            if (type == 0 && cls == 0) e->Fail("a weapon icon needs its class 1..4");
+            for (int g = 1; g <= GoodsIconGrades(*e); ++g) {
+                const int id = e->nId + g - 1;
+                ArtFrame art = MakeGoodsIcon(type, cls, g);
+                SpriteFrame pic = Cut(art, Box{0, 0, art.nWidth - 1, art.nHeight - 1});
+                Write("VStaticUI/" + std::to_string(id) + ".sfp", WritePicFile(pic, m_palette.colors, 255));
+                kx::SResTableItem rec;
+                rec.dwId = static_cast<uint32_t>(id);
+                PutI32(rec.data, art.nAnchorX);
+                PutI32(rec.data, art.nAnchorY);
+                PutFootAndLayer(*e, rec.data, 100);
+                records.push_back(std::move(rec));
+            }
+        }
+    }
+
     void Statics()
     {
         std::vector<kx::SResTableItem> records;
@@ -324,6 +359,7 @@ private:
             PutFootAndLayer(*e, rec.data, 100);
             records.push_back(std::move(rec));
         }
+        GoodsIcons(records);
         Write("Script/bmp.rcf", kx::WriteResTable(records));
     }
 
@@ -335,7 +371,18 @@ private:
                                  {"puff", MagicKind::DeathPuff}, {"bead", MagicKind::Bead},
                                  {"arroworb", MagicKind::ArrowOrb}, {"iceorb", MagicKind::IceOrb},
                                  {"trail", MagicKind::TrailSpark}, {"stars", MagicKind::Stars},
-                                 {"flame", MagicKind::Flame}, {"ring", MagicKind::Ring}});
+                                 {"flame", MagicKind::Flame}, {"ring", MagicKind::Ring},
+                                 {"orb", MagicKind::EnergyOrb}, {"impact", MagicKind::EleImpact},
+                                 {"halo", MagicKind::SoulHalo}, {"goldsoul", MagicKind::SoulGold},
+                                 {"greensoul", MagicKind::SoulGreen}, {"summonfifth", MagicKind::SummonFifth},
+                                 {"summonhero", MagicKind::SummonHero}, {"fizzle", MagicKind::SummonFizzle},
+                                 {"chest", MagicKind::Chest}, {"glint", MagicKind::Glint},
+                                 {"spikesup", MagicKind::SpikesAppear}, {"spikes", MagicKind::Spikes},
+                                 {"spikesdown", MagicKind::SpikesClose}, {"ringup", MagicKind::HealRingAppear},
+                                 {"healring", MagicKind::HealRing}, {"ringdown", MagicKind::HealRingClose},
+                                 {"domeup", MagicKind::DomeAppear}, {"dome", MagicKind::Dome},
+                                 {"domedown", MagicKind::DomeClose}, {"fireup", MagicKind::FireAppear},
+                                 {"firefield", MagicKind::FireField}, {"firedown", MagicKind::FireClose}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record
@@ -462,6 +509,27 @@ private:
         return m_pieces.emplace(key, std::move(groups)).first->second;
     }
 
+    // The guard zone's shield in every action and direction of the figure, going once round its
+    // loop in each action. Its frames sit on the figure's canvas, whose anchor the look type keeps.
+    static std::vector<std::vector<SpriteFrame>> ShieldGroups(FigureKind kind)
+    {
+        const ArtFrame stand = MakeFigureFrame(kind, 0, 4, 0);
+        std::vector<std::vector<SpriteFrame>> groups;
+        for (int a : FigureActions(kind))
+            for (int d = 0; d < kArtDirections; ++d) {
+                groups.emplace_back();
+                const int n = FigureFrameCount(kind, a);
+                for (int f = 0; f < n; ++f) {
+                    ArtFrame art = MakeGuardShield(f * GuardShieldFrameCount() / n);
+                    SpriteFrame frame = Cut(art, OpaqueBox(art));
+                    frame.nX += stand.nAnchorX - art.nAnchorX;
+                    frame.nY += stand.nAnchorY - art.nAnchorY;
+                    groups.back().push_back(std::move(frame));
+                }
+            }
+        return groups;
+    }
+
     // The art palette with the tints baked in, in order, by the palette shift the views apply.
     // Entry 255 stays the colour key.
     std::vector<uint16_t> TintedPalette(const Entry& e) const
@@ -489,12 +557,18 @@ private:
         std::vector<const Entry*> parts = Of("part");
         for (const Entry* e : parts) {
             FigureKind kind = FigureOf(*e);
-            int piece = Named<int>(*e, "piece", {{"body", static_cast<int>(FigurePart::Body)},
-                                                 {"weapon", static_cast<int>(FigurePart::Weapon)},
-                                                 {"head", static_cast<int>(FigurePart::Head)}});
             std::vector<int> actions = FigureActions(kind);
             std::vector<uint16_t> colors = TintedPalette(*e);
-            Write("VThing/" + std::to_string(e->nId) + ".msp", WriteAniGroupFile(PieceGroups(kind, piece), colors.data(), 256));
+            if (e->Has("art")) {
+                // A figure of its own art in the figure's layout of actions and frames.
+                if (e->Need("art") != "shield") e->Fail("unknown art: " + e->Need("art"));
+                Write("VThing/" + std::to_string(e->nId) + ".msp", WriteAniGroupFile(ShieldGroups(kind), colors.data(), 256));
+            } else {
+                int piece = Named<int>(*e, "piece", {{"body", static_cast<int>(FigurePart::Body)},
+                                                     {"weapon", static_cast<int>(FigurePart::Weapon)},
+                                                     {"head", static_cast<int>(FigurePart::Head)}});
+                Write("VThing/" + std::to_string(e->nId) + ".msp", WriteAniGroupFile(PieceGroups(kind, piece), colors.data(), 256));
+            }
 
             // Another part's palette shifts come first, so one recolour can span a figure's parts.
             std::vector<std::vector<long>> shifts;

@@ -424,16 +424,23 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
     ASSERT_GT(pBmp->GetRecordCount(), 0);
     ASSERT_GT(pAni->GetRecordCount(), 0);
     EXPECT_TRUE(pAni->Find(1)) << "the UI animation of the item controls";
+    // Map and window pictures share the table: the map's are 6001-6999, the goods icons are
+    // window pictures by their goods ids.
+    std::set<uint32_t> mapIds;
     for (int r = 0; r < pBmp->GetRecordCount(); ++r) {
         RESHANDLE h = pBmp->GetRecord(r);
         uint32_t id = pBmp->GetId(h);
         ASSERT_EQ(pBmp->GetSize(h), static_cast<int>(sizeof(SBmpRecord))) << id;
+        const bool bMap = id >= 6001 && id <= 6999;
+        if (bMap)
+            mapIds.insert(id);
         CPic pic;
-        ASSERT_TRUE(pic.Load(Pack("VStatic"), (std::to_string(id) + ".sfp").c_str(), id)) << id;
+        ASSERT_TRUE(pic.Load(Pack(bMap ? "VStatic" : "VStaticUI"), (std::to_string(id) + ".sfp").c_str(), id)) << id;
         // The ground point lies on the picture.
         int32_t ax = I32(pBmp->GetData(h), 0), ay = I32(pBmp->GetData(h), 4);
         EXPECT_TRUE(ax >= 0 && ax < pic.GetWidth() && ay >= 0 && ay <= pic.GetHeight()) << id;
     }
+    EXPECT_EQ(mapIds, (std::set<uint32_t>{6001, 6002, 6003, 6004, 6005})) << "tree, rock, bush, house, fence";
     for (int r = 0; r < pAni->GetRecordCount(); ++r) {
         RESHANDLE h = pAni->GetRecord(r);
         uint32_t id = pAni->GetId(h);
@@ -476,6 +483,52 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
         ASSERT_GT(tga.size(), 18u) << szName;
         EXPECT_EQ(tga[2], 2) << szName;
         EXPECT_EQ(tga[16], 32) << szName;
+    }
+}
+
+// The magics of pick-ups and hazards, by id: frame count and the loop the game relies on.
+TEST_F(MakeDataTest, PickupAndTrapMagicsHaveTheirFramesAndLoops)
+{
+    struct Case {
+        int nId, nFrames;
+        int nLoop[2];  // LoopIndex, 0, 0 when the node has none
+    };
+    const Case cases[] = {
+        {700, 8, {1, 9}},  // the energy element and the trap glyphs loop all their frames
+        {90014, 8, {6, 9}},  // the chest holds its open lid
+        {90015, 12, {0, 0}}, {90020, 7, {0, 0}},
+        {93001, 32, {0, 0}}, {93002, 32, {0, 0}}, {93004, 32, {0, 0}},
+        {94001, 10, {0, 0}}, {94002, 10, {0, 0}}, {94003, 8, {0, 0}},
+        {95311, 6, {0, 0}}, {95312, 6, {0, 0}}, {95313, 8, {1, 9}},
+        {95321, 6, {0, 0}}, {95322, 6, {0, 0}}, {95323, 8, {1, 9}},
+        {95331, 6, {0, 0}}, {95332, 6, {0, 0}}, {95333, 8, {1, 9}},
+        {95341, 6, {0, 0}}, {95342, 6, {0, 0}}, {95343, 8, {1, 9}},
+    };
+    IResScript* pMagic = Script("magic.res");
+    ASSERT_NE(pMagic, nullptr);
+    std::map<int, std::vector<int>> widths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nId);
+        IResNode* pNode = pMagic->GetNode(c.nId);
+        ASSERT_NE(pNode, nullptr);
+        int loop[2] = {0, 0};
+        pNode->GetIntArray("LoopIndex", loop, 2);
+        EXPECT_EQ(loop[0], c.nLoop[0]);
+        EXPECT_EQ(loop[1], c.nLoop[1]);
+        CAni ani;
+        ASSERT_TRUE(ani.Load(Pack("VMagic"), (std::to_string(c.nId) + ".mfp").c_str(), c.nId + RESKEY_MAGIC, 1));
+        ASSERT_EQ(ani.GetFrameCount(), c.nFrames);
+        for (int f = 0; f < c.nFrames; ++f)
+            widths[c.nId].push_back(ani.GetFrameWidth(f));
+    }
+    // A soul's look picks the frame its trail starts at: the frames shrink from large to small,
+    // so the looks of small amounts (up to 22) fly smaller souls than those of large ones (10).
+    for (int id : {93001, 93002, 93004}) {
+        const std::vector<int>& w = widths[id];
+        for (size_t f = 1; f < w.size(); ++f)
+            EXPECT_LE(w[f], w[f - 1]) << id << " frame " << f;
+        EXPECT_GT(w[10], w[22]) << id;
+        EXPECT_GT(w[22], w[31]) << id;
     }
 }
 
@@ -542,6 +595,10 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
         {"lifebar 0\nmagic 95201 art=stars height=top\n", "d.txt:2"},
         {"lifebar 0\nmagic 95201 art=ring looptime=-1\n", "d.txt:2"},
         {"lifebar 0\nmagic 95201 art=flame pal=0,100\n", "d.txt:2"},
+        {"lifebar 0\ngoodsicon 1001 type=0\n", "d.txt:2"},                           // a weapon needs its class
+        {"lifebar 0\nstatic 6001 art=tree\ngoodsicon 5997 type=5\n", "d.txt:3"},  // its grades reach the tree
+        {"lifebar 0\ngoodsicon 1001 type=1 class=1\ngoodsicon 1003 type=2 class=1\n", "d.txt:3"},
+        {"lifebar 0\npart 5 figure=tower art=dragon\n", "d.txt:2"},
     };
     for (const Case& c : cases) {
         test::TempDir desc, out;

@@ -13,6 +13,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/Pic.h"
 #include "display/ResLoader.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/ScriptTable.h"
@@ -242,11 +243,19 @@ TEST_F(ConfigSampleTest, TrapsTipsAndTechs)
         EXPECT_EQ(pSpikes->lTiles[2 * i], pairs[i][0]) << i;
         EXPECT_EQ(pSpikes->lTiles[2 * i + 1], pairs[i][1]) << i;
     }
+    EXPECT_EQ(pSpikes->lLife, 6000);
     EXPECT_EQ(pSpikes->lPeriod, 500);
     EXPECT_EQ(pSpikes->lDamage, 40);
+    EXPECT_EQ(pSpikes->lDamageCoeff, 1000);
     EXPECT_EQ(pSpikes->lBadStatus[0], 16001);
-    EXPECT_EQ(m_pMgr->GetTrap(2)->lDamage, -1);
-    EXPECT_EQ(m_pMgr->GetTrap(2)->lHelpStatus[0], 7001);
+    const ST_TrapInfo* pRing = m_pMgr->GetTrap(2);
+    ASSERT_NE(pRing, nullptr);
+    EXPECT_EQ(pRing->lLife, 5000);
+    EXPECT_EQ(pRing->lPeriod, 1000);
+    EXPECT_EQ(pRing->lTileCount, 2) << "its own cell";
+    EXPECT_EQ(pRing->lDamage, -1);
+    EXPECT_EQ(pRing->lHelpStatus[0], 7001);
+    EXPECT_EQ(m_pMgr->GetTrap(3)->lDamage, -1) << "the shield hurts nobody";
     EXPECT_EQ(m_pMgr->GetTrap(3)->lTileCount, 18) << "nine cells";
     EXPECT_EQ(m_pMgr->GetTrap(4)->lBadStatus[0], 4001);
     for (const auto& entry : m_pMgr->GetTraps())
@@ -283,6 +292,7 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
     for (int32_t lGrade = 1; lGrade <= GOODS_GRADES; ++lGrade)
         for (int32_t c = 0; c < HERO_CLASSES; ++c)
             looks.emplace(m_pMgr->GetGoodsLv(lGrade)->LookId(c), "goods grade " + std::to_string(lGrade));
+    looks.emplace(11130, "the guard zone in the monster information window");
 
     for (const auto& [lLook, strBy] : looks) {
         SCOPED_TRACE("look " + std::to_string(lLook) + " of " + strBy);
@@ -302,6 +312,18 @@ TEST_F(ConfigSampleTest, EveryNamedLookLookTypeMagicAndSoundIsInThePacks)
     for (int32_t c = 0; c < HERO_CLASSES; ++c) {
         const int32_t lType = m_pMgr->GetActor(c)->lViewRes;
         EXPECT_TRUE(lType >= 0 && lType < g_ResLoader.GetLookTypeCount()) << "look type of class " << c;
+    }
+
+    // A goods' icon is the window picture of its id, drawn through its bmp.rcf record.
+    for (const auto& [lId, goods] : m_pMgr->GetAllGoods()) {
+        SCOPED_TRACE("goods " + std::to_string(lId));
+        SBmpRecord rec{};
+        EXPECT_TRUE(g_ResLoader.GetBmpRecord(lId, &rec));
+        CPic* pIcon = g_ResLoader.GetStaticUIPic(lId);
+        ASSERT_NE(pIcon, nullptr);
+        EXPECT_EQ(pIcon->GetWidth(), 32);
+        EXPECT_EQ(pIcon->GetHeight(), 32);
+        g_ResLoader.ReleaseRes(lId + RESKEY_STATIC_UI);
     }
 
     IResScript* pSounds = g_pResMgr->OpenResScript("Sound.res", 0, nullptr);
@@ -376,6 +398,17 @@ TEST_F(ConfigSampleTest, EverySoundPlaysAFileOfThePack)
     }
     for (int nHurt : {3001, 3002, 3003})
         EXPECT_NE(pSounds->GetNode(nHurt), nullptr) << "hero hurt sound " << nHurt;
+    // The box, the soul and the element pick-ups play by number; Learn and LevelUp made room.
+    const struct {
+        int nId;
+        const char* szName;
+    } named[] = {{5006, "Learn"},   {5007, "LevelUp"}, {5008, "BoxOpen"}, {5009, "SoulIn"},
+                 {5202, "Energy2"}, {5203, "Energy3"}, {5204, "Energy4"}};
+    for (const auto& n : named) {
+        IResNode* pNode = pSounds->GetNode(n.nId);
+        ASSERT_NE(pNode, nullptr) << n.nId;
+        EXPECT_STREQ(pNode->GetName(), n.szName) << n.nId;
+    }
     for (const char* szWindows : {"Window_EN.res", "Window_CH.res"}) {
         IResScript* pWindows = g_pResMgr->OpenResScript(szWindows, 0, nullptr);
         ASSERT_NE(pWindows, nullptr) << szWindows;

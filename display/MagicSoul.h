@@ -15,9 +15,10 @@ public:
 
     // The inner magic when the id is above 0, then the soul's own; false when either fails.
     bool SetInner(int32_t lInnerId);
-    // The soul's place now, shaken by a pixel either way on each axis.
+    // The soul's place now, shaken by a pixel either way on each axis; points too old to be
+    // drawn are let go.
     void AddTrailPoint();
-    // The frame the oldest trail point shows; each newer point shows the next one.
+    // The frame the newest trail point shows; each older point shows the next one.
     void SetTrailStart(int32_t lFrame) { m_lTrailStart = lFrame; }
     // Moves the trail one frame on; false once it has run past the soul's frames.
     bool AdvanceTrail();
@@ -32,11 +33,20 @@ public:
     const CMagic* GetInner() const { return m_pInner; }
 
 private:
+    // The larger frame count of the soul's two sprites: how many points a trail can show.
+    int32_t TrailFrames() const;
     void DrawInnerTrail(ICanvas* pCanvas, int32_t lFlags);
     void DrawOwnTrail(ICanvas* pCanvas, int32_t lFlags);
+    void PaintPicked(ICanvas* pCanvas, CMagic& magic, int32_t lFlags);
     POINT ToScreen(const POINT& ptWorld) const;
 
     CMagic* m_pInner;
     std::vector<POINT> m_Trail;
     int32_t m_lTrailStart;
+    // The points a draw picked, head first; kept so drawing allocates nothing.
+    struct Picked {
+        POINT pt;
+        int32_t lFrame;
+    };
+    std::vector<Picked> m_Picked;
 };

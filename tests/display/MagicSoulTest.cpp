@@ -15,10 +15,11 @@ using test::DisplayObjTest;
 
 class MagicSoulTest : public DisplayObjTest {
 protected:
-    // The trail points, each shaken by at most a pixel on each axis.
+    // The trail points, the soul's place now first, each shaken by at most a pixel on each axis.
     static void Walk(CMagicSoul& soul, const std::vector<POINT>& points)
     {
-        for (const POINT& pt : points) {
+        for (auto it = points.rbegin(); it != points.rend(); ++it) {
+            const POINT& pt = *it;
             soul.SetTileOffset(pt);
             soul.AddTrailPoint();
         }
@@ -89,12 +90,42 @@ TEST_F(MagicSoulTest, TrailPointsFollowTheSoulAndTheTrailRunsOutWithItsFrames)
         EXPECT_LE(std::abs(pt.x - i), 1);
         EXPECT_LE(std::abs(pt.y - (7 - 30)), 1) << "the draw offset (its height) counts";
     }
+    EXPECT_EQ(soul.GetTrail().size(), 4u) << "older points than the sprite has frames are let go";
     Tick(100);
     EXPECT_EQ(soul.GetCurFrame(), 0) << "its own timer steps nothing";
     soul.SetTrailStart(1);
     EXPECT_TRUE(soul.AdvanceTrail());
     EXPECT_TRUE(soul.AdvanceTrail());
     EXPECT_FALSE(soul.AdvanceTrail()) << "frame 4 of 4";
+}
+
+TEST_F(MagicSoulTest, ALongFlightStillShowsTheSoulAtItsHeadInTheFirstFrame)
+{
+    m_MagicFs.Add(std::to_string(CMagicSoul::OUTER_MAGIC) + ".mfp", Sprite(8, 16, 4));
+    AddMagic(CMagicSoul::OUTER_MAGIC, 0, "Delay = 10");
+    ASSERT_TRUE(LoadData());
+    CMagicSoul soul;
+    ASSERT_TRUE(soul.SetInner(0));
+    soul.SetTrailStart(2);
+    // Steps of 5 px, shaken to 3..7: each drawn (over an eighth of 16), none taking a frame more.
+    for (int i = 0; i < 200; ++i) {
+        soul.SetTileOffset(POINT{i * 5 - 950, 20});
+        soul.AddTrailPoint();
+    }
+    EXPECT_EQ(soul.GetTrail().size(), 8u);
+    soul.Draw(m_pCanvas, POINT{0, 0}, 4);
+    // The head, where the soul is now (the rightmost), in the trail's first frame and on top;
+    // older points fade behind it.
+    int nRight = -1;
+    uint16_t wRight = 0;
+    for (int y = 0; y < CANVAS_H; ++y)
+        for (int x = 0; x < CANVAS_W; ++x)
+            if (Pixel(x, y) != test::BACK && x > nRight) {
+                nRight = x;
+                wRight = Pixel(x, y);
+            }
+    EXPECT_EQ(wRight, FrameColour(2));
+    EXPECT_EQ(DrawnFrames(8), "--234567");
 }
 
 TEST_F(MagicSoulTest, MissingMagicsFailTheSoul)

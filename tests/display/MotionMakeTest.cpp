@@ -594,7 +594,8 @@ TEST_F(MotionMakeTest, ThrownSoulReportsAtItsFloorThenFliesToItsTarget)
     EXPECT_EQ(pSoul->GetCurPos().x, 300 + 44);
     const CMagicSoul* pMagic = pSoul->GetSoul();
     EXPECT_EQ(pMagic->GetDrawOffset().y, 1);
-    EXPECT_EQ(pMagic->GetTrail().size(), 46u) << "a point at each start and one a tick";
+    EXPECT_EQ(pMagic->GetTrail().size(), static_cast<size_t>(pMagic->GetFrameTotal()))
+        << "a point a tick, no more than the soul has frames to show";
 
     const POINT ptTile = pMagic->GetTile();
     while (m_Sink.m_Reports.size() < 2 && m_nTick < 500) {

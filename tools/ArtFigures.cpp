@@ -464,13 +464,13 @@ FigureCanvas CanvasOf(FigureKind kind)
     case FigureKind::Tower: return {108, 124, 54, 106};
     case FigureKind::Flyer: return {96, 88, 48, 70};
     case FigureKind::Slime: return {72, 64, 36, 48};
-    case FigureKind::SmallSlime: return {48, 44, 24, 32};
+    case FigureKind::SmallSlime: return {56, 50, 28, 36};
     case FigureKind::Brute: return {172, 164, 86, 124};
     default: return {132, 122, 66, 98};  // the heroes, lying at full length when they die
     }
 }
 
-constexpr float kSmallSlimeScale = 0.6f;
+constexpr float kSmallSlimeScale = 0.7f;
 
 Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame, V3* pTip = nullptr)
 {

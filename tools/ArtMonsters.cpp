@@ -52,9 +52,9 @@ FlyerPose FlyerPoseOf(int nAction, int f)
     case 2: {
         const float k[3] = {0.6f, 1.0f, 0.4f};
         p.shift = -3 * k[f];
-        p.pitch = -0.4f * k[f];
+        p.pitch = -0.15f * k[f];
         p.roll = 0.25f * k[f];
-        p.flap = 1.1f;
+        p.flap = -0.2f - 0.3f * k[f];  // flung down, so they show from the front
         break;
     }
     case 3: {  // the wings fold and it drops to the ground, rolling onto its side

@@ -193,16 +193,14 @@ TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
         {1990, CID_MONSTER_VIEW}, {1991, CID_MONSTER_VIEW}, {1992, CID_MONSTER_VIEW}, {1993, CID_MONSTER_VIEW},
         {10665, CID_MONSTER_VIEW}, {1999, CID_MONSTER_VIEW},
     };
-    constexpr int CELL_W = 112;
     constexpr uint16_t EMPTY = 0x4208;
     struct Row {
         CCreatureView* pView;
         std::vector<int32_t> actions;
-        int nTop, nHeight;
+        int nTop, nHeight, nCellW;
     };
     std::vector<Row> rows;
-    int nHeight = 0;
-    size_t nColumns = 0;
+    int nHeight = 0, nWidth = 0;
     for (const Look& l : looks) {
         SCOPED_TRACE(l.lLook);
         int32_t lType = -1;
@@ -222,18 +220,18 @@ TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
         }
         ASSERT_NE(pView, nullptr);
         pView->SetFlag(MAP_ITEM_FLAG_SHOW_HIDDEN);  // not waiting for the fade-in
-        Row row{pView, {}, nHeight, 0};
+        Row row{pView, {}, nHeight, 0, 0};
         for (int32_t a = 0; a < VIEW_ACTIONS; ++a)
             if (g_ResLoader.IsTypeActionFlag(lType, a))
                 row.actions.push_back(a);
         EXPECT_GE(row.actions.size(), 4u);
-        // Room for a raised club or a fall beside the standing height.
+        // Room for a raised club above the standing height, and for the length it lies at.
         row.nHeight = std::max(64, pView->GetCrtHeight() * 13 / 10 + 30);
+        row.nCellW = std::max(96, pView->GetCrtHeight() * 17 / 10);
         nHeight += row.nHeight;
-        nColumns = std::max(nColumns, 2 * row.actions.size());
+        nWidth = std::max(nWidth, static_cast<int>(2 * row.actions.size()) * row.nCellW);
         rows.push_back(std::move(row));
     }
-    const int nWidth = static_cast<int>(nColumns) * CELL_W;
     UseCanvas(nWidth, nHeight, EMPTY);
     for (const Row& row : rows) {
         int x = 0;
@@ -242,8 +240,8 @@ TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
                 row.pView->StartAction(a, nullptr);
                 row.pView->SetFacing(d);
                 row.pView->SetCurFrame(row.pView->GetFrameCount() / 2);
-                row.pView->Draw(m_pCanvas, POINT{x + CELL_W / 2, row.nTop + row.nHeight - 18}, 0);
-                x += CELL_W;
+                row.pView->Draw(m_pCanvas, POINT{x + row.nCellW / 2, row.nTop + row.nHeight - 18}, 0);
+                x += row.nCellW;
             }
     }
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -253,7 +251,7 @@ TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
         for (size_t c = 0; c < 2 * row.actions.size(); ++c) {
             std::vector<uint16_t> cell;
             for (int y = row.nTop; y < row.nTop + row.nHeight; ++y)
-                for (int x = static_cast<int>(c) * CELL_W; x < static_cast<int>(c + 1) * CELL_W; ++x)
+                for (int x = static_cast<int>(c) * row.nCellW; x < static_cast<int>(c + 1) * row.nCellW; ++x)
                     cell.push_back(Pixel(x, y));
             const int32_t lAction = row.actions[c / 2], lDir = c % 2 ? 4 : 2;
             EXPECT_TRUE(std::any_of(cell.begin(), cell.end(), [](uint16_t w) { return w != EMPTY; }))

@@ -1,11 +1,12 @@
-// Figures of the synthetic art: heroes with sword, bow or staff, a beast and a tower, posed per
-// action, direction and frame, each drawn as layered body, weapon and head parts.
+// Figures of the synthetic art: heroes with sword, bow or staff, the beast (and the spitter made
+// from it) and a tower, posed per action, direction and frame, each drawn as layered body,
+// weapon and head parts. The other monsters are in ArtMonsters.cpp.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "tools/ArtGen.h"
-#include "tools/ArtScene.h"
+#include "tools/ArtFigureDraw.h"
 
 namespace tools {
 
@@ -13,7 +14,7 @@ using namespace art;
 
 namespace {
 
-constexpr int kActions[] = {0, 2, 3, 4, 8, 9, 10};
+constexpr int kActions[] = {0, 2, 3, 4, 8, 9, 10, 18};
 
 int FrameCountOf(int nAction)
 {
@@ -25,6 +26,7 @@ int FrameCountOf(int nAction)
     case 8: return 6;
     case 9: return 6;
     case 10: return 6;
+    case 18: return 6;
     default: return 0;
     }
 }
@@ -47,12 +49,6 @@ HeroKit KitOf(FigureKind kind)
 
 // The frame the hit lands on in the attacks (the look types' hit frame 4, counted from 1).
 constexpr int kHitFrame = 3;
-
-// Arm and blade directions: pitch 0 hangs down, pi/2 points forward, pi straight up.
-V3 LimbDir(float pitch, float out, float side)
-{
-    return {side * std::sin(out), std::cos(out) * std::sin(pitch), -std::cos(out) * std::cos(pitch)};
-}
 
 struct HeroPose {
     float bob = 0, lean = 0, fall = 0, slide = 0, head = 0;
@@ -281,6 +277,7 @@ V3 DrawHero(Scene& s, const HeroKit& kit, int nDir, int nAction, int f)
 struct BeastPose {
     float shift = 0, headDown = 0, rear = 0, roll = 0, bob = 0;
     float foot[4] = {0, 0, 0, 0}, lift[4] = {0, 0, 0, 0};  // front left, front right, back left, back right
+    float gob = 0;  // the spit: 1 gathering in the mouth, 2 leaving it, 3 on its way
     bool bDead = false;
 };
 
@@ -313,6 +310,24 @@ BeastPose BeastPoseOf(int nAction, int f)
         p.headDown = -0.35f * k[f];
         break;
     }
+    case 9: {  // the spit: the head drawn back and up, then thrust out as the gob leaves
+        const float head[6] = {-0.2f, -0.4f, -0.5f, 0.3f, 0.35f, 0.1f}, rear[6] = {0.08f, 0.16f, 0.2f, -0.04f, -0.04f, 0};
+        const float shift[6] = {-1, -3, -4, 3, 4, 1}, gob[6] = {0, 1, 1, 2, 3, 0};
+        p.headDown = head[f];
+        p.rear = rear[f];
+        p.shift = shift[f];
+        p.gob = gob[f];
+        break;
+    }
+    case 18: {  // the idle variant: a toss of the horns and a paw at the ground
+        const float head[6] = {-0.15f, -0.35f, 0.1f, 0.35f, 0.15f, 0}, paw[6] = {0, 5, -3, 5, -2, 0};
+        const float lift[6] = {0, 3.5f, 1, 3.5f, 1, 0};
+        p.headDown = head[f];
+        p.foot[1] = paw[f];
+        p.lift[1] = lift[f];
+        p.bob = 0.5f * std::sin(f * kPi / 3);
+        break;
+    }
     case 3: {
         const float roll[6] = {0.2f, 0.5f, 0.9f, 1.3f, 1.5f, 1.57f};
         p.roll = roll[f];
@@ -326,7 +341,9 @@ BeastPose BeastPoseOf(int nAction, int f)
     return p;
 }
 
-void DrawBeast(Scene& s, int nDir, int nAction, int f)
+// Draws the beast, the spitter with its throat sac and shorter horns, and gives where its mouth
+// is (world coordinates).
+V3 DrawBeast(Scene& s, bool bSpitter, int nDir, int nAction, int f)
 {
     BeastPose q = BeastPoseOf(nAction, f);
     Xform root = FacingDir(nDir).Moved({-14 * std::sin(q.roll), q.shift, 0}).Turned({0, 1, 0}, q.roll, {11, 0, 0});
@@ -364,9 +381,23 @@ void DrawBeast(Scene& s, int nDir, int nAction, int f)
         head.Limb({side * 3, 29, 15.5f}, {side * 3.3f, 29.5f, 13.2f}, 0.9f, P(M_Bone, 2));
         V3 h0{side * 6.5f, 20, 28}, h1{side * 12, 21, 32}, h2{side * 15, 24, 37.5f}, h3{side * 13.5f, 28.5f, 41.5f};
         head.Limb(h0, h1, 2.6f, bone);
-        head.Limb(h1, h2, 2.0f, bone);
-        head.Limb(h2, h3, 1.3f, bone);
+        head.Limb(h1, h2, bSpitter ? 1.6f : 2.0f, bone);
+        if (!bSpitter) head.Limb(h2, h3, 1.3f, bone);
     }
+    const V3 mouth{0, 31, 17.5f};
+    if (bSpitter) {
+        // The sac under its jaw swells as the spit gathers.
+        float swell = q.gob == 1 ? 1.3f : 1.0f;
+        head.Ball({0, 22, 12.5f}, V3{6.5f, 7, 5.5f} * swell, P(M_Hide, 2, 0.25f));
+        if (q.gob == 1) head.Ball(mouth + V3{0, -0.5f, 0}, 2.4f, Glow(M_Heal, 2, 0.6f));
+        if (q.gob >= 2) {
+            float out = q.gob == 2 ? 7.0f : 16.0f;
+            head.Ball(mouth + V3{0, out, 1.5f}, q.gob == 2 ? 4.5f : 3.6f, Glow(M_Heal, 2, 0.75f));
+            head.Ball(mouth + V3{1.8f, out - 5.5f, 0.5f}, 1.6f, Glow(M_Heal, 2, 0.6f));
+            head.Ball(mouth + V3{-1.5f, out - 9, 1.0f}, 1.2f, Glow(M_Heal, 2, 0.5f));
+        }
+    }
+    return head.x.At(mouth);
 }
 
 void DrawTower(Scene& s, int nDir, int nAction, int f)
@@ -424,12 +455,22 @@ void DrawTower(Scene& s, int nDir, int nAction, int f)
 struct FigureCanvas {
     int w, h, ax, ay;
 };
+// Each canvas holds every pose of its figure, a fall or a raised club included, with a margin.
 FigureCanvas CanvasOf(FigureKind kind)
 {
-    if (kind == FigureKind::Monster) return {80, 80, 40, 62};
-    if (kind == FigureKind::Tower) return {96, 128, 48, 114};
-    return {64, 96, 32, 82};  // the heroes
+    switch (kind) {
+    case FigureKind::Monster:
+    case FigureKind::Spitter: return {104, 88, 52, 62};
+    case FigureKind::Tower: return {108, 124, 54, 106};
+    case FigureKind::Flyer: return {96, 88, 48, 70};
+    case FigureKind::Slime: return {72, 64, 36, 48};
+    case FigureKind::SmallSlime: return {56, 50, 28, 36};
+    case FigureKind::Brute: return {172, 164, 86, 124};
+    default: return {132, 122, 66, 98};  // the heroes, lying at full length when they die
+    }
 }
+
+constexpr float kSmallSlimeScale = 0.7f;
 
 Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame, V3* pTip = nullptr)
 {
@@ -440,8 +481,15 @@ Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame, V3* pTip 
     if (IsHeroFigure(kind)) {
         V3 tip = DrawHero(s, KitOf(kind), nDir & 7, nAction, f);
         if (pTip) *pTip = tip;
-    } else if (kind == FigureKind::Monster) {
-        DrawBeast(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Monster || kind == FigureKind::Spitter) {
+        V3 mouth = DrawBeast(s, kind == FigureKind::Spitter, nDir & 7, nAction, f);
+        if (pTip) *pTip = mouth;
+    } else if (kind == FigureKind::Flyer) {
+        DrawFlyer(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Slime || kind == FigureKind::SmallSlime) {
+        DrawSlime(s, kind == FigureKind::Slime ? 1.0f : kSmallSlimeScale, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Brute) {
+        DrawBrute(s, nDir & 7, nAction, f);
     } else {
         DrawTower(s, nDir & 7, nAction, f);
     }
@@ -459,8 +507,12 @@ bool IsHeroFigure(FigureKind kind)
 int FigureFrameCount(FigureKind kind, int nAction)
 {
     if (kind == FigureKind::Tower && nAction == static_cast<int>(ArtAction::Walk)) return 0;
-    // Casting and shooting are the heroes' own.
-    if (!IsHeroFigure(kind) && (nAction == static_cast<int>(ArtAction::Cast) || nAction == static_cast<int>(ArtAction::Shoot)))
+    // Casting and shooting are the heroes' own, but for the spitter's spit.
+    if (nAction == static_cast<int>(ArtAction::Cast) && !IsHeroFigure(kind) && kind != FigureKind::Spitter) return 0;
+    if (nAction == static_cast<int>(ArtAction::Shoot) && !IsHeroFigure(kind)) return 0;
+    // The idle variant is the beasts' and the brute's.
+    if (nAction == static_cast<int>(ArtAction::IdleVariant) && kind != FigureKind::Monster &&
+        kind != FigureKind::Spitter && kind != FigureKind::Brute)
         return 0;
     return FrameCountOf(nAction);
 }
@@ -468,9 +520,10 @@ int FigureFrameCount(FigureKind kind, int nAction)
 bool FigureAttackPoint(FigureKind kind, int nDir, int* pX, int* pY)
 {
     HeroKit kit = KitOf(kind);
-    if (!IsHeroFigure(kind) || kit.weapon == Gear::Sword) return false;
+    const bool bSpitter = kind == FigureKind::Spitter;
+    if (!bSpitter && (!IsHeroFigure(kind) || kit.weapon == Gear::Sword)) return false;
     V3 tip{};
-    RenderFigure(kind, kit.weapon == Gear::Bow ? 10 : 9, nDir, kHitFrame, &tip);
+    RenderFigure(kind, kit.weapon == Gear::Bow && !bSpitter ? 10 : 9, nDir, kHitFrame, &tip);
     // The camera's projection, as the scene rasterises: ground depth halves, heights shorten.
     *pX = static_cast<int>(std::lround(tip.x));
     *pY = static_cast<int>(std::lround(tip.y * 0.5f - tip.z * 0.8660254f));
@@ -495,6 +548,15 @@ ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, 
 {
     if (FigureFrameCount(kind, nAction) == 0 || nPart < 0 || nPart >= kFigurePartCount) return {};
     return RenderFigure(kind, nAction, nDir, nFrame).Finish(nPart);
+}
+
+std::vector<ArtFrame> MakeFigurePartFrames(FigureKind kind, int nAction, int nDir, int nFrame)
+{
+    if (FigureFrameCount(kind, nAction) == 0) return std::vector<ArtFrame>(kFigurePartCount);
+    Scene s = RenderFigure(kind, nAction, nDir, nFrame);
+    std::vector<ArtFrame> parts;
+    for (int p = 0; p < kFigurePartCount; ++p) parts.push_back(s.Finish(p));
+    return parts;
 }
 
 }  // namespace tools

@@ -25,11 +25,14 @@ struct ArtPalette {
 ArtPalette MakeArtPalette();
 
 // Creature actions, numbered as the creature views number them.
-enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8, Cast = 9, Shoot = 10 };
+enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8, Cast = 9, Shoot = 10, IdleVariant = 18 };
 
 // The hero figures differ by what they carry: the sword and steel cap (Hero), a bow and hood
-// (Archer), a staff and hood (Mage), a staff and the cap (Priest).
-enum class FigureKind { Hero, Monster, Tower, Archer, Mage, Priest };
+// (Archer), a staff and hood (Mage), a staff and the cap (Priest). Monster is the horned beast;
+// the Spitter is the beast with a throat sac and a spit (action 9); the Flyer hovers on bat
+// wings; the slime comes large and small (the child it splits into); the Brute is a clubbing
+// giant on a larger canvas.
+enum class FigureKind { Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute };
 bool IsHeroFigure(FigureKind kind);
 
 // Layered parts of a figure; each covers exactly the pixels of the whole figure that belong to it,
@@ -37,8 +40,9 @@ bool IsHeroFigure(FigureKind kind);
 enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
 constexpr int kFigurePartCount = 3;
 
-// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot 6);
-// 0 when the figure has no such action (a tower does not walk).
+// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
+// and the spitter's spit 6; the idle variant of beasts and brutes 6); 0 when the figure has no
+// such action (a tower does not walk).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
 std::vector<int> FigureActions(FigureKind kind);
@@ -47,10 +51,13 @@ std::vector<int> FigureActions(FigureKind kind);
 // wrap; an action the figure lacks gives an empty frame.
 ArtFrame MakeFigureFrame(FigureKind kind, int nAction, int nDir, int nFrame);
 ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, int nFrame);
+// Every part of one frame, in FigurePart order, cut from a single render of the figure.
+std::vector<ArtFrame> MakeFigurePartFrames(FigureKind kind, int nAction, int nDir, int nFrame);
 
-// Where a hero's weapon delivers, from the anchor in screen pixels (y down), facing nDir at the
-// hit frame of its attack: the bow's upper tip as it looses, the staff's head as it casts. False
-// for the figures that strike with no such point (the sword, beasts, the tower).
+// Where a figure's attack leaves it, from the anchor in screen pixels (y down), facing nDir at
+// the hit frame of its attack: the bow's upper tip as it looses, the staff's head as it casts,
+// the spitter's mouth as it spits. False for the figures that strike with no such point (the
+// sword, claws, clubs, the tower).
 bool FigureAttackPoint(FigureKind kind, int nDir, int* pX, int* pY);
 
 enum class DecorKind { Tree, Rock, Bush, House, Fence, Flag, CampFire, Well };

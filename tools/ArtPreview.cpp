@@ -195,12 +195,14 @@ int main(int argc, char** argv)
     }
     using namespace tools;
     const ArtPalette pal = MakeArtPalette();
-    const FigureKind kinds[] = {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower};
+    const FigureKind kinds[] = {FigureKind::Hero,  FigureKind::Monster,    FigureKind::Spitter,
+                                FigureKind::Flyer, FigureKind::Slime,      FigureKind::SmallSlime,
+                                FigureKind::Brute, FigureKind::Tower};
 
     // One row per figure action: the 8 directions at the key frame, then every frame facing down-right.
     int rows = 0;
     for (FigureKind k : kinds) rows += static_cast<int>(FigureActions(k).size());
-    Sheet sheet(1800, 480 + rows * 100);
+    Sheet sheet(2500, 480 + rows * 150);
     int y = 10;
     for (FigureKind k : kinds) {
         for (int a : FigureActions(k)) {

@@ -167,7 +167,12 @@ FigureKind FigureOf(const Entry& e)
                               {"tower", FigureKind::Tower},
                               {"archer", FigureKind::Archer},
                               {"mage", FigureKind::Mage},
-                              {"priest", FigureKind::Priest}});
+                              {"priest", FigureKind::Priest},
+                              {"spitter", FigureKind::Spitter},
+                              {"flyer", FigureKind::Flyer},
+                              {"slime", FigureKind::Slime},
+                              {"smallslime", FigureKind::SmallSlime},
+                              {"brute", FigureKind::Brute}});
 }
 
 // Byte writers, little-endian.
@@ -497,16 +502,22 @@ private:
         auto key = std::make_pair(static_cast<int>(kind), nPiece);
         auto it = m_pieces.find(key);
         if (it != m_pieces.end()) return it->second;
-        std::vector<std::vector<SpriteFrame>> groups;
+        // Each frame is rendered once and all its pieces are cut from it.
+        std::vector<std::vector<std::vector<SpriteFrame>>> pieces(kFigurePartCount);
         for (int a : FigureActions(kind))
             for (int d = 0; d < kArtDirections; ++d) {
-                groups.emplace_back();
+                for (auto& groups : pieces) groups.emplace_back();
                 for (int f = 0; f < FigureFrameCount(kind, a); ++f) {
-                    ArtFrame art = MakeFigurePartFrame(kind, nPiece, a, d, f);
-                    groups.back().push_back(Cut(art, OpaqueBox(art)));
+                    std::vector<ArtFrame> arts = MakeFigurePartFrames(kind, a, d, f);
+                    for (int p = 0; p < kFigurePartCount; ++p) {
+                        const ArtFrame& art = arts[static_cast<size_t>(p)];
+                        pieces[static_cast<size_t>(p)].back().push_back(Cut(art, OpaqueBox(art)));
+                    }
                 }
             }
-        return m_pieces.emplace(key, std::move(groups)).first->second;
+        for (int p = 0; p < kFigurePartCount; ++p)
+            m_pieces.emplace(std::make_pair(static_cast<int>(kind), p), std::move(pieces[static_cast<size_t>(p)]));
+        return m_pieces.at(key);
     }
 
     // The guard zone's shield in every action and direction of the figure, going once round its

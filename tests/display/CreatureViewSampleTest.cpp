@@ -1,15 +1,20 @@
 // The sample set's hero and monster looks as creature views: every part loads, every action the
-// figures have shows in all eight directions, they walk, are picked by their body and die.
+// figures have shows in all eight directions, they walk, are picked by their body and die; and
+// every look drawn by its own view in each of its actions (figures.bmp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "display/ActorView.h"
 #include "display/AniGroup.h"
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/MapItemThing.h"
+#include "display/MonsterView.h"
+#include "display/ResLoader.h"
 #include "display/ViewProxy.h"
 #include "display/ViewSkillHost.h"
 #include "engine/Canvas.h"
@@ -66,12 +71,16 @@ TEST_F(CreatureViewSampleTest, HeroAndMonsterShowEveryActionInEightDirectionsWal
     struct Case {
         int32_t lLook, lCID;
     };
-    for (const Case& c : {Case{10665, 5}, Case{1981, 4}}) {
+    for (const Case& c : {Case{10669, 5}, Case{1981, 4}}) {
         SCOPED_TRACE(c.lLook);
         TestView* pView = ViewOfLook(c.lLook, c.lCID);
         ASSERT_NE(pView, nullptr);
-        for (int32_t lPart : VIEW_FRAME_PARTS)
-            EXPECT_NE(pView->GetLoadedPart(lPart), nullptr) << "part " << lPart;
+        int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+        ASSERT_TRUE(g_ResLoader.GetLookParts(c.lLook, ids, alphas, shifts));
+        for (int32_t lPart = 0; lPart < VIEW_PARTS; ++lPart)
+            if (ids[lPart] != 0) {
+                EXPECT_NE(pView->GetLoadedPart(lPart), nullptr) << "part " << lPart;
+            }
         EXPECT_GT(pView->GetMoveDelay(), 1);
         EXPECT_GT(pView->GetCrtHeight(), 0);
 
@@ -166,6 +175,98 @@ TEST_F(CreatureViewSampleTest, SampleHeroAttacksAtItsHitFrameAndIsOutlinedAtTheS
     pTempBitmap->Release();
     g_pViewSkillHost = pOldHost;
     pView->Release();
+}
+
+// Every look of the sample set by its own view, in each action its look type has, facing right
+// (2) and down (4), at the action's middle frame: one row a look, written as figures.bmp. Each
+// cell must show something, and the two facings of an action must differ.
+TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
+{
+    struct Look {
+        int32_t lLook, lCID;
+    };
+    const Look looks[] = {
+        {10669, CID_ACTOR_VIEW}, {10666, CID_ACTOR_VIEW}, {10667, CID_ACTOR_VIEW}, {10668, CID_ACTOR_VIEW},
+        {10675, CID_ACTOR_VIEW}, {10676, CID_ACTOR_VIEW}, {10677, CID_ACTOR_VIEW}, {10678, CID_ACTOR_VIEW},
+        {1981, CID_MONSTER_VIEW}, {1982, CID_MONSTER_VIEW}, {1983, CID_MONSTER_VIEW}, {1984, CID_MONSTER_VIEW},
+        {1985, CID_MONSTER_VIEW}, {1986, CID_MONSTER_VIEW}, {1987, CID_MONSTER_VIEW}, {1989, CID_MONSTER_VIEW},
+        {1990, CID_MONSTER_VIEW}, {1991, CID_MONSTER_VIEW}, {1992, CID_MONSTER_VIEW}, {1993, CID_MONSTER_VIEW},
+        {10665, CID_MONSTER_VIEW}, {1999, CID_MONSTER_VIEW},
+    };
+    constexpr uint16_t EMPTY = 0x4208;
+    struct Row {
+        CCreatureView* pView;
+        std::vector<int32_t> actions;
+        int nTop, nHeight, nCellW;
+    };
+    std::vector<Row> rows;
+    int nHeight = 0, nWidth = 0;
+    for (const Look& l : looks) {
+        SCOPED_TRACE(l.lLook);
+        int32_t lType = -1;
+        ASSERT_TRUE(g_ResLoader.GetLookType(l.lLook, &lType));
+        CCreatureView* pView = nullptr;
+        if (l.lCID == CID_MONSTER_VIEW) {
+            pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &l.lLook, sizeof(l.lLook)));
+        } else {
+            // A hero wears the look's parts over its class's look type.
+            pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_ACTOR_VIEW, &lType, sizeof(lType)));
+            int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+            ASSERT_TRUE(g_ResLoader.GetLookParts(l.lLook, ids, alphas, shifts));
+            for (int32_t i = 0; i < VIEW_PARTS && pView; ++i) {
+                pView->OnCommand(ViewCmd::SetDefaultBodyPart, i, ids[i]);
+                pView->OnCommand(ViewCmd::SetBodyPartParam, i, shifts[i]);
+            }
+        }
+        ASSERT_NE(pView, nullptr);
+        pView->SetFlag(MAP_ITEM_FLAG_SHOW_HIDDEN);  // not waiting for the fade-in
+        Row row{pView, {}, nHeight, 0, 0};
+        for (int32_t a = 0; a < VIEW_ACTIONS; ++a)
+            if (g_ResLoader.IsTypeActionFlag(lType, a))
+                row.actions.push_back(a);
+        EXPECT_GE(row.actions.size(), 4u);
+        // Room for a raised club above the standing height, and for the length it lies at.
+        row.nHeight = std::max(64, pView->GetCrtHeight() * 13 / 10 + 30);
+        row.nCellW = std::max(96, pView->GetCrtHeight() * 17 / 10);
+        nHeight += row.nHeight;
+        nWidth = std::max(nWidth, static_cast<int>(2 * row.actions.size()) * row.nCellW);
+        rows.push_back(std::move(row));
+    }
+    UseCanvas(nWidth, nHeight, EMPTY);
+    for (const Row& row : rows) {
+        int x = 0;
+        for (int32_t a : row.actions)
+            for (int32_t d : {2, 4}) {
+                row.pView->StartAction(a, nullptr);
+                row.pView->SetFacing(d);
+                row.pView->SetCurFrame(row.pView->GetFrameCount() / 2);
+                row.pView->Draw(m_pCanvas, POINT{x + row.nCellW / 2, row.nTop + row.nHeight - 18}, 0);
+                x += row.nCellW;
+            }
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(looks[r].lLook);
+        const Row& row = rows[r];
+        std::vector<std::vector<uint16_t>> cells;
+        for (size_t c = 0; c < 2 * row.actions.size(); ++c) {
+            std::vector<uint16_t> cell;
+            for (int y = row.nTop; y < row.nTop + row.nHeight; ++y)
+                for (int x = static_cast<int>(c) * row.nCellW; x < static_cast<int>(c + 1) * row.nCellW; ++x)
+                    cell.push_back(Pixel(x, y));
+            const int32_t lAction = row.actions[c / 2], lDir = c % 2 ? 4 : 2;
+            EXPECT_TRUE(std::any_of(cell.begin(), cell.end(), [](uint16_t w) { return w != EMPTY; }))
+                << "action " << lAction << " dir " << lDir << " is blank";
+            if (lDir == 4) {
+                EXPECT_FALSE(cell == cells.back()) << "action " << lAction << " looks the same both ways";
+            }
+            cells.push_back(std::move(cell));
+        }
+    }
+    const std::string strPath = (std::filesystem::path(test::OutputFolder()) / "figures.bmp").string();
+    EXPECT_TRUE(m_pCanvas->SaveToFile(strPath.c_str()));
+    EXPECT_GT(std::filesystem::file_size(strPath), 54u);
+    for (Row& row : rows)
+        row.pView->Release();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
-constexpr int32_t HERO_LOOK = 10665;
+constexpr int32_t HERO_LOOK = 10669;
 constexpr int32_t MONSTER_LOOK = 1981;
 constexpr int32_t ACT_ATTACK = 8;  // the sample looks' attack
 constexpr POINT BASE_TILE{96, 95};
@@ -322,9 +323,14 @@ TEST_F(CreatureOnMapTest, HeroWalksToTheMonsterAndBothAttackOnTheSampleMap)
     m_pMonster = NewFigure(MONSTER_LOOK, 4, ptMonsterTile);
     ASSERT_NE(m_pHero, nullptr);
     ASSERT_NE(m_pMonster, nullptr);
-    for (MapFigure* pView : {m_pHero, m_pMonster})
-        for (int32_t lPart : VIEW_FRAME_PARTS)
-            ASSERT_NE(pView->GetLoadedPart(lPart), nullptr) << "part " << lPart << " of CID " << pView->GetCID();
+    for (const auto& [pView, lLook] : {std::pair{m_pHero, HERO_LOOK}, std::pair{m_pMonster, MONSTER_LOOK}}) {
+        int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+        ASSERT_TRUE(g_ResLoader.GetLookParts(lLook, ids, alphas, shifts));
+        for (int32_t lPart = 0; lPart < VIEW_PARTS; ++lPart)
+            if (ids[lPart] != 0) {
+                ASSERT_NE(pView->GetLoadedPart(lPart), nullptr) << "part " << lPart << " of CID " << pView->GetCID();
+            }
+    }
     m_pHero->SetItemPropNum(ViewProp::Facing, 2);
     m_pMonster->SetItemPropNum(ViewProp::Facing, 6);
 

@@ -141,7 +141,7 @@ namespace world_kit {
 
 constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
-constexpr int32_t HERO_LOOK = 10665;
+constexpr int32_t HERO_LOOK = 10669;
 constexpr int32_t MONSTER_LOOK = 1981;
 
 inline const STestThingRecord* Record(const void* pParams, int32_t lSize)

@@ -11,8 +11,9 @@ using namespace tools;
 
 namespace {
 
-const FigureKind kKinds[] = {FigureKind::Hero,   FigureKind::Monster, FigureKind::Tower,
-                             FigureKind::Archer, FigureKind::Mage,    FigureKind::Priest};
+const FigureKind kKinds[] = {FigureKind::Hero,    FigureKind::Monster, FigureKind::Tower, FigureKind::Archer,
+                             FigureKind::Mage,    FigureKind::Priest,  FigureKind::Spitter, FigureKind::Flyer,
+                             FigureKind::Slime,   FigureKind::SmallSlime, FigureKind::Brute};
 
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -69,6 +70,11 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         {FigureKind::Hero, 1, 0},    {FigureKind::Hero, 9, 6},    {FigureKind::Hero, 10, 6},
         {FigureKind::Archer, 10, 6}, {FigureKind::Mage, 9, 6},    {FigureKind::Priest, 4, 8},
         {FigureKind::Monster, 10, 0}, {FigureKind::Tower, 9, 0},
+        // The spitter's spit; the idle variant of the beasts and the brute only.
+        {FigureKind::Spitter, 9, 6}, {FigureKind::Monster, 9, 0}, {FigureKind::Spitter, 10, 0},
+        {FigureKind::Monster, 18, 6}, {FigureKind::Spitter, 18, 6}, {FigureKind::Brute, 18, 6},
+        {FigureKind::Flyer, 18, 0}, {FigureKind::Slime, 18, 0}, {FigureKind::Hero, 18, 0},
+        {FigureKind::Flyer, 4, 8}, {FigureKind::SmallSlime, 8, 6}, {FigureKind::Brute, 3, 6},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;
@@ -139,6 +145,8 @@ TEST(ArtGen, PartsDrawnInOrderMakeTheWholeFigure)
             std::vector<uint8_t> layered(whole.indices.size(), kArtTransparent);
             for (int p = 0; p < kFigurePartCount; ++p) {
                 ArtFrame part = MakeFigurePartFrame(k, p, 8, d, 2);
+                EXPECT_EQ(part.indices, MakeFigurePartFrames(k, 8, d, 2)[static_cast<size_t>(p)].indices)
+                    << "cut from one render alike";
                 ASSERT_EQ(part.nWidth, whole.nWidth);
                 ASSERT_EQ(part.nHeight, whole.nHeight);
                 EXPECT_EQ(part.nAnchorX, whole.nAnchorX);
@@ -267,8 +275,16 @@ TEST(ArtGen, BowAndStaffFiguresDeliverFromTheirWeaponsTip)
         EXPECT_GT(x[2], 0) << static_cast<int>(k) << ": facing right";
         EXPECT_LT(x[6], 0) << static_cast<int>(k) << ": facing left";
     }
+    // The spitter's gob leaves its mouth: low in front of it, at the head's height.
+    const ArtFrame spitter = MakeFigureFrame(FigureKind::Spitter, 0, 4, 0);
     int x = 0, y = 0;
-    for (FigureKind k : {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower})
+    ASSERT_TRUE(FigureAttackPoint(FigureKind::Spitter, 2, &x, &y));
+    EXPECT_GT(x, 15);
+    EXPECT_LT(y, -5);
+    EXPECT_GT(y, -spitter.nAnchorY);
+    ASSERT_TRUE(FigureAttackPoint(FigureKind::Spitter, 4, &x, &y));
+    EXPECT_EQ(x, 0) << "facing down, straight below its head";
+    for (FigureKind k : {FigureKind::Hero, FigureKind::Monster, FigureKind::Tower, FigureKind::Brute, FigureKind::Flyer})
         EXPECT_FALSE(FigureAttackPoint(k, 2, &x, &y)) << static_cast<int>(k);
 }
 

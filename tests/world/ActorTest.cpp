@@ -14,7 +14,7 @@
 namespace {
 
 constexpr POINT BASE{96, 95};
-constexpr int32_t HERO_LOOK = 10665;
+constexpr int32_t HERO_LOOK = 10669;
 
 class ActorTest : public test::CreatureTest {
 protected:
@@ -24,8 +24,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // Warrior: cost 5, cooldown 50; archer: cost 40, cooldown 2000.
-        ASSERT_TRUE(Load("Actor.cse", test::Lines({"Warrior\tWarrior\t10665\t10665\t1+2\t5\t50\t0\t\tx\tx",
-                                                   "Archer\tArcher\t10665\t10665\t1+2\t40\t2000\t0\t\tx\tx"})));
+        ASSERT_TRUE(Load("Actor.cse", test::Lines({"Warrior\tWarrior\t10669\t10669\t1+2\t5\t50\t0\t\tx\tx",
+                                                   "Archer\tArcher\t10669\t10669\t1+2\t40\t2000\t0\t\tx\tx"})));
         // Level, experience, then base HP and attack of each class.
         ASSERT_TRUE(Load("ActorLv.cse", test::Lines({"1\t100\t1000\t50\t900\t40\t800\t30\t700\t20",
                                                      "2\t200\t2000\t80\t1800\t70\t1600\t60\t1400\t50"})));

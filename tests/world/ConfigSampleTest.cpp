@@ -403,7 +403,7 @@ TEST_F(ConfigSampleTest, EverySoundPlaysAFileOfThePack)
         int nId;
         const char* szName;
     } named[] = {{5006, "Learn"},   {5007, "LevelUp"}, {5008, "BoxOpen"}, {5009, "SoulIn"},
-                 {5202, "Energy2"}, {5203, "Energy3"}, {5204, "Energy4"}};
+                 {5201, "Energy1"}, {5202, "Energy2"}, {5203, "Energy3"}, {5204, "Energy4"}};
     for (const auto& n : named) {
         IResNode* pNode = pSounds->GetNode(n.nId);
         ASSERT_NE(pNode, nullptr) << n.nId;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t HERO_LOOK = 10665;
+constexpr int32_t HERO_LOOK = 10669;
 constexpr int32_t MONSTER_LOOK = 1981;
 constexpr LONG HP_BAR_RISE = 110;  // the bar's centre above the view's point
 

@@ -1,0 +1,22 @@
+// The figure painters shared by the figure files: each draws one pose of its figure into the
+// scene, its parts tagged body 0, weapon 1, head 2 (see FigurePart).
+#pragma once
+#include <cmath>
+
+#include "tools/ArtScene.h"
+
+namespace tools::art {
+
+// Arm and blade directions: pitch 0 hangs down, pi/2 points forward, pi straight up.
+inline V3 LimbDir(float pitch, float out, float side)
+{
+    return {side * std::sin(out), std::cos(out) * std::sin(pitch), -std::cos(out) * std::cos(pitch)};
+}
+
+// The monsters of ArtMonsters.cpp. The flyer hovers low over its anchor: the height it flies at
+// is the monster's own (its view is lifted), not the art's. A slime of scale 1 is the large one.
+void DrawFlyer(Scene& s, int nDir, int nAction, int f);
+void DrawSlime(Scene& s, float fScale, int nDir, int nAction, int f);
+void DrawBrute(Scene& s, int nDir, int nAction, int f);
+
+}  // namespace tools::art

@@ -107,8 +107,10 @@ void CHuZhao::Damage(int32_t lAmount)
 bool CHuZhao::Wear(int64_t llAmount)
 {
     // Worked wide: a huge hit breaks the shield rather than wrapping round and mending it.
-    const int64_t llLeft = std::max<int64_t>(static_cast<int64_t>(m_lShield) - llAmount, std::numeric_limits<int32_t>::min());
-    m_lShield = static_cast<int32_t>(std::min<int64_t>(llLeft, std::numeric_limits<int32_t>::max()));
+    constexpr int64_t LOW = std::numeric_limits<int32_t>::min();
+    constexpr int64_t HIGH = std::numeric_limits<int32_t>::max();
+    const int64_t llHit = std::clamp(llAmount, LOW, HIGH);
+    m_lShield = static_cast<int32_t>(std::clamp(m_lShield - llHit, LOW, HIGH));
     if (m_lShield >= 1)
         return true;
     Destroy(this);

@@ -269,12 +269,41 @@ TEST_F(TrapTest, AZoneRefusesHitsUntilItsShieldBreaks)
     }
 }
 
+// The shield counts in 32 bits; a hit beyond them still breaks it instead of wrapping round.
+TEST_F(TrapTest, AHitAskedOfTheZoneIsRefusedAndWearsTheShieldByItsWholeDamage)
+{
+    ASSERT_TRUE(Rows(0, 0, "0+0"));
+    struct Case {
+        int64_t llDamage;
+        int32_t lLeft;  // 0: broken
+    };
+    for (const Case& c : {Case{60, 40}, Case{99, 1}, Case{100, 0}, Case{int64_t{1} << 32, 0},
+                          Case{(int64_t{1} << 32) + (int64_t{1} << 31), 0}}) {
+        SCOPED_TRACE(c.llDamage);
+        TestCreature* pBoss = Crt(ThingKind::Monster, TILE);
+        CHuZhao* pZone = MakeZone(2, pBoss, 100);
+        ASSERT_NE(pZone, nullptr);
+        const int32_t lZone = pZone->GetUID();
+        CSkillHitRecord rec;
+        rec.m_llDamage = c.llDamage;
+        EXPECT_FALSE(pBoss->QueryEvent(ThingEvt::Hit, &rec, sizeof(rec)));
+        EXPECT_EQ(Alive(lZone), c.lLeft > 0);
+        if (c.lLeft > 0) {
+            EXPECT_EQ(pZone->GetCurrent(), c.lLeft);
+        }
+        IMapThing::Destroy(pBoss);
+        EXPECT_FALSE(Alive(lZone));
+    }
+}
+
 TEST_F(TrapTest, AZoneCoversItsCellsAndRemovesTheHeroesOnThem)
 {
     ASSERT_TRUE(Rows(0, 0, "0+0"));
     TestCreature* pBoss = Crt(ThingKind::Monster, TILE);
     TestCreature* pNeighbour = Crt(ThingKind::Monster, Off(1, 0));
-    const int32_t lCovered[] = {Crt(ThingKind::Actor, Off(-1, 0))->GetUID(), Crt(ThingKind::Actor, Off(-1, 0))->GetUID(),
+    // Two heroes on one cell: removing the first must not make the walk miss the second.
+    const int32_t lCovered[] = {Crt(ThingKind::Actor, Off(-1, 0))->GetUID(),
+                                Crt(ThingKind::Actor, Off(-1, 0))->GetUID(),
                                 Crt(ThingKind::Actor, Off(1, 0))->GetUID()};
     const int32_t lOutside = Crt(ThingKind::Actor, Off(0, 1))->GetUID();
     CHuZhao* pZone = MakeZone(2, pBoss, 100);

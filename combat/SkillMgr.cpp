@@ -1,11 +1,16 @@
 #include "combat/SkillMgr.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
 #include "combat/Skill.h"
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillMgrScript.h"
 #include "combat/SkillParam.h"
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
+#include "world/ConfigMgr.h"
 
 CSkillMgr* g_pSkillMgr = new CSkillMgr;
 
@@ -15,6 +20,8 @@ CSkillMgr::~CSkillMgr()
         g_pViewSkillHost = nullptr;
     if (g_pSkillPartHost == this)
         g_pSkillPartHost = nullptr;
+    if (g_pHitHost == this)
+        g_pHitHost = nullptr;
     delete m_pHitQueue;
     delete m_pScript;
 }
@@ -35,6 +42,7 @@ bool CSkillMgr::Init()
         return false;
     g_pViewSkillHost = this;
     g_pSkillPartHost = this;
+    g_pHitHost = this;
     KX_LOG("[CSkillMgr] Over");
     return true;
 }
@@ -64,6 +72,21 @@ void CSkillMgr::QueueHit(IMapThing* pTarget, const CSkillHitRecord* pRecord)
 {
     if (m_pHitQueue)
         m_pHitQueue->Push(pTarget, pRecord);
+}
+
+// Things below combat read the damage out of the Hit event by these.
+static_assert(sizeof(CSkillHitRecord) == HIT_EVT_SIZE);
+static_assert(offsetof(CSkillHitRecord, m_llDamage) == HIT_EVT_DAMAGE_AT);
+
+void CSkillMgr::QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap)
+{
+    CSkillHitRecord rec;
+    rec.m_lCamp = trap.lCamp;
+    rec.m_llDamage = trap.lDamage;
+    rec.m_lDamCoeffient = trap.lDamageCoeff;
+    rec.SetBadStatus(std::span<const int32_t>(trap.lBadStatus, std::clamp(trap.lBadStatusCount, 0, TRAP_STATUSES)));
+    rec.SetHelpStatus(std::span<const int32_t>(trap.lHelpStatus, std::clamp(trap.lHelpStatusCount, 0, TRAP_STATUSES)));
+    QueueHit(pTarget, &rec);
 }
 
 void CSkillMgr::SetPause(bool bPause)

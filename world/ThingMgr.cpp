@@ -6,9 +6,11 @@
 #include "engine/Log.h"
 #include "world/Actor.h"
 #include "world/Creature.h"
+#include "world/HuZhao.h"
 #include "world/Monster.h"
 #include "world/ThingMsgHandler.h"
 #include "world/ThingSceneHost.h"
+#include "world/Trap.h"
 
 namespace {
 // The goods type each equipment location takes.
@@ -41,6 +43,8 @@ bool CThingMgr::Init()
     // The kinds whose classes exist; the others stay empty until theirs do.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::Trap, [] { return static_cast<IMapThing*>(new CTrap); });
+    SetThingClass(ThingKind::HuZhao, [] { return static_cast<IMapThing*>(new CHuZhao); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         s_EquipLocations[lType].clear();
         for (int32_t lLoc = 0; lLoc < EQUIP_LOCATIONS; ++lLoc)

@@ -7,6 +7,7 @@
 #include "world/Actor.h"
 #include "world/Creature.h"
 #include "world/Monster.h"
+#include "world/Soul.h"
 #include "world/ThingMsgHandler.h"
 #include "world/ThingSceneHost.h"
 
@@ -41,6 +42,8 @@ bool CThingMgr::Init()
     // The kinds whose classes exist; the others stay empty until theirs do.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::SoulExp, [] { return static_cast<IMapThing*>(new CSoulExp); });
+    SetThingClass(ThingKind::SoulCure, [] { return static_cast<IMapThing*>(new CSoulCure); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         s_EquipLocations[lType].clear();
         for (int32_t lLoc = 0; lLoc < EQUIP_LOCATIONS; ++lLoc)

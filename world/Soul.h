@@ -65,7 +65,7 @@ protected:
 
 private:
     CSoulMake* m_pSoulMaker = nullptr;
-    int32_t m_lReserved = 0;
+    [[maybe_unused]] int32_t m_lReserved = 0;
     int64_t m_llAmount = 0;
     POINT m_ptTarget{0, 0};  // the tile of the hero it flies to; unset until chosen
 };

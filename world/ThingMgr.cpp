@@ -8,6 +8,7 @@
 #include "world/Creature.h"
 #include "world/HuZhao.h"
 #include "world/Monster.h"
+#include "world/Soul.h"
 #include "world/ThingMsgHandler.h"
 #include "world/ThingSceneHost.h"
 #include "world/Trap.h"
@@ -43,6 +44,8 @@ bool CThingMgr::Init()
     // The kinds whose classes exist; the others stay empty until theirs do.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::SoulExp, [] { return static_cast<IMapThing*>(new CSoulExp); });
+    SetThingClass(ThingKind::SoulCure, [] { return static_cast<IMapThing*>(new CSoulCure); });
     SetThingClass(ThingKind::Trap, [] { return static_cast<IMapThing*>(new CTrap); });
     SetThingClass(ThingKind::HuZhao, [] { return static_cast<IMapThing*>(new CHuZhao); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {

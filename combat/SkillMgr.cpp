@@ -2,6 +2,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillHitQueue.h"
+#include "combat/SkillHitRecord.h"
 #include "combat/SkillMgrScript.h"
 #include "combat/SkillParam.h"
 #include "common/EngineGlobals.h"
@@ -15,6 +16,8 @@ CSkillMgr::~CSkillMgr()
         g_pViewSkillHost = nullptr;
     if (g_pSkillPartHost == this)
         g_pSkillPartHost = nullptr;
+    if (g_pHitHost == this)
+        g_pHitHost = nullptr;
     delete m_pHitQueue;
     delete m_pScript;
 }
@@ -35,6 +38,7 @@ bool CSkillMgr::Init()
         return false;
     g_pViewSkillHost = this;
     g_pSkillPartHost = this;
+    g_pHitHost = this;
     KX_LOG("[CSkillMgr] Over");
     return true;
 }
@@ -64,6 +68,14 @@ void CSkillMgr::QueueHit(IMapThing* pTarget, const CSkillHitRecord* pRecord)
 {
     if (m_pHitQueue)
         m_pHitQueue->Push(pTarget, pRecord);
+}
+
+void CSkillMgr::QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage)
+{
+    CSkillHitRecord rec;
+    rec.m_lCamp = lCamp;
+    rec.m_llDamage = llDamage;
+    QueueHit(pTarget, &rec);
 }
 
 void CSkillMgr::SetPause(bool bPause)

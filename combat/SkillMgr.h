@@ -10,6 +10,7 @@
 #include "combat/SkillObjStart.h"
 #include "display/ViewSkillHost.h"
 #include "world/CreaturePartHost.h"
+#include "world/HitHost.h"
 
 class ICreature;
 class CSkillHitQueue;
@@ -18,8 +19,9 @@ class CSkillMgrScript;
 class IMapThing;
 class ISkillPart;
 
-// The views reach the skills they show through this manager, and creatures their skill parts.
-class CSkillMgr : public IViewSkillHost, public ISkillPartHost {
+// The views reach the skills they show through this manager, creatures their skill parts, and
+// things that hit on their own the hit queue.
+class CSkillMgr : public IViewSkillHost, public ISkillPartHost, public IHitHost {
 public:
     // Sets the frame's time-axis speeds again; the app registers it, since it sits above us.
     using PauseHookFn = void (*)();
@@ -42,6 +44,8 @@ public:
     // The queue copies the record; null targets or records are ignored.
     void QueueHit(IMapThing* pTarget, const CSkillHitRecord* pRecord);
     CSkillHitQueue* GetHitQueue() const { return m_pHitQueue; }
+    // A hit carrying only a camp and a damage (a hostile magic element landing).
+    void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) override;
 
     // Counted: each true is given back by a false. The speeds are set again at once.
     void SetPause(bool bPause);

@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "world/Actor.h"
 #include "world/Creature.h"
+#include "world/MagicEle.h"
+#include "world/MgcEleMakeTh.h"
 #include "world/Monster.h"
 #include "world/ThingMsgHandler.h"
 #include "world/ThingSceneHost.h"
@@ -41,6 +43,9 @@ bool CThingMgr::Init()
     // The kinds whose classes exist; the others stay empty until theirs do.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::MagicEle, [] { return static_cast<IMapThing*>(new CMagicEle); });
+    SetThingClass(ThingKind::MagicEleDam, [] { return static_cast<IMapThing*>(new CMagicEleDam); });
+    SetThingClass(ThingKind::MgcEleMakeTh, [] { return static_cast<IMapThing*>(new CMgcEleMakeTh); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         s_EquipLocations[lType].clear();
         for (int32_t lLoc = 0; lLoc < EQUIP_LOCATIONS; ++lLoc)

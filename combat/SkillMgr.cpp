@@ -6,6 +6,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillHitQueue.h"
+#include "combat/SkillHitRecord.h"
 #include "combat/SkillMgrScript.h"
 #include "combat/SkillParam.h"
 #include "common/EngineGlobals.h"
@@ -86,6 +87,14 @@ void CSkillMgr::QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap)
     rec.m_lDamCoeffient = trap.lDamageCoeff;
     rec.SetBadStatus(std::span<const int32_t>(trap.lBadStatus, std::clamp(trap.lBadStatusCount, 0, TRAP_STATUSES)));
     rec.SetHelpStatus(std::span<const int32_t>(trap.lHelpStatus, std::clamp(trap.lHelpStatusCount, 0, TRAP_STATUSES)));
+    QueueHit(pTarget, &rec);
+}
+
+void CSkillMgr::QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage)
+{
+    CSkillHitRecord rec;
+    rec.m_lCamp = lCamp;
+    rec.m_llDamage = llDamage;
     QueueHit(pTarget, &rec);
 }
 

@@ -20,7 +20,7 @@ class IMapThing;
 class ISkillPart;
 
 // The views reach the skills they show through this manager, creatures their skill parts, and
-// traps the hit queue.
+// things that hit on their own the hit queue.
 class CSkillMgr : public IViewSkillHost, public ISkillPartHost, public IHitHost {
 public:
     // Sets the frame's time-axis speeds again; the app registers it, since it sits above us.
@@ -46,6 +46,8 @@ public:
     CSkillHitQueue* GetHitQueue() const { return m_pHitQueue; }
     // A trap's hit: the record's camp, damage (none when its cell was empty), factor and statuses.
     void QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap) override;
+    // A hit carrying only a camp and a damage (a hostile magic element landing).
+    void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) override;
 
     // Counted: each true is given back by a false. The speeds are set again at once.
     void SetPause(bool bPause);

@@ -1,7 +1,7 @@
 // What things that hit on their own ask of the hit queue: a trap queues its record's hit on
-// whoever stands on its cells. The skill manager implements it and registers itself when it
-// starts; things sit below combat and cannot see the queue otherwise. Without a host nobody
-// is hit.
+// whoever stands on its cells, a hostile magic element a hit on the hero where it lands. The
+// skill manager implements it and registers itself when it starts; things sit below combat and
+// cannot see the queue otherwise. Without a host nobody is hit.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +17,8 @@ class IHitHost {
 public:
     // One hit of the trap's camp, damage, factor and statuses on the target.
     virtual void QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap) = 0;
+    // One hit of that camp and damage on the target, with nothing else in it.
+    virtual void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) = 0;
 
 protected:
     ~IHitHost() = default;

@@ -7,6 +7,8 @@
 #include "world/Actor.h"
 #include "world/Creature.h"
 #include "world/HuZhao.h"
+#include "world/MagicEle.h"
+#include "world/MgcEleMakeTh.h"
 #include "world/Monster.h"
 #include "world/Soul.h"
 #include "world/ThingMsgHandler.h"
@@ -44,8 +46,11 @@ bool CThingMgr::Init()
     // The kinds whose classes exist; the others stay empty until theirs do.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::MagicEle, [] { return static_cast<IMapThing*>(new CMagicEle); });
+    SetThingClass(ThingKind::MagicEleDam, [] { return static_cast<IMapThing*>(new CMagicEleDam); });
     SetThingClass(ThingKind::SoulExp, [] { return static_cast<IMapThing*>(new CSoulExp); });
     SetThingClass(ThingKind::SoulCure, [] { return static_cast<IMapThing*>(new CSoulCure); });
+    SetThingClass(ThingKind::MgcEleMakeTh, [] { return static_cast<IMapThing*>(new CMgcEleMakeTh); });
     SetThingClass(ThingKind::Trap, [] { return static_cast<IMapThing*>(new CTrap); });
     SetThingClass(ThingKind::HuZhao, [] { return static_cast<IMapThing*>(new CHuZhao); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {

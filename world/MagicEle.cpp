@@ -1,0 +1,199 @@
+#include "world/MagicEle.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "common/EngineGlobals.h"
+#include "common/FunRandom.h"
+#include "common/FunSound.h"
+#include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
+#include "display/MapItem.h"
+#include "display/MapItemMoveMake.h"
+#include "engine/Log.h"
+#include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
+#include "world/CreateInfo.h"
+#include "world/Creature.h"
+#include "world/FunThing.h"
+#include "world/HeroMgrHost.h"
+#include "world/HitHost.h"
+
+namespace {
+
+constexpr int LIFE_TIMER = 0;
+// Flights start still and gather speed.
+constexpr float FLY_ACCEL = 0.05f;
+
+CMapItem* CreateView(int32_t lCID, int32_t lMagicId)
+{
+    return g_pBasicMgr ? g_pBasicMgr->CreateItem(lCID, &lMagicId, static_cast<int32_t>(sizeof(lMagicId))) : nullptr;
+}
+
+// Detached first, so the maker's parting report does not reach an owner that is going away.
+void DeleteMaker(CMapItemMoveMake*& pMaker)
+{
+    if (CMapItemMoveMake* p = pMaker) {
+        pMaker = nullptr;
+        p->SetResponse(nullptr);
+        delete p;
+    }
+}
+
+}  // namespace
+
+// --- CMagicEle
+
+CMagicEle::~CMagicEle()
+{
+    DropMaker();
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(LIFE_TIMER, this);
+}
+
+bool CMagicEle::Create(const void* pParams, int32_t lSize)
+{
+    if (!pParams || lSize < static_cast<int32_t>(sizeof(ST_MagicEleParam)))
+        return false;
+    const ST_MagicEleParam& param = *static_cast<const ST_MagicEleParam*>(pParams);
+    if (!Register())
+        return false;
+    m_pView = CreateView(CID_MAGIC_RAIN, VIEW_MAGIC);
+    if (!m_pView) {
+        // 创建地图物件失败
+        KX_ERROR("CMagicEle::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        return false;
+    }
+    m_pView->SetThing(this);
+    m_pView->SetFlag(MAP_ITEM_FLAG_PICKABLE);
+    m_pView->AddToMap(param.ptTile);
+    if (param.lLifeSec > 0 && g_pTimeAxis) {
+        // A life read from a script must not wrap into a short one.
+        const int nMs = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(param.lLifeSec) * 1000, INT_MAX));
+        g_pTimeAxis->AddTimer(LIFE_TIMER, this, nMs, "CEffectMakeMagicEle::OnTimer");
+    }
+    return true;
+}
+
+void CMagicEle::OnPick()
+{
+    if (!m_pView || m_pMaker)
+        return;
+    m_pView->ClearFlag(MAP_ITEM_FLAG_PICKABLE);
+    m_pMaker = new CMapItemMoveMake;
+    if (!m_pMaker->SetItem(m_pView)) {
+        DropMaker();
+        return;
+    }
+    m_pMaker->SetResponse(this);
+    SMapItemMoveParam move;
+    move.fSpeed = 0.0f;
+    move.fAccel = FLY_ACCEL;
+    move.ptTargetScreen = g_GlobalSetting.m_ptEnergyTarget;
+    m_pMaker->StartMove(move);
+    Fun_PlaySound(Fun_RandomRange(PICK_SOUND_FIRST, PICK_SOUND_LAST), 0);
+}
+
+void CMagicEle::OnTimer(int nTimerId)
+{
+    if (nTimerId == LIFE_TIMER)
+        Destroy(this);
+}
+
+int32_t CMagicEle::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+{
+    if (lKind != 0 || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
+        return 0;
+    m_pMaker = nullptr;
+    if (g_pHeroMgrHost)
+        g_pHeroMgrHost->AddEnergy(ENERGY);
+    Destroy(this);
+    return 1;
+}
+
+void CMagicEle::OnRelease()
+{
+    DropMaker();
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(LIFE_TIMER, this);
+    CViewThing::OnRelease();
+}
+
+void CMagicEle::DropMaker()
+{
+    DeleteMaker(m_pMaker);
+}
+
+// --- CMagicEleDam
+
+CMagicEleDam::~CMagicEleDam()
+{
+    DropMaker();
+}
+
+bool CMagicEleDam::Create(const void* pParams, int32_t lSize)
+{
+    if (!pParams || lSize < static_cast<int32_t>(sizeof(ST_MagicEleDamParam)))
+        return false;
+    const ST_MagicEleDamParam& param = *static_cast<const ST_MagicEleDamParam*>(pParams);
+    if (!Register())
+        return false;
+    m_pView = CreateView(CID_MAGIC, VIEW_MAGIC);
+    if (!m_pView) {
+        // 创建地图物件失败
+        KX_ERROR("CMagicEleDam::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        return false;
+    }
+    m_pView->SetThing(this);
+    m_pView->AddToMap(param.ptTile);
+    m_pMaker = new CMapItemMoveMake;
+    if (!m_pMaker->SetItem(m_pView)) {
+        DropMaker();
+        return false;
+    }
+    m_pMaker->SetResponse(this);
+    return true;
+}
+
+void CMagicEleDam::FlyTo(int32_t lTileX, int32_t lTileY)
+{
+    if (!m_pView || !m_pMaker || !g_pMapMgr)
+        return;
+    POINT ptTarget = g_pMapMgr->TileToWorld(POINT{lTileX, lTileY});
+    if (m_lDamage < 0)
+        ptTarget.y -= HOVER_HEIGHT;
+    SMapItemMoveParam move;
+    move.fSpeed = 0.0f;
+    move.fAccel = FLY_ACCEL;
+    move.ptTargetWorld = ptTarget;
+    move.bOnMap = TRUE;
+    m_pMaker->StartMove(move);
+}
+
+int32_t CMagicEleDam::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+{
+    if (lKind != 0 || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
+        return 0;
+    // Without a damage it waits where it stopped for whoever sent it.
+    if (m_lDamage < 0 || !m_pView)
+        return 0;
+    const POINT ptTile = m_pView->GetTile();
+    if (ICreature* pHero = Fun_GetActorAtTile(ptTile); pHero && g_pHitHost)
+        g_pHitHost->QueueCampHit(pHero, HIT_CAMP, m_lDamage);
+    if (g_pBasicMgr)
+        g_pBasicMgr->CreateMagic(HIT_MAGIC, ptTile.x, ptTile.y, 0, 1);
+    m_pMaker = nullptr;
+    Destroy(this);
+    return 1;
+}
+
+void CMagicEleDam::OnRelease()
+{
+    DropMaker();
+    CViewThing::OnRelease();
+}
+
+void CMagicEleDam::DropMaker()
+{
+    DeleteMaker(m_pMaker);
+}

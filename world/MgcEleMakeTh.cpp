@@ -1,0 +1,174 @@
+#include "world/MgcEleMakeTh.h"
+
+#include <algorithm>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
+#include "display/MapItem.h"
+#include "display/MapItemMoveMake.h"
+#include "engine/Log.h"
+#include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
+#include "map/MapTile.h"
+#include "world/ResCreateMgr.h"
+#include "world/ThingSceneHost.h"
+
+namespace {
+constexpr float FLY_ACCEL = 0.05f;
+}  // namespace
+
+CMgcEleMakeTh::~CMgcEleMakeTh()
+{
+    ReleaseElements();
+    if (g_pTimeAxisNormal)
+        g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
+    delete m_pParam;
+    m_pParam = nullptr;
+}
+
+bool CMgcEleMakeTh::Create(const void* pParams, int32_t lSize)
+{
+    if (!pParams || lSize < static_cast<int32_t>(sizeof(ST_MgcEleMakeParam)))
+        return false;
+    if (!Register())
+        return false;
+    m_pParam = new ST_MgcEleMakeParam(*static_cast<const ST_MgcEleMakeParam*>(pParams));
+    m_pParam->lCount = std::clamp(m_pParam->lCount, 1, MAX_ELEMENTS);
+    if (m_pParam->lSummon >= 0) {
+        // Keeps other summons off the cell until this one has arrived.
+        if (!g_pMapMgr || !g_pMapMgr->IsValidTile(m_pParam->ptTile))
+            return false;
+        m_bBlocked = g_pMapMgr->AddTileFlag(m_pParam->ptTile, MAP_TILE_FLAG_BLOCKED);
+    }
+    // Whatever the count: a first launch that fails is tried again on the next tick, else the
+    // cell and the energy would be lost to a summon that never comes.
+    if (g_pTimeAxisNormal)
+        g_pTimeAxisNormal->AddTimer(LAUNCH_TIMER, this, LAUNCH_PERIOD_MS, "CMgcEleMakeTh::Create");
+    OnTimer(LAUNCH_TIMER);
+    return true;
+}
+
+void CMgcEleMakeTh::OnTimer(int nTimerId)
+{
+    if (nTimerId != LAUNCH_TIMER || !m_pParam)
+        return;
+    const int32_t i = m_lMade;
+    if (i >= m_pParam->lCount) {
+        if (g_pTimeAxisNormal)
+            g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
+        return;
+    }
+    int32_t lMagic = ELEMENT_MAGIC;
+    CMapItem* pItem =
+        g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MAGIC, &lMagic, static_cast<int32_t>(sizeof(lMagic))) : nullptr;
+    if (!pItem) {
+        // 创建地图物件失败
+        KX_ERROR("CMgcEleMakeTh::OnTimer, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        return;
+    }
+    pItem->AddToMap(m_pParam->ptTile);
+    auto* pMaker = new CMapItemMoveMake;
+    if (!pMaker->SetItem(pItem)) {
+        delete pMaker;
+        pItem->Release();
+        return;
+    }
+    pMaker->SetResponse(this);
+    m_pItems[i] = pItem;
+    m_pMakers[i] = pMaker;
+
+    SMapItemMoveParam move;
+    move.fSpeed = 0.0f;
+    move.fAccel = FLY_ACCEL;
+    move.ptStartScreen = g_GlobalSetting.m_ptEnergyTarget;
+    move.ptTargetTile = m_pParam->ptTile;
+    move.bTop = TRUE;
+    move.bLaterTop = FALSE;
+    move.lCountdown = TOP_TICKS;
+    pMaker->StartMove(move);
+
+    if (++m_lMade >= m_pParam->lCount && g_pTimeAxisNormal)
+        g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
+}
+
+int32_t CMgcEleMakeTh::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+{
+    if (lKind != 0 || !pMaker || !m_pParam)
+        return 0;
+    int32_t i = 0;
+    while (i < m_pParam->lCount && static_cast<CCallbackObj*>(m_pMakers[i]) != pMaker)
+        ++i;
+    if (i >= m_pParam->lCount)
+        return 0;
+    // The maker deletes itself on our answer; its picture stays until the last one is in.
+    m_pMakers[i] = nullptr;
+    if (i == 0) {
+        const int32_t lUID = m_lUID;
+        Spawn();
+        // Whoever heard of the new hero may have taken the maker away.
+        if (!g_pThingSceneHost || g_pThingSceneHost->GetThing(lUID) != this)
+            return 1;
+    }
+    if (i == m_pParam->lCount - 1)
+        Destroy(this);
+    return 1;
+}
+
+void CMgcEleMakeTh::Spawn()
+{
+    const POINT ptTile = m_pParam->ptTile;
+    if (m_pParam->lSummon == SUMMON_NONE) {
+        if (g_pBasicMgr)
+            g_pBasicMgr->CreateMagic(FIZZLE_MAGIC, ptTile.x, ptTile.y, 0, 0);
+        return;
+    }
+    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTile))
+        return;
+    if (m_bBlocked) {
+        m_bBlocked = false;
+        g_pMapMgr->RemoveTileFlag(ptTile, MAP_TILE_FLAG_BLOCKED);
+    }
+    if (!g_pResCreateMgr)
+        return;
+    if (m_pParam->lSummon == SUMMON_FIFTH) {
+        if (g_pBasicMgr)
+            g_pBasicMgr->CreateMagic(FIFTH_SUMMON_MAGIC, ptTile.x, ptTile.y, 0, 0);
+        CMonsterCreateInfo info;
+        info.lMonsterId = FIFTH_SUMMON_MONSTER;
+        info.ptTile = ptTile;
+        g_pResCreateMgr->CreateMonster(info);
+    } else if (m_pParam->lSummon >= 0 && m_pParam->lSummon < SUMMON_FIFTH) {
+        if (g_pBasicMgr)
+            g_pBasicMgr->CreateMagic(HERO_MAGIC, ptTile.x, ptTile.y, 0, 0);
+        CActorCreateInfo info;
+        info.lClass = m_pParam->lSummon;
+        info.ptTile = ptTile;
+        info.lDir = HERO_DIR;
+        g_pResCreateMgr->CreateHero(info);
+    }
+}
+
+void CMgcEleMakeTh::ReleaseElements()
+{
+    for (CMapItemMoveMake*& pMaker : m_pMakers) {
+        if (CMapItemMoveMake* p = pMaker) {
+            pMaker = nullptr;
+            p->SetResponse(nullptr);
+            delete p;
+        }
+    }
+    for (CMapItem*& pItem : m_pItems) {
+        if (CMapItem* p = pItem) {
+            pItem = nullptr;
+            p->Release();
+        }
+    }
+    // A maker taken away before its summon arrived gives the cell back.
+    if (m_bBlocked) {
+        m_bBlocked = false;
+        // An unloaded map has forgotten its flags already.
+        if (g_pMapMgr && g_pMapMgr->IsLoaded() && m_pParam)
+            g_pMapMgr->RemoveTileFlag(m_pParam->ptTile, MAP_TILE_FLAG_BLOCKED);
+    }
+}

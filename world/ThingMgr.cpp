@@ -5,7 +5,9 @@
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "world/Actor.h"
+#include "world/Box.h"
 #include "world/Creature.h"
+#include "world/Goods.h"
 #include "world/Monster.h"
 #include "world/ThingMsgHandler.h"
 #include "world/ThingSceneHost.h"
@@ -41,6 +43,8 @@ bool CThingMgr::Init()
     // The kinds whose classes exist; the others stay empty until theirs do.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new CGoods); });
+    SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new CBox); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         s_EquipLocations[lType].clear();
         for (int32_t lLoc = 0; lLoc < EQUIP_LOCATIONS; ++lLoc)

@@ -21,9 +21,10 @@ constexpr int32_t MAX_LOCATIONS = 256;
 constexpr int32_t TYPE_LEVEL[GOODS_TYPES] = {10, 10, 12, 12, 8, 14, 16};
 constexpr int32_t SOULS_PER_GOODS = 5;
 
+// Only heroes wear looks.
 CActor* AsHero(ICreature* pCreature)
 {
-    return pCreature && pCreature->GetKind() == ThingKind::Actor ? static_cast<CActor*>(pCreature) : nullptr;
+    return pCreature && pCreature->GetKind() == ThingKind::Actor ? dynamic_cast<CActor*>(pCreature) : nullptr;
 }
 }  // namespace
 

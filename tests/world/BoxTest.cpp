@@ -15,6 +15,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/world/CreatureKit.h"
+#include "tests/world/GoodsKit.h"
 #include "world/Box.h"
 #include "world/GameEvt.h"
 #include "world/HeroMgrHost.h"
@@ -61,25 +62,9 @@ protected:
         CreatureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(Load("MonsterLv.cse", test::Lines({"0\t1\t1\t5\t1", "1\t1\t1\t7\t1", "2\t1\t1\t11\t1",
-                                                       "3\t1\t1\t13\t1", "4\t1\t1\t17\t1", "5\t1\t1\t19\t1"})));
-        std::string strTypes;
-        for (int t = 0; t < GOODS_TYPES; ++t) {
-            strTypes += "type" + std::to_string(t);
-            for (int k = 0; k < GOODS_TYPE_SLOTS; ++k)
-                strTypes += "\tzh\ten";
-            strTypes += "\n";
-        }
-        ASSERT_TRUE(Load("GoodsType.cse", strTypes));
-        // Every factor 3000: each range 2000..4500 thousandths.
-        std::string strLv;
-        for (int g = 1; g <= GOODS_GRADES; ++g) {
-            strLv += std::to_string(g) + "\t10666\t10667\t10668\t10665";
-            for (int k = 0; k < 3 * 11; ++k)
-                strLv += k % 11 < 4 ? "\t1" : "\t3000";
-            strLv += "\n";
-        }
-        ASSERT_TRUE(Load("GoodsLv.cse", strLv));
+        ASSERT_TRUE(Load("MonsterLv.cse", test::GoodsMonsterLvTable()));
+        ASSERT_TRUE(Load("GoodsType.cse", test::GoodsTypeTable()));
+        ASSERT_TRUE(Load("GoodsLv.cse", test::GoodsLvTable({3000, 3000, 3000, 3000, 3000, 3000, 3000})));
         // Every grade, class and type a drop may ask for.
         std::string strGoods;
         for (int g = 1; g <= GOODS_GRADES; ++g) {

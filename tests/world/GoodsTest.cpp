@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/world/CreatureKit.h"
+#include "tests/world/GoodsKit.h"
 #include "world/Actor.h"
 #include "world/Goods.h"
 #include "world/ResCreateMgr.h"
@@ -23,20 +24,8 @@ constexpr int32_t GOODS_AMULET_2 = 5502;  // grade 2, type 5, any class
 constexpr int32_t GOODS_RING_5 = 5605;    // grade 5, type 6, any class
 constexpr int32_t MID = 13;
 constexpr int32_t TOP = 18;
-constexpr int32_t SOUL_BASE_1 = 7;
-constexpr int32_t SOUL_BASE_2 = 11;
-
-// Class factors 1; type factor 12000 for every type but 3, which has none.
-std::string GoodsLvRow(int nGrade)
-{
-    std::string str = std::to_string(nGrade) + "\t10666\t10667\t10668\t10665";
-    for (int g = 0; g < 3; ++g) {
-        str += "\t1\t1\t1\t1";
-        for (int t = 0; t < GOODS_TYPES; ++t)
-            str += t == 3 ? "\t0" : "\t12000";
-    }
-    return str + "\n";
-}
+constexpr int32_t SOUL_BASE_1 = test::GOODS_SOUL_BASE[1];
+constexpr int32_t SOUL_BASE_2 = test::GOODS_SOUL_BASE[2];
 
 class GoodsTest : public test::CreatureTest {
 protected:
@@ -45,21 +34,10 @@ protected:
         CreatureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Index, HP base, attack base, soul base, drop base.
-        ASSERT_TRUE(Load("MonsterLv.cse", test::Lines({"0\t1\t1\t5\t1", "1\t1\t1\t7\t1", "2\t1\t1\t11\t1",
-                                                       "3\t1\t1\t13\t1", "4\t1\t1\t17\t1", "5\t1\t1\t19\t1"})));
-        std::string strTypes;
-        for (int t = 0; t < GOODS_TYPES; ++t) {
-            strTypes += "type" + std::to_string(t);
-            for (int k = 0; k < GOODS_TYPE_SLOTS; ++k)
-                strTypes += "\tzh\ten";
-            strTypes += "\n";
-        }
-        ASSERT_TRUE(Load("GoodsType.cse", strTypes));
-        std::string strLv;
-        for (int g = 1; g <= GOODS_GRADES; ++g)
-            strLv += GoodsLvRow(g);
-        ASSERT_TRUE(Load("GoodsLv.cse", strLv));
+        ASSERT_TRUE(Load("MonsterLv.cse", test::GoodsMonsterLvTable()));
+        ASSERT_TRUE(Load("GoodsType.cse", test::GoodsTypeTable()));
+        // Type 3 has no factor, every other type 12000.
+        ASSERT_TRUE(Load("GoodsLv.cse", test::GoodsLvTable({12000, 12000, 12000, 0, 12000, 12000, 12000})));
         ASSERT_TRUE(Load("Goods.cse", test::Lines({"w\t1001\t0\t1\t1", "a\t1101\t1\t1\t1", "u\t1301\t3\t1\t1",
                                                    "m\t5502\t5\t2\t0", "r\t5605\t6\t5\t0"})));
         ASSERT_TRUE(Load("Actor.cse", test::Lines({"Warrior\tWarrior\t10665\t10665\t1+2\t5\t50\t0\t\tx\tx"})));

@@ -5,7 +5,9 @@
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "world/Actor.h"
+#include "world/Box.h"
 #include "world/Creature.h"
+#include "world/Goods.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
 #include "world/MgcEleMakeTh.h"
@@ -43,11 +45,13 @@ bool CThingMgr::Init()
     }
     if (!m_pMsgHandler)
         m_pMsgHandler = new CThingMsgHandler;
-    // The kinds whose classes exist; the others stay empty until theirs do.
+    // Every kind but the skill objects, which the skill manager makes.
     SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
     SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new CGoods); });
     SetThingClass(ThingKind::MagicEle, [] { return static_cast<IMapThing*>(new CMagicEle); });
     SetThingClass(ThingKind::MagicEleDam, [] { return static_cast<IMapThing*>(new CMagicEleDam); });
+    SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new CBox); });
     SetThingClass(ThingKind::SoulExp, [] { return static_cast<IMapThing*>(new CSoulExp); });
     SetThingClass(ThingKind::SoulCure, [] { return static_cast<IMapThing*>(new CSoulCure); });
     SetThingClass(ThingKind::MgcEleMakeTh, [] { return static_cast<IMapThing*>(new CMgcEleMakeTh); });

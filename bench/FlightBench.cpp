@@ -3,12 +3,12 @@
 // The trails play their frames on the same axis and end themselves, as in a fight.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMap.h"
 
 #include "common/EngineGlobals.h"
 #include "display/MapItem.h"
@@ -26,39 +26,11 @@
 
 namespace {
 
+using bench::WriteFile;
+
 constexpr int FLIGHTS = 100;
 constexpr int32_t FLIGHT_MAGIC = 1;
 constexpr int32_t TRAIL_MAGIC = 2;
-
-// Tiles of 64 x 32, a view over the whole battle, and every filed item kept so what is left
-// can be let go between runs.
-class CBenchMap : public IMapItemHost {
-public:
-    bool AddItem(const POINT& ptTile, CMapItem* pItem) override
-    {
-        items.insert(pItem);
-        pItem->SetLoc(ptTile);
-        pItem->OnEnterViewport(true);
-        return true;
-    }
-    bool RemoveItem(const POINT&, CMapItem* pItem) override
-    {
-        items.erase(pItem);
-        return true;
-    }
-    POINT WorldToTile(const POINT& ptWorld) override { return POINT{ptWorld.x >> 6, ptWorld.y >> 5}; }
-    POINT TileToWorld(const POINT& ptTile) override { return POINT{ptTile.x * 64, ptTile.y * 32}; }
-    const RECT& GetViewRect() const override { return rcView; }
-
-    RECT rcView{0, 0, 8192, 4096};
-    std::unordered_set<CMapItem*> items;
-};
-
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<uint8_t> Sprite(int nFrames)
 {
@@ -140,7 +112,7 @@ struct SFlightSetup {
     IKxEngine* pEngine = nullptr;
     std::filesystem::path dir;
     tools::MemFileSystem scriptFs, magicFs;
-    CBenchMap map;
+    bench::CBenchMap map{RECT{0, 0, 8192, 4096}};
     bool bLoaded = false;
 };
 

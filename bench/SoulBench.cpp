@@ -3,12 +3,12 @@
 // (five 5 ms ticks) and one draw of everything onto a 1024 x 600 screen.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchMap.h"
 
 #include "common/EngineGlobals.h"
 #include "display/Magic.h"
@@ -30,6 +30,8 @@
 
 namespace {
 
+using bench::WriteFile;
+
 constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
 constexpr int SOULS = 100;
@@ -41,30 +43,6 @@ constexpr int ORB_FRAMES = 8;
 // Ticks each soul has flown before the measured frame, so its trail is as long as in a fight.
 constexpr int WARM_TICKS = 60;
 constexpr int32_t DRAW_FLAGS = DRAW_COLORKEY;
-
-// Tiles of 64 x 32 and a view of the screen at the world's origin; every filed item is kept
-// for the draw and so what is left can be let go between runs.
-class CBenchMap : public IMapItemHost {
-public:
-    bool AddItem(const POINT& ptTile, CMapItem* pItem) override
-    {
-        items.insert(pItem);
-        pItem->SetLoc(ptTile);
-        pItem->OnEnterViewport(true);
-        return true;
-    }
-    bool RemoveItem(const POINT&, CMapItem* pItem) override
-    {
-        items.erase(pItem);
-        return true;
-    }
-    POINT WorldToTile(const POINT& ptWorld) override { return POINT{ptWorld.x >> 6, ptWorld.y >> 5}; }
-    POINT TileToWorld(const POINT& ptTile) override { return POINT{ptTile.x * 64, ptTile.y * 32}; }
-    const RECT& GetViewRect() const override { return rcView; }
-
-    RECT rcView{0, 0, SCREEN_W, SCREEN_H};
-    std::unordered_set<CMapItem*> items;
-};
 
 // Counts the sprite frames one draw puts on the screen, passing every call on: the number is
 // read once, outside the timing, to set the frame against a single sprite frame's cost.
@@ -131,16 +109,6 @@ public:
 private:
     ICanvas* m_p;
 };
-
-void WriteFile(const std::filesystem::path& path, const std::string& strText)
-{
-    std::ofstream(path, std::ios::binary).write(strText.data(), static_cast<std::streamsize>(strText.size()));
-}
-
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    WriteFile(path, std::string(bytes.begin(), bytes.end()));
-}
 
 // Round lights of shrinking size: frame i of n is a disc of diameter nLarge down to nSmall.
 std::vector<uint8_t> Lights(int nFrames, int nLarge, int nSmall)
@@ -300,7 +268,7 @@ struct SSoulSetup {
     IBitmap* pScreen = nullptr;
     std::filesystem::path dir;
     tools::MemFileSystem scriptFs, magicFs;
-    CBenchMap map;
+    bench::CBenchMap map{RECT{0, 0, SCREEN_W, SCREEN_H}};
     std::vector<CSoulMake*> souls;
     std::vector<CMagic*> orbs;
     std::vector<CMapItemMoveMake*> moves;

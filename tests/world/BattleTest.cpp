@@ -21,8 +21,7 @@
 #include "combat/StatusPart.h"
 #include "display/CreatureView.h"
 #include "engine/EventServer.h"
-#include "tests/support/BattleScreen.h"
-#include "tests/support/WorldKit.h"
+#include "tests/world/BattleKit.h"
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"
 #include "world/FunThing.h"
@@ -35,8 +34,7 @@ constexpr int32_t KNIGHT = 0;
 constexpr int32_t ARCHER = 1;
 constexpr int32_t BEAST = 101;
 constexpr int32_t SPITTER = 103;
-constexpr uint32_t FRAME_MS = 25;
-constexpr int MAX_FRAMES = 120000 / FRAME_MS;
+constexpr int MAX_FRAMES = 120000 / test::BATTLE_FRAME_MS;
 constexpr int32_t LINE = 2;  // the middle line, row 95
 constexpr uint32_t SEED = 1717u;
 constexpr int32_t HERO_LEVEL = 4;
@@ -54,13 +52,6 @@ const Entry ROSTER[] = {
     {false, BEAST, {}, 100},    {false, BEAST, {}, 200},    {false, SPITTER, {}, 60},
 };
 
-// The tile of a placement cell: every second column back from the battle's right edge, every
-// second row from just above its top.
-POINT CellTile(POINT ptCell)
-{
-    const RECT rc = g_pSceneMgr->GetBattleRect();
-    return POINT{rc.right - (2 * ptCell.x - 2), rc.top - 2 + 2 * ptCell.y};
-}
 constexpr size_t FIGHTERS = std::size(ROSTER);
 
 // One fighter as the fight sees it.
@@ -163,102 +154,9 @@ struct Outcome {
     bool bHeroesStand = false, bMonstersStand = false;
 };
 
-class BattleTest : public test::WorldTest {
+class BattleTest : public test::BattleWorldTest {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_NO_FATAL_FAILURE(StartBattle());
-    }
-
-    void TearDown() override
-    {
-        StopBattle();
-        WorldTest::TearDown();
-        AfterWorld();
-    }
-
-    // The managers the game starts, over the world kit's engine and packs.
-    void StartBattle()
-    {
-        g_pTimeAxisMapSkill = m_pEngine->CreateTimeAxis();
-        ASSERT_NE(g_pTimeAxisMapSkill, nullptr);
-        g_pTimeAxisMapSkill->OnCheck();
-        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
-        ASSERT_NE(g_pScriptUpdate, nullptr);
-        m_pOldConfig = g_pConfigMgr;
-        m_pConfig = std::make_unique<CConfigMgr>();
-        g_pConfigMgr = m_pConfig.get();
-        ASSERT_TRUE(m_pConfig->Init()) << ::testing::PrintToString(m_log.errors);
-        ASSERT_TRUE(g_pStatusMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        m_pOldSkills = g_pSkillMgr;
-        m_pSkills = std::make_unique<CSkillMgr>();
-        g_pSkillMgr = m_pSkills.get();
-        ASSERT_TRUE(m_pSkills->Init()) << ::testing::PrintToString(m_log.errors);
-        // The world kit puts every kind back as it found it.
-        g_pThingMgr->SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
-        g_pThingMgr->SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
-        ASSERT_NO_FATAL_FAILURE(m_screen.Start());
-        m_bBattle = true;
-    }
-
-    void StopBattle()
-    {
-        if (!m_bBattle)
-            return;
-        m_bBattle = false;
-        m_pEvents.reset();
-        // The things go first, while their hosts and tables are still here.
-        g_pSceneMgr->Release();
-        m_screen.Stop();
-    }
-
-    void AfterWorld()
-    {
-        g_pStatusMgr->Release();
-        m_pSkills.reset();
-        if (m_pOldSkills)
-            g_pSkillMgr = m_pOldSkills;
-        m_pConfig.reset();
-        if (m_pOldConfig)
-            g_pConfigMgr = m_pOldConfig;
-        m_pOldSkills = nullptr;
-        m_pOldConfig = nullptr;
-    }
-
-    // A fresh world, clock and seed, as a second run of the program would have.
-    void Restart()
-    {
-        TearDown();
-        Platform::UseManualClock(1000);
-        m_random.Reseed(SEED);
-        SetUp();
-    }
-
-    // One frame of the game loop: the clock moves on and the three axes run.
-    void Frame()
-    {
-        m_clock.Advance(FRAME_MS);
-        g_pTimeAxis->OnCheck();
-        g_pTimeAxisMapSkill->OnCheck();
-        g_pTimeAxisNormal->OnCheck();
-    }
-
-    void Draw()
-    {
-        ICanvas* pScreen = m_screen.Get();
-        pScreen->Fill(0, nullptr);
-        g_pMapMgr->Draw(pScreen);
-        g_pMapMgr->DrawTopLayer(pScreen);
-    }
-
-    void Save(const char* szName)
-    {
-        Draw();
-        EXPECT_TRUE(m_screen.Get()->SaveToFile((std::string(test::OutputFolder()) + "/" + szName).c_str()));
-    }
+    void BeforeSceneClose() override { m_pEvents.reset(); }
 
     ICreature* Enter(const Entry& e, Fighter& f)
     {
@@ -267,7 +165,7 @@ protected:
         if (e.bHero) {
             CActorCreateInfo info;
             info.lClass = e.lId;
-            info.ptTile = CellTile(e.ptCell);
+            info.ptTile = test::CellTile(e.ptCell);
             pCrt = g_pResCreateMgr->CreateActor(info);
             if (pCrt) {  // a few levels up, as a player would have them by the first real wave
                 pCrt->SetCrtPropNum(CrtProp::Level, HERO_LEVEL);
@@ -365,12 +263,6 @@ protected:
         return out;
     }
 
-    test::BattleScreen m_screen;
-    std::unique_ptr<CConfigMgr> m_pConfig;
-    std::unique_ptr<CSkillMgr> m_pSkills;
-    CConfigMgr* m_pOldConfig = nullptr;
-    CSkillMgr* m_pOldSkills = nullptr;
-    bool m_bBattle = false;
     std::vector<Fighter> m_vecFighters;
     std::unique_ptr<HitWatch> m_pEvents;
 };
@@ -430,7 +322,7 @@ TEST_F(BattleTest, OneSeedGivesOneFightWithinTheFormulaAndTheDeadLeaveNothingBeh
     m_pEvents.reset();
 
     // The same seed on a fresh world: the same fight, frame by frame.
-    Restart();
+    Restart(SEED);
     ASSERT_FALSE(HasFatalFailure());
     m_random.Reseed(SEED);
     const Outcome second = Fight(false);

@@ -17,19 +17,21 @@ namespace {
 
 constexpr int32_t SKILL_OBJ_TYPES = 103;  // Types 0..102
 
-std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = {
-    []() -> ISkillObj* { return new CSkillObjGeneric; },   // Type 0
-    []() -> ISkillObj* { return new CSkillObjFlyLine; },   // Type 1
-    []() -> ISkillObj* { return new CSkillObjFlyTrack; },  // Type 2
-    nullptr,                                               // Type 3
-    nullptr,                                               // Type 4
-    []() -> ISkillObj* { return new CSkillObjPullFly; },   // Type 5
-    nullptr,                                               // Type 6
-    nullptr,                                               // Type 7
-    nullptr,                                               // Type 8
-    nullptr,                                               // Type 9
-    []() -> ISkillObj* { return new CSkillObjJiFei; },     // Type 10
-};
+template <class T>
+ISkillObj* MakeSkillObj()
+{
+    return new T;
+}
+
+std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = [] {
+    std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> table{};
+    table[0] = MakeSkillObj<CSkillObjGeneric>;
+    table[1] = MakeSkillObj<CSkillObjFlyLine>;
+    table[2] = MakeSkillObj<CSkillObjFlyTrack>;
+    table[5] = MakeSkillObj<CSkillObjPullFly>;
+    table[10] = MakeSkillObj<CSkillObjJiFei>;
+    return table;
+}();
 
 }  // namespace
 

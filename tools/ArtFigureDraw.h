@@ -19,4 +19,10 @@ void DrawFlyer(Scene& s, int nDir, int nAction, int f);
 void DrawSlime(Scene& s, float fScale, int nDir, int nAction, int f);
 void DrawBrute(Scene& s, int nDir, int nAction, int f);
 
+// The beasts of ArtBeasts.cpp: the pack wolf, and the winged guardian the cut-scene shows,
+// which only flies (its one action, the idle, is a wing beat of GuardianFrameCount frames).
+void DrawWolf(Scene& s, int nDir, int nAction, int f);
+int GuardianFrameCount();
+void DrawGuardian(Scene& s, int nDir, int f);
+
 }  // namespace tools::art

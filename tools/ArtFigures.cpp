@@ -1,6 +1,6 @@
 // Figures of the synthetic art: heroes with sword, bow or staff, the beast (and the spitter made
 // from it) and a tower, posed per action, direction and frame, each drawn as layered body,
-// weapon and head parts. The other monsters are in ArtMonsters.cpp.
+// weapon and head parts. The other monsters are in ArtMonsters.cpp and ArtBeasts.cpp.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -466,6 +466,8 @@ FigureCanvas CanvasOf(FigureKind kind)
     case FigureKind::Slime: return {72, 64, 36, 48};
     case FigureKind::SmallSlime: return {56, 50, 28, 36};
     case FigureKind::Brute: return {172, 164, 86, 124};
+    case FigureKind::Wolf: return {104, 80, 52, 56};
+    case FigureKind::Guardian: return {340, 300, 170, 284};
     default: return {132, 122, 66, 98};  // the heroes, lying at full length when they die
     }
 }
@@ -490,6 +492,10 @@ Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame, V3* pTip 
         DrawSlime(s, kind == FigureKind::Slime ? 1.0f : kSmallSlimeScale, nDir & 7, nAction, f);
     } else if (kind == FigureKind::Brute) {
         DrawBrute(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Wolf) {
+        DrawWolf(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Guardian) {
+        DrawGuardian(s, nDir & 7, f);
     } else {
         DrawTower(s, nDir & 7, nAction, f);
     }
@@ -506,6 +512,7 @@ bool IsHeroFigure(FigureKind kind)
 
 int FigureFrameCount(FigureKind kind, int nAction)
 {
+    if (kind == FigureKind::Guardian) return nAction == static_cast<int>(ArtAction::Stand) ? GuardianFrameCount() : 0;
     if (kind == FigureKind::Tower && nAction == static_cast<int>(ArtAction::Walk)) return 0;
     // Casting and shooting are the heroes' own, but for the spitter's spit.
     if (nAction == static_cast<int>(ArtAction::Cast) && !IsHeroFigure(kind) && kind != FigureKind::Spitter) return 0;

@@ -31,8 +31,9 @@ enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8,
 // (Archer), a staff and hood (Mage), a staff and the cap (Priest). Monster is the horned beast;
 // the Spitter is the beast with a throat sac and a spit (action 9); the Flyer hovers on bat
 // wings; the slime comes large and small (the child it splits into); the Brute is a clubbing
-// giant on a larger canvas.
-enum class FigureKind { Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute };
+// giant on a larger canvas. The Wolf is the lean pack wolf; the Guardian is the winged beast of
+// the cut-scene, some 220 pixels tall, which has nothing but its flying idle.
+enum class FigureKind { Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute, Wolf, Guardian };
 bool IsHeroFigure(FigureKind kind);
 
 // Layered parts of a figure; each covers exactly the pixels of the whole figure that belong to it,
@@ -41,8 +42,8 @@ enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
 constexpr int kFigurePartCount = 3;
 
 // Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
-// and the spitter's spit 6; the idle variant of beasts and brutes 6); 0 when the figure has no
-// such action (a tower does not walk).
+// and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 6);
+// 0 when the figure has no such action (a tower does not walk).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
 std::vector<int> FigureActions(FigureKind kind);

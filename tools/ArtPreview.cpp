@@ -197,18 +197,29 @@ int main(int argc, char** argv)
     const ArtPalette pal = MakeArtPalette();
     const FigureKind kinds[] = {FigureKind::Hero,  FigureKind::Monster,    FigureKind::Spitter,
                                 FigureKind::Flyer, FigureKind::Slime,      FigureKind::SmallSlime,
-                                FigureKind::Brute, FigureKind::Tower};
+                                FigureKind::Brute, FigureKind::Wolf,       FigureKind::Guardian,
+                                FigureKind::Tower};
 
-    // One row per figure action: the 8 directions at the key frame, then every frame facing down-right.
-    int rows = 0;
-    for (FigureKind k : kinds) rows += static_cast<int>(FigureActions(k).size());
-    Sheet sheet(2500, 480 + rows * 150);
+    // One row per figure action: the 8 directions at the key frame, then every frame facing
+    // down-right (on a line of their own when the figure is too wide for both).
+    const int nSheetW = 2500;
+    auto cellOf = [](FigureKind k, const ArtFrame& probe) { return k == FigureKind::Tower ? 100 : probe.nWidth + 4; };
+    auto wraps = [&](FigureKind k, int a, const ArtFrame& probe) {
+        return 30 + (kArtDirections + FigureFrameCount(k, a)) * cellOf(k, probe) > nSheetW;
+    };
+    int nRowsH = 0;
+    for (FigureKind k : kinds)
+        for (int a : FigureActions(k)) {
+            ArtFrame probe = MakeFigureFrame(k, a, 0, 0);
+            nRowsH += (probe.nHeight + 4) * (wraps(k, a, probe) ? 2 : 1);
+        }
+    Sheet sheet(nSheetW, 480 + nRowsH);
     int y = 10;
     for (FigureKind k : kinds) {
         for (int a : FigureActions(k)) {
             int n = FigureFrameCount(k, a);
             ArtFrame probe = MakeFigureFrame(k, a, 0, 0);
-            int cell = k == FigureKind::Tower ? 100 : probe.nWidth + 4;
+            int cell = cellOf(k, probe);
             int rowH = probe.nHeight + 4;
             int x = 10;
             for (int d = 0; d < kArtDirections; ++d, x += cell) {
@@ -217,6 +228,10 @@ int main(int argc, char** argv)
                 sheet.Blit(MakeFigureFrame(k, a, d, KeyFrame(a, n)), pal, x + probe.nAnchorX, y + probe.nAnchorY);
             }
             x += 20;
+            if (wraps(k, a, probe)) {
+                x = 10;
+                y += rowH;
+            }
             for (int f = 0; f < n && k != FigureKind::Tower; ++f, x += cell) {
                 sheet.Blit(MakeMagic(MagicKind::Shadow, 1), pal, x + probe.nAnchorX, y + probe.nAnchorY);
                 sheet.Blit(MakeFigureFrame(k, a, 3, f), pal, x + probe.nAnchorX, y + probe.nAnchorY);

@@ -172,7 +172,9 @@ FigureKind FigureOf(const Entry& e)
                               {"flyer", FigureKind::Flyer},
                               {"slime", FigureKind::Slime},
                               {"smallslime", FigureKind::SmallSlime},
-                              {"brute", FigureKind::Brute}});
+                              {"brute", FigureKind::Brute},
+                              {"wolf", FigureKind::Wolf},
+                              {"guardian", FigureKind::Guardian}});
 }
 
 // Byte writers, little-endian.

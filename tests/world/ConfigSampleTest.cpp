@@ -398,12 +398,14 @@ TEST_F(ConfigSampleTest, EverySoundPlaysAFileOfThePack)
     }
     for (int nHurt : {3001, 3002, 3003})
         EXPECT_NE(pSounds->GetNode(nHurt), nullptr) << "hero hurt sound " << nHurt;
-    // The box, the soul and the element pick-ups play by number; Learn and LevelUp made room.
+    // The box, the soul, the element dropped and the element pick-ups play by number; Learn and
+    // LevelUp made room.
     const struct {
         int nId;
         const char* szName;
     } named[] = {{5006, "Learn"},   {5007, "LevelUp"}, {5008, "BoxOpen"}, {5009, "SoulIn"},
-                 {5201, "Energy1"}, {5202, "Energy2"}, {5203, "Energy3"}, {5204, "Energy4"}};
+                 {5010, "EleDrop"}, {5201, "Energy1"}, {5202, "Energy2"}, {5203, "Energy3"},
+                 {5204, "Energy4"}};
     for (const auto& n : named) {
         IResNode* pNode = pSounds->GetNode(n.nId);
         ASSERT_NE(pNode, nullptr) << n.nId;

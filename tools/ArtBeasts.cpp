@@ -168,7 +168,7 @@ constexpr float kGuardianScale = 2.7f;
 
 }  // namespace
 
-int GuardianFrameCount() { return 6; }
+int GuardianFrameCount() { return 4; }
 
 void DrawGuardian(Scene& s, int nDir, int f)
 {

@@ -42,7 +42,7 @@ enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
 constexpr int kFigurePartCount = 3;
 
 // Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
-// and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 6);
+// and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4);
 // 0 when the figure has no such action (a tower does not walk).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
@@ -79,17 +79,23 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 // soul; the chest opens its lid and then glows; the glint flashes once and stays dark; each trap
 // has an appear, a ground glyph that loops and a closing. The orb, the souls and the glint are
 // placed by their centre, the others stand on the ground.
+//
+// Moving and map skills (ArtSkillMagic.h): the gate's blade runs as a crescent of light down the
+// four tiles of its row that it cuts; the guardian's burst is a pillar, rays and rings of golden
+// light with healing motes; landing dust spreads round the feet and thins away. All stand on the
+// ground.
 enum class MagicKind {
     Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring,
     EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
     SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
-    DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose
+    DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose,
+    BladeSweep, BeastBurst, LandingDust
 };
-constexpr int kMagicKindCount = 34;
+constexpr int kMagicKindCount = 37;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
 // flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
-// glint 12, trap appears and closings 6, trap glyphs 8
+// glint 12, trap appears and closings 6, trap glyphs 8; blade 6, burst 10, dust 8
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

@@ -6,6 +6,7 @@
 
 #include "tools/ArtGen.h"
 #include "tools/ArtPickups.h"
+#include "tools/ArtSkillMagic.h"
 #include "tools/ArtScene.h"
 
 namespace tools {
@@ -238,13 +239,14 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::Stars:
     case MagicKind::Ring: return 8;
     case MagicKind::Flame: return 6;
-    default: return PickupMagicFrameCount(kind);
+    default: return IsSkillMagic(kind) ? SkillMagicFrameCount(kind) : PickupMagicFrameCount(kind);
     }
 }
 
 ArtFrame MakeMagic(MagicKind kind, int nFrame)
 {
     if (IsPickupMagic(kind)) return MakePickupMagic(kind, nFrame);
+    if (IsSkillMagic(kind)) return MakeSkillMagic(kind, nFrame);
     int n = MagicFrameCount(kind), f = ((nFrame % n) + n) % n;
     switch (kind) {
     case MagicKind::Shadow: {

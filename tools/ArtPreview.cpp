@@ -202,8 +202,9 @@ int main(int argc, char** argv)
 
     // One row per figure action: the 8 directions at the key frame, then every frame facing
     // down-right (on a line of their own when the figure is too wide for both).
-    const int nSheetW = 2500;
     auto cellOf = [](FigureKind k, const ArtFrame& probe) { return k == FigureKind::Tower ? 100 : probe.nWidth + 4; };
+    int nSheetW = 2500;
+    for (FigureKind k : kinds) nSheetW = std::max(nSheetW, 30 + kArtDirections * cellOf(k, MakeFigureFrame(k, 0, 0, 0)));
     auto wraps = [&](FigureKind k, int a, const ArtFrame& probe) {
         return 30 + (kArtDirections + FigureFrameCount(k, a)) * cellOf(k, probe) > nSheetW;
     };

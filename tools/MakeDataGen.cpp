@@ -389,7 +389,9 @@ private:
                                  {"healring", MagicKind::HealRing}, {"ringdown", MagicKind::HealRingClose},
                                  {"domeup", MagicKind::DomeAppear}, {"dome", MagicKind::Dome},
                                  {"domedown", MagicKind::DomeClose}, {"fireup", MagicKind::FireAppear},
-                                 {"firefield", MagicKind::FireField}, {"firedown", MagicKind::FireClose}});
+                                 {"firefield", MagicKind::FireField}, {"firedown", MagicKind::FireClose},
+                                 {"bladesweep", MagicKind::BladeSweep}, {"beastburst", MagicKind::BeastBurst},
+                                 {"dust", MagicKind::LandingDust}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record

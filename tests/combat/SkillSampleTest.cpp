@@ -5,6 +5,7 @@
 // every status shows through a display node whose magics and shapes are in the packs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -187,6 +188,91 @@ TEST_F(SkillSampleTest, FlyingAndThrowingObjectsHaveSamplesThatShowThem)
             EXPECT_EQ(pInfo->vecAttTile.size(), c.uTiles);
         }
     }
+}
+
+// The charges and the player's map casts, by the skill levels that spawn them: each object shows
+// its type with the values that tell its behaviour, and the skills that move a foe hand out the
+// statuses that do it.
+TEST_F(SkillSampleTest, ChargesAndMapCastsHaveSamplesThatShowThem)
+{
+    using O = SkillObjParam::SkillObjParamId;
+    struct Case {
+        const char* szWhat;
+        int32_t lKey, lType;
+        std::vector<std::pair<O, int32_t>> obj;
+        int32_t lBadStatus;  // 0: none asked for
+    } cases[] = {
+        {"gate blade", 5001, 99, {{O::AttNum, 9}, {O::AttSpace, 150}, {O::MagicIDRun, 95401}}, 0},
+        {"guardian beast", 103001, 100, {{O::ShenShouResID, 1995}, {O::MagicIDExplode, 95402}}, 0},
+        {"arrow rain", 203001, 101, {{O::AttNum, 5}, {O::AttSpace, 400}}, 0},
+        {"wolf pack", 303001, 102, {}, 0},
+        {"holy smite", 403001, 101, {{O::AttNum, 5}, {O::AttSpace, 400}}, 0},
+        {"knight's charge", 106001, 4, {{O::MagicIDExplode, 95403}}, 19001},
+        {"banish", 406001, 0, {}, 8001},
+        {"rush", 916001, 8, {}, 0},
+        {"boss trample", 915001, 52, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szWhat) + " " + std::to_string(c.lKey));
+        const CSkill* pSkill = m_mgr.GetSkill(c.lKey);
+        ASSERT_NE(pSkill, nullptr);
+        const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(pSkill->GetParam(SkillParam::SkillObjID));
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_EQ(pInfo->lParam[O::Type], c.lType);
+        for (auto [lIndex, lValue] : c.obj)
+            EXPECT_EQ(pInfo->lParam[lIndex], lValue) << "record index " << lIndex;
+        if (c.lBadStatus) {
+            std::vector<int32_t> vec;
+            pSkill->GetParamVec(SkillList::StatusIDBad, vec);
+            EXPECT_EQ(vec, std::vector<int32_t>{c.lBadStatus});
+        }
+    }
+    EXPECT_GT(m_mgr.GetSkill(103001)->GetParam(SkillParam::Cure), 0) << "the beast heals the heroes";
+    EXPECT_EQ(m_config.GetMonster(111)->lSkill[0], 916001) << "the charger's rush";
+    const int32_t* pBoss = m_config.GetMonster(120)->lSkill;
+    EXPECT_NE(std::find(pBoss, pBoss + MONSTER_SKILLS, 915001), pBoss + MONSTER_SKILLS) << "the boss tramples";
+}
+
+// The statuses that move a creature or make things around it, as the monsters that start with
+// them and the skills that give them hold them: each carries one effect of its type, with the
+// values that tell what it does, and lasts past its movement.
+TEST_F(SkillSampleTest, MovingAndSpawningStatusesCarryTheirEffects)
+{
+    struct Case {
+        int32_t lStatus, lMonster;  // 0: a skill gives it
+        int32_t lEffectType;
+        std::vector<int32_t> params;
+        int32_t lMinTime;  // -1: until removed
+    } cases[] = {
+        {19001, 0, 11, {2}, 75},                    // knocked back two columns
+        {8001, 0, 8, {1}, 500},                     // rises away for good
+        {20001, 112, 4, {}, -1},                    // hops back from projectiles
+        {21001, 113, 6, {1, 1}, 500},               // falls, shakes the screen and crushes
+        {22001, 114, 7, {2, 3, 4000, 108, 0}, -1},  // slimelings on six places, one every 4 s
+        {2001, 115, 2, {2, 4, 6, 10}, -1},          // an element every 6 s, each lying 10 s
+        {2001, 98, 2, {2, 4, 6, 10}, -1},           // the fifth summon's energy
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("status " + std::to_string(c.lStatus) + " monster " + std::to_string(c.lMonster));
+        if (c.lMonster) {
+            const ST_MonsterInfo* pMonster = m_config.GetMonster(c.lMonster);
+            ASSERT_NE(pMonster, nullptr);
+            EXPECT_EQ(pMonster->lStatus[0], c.lStatus) << "it starts with the status";
+        }
+        const ST_StatusInfo* pStatus = m_statuses.FindStatus(c.lStatus);
+        ASSERT_NE(pStatus, nullptr);
+        if (c.lMinTime < 0) {
+            EXPECT_EQ(pStatus->lTime, -1);
+        } else {
+            EXPECT_GE(pStatus->lTime, c.lMinTime);
+        }
+        ASSERT_EQ(pStatus->vecEffect.size(), 1u);
+        const ST_EffectInfo* pEffect = m_statuses.FindEffect(pStatus->vecEffect[0]);
+        ASSERT_NE(pEffect, nullptr);
+        EXPECT_EQ(pEffect->lTypeID, c.lEffectType);
+        EXPECT_EQ(pEffect->vecParams, c.params);
+    }
+    EXPECT_NE(m_config.GetMonster(108), nullptr) << "the nest's slimeling";
 }
 
 // What an object of a type plays by itself, whatever its record says, is in the packs wherever a

@@ -177,6 +177,43 @@ TEST_F(CreatureViewSampleTest, SampleHeroAttacksAtItsHitFrameAndIsOutlinedAtTheS
     pView->Release();
 }
 
+// The winged guardian of the cut-scene only flies: its look type has the idle alone, a wing beat
+// in each of eight directions, and it stands far taller than any other figure; guardian.bmp shows
+// it in every direction.
+TEST_F(CreatureViewSampleTest, TheGuardianBeastFliesInEightDirectionsAndTowersOverTheOthers)
+{
+    const int32_t lLook = 1995;
+    int32_t lType = -1;
+    ASSERT_TRUE(g_ResLoader.GetLookType(lLook, &lType));
+    for (int32_t a = 0; a < VIEW_ACTIONS; ++a)
+        EXPECT_EQ(g_ResLoader.IsTypeActionFlag(lType, a), a == 0) << "action " << a;
+    auto* pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lLook, sizeof(lLook)));
+    ASSERT_NE(pView, nullptr);
+    pView->SetFlag(MAP_ITEM_FLAG_SHOW_HIDDEN);
+    EXPECT_GE(pView->GetCrtHeight(), 180);
+    const int32_t lBrute = 1992;  // the tallest of the rest
+    CMapItem* pBrute = g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lBrute, sizeof(lBrute));
+    ASSERT_NE(pBrute, nullptr);
+    EXPECT_GT(pView->GetCrtHeight(), 2 * static_cast<CCreatureView*>(pBrute)->GetCrtHeight());
+    pBrute->Release();
+    constexpr int CELL = 340;
+    UseCanvas(CELL * VIEW_DIRS / 2, 2 * 300);
+    pView->SetItemPropNum(ViewProp::Action, 0);
+    // The parts load as the view first draws; each turn after that sets up its groups.
+    pView->Draw(m_pCanvas, POINT{-1000, -1000}, 0);
+    for (int32_t i = 1; i <= VIEW_DIRS; ++i) {
+        const int32_t d = i % VIEW_DIRS;
+        pView->SetFacing(d);
+        EXPECT_NE(pView->GetFrameGroup(3), -1) << "dir " << d;
+        EXPECT_EQ(pView->GetFrameCount(), 4) << "dir " << d;
+        pView->SetCurFrame(0);
+        pView->Draw(m_pCanvas, POINT{(d % 4) * CELL + CELL / 2, (d / 4) * 300 + 285}, 0);
+    }
+    const std::string strPath = (std::filesystem::path(test::OutputFolder()) / "guardian.bmp").string();
+    EXPECT_TRUE(m_pCanvas->SaveToFile(strPath.c_str()));
+    pView->Release();
+}
+
 // Every look of the sample set by its own view, in each action its look type has, facing right
 // (2) and down (4), at the action's middle frame: one row a look, written as figures.bmp. Each
 // cell must show something, and the two facings of an action must differ.
@@ -191,7 +228,7 @@ TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
         {1981, CID_MONSTER_VIEW}, {1982, CID_MONSTER_VIEW}, {1983, CID_MONSTER_VIEW}, {1984, CID_MONSTER_VIEW},
         {1985, CID_MONSTER_VIEW}, {1986, CID_MONSTER_VIEW}, {1987, CID_MONSTER_VIEW}, {1989, CID_MONSTER_VIEW},
         {1990, CID_MONSTER_VIEW}, {1991, CID_MONSTER_VIEW}, {1992, CID_MONSTER_VIEW}, {1993, CID_MONSTER_VIEW},
-        {10665, CID_MONSTER_VIEW}, {1999, CID_MONSTER_VIEW},
+        {1994, CID_MONSTER_VIEW}, {10665, CID_MONSTER_VIEW}, {1999, CID_MONSTER_VIEW},
     };
     constexpr uint16_t EMPTY = 0x4208;
     struct Row {

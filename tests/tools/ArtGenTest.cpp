@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tools;
@@ -13,7 +14,11 @@ namespace {
 
 const FigureKind kKinds[] = {FigureKind::Hero,    FigureKind::Monster, FigureKind::Tower, FigureKind::Archer,
                              FigureKind::Mage,    FigureKind::Priest,  FigureKind::Spitter, FigureKind::Flyer,
-                             FigureKind::Slime,   FigureKind::SmallSlime, FigureKind::Brute};
+                             FigureKind::Slime,   FigureKind::SmallSlime, FigureKind::Brute, FigureKind::Wolf,
+                             FigureKind::Guardian};
+
+// The attack when the figure has one, else its idle (the guardian only flies).
+int ShownAction(FigureKind k) { return FigureFrameCount(k, 8) > 0 ? 8 : 0; }
 
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -75,6 +80,9 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         {FigureKind::Monster, 18, 6}, {FigureKind::Spitter, 18, 6}, {FigureKind::Brute, 18, 6},
         {FigureKind::Flyer, 18, 0}, {FigureKind::Slime, 18, 0}, {FigureKind::Hero, 18, 0},
         {FigureKind::Flyer, 4, 8}, {FigureKind::SmallSlime, 8, 6}, {FigureKind::Brute, 3, 6},
+        // The wolf has what a monster view plays; the guardian only its wing beat.
+        {FigureKind::Wolf, 8, 6}, {FigureKind::Wolf, 2, 3}, {FigureKind::Wolf, 9, 0}, {FigureKind::Wolf, 18, 0},
+        {FigureKind::Guardian, 0, 4}, {FigureKind::Guardian, 4, 0}, {FigureKind::Guardian, 8, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;
@@ -116,7 +124,7 @@ TEST(ArtGen, EveryFrameStandsOnItsAnchorAndAvoidsTheKeyColour)
 TEST(ArtGen, EightDirectionsOfAFigureDifferPairwise)
 {
     for (FigureKind k : kKinds)
-        for (int a : {0, 8}) {
+        for (int a : {0, ShownAction(k)}) {
             std::vector<ArtFrame> dirs;
             for (int d = 0; d < kArtDirections; ++d) dirs.push_back(MakeFigureFrame(k, a, d, 0));
             for (int i = 0; i < kArtDirections; ++i)
@@ -141,11 +149,12 @@ TEST(ArtGen, PartsDrawnInOrderMakeTheWholeFigure)
 {
     for (FigureKind k : kKinds)
         for (int d : {1, 4, 6}) {
-            ArtFrame whole = MakeFigureFrame(k, 8, d, 2);
+            const int a = ShownAction(k);
+            ArtFrame whole = MakeFigureFrame(k, a, d, 2);
             std::vector<uint8_t> layered(whole.indices.size(), kArtTransparent);
             for (int p = 0; p < kFigurePartCount; ++p) {
-                ArtFrame part = MakeFigurePartFrame(k, p, 8, d, 2);
-                EXPECT_EQ(part.indices, MakeFigurePartFrames(k, 8, d, 2)[static_cast<size_t>(p)].indices)
+                ArtFrame part = MakeFigurePartFrame(k, p, a, d, 2);
+                EXPECT_EQ(part.indices, MakeFigurePartFrames(k, a, d, 2)[static_cast<size_t>(p)].indices)
                     << "cut from one render alike";
                 ASSERT_EQ(part.nWidth, whole.nWidth);
                 ASSERT_EQ(part.nHeight, whole.nHeight);
@@ -169,6 +178,19 @@ TEST(ArtGen, SilhouettesTellHeroFromBeast)
     // Lying dead, the hero is wider than tall when he fell across the screen.
     Box dead = Opaque(MakeFigureFrame(FigureKind::Hero, 3, 2, 5));
     EXPECT_GT(dead.Width(), dead.Height());
+    // The wolf runs long and low; the guardian towers some 220 pixels from raised wing tips to
+    // hanging paws (less seen from behind, its wings edge on).
+    Box wolf = Opaque(MakeFigureFrame(FigureKind::Wolf, 4, 2, 0));
+    EXPECT_GT(wolf.Width(), wolf.Height() * 5 / 4);
+    for (int d = 0; d < kArtDirections; ++d) {
+        const ArtFrame up = MakeFigureFrame(FigureKind::Guardian, 0, d, 0);
+        const Box b = Opaque(up);
+        EXPECT_GE(b.Height(), d == 0 ? 160 : 200) << "dir " << d;
+        EXPECT_LE(b.Height(), 250) << "dir " << d;
+        if (d == 2 || d == 6) {
+            EXPECT_LT(b.y1, up.nAnchorY - 20) << "dir " << d << ": seen from the side, its paws hang clear";
+        }
+    }
 }
 
 TEST(ArtGen, LifeBarsHaveTheAskedSizeAndWriteAsTopDownTga)
@@ -312,4 +334,42 @@ TEST(ArtGen, StatusMagicsShowTheirColoursAndNeverStandStill)
             EXPECT_NE(now.indices, next.indices) << "frame " << f << " to the next";
         }
     }
+}
+
+// The map skills' magics read at a glance: the gate's blade is steel-blue light that runs down its
+// row towards lower tile x (up and left) frame by frame; the guardian's burst is golden and
+// spreads; the landing dust spreads and thins away before it ends.
+TEST(ArtGen, MapSkillMagicsShowTheirColoursAndMove)
+{
+    auto centre = [](const ArtFrame& f, int nBright) {
+        long sx = 0, sy = 0, n = 0;
+        static const ArtPalette pal = MakeArtPalette();
+        for (int y = 0; y < f.nHeight; ++y)
+            for (int x = 0; x < f.nWidth; ++x) {
+                const uint8_t i = f.indices[static_cast<size_t>(y) * f.nWidth + x];
+                if (i == kArtTransparent) continue;
+                const uint16_t v = pal.colors[i];
+                if (((v >> 11) & 31) + ((v >> 5) & 63) / 2 + (v & 31) < nBright) continue;
+                sx += x - f.nAnchorX, sy += y - f.nAnchorY, ++n;
+            }
+        return std::pair<double, double>{n ? static_cast<double>(sx) / n : 0, n ? static_cast<double>(sy) / n : 0};
+    };
+    ASSERT_EQ(MagicFrameCount(MagicKind::BladeSweep), 6);
+    double lastX = 1e9;
+    for (int f = 0; f < 6; ++f) {
+        const ArtFrame fr = MakeMagic(MagicKind::BladeSweep, f);
+        const Rgb c = ColourOf(fr);
+        EXPECT_GT(c.b, c.r) << "frame " << f;
+        const double x = centre(fr, 80).first;  // the bright crescent, not the faint row
+        EXPECT_LT(x, lastX - 5) << "frame " << f << " runs on";
+        lastX = x;
+    }
+    ASSERT_EQ(MagicFrameCount(MagicKind::BeastBurst), 10);
+    const Rgb burst = ColourOf(MakeMagic(MagicKind::BeastBurst, 2));
+    EXPECT_GT(burst.r, burst.b * 5 / 4) << "golden";
+    EXPECT_GT(Opaque(MakeMagic(MagicKind::BeastBurst, 6)).Width(), Opaque(MakeMagic(MagicKind::BeastBurst, 1)).Width());
+    ASSERT_EQ(MagicFrameCount(MagicKind::LandingDust), 8);
+    EXPECT_GT(Opaque(MakeMagic(MagicKind::LandingDust, 5)).Width(), Opaque(MakeMagic(MagicKind::LandingDust, 0)).Width());
+    EXPECT_LT(ColourOf(MakeMagic(MagicKind::LandingDust, 7)).n, ColourOf(MakeMagic(MagicKind::LandingDust, 4)).n)
+        << "it thins away";
 }

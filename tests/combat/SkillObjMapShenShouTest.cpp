@@ -149,7 +149,7 @@ TEST_F(ShenShouTest, WorldAndHitQueueStandUntilTheStrikeThenHeroesAreCured)
     // A hit queued while the world stands waits with it.
     CSkillHitRecord foeHit;
     foeHit.m_lCamp = 2;
-    foeHit.m_llDamage = 1000;
+    foeHit.m_llDamage = 5;
     m_pSkills->QueueHit(pFoe, &foeHit);
 
     struct Moment {
@@ -253,6 +253,7 @@ TEST_F(ShenShouTest, BeastDescendingOverTheDarkenedMapScreenshot)
 {
     ASSERT_NE(Hero(POINT{2, 3}), nullptr);
     ASSERT_NE(Monster(), nullptr);
+    Frames(40);  // they fade in and walk a little before the world stands
     CSkillObjMapShenShou* pBeast = Cast();
     ASSERT_NE(pBeast, nullptr);
     Frames(20);

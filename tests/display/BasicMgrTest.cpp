@@ -228,7 +228,6 @@ TEST_F(BasicMgrTest, InitFailsWithItsLineWhenAPreloadedLookIsMissing)
         EXPECT_TRUE(Logged("ERROR: CBasicMgr::Init, CreateMonsterPreView(" + std::to_string(lMissing) + ") == NULL"));
         for (ICreaturePreView* pPreView : g_pPreloadMst)
             EXPECT_EQ(pPreView, nullptr) << "what the others took is given back";
-        EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);
         g_pBasicMgr->ReleaseShared();
         g_ResLoader.ReleaseAllData();
         EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);

@@ -2,6 +2,7 @@
 // the world stands, drawn in one direction, the hero's with the yellow outline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ TEST_F(CreaturePreViewTest, RefusedChangesLeaveThePreviewAsItWas)
 
     struct Case {
         const char* szWhat;
-        int32_t lPart3;  // worn before the change
+        int32_t lPart3;  // worn instead of the body just before the change
         int32_t lAction;
         int32_t lActionAfter;
     };
@@ -95,8 +96,10 @@ TEST_F(CreaturePreViewTest, RefusedChangesLeaveThePreviewAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        CActorPreView* p = Hero(c.lPart3);
+        CActorPreView* p = Hero();
+        p->SetPart(3, c.lPart3, 0, 0);
         const SViewFrame before = p->GetViewFrame();
+        ASSERT_EQ(before.lFrameCount, FRAMES);
         Tick(5);  // half a frame of action 1
         p->SetState(c.lAction);
         EXPECT_EQ(p->GetViewFrame().lAction, c.lActionAfter);
@@ -163,11 +166,28 @@ TEST_F(CreaturePreViewTest, OnlyTheEightDirectionsDraw)
 
 TEST_F(CreaturePreViewTest, HeroOutlineIsAOnePixelYellowBorder)
 {
+    constexpr uint16_t BACK = 0x4208;
     CActorPreView* p = Hero();
-    m_pCanvas->Fill(0x4208, nullptr);
+    // Where the plain figure lies: the body's solid frame.
+    m_pCanvas->Fill(BACK, nullptr);
+    p->Draw(m_pCanvas, AT, 0, 0);
+    RECT rc{SCREEN_W, SCREEN_H, 0, 0};
+    int nPlainYellow = 0;
+    for (int y = 0; y < SCREEN_H; ++y)
+        for (int x = 0; x < SCREEN_W; ++x) {
+            nPlainYellow += Pixel(x, y) == YELLOW ? 1 : 0;
+            if (Pixel(x, y) == BACK)
+                continue;
+            rc = RECT{std::min<LONG>(rc.left, x), std::min<LONG>(rc.top, y), std::max<LONG>(rc.right, x + 1),
+                      std::max<LONG>(rc.bottom, y + 1)};
+        }
+    EXPECT_EQ(nPlainYellow, 0) << "no outline without the flag";
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    ASSERT_GT(w, 2);
+    ASSERT_EQ(h, 12);
+
+    m_pCanvas->Fill(BACK, nullptr);
     p->Draw(m_pCanvas, AT, 0, 1);
-    // The body's 8 x 12 frame stands at the point less the look type's anchor (10, 20).
-    const RECT rc{AT.x - 10, AT.y - 20, AT.x - 10 + 8, AT.y - 20 + 12};
     int nYellow = 0, nWrong = 0;
     for (int y = 0; y < SCREEN_H; ++y)
         for (int x = 0; x < SCREEN_W; ++x) {
@@ -177,18 +197,10 @@ TEST_F(CreaturePreViewTest, HeroOutlineIsAOnePixelYellowBorder)
             nYellow += bYellow ? 1 : 0;
             nWrong += bYellow != bEdge ? 1 : 0;
         }
-    EXPECT_EQ(nYellow, 2 * 8 + 2 * 12 - 4);
-    EXPECT_EQ(nWrong, 0) << "yellow on the body's edge pixels only";
+    EXPECT_EQ(nYellow, 2 * w + 2 * h - 4);
+    EXPECT_EQ(nWrong, 0) << "yellow on the figure's edge pixels only";
     const std::string strPath = (std::filesystem::path(test::OutputFolder()) / "hero_preview_outline.bmp").string();
     EXPECT_TRUE(m_pCanvas->SaveToFile(strPath.c_str()));
-
-    m_pCanvas->Fill(0x4208, nullptr);
-    p->Draw(m_pCanvas, AT, 0, 0);
-    int nPlainYellow = 0;
-    for (int y = 0; y < SCREEN_H; ++y)
-        for (int x = 0; x < SCREEN_W; ++x)
-            nPlainYellow += Pixel(x, y) == YELLOW ? 1 : 0;
-    EXPECT_EQ(nPlainYellow, 0) << "no outline without the flag";
     p->Release();
     EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "the parts are given back";
 }

@@ -1,6 +1,5 @@
 #include "display/ActorView.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "common/EngineGlobals.h"
@@ -8,6 +7,7 @@
 #include "display/AttachObj.h"
 #include "display/BasicMgr.h"
 #include "display/FrameSort.h"
+#include "display/FunCreatureDraw.h"
 #include "display/Magic.h"
 #include "display/ResLoader.h"
 #include "display/UIImage.h"
@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint16_t OUTLINE_FILL = COLOR_KEY_MAGENTA;  // (255, 0, 255)
-constexpr uint16_t OUTLINE_COLOR = 0xFFE0;            // (255, 255, 0)
 constexpr int32_t SHADOW_FLYING = 4;
 constexpr int32_t SHADOW_POSTURE = 3;
 constexpr int32_t ACT_MISSING_ATTACK = 8;
@@ -232,7 +230,7 @@ void CActorView::PrepareFrame()
         m_Frame.lAction = GetIdleAction();
 }
 
-void CActorView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, ICanvas* pOutline, RECT* pBox)
+void CActorView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, COutlineMaker* pOutline)
 {
     uint8_t byOrder[FRAMESORT_MAX_PARTS];
     const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
@@ -252,15 +250,8 @@ void CActorView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, ICan
         pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
         pGroup->Draw(pCanvas, p.x - m_ptAnchor.x + ox, p.y - m_ptAnchor.y + oy, lGroup, lFrame, lFlags,
                      GetPartAlpha(lPart), GetPartPalette(lPart), m_pPartEmitter[lPart]);
-        if (!pOutline)
-            continue;
-        const int32_t x = pOutline->GetWidth() / 2 + ox - m_ptAnchor.x;
-        const int32_t y = pOutline->GetHeight() / 2 + oy - m_ptAnchor.y;
-        pGroup->Draw(pOutline, x, y, lGroup, lFrame, 0, 0, nullptr, nullptr);
-        pBox->left = std::min<int32_t>(pBox->left, x);
-        pBox->top = std::min<int32_t>(pBox->top, y);
-        pBox->right = std::max<int32_t>(pBox->right, x + pGroup->GetFrameWidth(lGroup, lFrame));
-        pBox->bottom = std::max<int32_t>(pBox->bottom, y + pGroup->GetFrameHeight(lGroup, lFrame));
+        if (pOutline)
+            pOutline->AddFrame(pGroup, lGroup, lFrame, ox - m_ptAnchor.x, oy - m_ptAnchor.y);
     }
 }
 
@@ -294,7 +285,7 @@ void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
     if (!bOnTop) {
         const SViewFrame saved = m_Frame;
         PrepareFrame();
-        DrawBody(pCanvas, p, lFlags, nullptr, nullptr);
+        DrawBody(pCanvas, p, lFlags, nullptr);
         m_Frame = saved;
     }
     DrawAttached(pCanvas, p, lFlags, 1);
@@ -327,48 +318,12 @@ void CActorView::DrawTop(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags
 
 void CActorView::DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags)
 {
-    ICanvas* pTemp = g_pTempScreen;
-    const int32_t lW = pTemp ? pTemp->GetWidth() : 0;
-    const int32_t lH = pTemp ? pTemp->GetHeight() : 0;
-    RECT rcBox{lW, lH, 0, 0};
-    if (pTemp)
-        pTemp->Fill(OUTLINE_FILL, nullptr);
+    COutlineMaker outline(g_pTempScreen);
     const SViewFrame saved = m_Frame;
     PrepareFrame();
-    DrawBody(pCanvas, p, lFlags, pTemp, &rcBox);
+    DrawBody(pCanvas, p, lFlags, outline.IsActive() ? &outline : nullptr);
     m_Frame = saved;
-    if (!pTemp || rcBox.top >= rcBox.bottom || rcBox.left >= rcBox.right || !g_pCanvasMgr)
-        return;
-    rcBox.left = std::max<int32_t>(rcBox.left, 1);
-    rcBox.top = std::max<int32_t>(rcBox.top, 1);
-    rcBox.right = std::min<int32_t>(rcBox.right, lW - 1);
-    rcBox.bottom = std::min<int32_t>(rcBox.bottom, lH - 1);
-    if (rcBox.left > rcBox.right || rcBox.top > rcBox.bottom)
-        return;
-    IBitmap* pImage = g_pCanvasMgr->CreateIBitmap();
-    if (!pImage)
-        return;
-    const int32_t lImgW = rcBox.right - rcBox.left + 2;
-    const int32_t lImgH = rcBox.bottom - rcBox.top + 2;
-    if (!pImage->Create(lImgW, lImgH)) {
-        pImage->Release();
-        return;
-    }
-    pImage->Fill(OUTLINE_FILL, nullptr);
-    // The fill is what the figure is not: a pixel of any other colour is the figure's.
-    auto isFigure = [pTemp, lW, lH](int32_t x, int32_t y) {
-        return x >= 0 && y >= 0 && x < lW && y < lH && pTemp->GetPixel(x, y) != OUTLINE_FILL;
-    };
-    for (int32_t y = rcBox.top - 1; y <= rcBox.bottom; ++y)
-        for (int32_t x = rcBox.left - 1; x <= rcBox.right; ++x) {
-            if (!isFigure(x, y))
-                continue;
-            if (isFigure(x - 1, y) && isFigure(x + 1, y) && isFigure(x, y - 1) && isFigure(x, y + 1))
-                continue;
-            pImage->SetPixel(x - rcBox.left + 1, y - rcBox.top + 1, OUTLINE_COLOR, DRAW_MODE_OPAQUE, 255);
-        }
-    pImage->Draw(pCanvas, p.x + rcBox.left - lW / 2 - 1, p.y + rcBox.top - lH / 2 - 1, DRAW_COLORKEY);
-    pImage->Release();
+    outline.Draw(pCanvas, p);
 }
 
 void CActorView::DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor)

@@ -8,6 +8,7 @@
 #include "display/ActState.h"
 #include "display/CreatureView.h"
 
+class COutlineMaker;
 class IBitmap;
 
 class CActorView : public CCreatureView, public CActStateMachine {
@@ -62,9 +63,8 @@ private:
     // What is drawn instead of the view's own action and frame: the spin, the frozen frame, an
     // action the shape lacks. The caller saves the frame record and puts it back.
     void PrepareFrame();
-    // The parts in drawing order at p; with an outline canvas each frame is also drawn there,
-    // centred as the screen's middle stands for p, and the box grows by its rectangle.
-    void DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, ICanvas* pOutline, RECT* pBox);
+    // The parts in drawing order at p; with an outline each frame is also drawn on its canvas.
+    void DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, COutlineMaker* pOutline);
     void DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder);
     void DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags);
     void DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor);

@@ -3,6 +3,7 @@
 #include "common/EngineGlobals.h"
 #include "display/ActorView.h"
 #include "display/AniObj.h"
+#include "display/CreaturePreView.h"
 #include "display/Magic.h"
 #include "display/MonsterView.h"
 #include "display/MapItemHost.h"
@@ -17,6 +18,7 @@ CMagic* g_pCommonMagic[COMMON_MAGIC_SLOTS] = {};
 IBitmap* g_pBloodBack = nullptr;
 IBitmap* g_pBlood = nullptr;
 CAniObjDiscreteUI* g_pUIAni = nullptr;
+ICreaturePreView* g_pPreloadMst[PRELOAD_MONSTERS] = {};
 
 namespace {
 
@@ -72,16 +74,19 @@ bool CBasicMgr::Init()
         g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
     if (!g_pBloodBack || !g_pBlood)
         return false;
-    if (!m_bMonstersPreloaded) {
-        for (int32_t lLookId : PRELOAD_MONSTER_LOOKS) {
-            if (!PreloadMonster(lLookId)) {
-                KX_ERROR("ERROR: CBasicMgr::Init, CreateMonsterPreView(%d) == NULL", lLookId);
-                // Another Init takes them all again.
-                ReleasePreloaded();
-                return false;
-            }
+    for (int32_t i = 0; i < PRELOAD_MONSTERS; ++i) {
+        if (g_pPreloadMst[i])
+            continue;
+        CMonsterPreView* pPreView = CreateMonsterPreView(PRELOAD_MONSTER_LOOKS[i]);
+        if (!pPreView) {
+            KX_ERROR("ERROR: CBasicMgr::Init, CreateMonsterPreView(%d) == NULL", PRELOAD_MONSTER_LOOKS[i]);
+            // Another Init takes them all again.
+            ReleasePreloaded();
+            return false;
         }
-        m_bMonstersPreloaded = true;
+        pPreView->SetDir(4);
+        pPreView->SetState(0);
+        g_pPreloadMst[i] = pPreView;
     }
     if (!g_pUIAni) {
         const int32_t lId = UI_ANI_ID;
@@ -95,40 +100,27 @@ bool CBasicMgr::Init()
 
 void CBasicMgr::ReleasePreloaded()
 {
-    for (const SPreloadPart& part : m_PreloadParts)
-        g_ResLoader.ReleaseRes(part.lResId + RESKEY_ACTOR);
-    m_PreloadParts.clear();
-    m_bMonstersPreloaded = false;
-}
-
-std::vector<int32_t> CBasicMgr::GetPreloadedParts() const
-{
-    std::vector<int32_t> ids;
-    for (const SPreloadPart& part : m_PreloadParts)
-        ids.push_back(part.lResId);
-    return ids;
-}
-
-bool CBasicMgr::PreloadMonster(int32_t lLookId)
-{
-    int32_t lType = 0;
-    if (!g_ResLoader.GetLookType(lLookId, &lType))
-        return false;
-    int32_t lResIds[MAX_BODY_PARTS] = {};
-    int32_t lAlphas[MAX_BODY_PARTS] = {};
-    int32_t lPalShifts[MAX_BODY_PARTS] = {};
-    if (!g_ResLoader.GetLookParts(lLookId, lResIds, lAlphas, lPalShifts))
-        return false;
-    // A part without its record or sprite only draws nothing, as in the preview.
-    for (int32_t lRes : lResIds) {
-        if (lRes == 0 || !g_ResLoader.GetBodyPartRecord(lRes))
-            continue;
-        if (CAniGroup* pAni = g_ResLoader.GetActorAni(lRes))
-            m_PreloadParts.push_back({lRes, pAni});
-        else
-            g_ResLoader.ReleaseRes(lRes + RESKEY_ACTOR);  // the cache counts the failed load too
+    for (ICreaturePreView*& pPreView : g_pPreloadMst) {
+        if (pPreView)
+            pPreView->Release();
+        pPreView = nullptr;
     }
-    return true;
+}
+
+CActorPreView* CBasicMgr::CreateActorPreView(int32_t lLookType)
+{
+    CActorPreView* pPreView = new CActorPreView;
+    pPreView->CreatePreView(lLookType);
+    return pPreView;
+}
+
+CMonsterPreView* CBasicMgr::CreateMonsterPreView(int32_t lLookId)
+{
+    CMonsterPreView* pPreView = new CMonsterPreView;
+    if (pPreView->CreatePreView(lLookId))
+        return pPreView;
+    pPreView->Release();
+    return nullptr;
 }
 
 bool CBasicMgr::GetBodyPartIDs(int32_t lLookId, int32_t* pIds)

@@ -4,13 +4,14 @@
 #pragma once
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
-class CAniGroup;
+class CActorPreView;
 class CAniObjDiscreteUI;
 class CMagic;
 class CMagicLife;
 class CMapItem;
+class CMonsterPreView;
+class ICreaturePreView;
 class IBitmap;
 class IDataStream;
 
@@ -69,26 +70,18 @@ public:
     // look the tables do not know.
     bool GetBodyPartIDs(int32_t lLookId, int32_t* pIds);
 
-    // Resource ids of the part sprite groups the preloaded monster looks hold.
-    std::vector<int32_t> GetPreloadedParts() const;
+    // A hero preview of the look type, set to action 1; the caller releases it.
+    CActorPreView* CreateActorPreView(int32_t lLookType);
+    // A monster preview of the look, or null for a look the tables do not know.
+    CMonsterPreView* CreateMonsterPreView(int32_t lLookId);
 
 private:
     ItemAllocFn m_pfnCreatureViews[2] = {};  // monster view, hero view
 
-    // Holds the body-part sprite groups of a monster look as its preview would; false when the
-    // look or its type is unknown.
-    bool PreloadMonster(int32_t lLookId);
     void ReleasePreloaded();
 
     std::unordered_map<int32_t, IBitmap*> m_StaticBitmaps;
     std::unordered_map<int32_t, CMapItem*> m_StaticItems;  // kept so their pictures stay cached
-    // Kept with their ids, as the previews keep them, for the whole run.
-    struct SPreloadPart {
-        int32_t lResId;
-        CAniGroup* pAni;
-    };
-    std::vector<SPreloadPart> m_PreloadParts;
-    bool m_bMonstersPreloaded = false;
 };
 
 extern CBasicMgr* g_pBasicMgr;
@@ -96,3 +89,5 @@ extern CMagic* g_pCommonMagic[COMMON_MAGIC_SLOTS];
 extern IBitmap* g_pBloodBack;
 extern IBitmap* g_pBlood;
 extern CAniObjDiscreteUI* g_pUIAni;
+// Kept so that the sprites of the monsters the windows show stay loaded.
+extern ICreaturePreView* g_pPreloadMst[PRELOAD_MONSTERS];

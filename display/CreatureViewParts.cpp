@@ -3,9 +3,9 @@
 // and the hit test over the parts' frames.
 #include <algorithm>
 
-#include "common/ByteReader.h"
 #include "display/AniGroup.h"
 #include "display/CreatureView.h"
+#include "display/FunCreatureDraw.h"
 #include "display/ResLoader.h"
 #include "engine/Canvas.h"
 
@@ -17,24 +17,6 @@ constexpr int HIT_PIXEL_TEST_SIZE = 200;
 bool ValidPart(int32_t lPart)
 {
     return lPart >= 0 && lPart < VIEW_PARTS;
-}
-
-// One palette-shift entry of a body-part record, six 32-bit values in this order.
-struct SPalShift {
-    int32_t lLight, lHue, lSat, lAbsolute, lKeyColor, lHueRange;
-};
-constexpr size_t PAL_SHIFT_BYTES = 24;
-
-bool ReadPalShift(const uint8_t* pEntry, SPalShift& out)
-{
-    if (!pEntry)
-        return false;
-    CByteReader r(ByteSpan(pEntry, PAL_SHIFT_BYTES), 0);
-    if (!r.Has(PAL_SHIFT_BYTES))
-        return false;
-    for (int32_t* p : {&out.lLight, &out.lHue, &out.lSat, &out.lAbsolute, &out.lKeyColor, &out.lHueRange})
-        *p = static_cast<int32_t>(r.U32());
-    return true;
 }
 
 CAniGroup* TakeActorAni(CHeldRes<CAniGroup>& held, int32_t lId)
@@ -82,11 +64,8 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
     // Only the group's own colours: shifts and bright tables leave the unused entries alone.
     m_Palette[lPart].SetColors(pGroup->GetPalette(), pGroup->GetColorCount());
     if (m_byPartPal[lPart] != 0) {
-        SPalShift shift;
-        if (!ReadPalShift(g_ResLoader.GetPalShift(lId, m_byPartPal[lPart]), shift))
+        if (!Fun_ShiftPartPalette(m_Palette[lPart], lId, m_byPartPal[lPart]))
             return nullptr;
-        m_Palette[lPart].ShiftHSL(shift.lLight, shift.lHue, shift.lSat, shift.lAbsolute != 0,
-                                  CColor16(static_cast<uint32_t>(shift.lKeyColor)), shift.lHueRange);
     }
     if (lPart == 1 || lPart == 3 || lPart == 12) {
         const int32_t lGroup = GetFrameGroup(lPart);
@@ -99,16 +78,9 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
 
 int32_t CCreatureView::GetFrameGroup(int32_t lPart)
 {
-    if (!ValidPart(lPart) || !m_pPartActMap[lPart])
+    if (!ValidPart(lPart))
         return -1;
-    const int32_t lAction = m_Frame.lAction;
-    if (lAction < 0 || lAction >= VIEW_ACTIONS || m_pPartActMap[lPart][lAction] != 1)
-        return -1;
-    int32_t lHeld = 0;
-    for (int32_t a = 0; a <= lAction; ++a)
-        if (m_pPartActMap[lPart][a] == 1)
-            ++lHeld;
-    return (m_Frame.lDir & 7) + VIEW_DIRS * (lHeld - 1);
+    return Fun_GetPartFrameGroup(m_pPartActMap[lPart], m_Frame.lAction, m_Frame.lDir);
 }
 
 void CCreatureView::UpdateFrameCount()

@@ -8,6 +8,7 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "common/Random.h"
+#include "display/CreaturePreView.h"
 #include "display/MapItem.h"
 #include "display/MapItemThing.h"
 #include "display/ResLoader.h"
@@ -371,7 +372,7 @@ int32_t CMapMgr::GetMaskLevel() const
     return lLevel;
 }
 
-void CMapMgr::SetOverlayObj(IMapOverlay* pOverlay, LONG x, LONG y)
+void CMapMgr::SetOverlayObj(ICreaturePreView* pOverlay, LONG x, LONG y)
 {
     if (!pOverlay)
         return;

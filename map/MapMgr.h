@@ -18,6 +18,7 @@
 
 class IBitmap;
 class ICanvas;
+class ICreaturePreView;
 class IMapItemThing;
 
 // What a scene asks to be loaded.
@@ -26,15 +27,6 @@ struct SMapLoadInfo {
     const char* szIndexFile;  // the piece index, under "Mai\"
     int32_t lReserved;
     RECT rcView;  // world pixels; moved into the map by the load
-};
-
-// Something drawn over the whole map at a screen point (a creature preview).
-class IMapOverlay {
-public:
-    virtual void Draw(ICanvas* pCanvas, const POINT& ptScreen, int32_t lFlags, int32_t bOutline) = 0;
-
-protected:
-    ~IMapOverlay() = default;
 };
 
 class CMapMgr : public IMapItemHost {
@@ -70,8 +62,9 @@ public:
     void StartShake(const SShakeRecord* pShake) override;
     // Level > 0 sets the owner's darkening, anything else removes it; the largest is drawn.
     void SetScreenMask(const void* pOwner, int32_t lLevel);
-    // The point (0, 0) removes the overlay.
-    void SetOverlayObj(IMapOverlay* pOverlay, LONG x, LONG y);
+    // A preview drawn over the whole map at a screen point; the point (0, 0) removes it.
+    void SetOverlayObj(ICreaturePreView* pOverlay, LONG x, LONG y);
+    size_t GetOverlayCount() const { return m_Overlays.size(); }
     void SetWeather(int32_t lKind, bool bRandom, int32_t lDensity, int32_t lWind, int32_t lStrength);
     void SetScreenSize(int32_t w, int32_t h);
 
@@ -168,7 +161,7 @@ private:
     POINT m_ptShakeOffset{0, 0};
 
     std::map<const void*, int32_t> m_Masks;
-    std::map<IMapOverlay*, POINT> m_Overlays;
+    std::map<ICreaturePreView*, POINT> m_Overlays;
 
     IMapItemHost* m_pPrevHost = nullptr;
 };

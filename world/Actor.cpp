@@ -6,6 +6,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "display/BasicMgr.h"
+#include "display/CreaturePreView.h"
 #include "display/MapItem.h"
 #include "display/ViewCmd.h"
 #include "display/ViewProxy.h"
@@ -26,6 +27,27 @@ CActor::~CActor()
 {
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(TIMER_REGEN, this);
+    if (m_pPreview)
+        m_pPreview->Release();
+    m_pPreview = nullptr;
+}
+
+bool CActor::CreatePreview(int32_t lClass)
+{
+    m_pActorInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr;
+    if (!m_pActorInfo)
+        return false;
+    SetName(m_pActorInfo->szName);
+    m_aProps[CrtProp::Level] = 1;
+    m_aProps[CrtProp::Camp] = 2;
+    m_aProps[CrtProp::Class] = lClass;
+    m_pPreview = g_pBasicMgr ? g_pBasicMgr->CreateActorPreView(m_pActorInfo->lViewRes) : nullptr;
+    if (!m_pPreview)
+        return false;
+    m_pPreview->SetState(1);
+    m_pPreview->SetDir(4);
+    RefreshEquipLooks();
+    return true;
 }
 
 bool CActor::Create(const void* pParams, int32_t lSize)
@@ -139,8 +161,9 @@ void CActor::SetEquipLook(int32_t lPart, int32_t lLookId, int32_t /*lIgnored*/)
         // The goods' colours are baked into their looks: the part's palette shift goes back to 0.
         view.SetBodyPartParam(lPart, 0);
         view.SetBodyPart(lPart, lLookId);
+    } else if (m_pPreview) {
+        m_pPreview->SetPart(lPart, lLookId, 0, 0);
     }
-    // A preview would take the part here, once previews exist.
 }
 
 void CActor::RefreshEquipLooks()

@@ -25,16 +25,19 @@ public:
     bool IsInView() override { return true; }
     // Reloads the level's base values and the summon values first.
     void RecalcProps() override;
+    // A hero for the windows: level 1 of the class, dressed in its defaults on a preview, not
+    // on the map and not registered; false for a class without its row.
+    bool CreatePreview(int32_t lClass) override;
 
     const ST_ActorInfo* GetActorInfo() const { return m_pActorInfo; }
     // Back to level 1 of its class at full HP; only the direction and the class are kept.
     void ResetLevel();
     // Every part from the look's part ids (0: the class default); only with a view.
     void SetEquipLooks(int32_t lLookId);
-    // A part outside 0..21 is ignored; a look of 0 is the class default. The last argument is
-    // not read.
+    // A part outside 0..21 is ignored; a look of 0 is the class default; on the view, else on
+    // the preview. The last argument is not read.
     void SetEquipLook(int32_t lPart, int32_t lLookId, int32_t lIgnored = 0);
-    // Every part back to the class default.
+    // Every part back to the class default, on the view or else on the preview.
     void RefreshEquipLooks();
     // Null for a hero on the map.
     CActorPreView* GetPreview() const { return m_pPreview; }
@@ -46,5 +49,5 @@ protected:
 
 private:
     const ST_ActorInfo* m_pActorInfo = nullptr;
-    CActorPreView* m_pPreview = nullptr;  // previews are not made yet
+    CActorPreView* m_pPreview = nullptr;  // owned
 };

@@ -9,6 +9,7 @@
 #include "common/MemStream.h"
 #include "display/AniObj.h"
 #include "display/BasicMgr.h"
+#include "display/CreaturePreView.h"
 #include "display/Magic.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
@@ -200,9 +201,17 @@ TEST_F(BasicMgrTest, InitMakesTheSharedObjects)
     EXPECT_EQ(g_pUIAni->GetFrameCount(), 2);
     EXPECT_FALSE(m_log.lines.empty());
     EXPECT_NE(m_log.lines.back().find("[CBasicMgr] Over"), std::string::npos);
-    // The three looks' bodies stay loaded; the head without a sprite is not held.
-    EXPECT_EQ(g_pBasicMgr->GetPreloadedParts(), (std::vector<int32_t>{900, 900, 900}));
+    // The three looks' previews keep their sprites loaded, facing down in action 0.
+    for (ICreaturePreView* pPreView : g_pPreloadMst) {
+        auto* pMonster = dynamic_cast<CMonsterPreView*>(pPreView);
+        ASSERT_NE(pMonster, nullptr);
+        EXPECT_EQ(pMonster->GetViewFrame().lDir, 4);
+        EXPECT_EQ(pMonster->GetViewFrame().lAction, 0);
+        EXPECT_EQ(pMonster->GetViewFrame().lFrameCount, 1);
+    }
+    EXPECT_GT(g_ResLoader.GetCache().GetInUseCount(), 0u);
     g_pBasicMgr->ReleaseShared();
+    EXPECT_EQ(g_pPreloadMst[0], nullptr);
     EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);
 }
 
@@ -217,7 +226,8 @@ TEST_F(BasicMgrTest, InitFailsWithItsLineWhenAPreloadedLookIsMissing)
         WriteLooks({others[0], others[1]});
         EXPECT_FALSE(g_pBasicMgr->Init()) << lMissing;
         EXPECT_TRUE(Logged("ERROR: CBasicMgr::Init, CreateMonsterPreView(" + std::to_string(lMissing) + ") == NULL"));
-        EXPECT_TRUE(g_pBasicMgr->GetPreloadedParts().empty()) << "what the others took is given back";
+        for (ICreaturePreView* pPreView : g_pPreloadMst)
+            EXPECT_EQ(pPreView, nullptr) << "what the others took is given back";
         g_pBasicMgr->ReleaseShared();
         g_ResLoader.ReleaseAllData();
         EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u);

@@ -16,6 +16,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/CreaturePreView.h"
 #include "display/MapItem.h"
 #include "display/MapItemHost.h"
 #include "display/MapItemThing.h"
@@ -84,8 +85,12 @@ public:
     POINT m_ptLast{0, 0};
 };
 
-class TestOverlay : public IMapOverlay {
+class TestOverlay : public ICreaturePreView {
 public:
+    void Release() override {}
+    bool SetPart(int32_t, int32_t, int32_t, int32_t) override { return false; }
+    void SetDir(int32_t) override {}
+    void SetState(int32_t) override {}
     void Draw(ICanvas*, const POINT& pt, int32_t lFlags, int32_t) override
     {
         m_points.push_back(pt);

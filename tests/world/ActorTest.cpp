@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/CreaturePreView.h"
 #include "display/MapItem.h"
 #include "tests/world/CreatureKit.h"
 #include "world/ResCreateMgr.h"
@@ -237,6 +238,30 @@ TEST_F(ActorTest, EquipLooksDressEveryPartFromTheLookWithTheClassDefaultForParts
         }
     }
     EXPECT_EQ(pHero->GetPreview(), nullptr) << "a hero on the map has no preview";
+}
+
+TEST_F(ActorTest, APreviewHeroIsDressedOnItsPreviewOffTheMap)
+{
+    EXPECT_EQ(g_pThingMgr->CreateActorPreview(7), nullptr) << "a class without its row";
+    CActor* pHero = static_cast<CActor*>(g_pThingMgr->CreateActorPreview(1));
+    ASSERT_NE(pHero, nullptr);
+    EXPECT_EQ(pHero->GetView(), nullptr);
+    EXPECT_STREQ(pHero->GetName(), "Archer");
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::Level), 1);
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::Camp), 2);
+    EXPECT_EQ(pHero->GetCrtPropNum(CrtProp::Class), 1);
+    CActorPreView* pPreview = pHero->GetPreview();
+    ASSERT_NE(pPreview, nullptr);
+    EXPECT_EQ(pPreview->GetViewFrame().lAction, 1);
+    EXPECT_EQ(pPreview->GetViewFrame().lDir, 4);
+    const ST_ActorInfo* pInfo = m_config.GetActor(1);
+    for (int32_t i = 0; i < VIEW_PARTS; ++i)
+        EXPECT_EQ(pPreview->GetPartRes(i), pInfo->lDefaultLooks[i]) << i;
+    pHero->SetEquipLook(3, 777);
+    EXPECT_EQ(pPreview->GetPartRes(3), 777);
+    pHero->RefreshEquipLooks();
+    EXPECT_EQ(pPreview->GetPartRes(3), pInfo->lDefaultLooks[3]);
+    IMapThing::Destroy(pHero);  // the preview goes with it
 }
 
 TEST_F(ActorTest, PartsAreCreatedInOrderAndAllGoWhenOneIsMissingOrFails)

@@ -1,0 +1,130 @@
+#include "combat/SkillObjMapShenShou.h"
+
+#include <vector>
+
+#include "combat/EffectSceneHost.h"
+#include "combat/SkillMgr.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
+#include "display/CreaturePreView.h"
+#include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
+#include "world/MapThing.h"
+
+namespace {
+
+constexpr const char* TIMER_LABEL = "CSkillObjMapShenShou::Start";
+constexpr int32_t BEAST_DIR = 4;
+constexpr int32_t BEAST_ACTION = 0;
+// Magics sit one pixel down on their tile, as the other skill magics do.
+constexpr int32_t MAGIC_OFFSET_X = 0;
+constexpr int32_t MAGIC_OFFSET_Y = 1;
+
+}  // namespace
+
+CSkillObjMapShenShou::~CSkillObjMapShenShou()
+{
+    if (g_pTimeAxisMapSkill) {
+        g_pTimeAxisMapSkill->RemoveTimer(TIMER_DESCEND, this);
+        g_pTimeAxisMapSkill->RemoveTimer(TIMER_STRIKE, this);
+        g_pTimeAxisMapSkill->RemoveTimer(TIMER_FADE, this);
+    }
+    // A scene change during the descent must not leave the world standing.
+    if (m_bPause && g_pSkillMgr)
+        g_pSkillMgr->SetPause(false);
+    m_bPause = 0;
+    if (g_pMapMgr)
+        g_pMapMgr->SetScreenMask(this, 0);
+    if (m_pPreView) {
+        if (g_pMapMgr)
+            g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
+        m_pPreView->Release();
+        m_pPreView = nullptr;
+    }
+}
+
+bool CSkillObjMapShenShou::Start(const SMapCastData* pCast, const CSkillHitRecord* pHit)
+{
+    if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
+        return false;
+    // Without its own axis nothing would ever end the pause.
+    if (!g_pTimeAxisMapSkill || !g_pBasicMgr)
+        return false;
+    m_pPreView = g_pBasicMgr->CreateMonsterPreView(GetParam(SkillObjParam::ShenShouResID));
+    if (!m_pPreView)
+        return false;
+    m_pPreView->SetDir(BEAST_DIR);
+    m_pPreView->SetState(BEAST_ACTION);
+    if (g_pSkillMgr) {
+        g_pSkillMgr->SetPause(true);
+        m_bPause = 1;
+    }
+    m_ptScreen = POINT{g_GlobalSetting.m_lWidth / 2, START_Y};
+    g_pTimeAxisMapSkill->AddTimer(TIMER_DESCEND, this, TICK_MS, TIMER_LABEL);
+    g_pTimeAxisMapSkill->AddTimer(TIMER_STRIKE, this, DESCEND_MS, TIMER_LABEL);
+    return true;
+}
+
+void CSkillObjMapShenShou::OnTimer(int nTimerId)
+{
+    switch (nTimerId) {
+    case TIMER_DESCEND:
+        Descend();
+        break;
+    case TIMER_STRIKE:
+        Strike();
+        break;
+    case TIMER_FADE:
+        Fade();  // may delete the object
+        break;
+    default:
+        break;
+    }
+}
+
+void CSkillObjMapShenShou::Descend()
+{
+    if (m_lMask < MAX_MASK)
+        m_lMask += MASK_STEP;
+    if (m_ptScreen.y < g_GlobalSetting.m_lHeight / 2 + REST_BELOW_MIDDLE)
+        m_ptScreen.y += FALL_STEP;
+    if (g_pMapMgr) {
+        g_pMapMgr->SetOverlayObj(m_pPreView, m_ptScreen.x, m_ptScreen.y);
+        g_pMapMgr->SetScreenMask(this, m_lMask);
+    }
+}
+
+void CSkillObjMapShenShou::Strike()
+{
+    g_pTimeAxisMapSkill->RemoveTimer(TIMER_DESCEND, this);
+    g_pTimeAxisMapSkill->RemoveTimer(TIMER_STRIKE, this);
+    if (m_bPause && g_pSkillMgr)
+        g_pSkillMgr->SetPause(false);
+    m_bPause = 0;
+    if (g_pMapMgr)
+        g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
+    if (g_pEffectSceneHost) {
+        const int32_t lMagicId = GetParam(SkillObjParam::MagicIDExplode);
+        const POINT ptBase = g_pEffectSceneHost->GetBasePoint();
+        if (lMagicId > 0 && g_pBasicMgr)
+            g_pBasicMgr->CreateMagic(lMagicId, ptBase.x, ptBase.y, MAGIC_OFFSET_X, MAGIC_OFFSET_Y);
+        // Queued, not dealt: nothing here can take a hero or this object away.
+        std::vector<IMapThing*> vecThings;
+        g_pEffectSceneHost->GetThings(vecThings);
+        for (IMapThing* pThing : vecThings)
+            if (pThing && pThing->GetKind() == ThingKind::Actor && g_pSkillMgr)
+                g_pSkillMgr->QueueHit(pThing, &m_HitRecord);
+    }
+    g_pTimeAxisMapSkill->AddTimer(TIMER_FADE, this, TICK_MS, TIMER_LABEL);
+}
+
+void CSkillObjMapShenShou::Fade()
+{
+    if (m_lMask > 0)
+        m_lMask -= MASK_STEP;
+    if (g_pMapMgr)
+        g_pMapMgr->SetScreenMask(this, m_lMask);
+    if (m_lMask < 1)
+        IMapThing::Destroy(this);
+}

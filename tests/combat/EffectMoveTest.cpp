@@ -12,6 +12,7 @@
 #include "map/MapMgr.h"
 #include "tests/combat/StatusKit.h"
 #include "tests/support/BattleScreen.h"
+#include "world/FunThing.h"
 
 static bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
@@ -58,14 +59,16 @@ Rise : effect #4 {
 
 const char* const STATUSES = R"(
 KnockBack : status #1 {
-    Time = -1
     Two : level #1001 {
+        Time = -1
         Effect = 1001
     }
     Four : level #1002 {
+        Time = -1
         Effect = 1002
     }
     None : level #1003 {
+        Time = -1
         Effect = 1003
     }
 }
@@ -74,23 +77,26 @@ Dodge : status #2001 {
     Effect = 2001
 }
 Land : status #3 {
-    Time = -1
     Hard : level #3001 {
+        Time = -1
         Effect = 3001
     }
     Soft : level #3002 {
+        Time = -1
         Effect = 3002
     }
 }
 Rise : status #4 {
-    Time = -1
     Away : level #4001 {
+        Time = -1
         Effect = 4001
     }
     Stay : level #4002 {
+        Time = -1
         Effect = 4002
     }
     None : level #4003 {
+        Time = -1
         Effect = 4003
     }
 }
@@ -98,6 +104,8 @@ Rise : status #4 {
 
 constexpr int32_t ROW = 95;
 constexpr LONG BATTLE_LEFT = 87;
+// A hop leaves an afterimage that fades out on the world axis in this time.
+constexpr uint32_t AFTERIMAGE_MS = 600;
 
 class EffectMoveTest : public test::StatusWorldTest {
 protected:
@@ -204,6 +212,7 @@ TEST_F(EffectMoveTest, DodgerHopsUpTheRowEveryTimeItIsAsked)
     ASSERT_TRUE(Part(pCrt)->RemoveStatus(2001));
     EXPECT_FALSE(Dodges(pCrt)) << "the subscription went with the status";
     EXPECT_EQ(TileOf(pCrt), (POINT{99, ROW}));
+    Tick(AFTERIMAGE_MS);
 }
 
 TEST_F(EffectMoveTest, HeroWithinThreeColumnsUpTheRowLetsTheProjectileHit)
@@ -221,7 +230,8 @@ TEST_F(EffectMoveTest, HeroWithinThreeColumnsUpTheRowLetsTheProjectileHit)
         {1, ThingKind::Monster, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "offset " << c.lOffset << (c.eKind == ThingKind::Actor ? " hero" : " monster"));
+        SCOPED_TRACE(::testing::Message() << "offset " << c.lOffset
+                                          << (c.eKind == ThingKind::Actor ? " hero" : " monster"));
         TestCreature* pCrt = Mover({96, ROW});
         TestCreature* pOther = Crt(c.eKind, {96 + c.lOffset, ROW});
         ASSERT_TRUE(pCrt && pOther);
@@ -231,6 +241,7 @@ TEST_F(EffectMoveTest, HeroWithinThreeColumnsUpTheRowLetsTheProjectileHit)
         IMapThing::Destroy(pCrt);
         IMapThing::Destroy(pOther);
     }
+    Tick(AFTERIMAGE_MS);
 }
 
 TEST_F(EffectMoveTest, DodgerOnTheMapsLastColumnIsHitAndStaysOnTheMap)
@@ -292,6 +303,40 @@ TEST_F(EffectMoveTest, FallTakesAHundredTicksThenShakesTheScreenAndCrushesTheOth
     }
     EXPECT_EQ(offsets, (std::vector<LONG>{-6, 3, 0, 0})) << "down, back up half, then at rest";
     screen.Stop();
+}
+
+// Takes another creature away as the one it watches goes, as creatures bound to each other do.
+class TakesAway : public IEventResponse {
+public:
+    explicit TakesAway(int32_t lUID) : m_lUID(lUID) {}
+    ~TakesAway() override { g_pEventServer->UnSubAll(this); }
+    int OnResponse(IEvent*) override
+    {
+        IMapThing::Destroy(Fun_GetCreature(m_lUID));
+        return 1;
+    }
+
+private:
+    int32_t m_lUID;
+};
+
+TEST_F(EffectMoveTest, CrushSparesNoOneWhenADeathTakesAnotherOffTheTile)
+{
+    const POINT ptLand{96, ROW};
+    TestCreature* pFaller = Mover(ptLand);
+    TestCreature* pOwnSide = Crt(ThingKind::Monster, ptLand);
+    TestCreature* pHeroA = Crt(ThingKind::Actor, ptLand);
+    TestCreature* pHeroB = Crt(ThingKind::Actor, ptLand);
+    ASSERT_TRUE(pFaller && pOwnSide && pHeroA && pHeroB);
+    const int32_t lHeroA = pHeroA->GetUID(), lHeroB = pHeroB->GetUID();
+    // The tile's list loses a creature ahead of the one just killed.
+    TakesAway bound(pOwnSide->GetUID());
+    ASSERT_TRUE(g_pEventServer->SubSendEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &bound, pHeroA, 0));
+    ASSERT_TRUE(Part(pFaller)->AddStatus(3001, 0));
+    Tick(100 * 5);
+    EXPECT_EQ(Thing(lHeroA), nullptr);
+    EXPECT_EQ(Thing(lHeroB), nullptr);
+    EXPECT_EQ(Height(pFaller), 0);
 }
 
 TEST_F(EffectMoveTest, FallWithoutParametersNeitherShakesNorCrushes)

@@ -97,7 +97,7 @@ bool CEffectAttBack::Start(ICreature* pOwner, CStatus* pStatus)
     m_bMoving = 1;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_MOVE, this, KNOCK_STEP_MS, "CEffectAttBack::Start");
-    // Last: its listeners may take the creature away, and Stop then gives the pause back.
+    // Last: its listeners may take the creature away, whose release stops this and its timer.
     pOwner->PauseAI(true);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "combat/StatusMgr.h"
 
 #include "combat/EffectCondition.h"
+#include "combat/EffectMove.h"
 #include "combat/EffectSceneHost.h"
 #include "combat/Status.h"
 #include "combat/StatusLogText.h"
@@ -73,6 +74,10 @@ CEffect* CStatusMgr::NewEffect(int32_t lTypeID)
 {
     switch (static_cast<EffectType>(lTypeID)) {
     case EffectType::AddProp: return new CEffectAddProp;
+    case EffectType::PushBack: return new CEffectPushBack;
+    case EffectType::Landing: return new CEffectLanding;
+    case EffectType::Uping: return new CEffectUping;
+    case EffectType::AttBack: return new CEffectAttBack;
     case EffectType::RowStatus: return new CEffectRowStatus;
     case EffectType::TimeDie: return new CEffectTimeDie;
     case EffectType::Regenerate: return new CEffectRegenerate;
@@ -83,7 +88,6 @@ CEffect* CStatusMgr::NewEffect(int32_t lTypeID)
     case EffectType::ClearStatus: return new CEffectClearStatus;
     case EffectType::ForbidAtt2: return new CEffectForbidAtt2;
     case EffectType::PreventDeath: return new CEffectPreventDeath;
-    // The movement and spawning effects are not made yet.
     default: return nullptr;
     }
 }

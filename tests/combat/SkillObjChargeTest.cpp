@@ -121,8 +121,8 @@ protected:
         return lUID;
     }
     // Ticks 5 ms at a time until the object is gone (or 2 s have passed), writing down each
-    // move of the caster; the tiles it stood on after each tick are counted in vecTiles.
-    std::vector<Move> Follow(int32_t lObj, ICreature* pCaster, uint32_t uStart, std::vector<POINT>* pTiles = nullptr)
+    // move of the caster.
+    std::vector<Move> Follow(int32_t lObj, ICreature* pCaster, uint32_t uStart)
     {
         std::vector<Move> moves;
         POINT ptLast = WorldOf(pCaster);
@@ -131,8 +131,6 @@ protected:
             const POINT pt = WorldOf(pCaster);
             if (!Same(pt, ptLast))
                 moves.push_back({g_pTimeAxis->GetTime() - uStart, pt});
-            if (pTiles && Thing(lObj))
-                pTiles->push_back(TileOf(pCaster));
             ptLast = pt;
         }
         return moves;

@@ -5,6 +5,7 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
+#include "combat/SkillObjCharge.h"
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjGeneric.h"
 #include "combat/SkillObjJiFei.h"
@@ -29,9 +30,12 @@ std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = [] {
     table[0] = MakeSkillObj<CSkillObjGeneric>;
     table[1] = MakeSkillObj<CSkillObjFlyLine>;
     table[2] = MakeSkillObj<CSkillObjFlyTrack>;
+    table[4] = MakeSkillObj<CSkillObjCongFeng>;
     table[5] = MakeSkillObj<CSkillObjPullFly>;
+    table[8] = MakeSkillObj<CSkillObjCongJi>;
     table[10] = MakeSkillObj<CSkillObjJiFei>;
     table[100] = MakeSkillObj<CSkillObjMapShenShou>;
+    table[52] = MakeSkillObj<CSkillObjCongJi2>;
     return table;
 }();
 

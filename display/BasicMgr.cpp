@@ -6,6 +6,7 @@
 #include "display/Magic.h"
 #include "display/MonsterView.h"
 #include "display/MapItemHost.h"
+#include "display/Particle.h"
 #include "display/ResLoader.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
@@ -21,6 +22,7 @@ CAniObjDiscreteUI* g_pUIAni = nullptr;
 namespace {
 
 constexpr int32_t UI_ANI_ID = 1;
+constexpr const char* PARTICLE_FILE = "Particle.res";
 
 }  // namespace
 
@@ -58,6 +60,9 @@ bool CBasicMgr::Init()
         KX_ERROR("ERROR: Create BasicSys, LoadAllData error!");
         return false;
     }
+    // Particles only decorate: a missing or broken file shows none and stops nothing.
+    LoadParticleFile(PARTICLE_FILE);
+    g_pEmitterHost = &GetParticleDefTable();
     for (int32_t i = 1; i < COMMON_MAGIC_SLOTS; ++i) {
         if (g_pCommonMagic[i])
             continue;

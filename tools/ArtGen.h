@@ -78,17 +78,20 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 // soul; the chest opens its lid and then glows; the glint flashes once and stays dark; each trap
 // has an appear, a ground glyph that loops and a closing. The orb, the souls and the glint are
 // placed by their centre, the others stand on the ground.
+//
+// Particles: the ember is a spark that cools from a white-hot point to a dull red mote; the
+// frost flake is a six-armed flake that turns. Both are small and placed by their centre.
 enum class MagicKind {
     Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring,
     EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
     SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
-    DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose
+    DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose, Ember, FrostFlake
 };
-constexpr int kMagicKindCount = 34;
+constexpr int kMagicKindCount = 36;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
 // flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
-// glint 12, trap appears and closings 6, trap glyphs 8
+// glint 12, trap appears and closings 6, trap glyphs 8; ember and frost flake 4
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

@@ -434,7 +434,11 @@ void DrawFireField(Scene& s, int f, float height, float smoke)
 
 }  // namespace
 
-bool IsPickupMagic(MagicKind kind) { return static_cast<int>(kind) >= static_cast<int>(MagicKind::EnergyOrb); }
+bool IsPickupMagic(MagicKind kind)
+{
+    return static_cast<int>(kind) >= static_cast<int>(MagicKind::EnergyOrb)
+           && static_cast<int>(kind) <= static_cast<int>(MagicKind::FireClose);
+}
 
 int PickupMagicFrameCount(MagicKind kind)
 {

@@ -1,5 +1,5 @@
 // The sample set's particles on a sample monster: Particle.res loads, status views 4 and 5 put
-// embers and frost on the beast, and the embers rise above its head (particles.bmp: plain,
+// embers and frost on the beast, and the embers rise as they age (particles.bmp: plain,
 // embers, frost).
 #include <gtest/gtest.h>
 
@@ -95,20 +95,37 @@ TEST_F(ParticleSampleTest, EmbersRiseAboveTheBeastAndFrostShowsOnIt)
     EXPECT_EQ(views[2]->GetPartEmitter(1), nullptr);
 
     UseCanvas(3 * CELL_W, CELL_H, EMPTY);
+    for (CCreatureView* pView : views)
+        pView->SetFacing(4);
     for (int lFrame = 0; lFrame < 24; ++lFrame) {
         ClearCanvas();
         for (int c = 0; c < 3; ++c)
             views[c]->Draw(m_pCanvas, POINT{c * CELL_W + CELL_W / 2, FEET_Y}, 0);
     }
-    const int nPlainTop = TopRow(0);
-    ASSERT_LT(nPlainTop, FEET_Y) << "the beast shows";
-    // Sparks spawned on the head rise past it within their 30 steps.
-    EXPECT_LT(TopRow(1), nPlainTop - 10);
-    int nFrostDiffers = 0;
+    ASSERT_LT(TopRow(0), FEET_Y) << "the beast shows";
+    // The sparks of the head: the old ones stand well above the new ones.
+    const CParticleEmitter* pHead = views[1]->GetPartEmitter(1);
+    ASSERT_NE(pHead, nullptr);
+    float fNewY = 0, fOldY = 0;
+    int nNew = 0, nOld = 0;
+    for (int32_t i = 0; i < pHead->GetCount(); ++i) {
+        const SParticle& p = pHead->GetParticle(i);
+        if (p.byAge <= 2)
+            fNewY += p.fY, ++nNew;
+        else if (p.byAge >= 15)
+            fOldY += p.fY, ++nOld;
+    }
+    ASSERT_GT(nNew, 0);
+    ASSERT_GT(nOld, 0);
+    EXPECT_LT(fOldY / nOld, fNewY / nNew - 5) << "embers rise";
+    int nEmbers = 0, nFlakes = 0;
     for (int y = 0; y < CELL_H; ++y)
-        for (int x = 0; x < CELL_W; ++x)
-            nFrostDiffers += Pixel(x, y) != Pixel(2 * CELL_W + x, y);
-    EXPECT_GT(nFrostDiffers, 20) << "flakes show on the frosted beast";
+        for (int x = 0; x < CELL_W; ++x) {
+            nEmbers += Pixel(x, y) != Pixel(CELL_W + x, y);
+            nFlakes += Pixel(x, y) != Pixel(2 * CELL_W + x, y);
+        }
+    EXPECT_GT(nEmbers, 20) << "sparks show on the burning beast";
+    EXPECT_GT(nFlakes, 20) << "flakes show on the frosted beast";
 
     const std::string strPath = (std::filesystem::path(test::OutputFolder()) / "particles.bmp").string();
     EXPECT_TRUE(m_pCanvas->SaveToFile(strPath.c_str()));

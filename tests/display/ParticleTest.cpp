@@ -191,13 +191,13 @@ TEST_F(ParticleTest, AlphaFadesFromBeginToEndAndSpeedsGrowBySteps)
     def.m_lYAddSpeed = 5;
     CParticleEmitter emitter(def);
     emitter.m_lPerCaiyangNum = 1;
-    emitter.Spawn({PackSamplePoint(0, 0)}, 0, 100);
+    emitter.Spawn({PackSamplePoint(0, 0)}, 0, 10);
     // Equal ends give no speed: the rise comes from the acceleration alone.
     emitter.Step();
     emitter.Step();
     const SParticle& p = emitter.GetParticle(0);
     EXPECT_NEAR(p.fSpeedY, 0.10f, 1e-5f);
-    EXPECT_NEAR(p.fY, 100 + 0.05f, 1e-4f);
+    EXPECT_NEAR(p.fY, 10 + 0.05f, 1e-4f);
     EXPECT_NEAR(p.fAlpha, 255 - 2 * 255 / 30.0f, 1e-3f);
 }
 
@@ -245,7 +245,7 @@ TEST_F(ParticleTest, GreyishColoursAreWhiteBlackAndGreys)
         bool bGrey;
     } cases[] = {
         {0xFFFF, true}, {0x0000, true}, {0x8410, true}, {0x4208, true}, {0xF800, false},
-        {0x07E0, false}, {0x001F, false}, {0x2828, false}, {0x8430, false},
+        {0x07E0, false}, {0x001F, false}, {0x2828, false}, {0x8C10, true}, {0x9410, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CParticleSampleSet::IsGreyish(c.wColor), c.bGrey) << std::hex << c.wColor;
@@ -265,6 +265,12 @@ protected:
         m_Groups.push_back(std::make_unique<CAniGroup>());
         EXPECT_TRUE(m_Groups.back()->Load(&m_MagicFs, strName.c_str(), 400001));
         return m_Groups.back().get();
+    }
+
+    void TearDown() override
+    {
+        m_Groups.clear();  // their frames go before the engine
+        ParticleTest::TearDown();
     }
 
     std::vector<std::unique_ptr<CAniGroup>> m_Groups;

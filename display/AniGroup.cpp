@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "common/EngineGlobals.h"
+#include "display/Particle.h"
 #include "display/SpriteFile.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+
+CAniGroup::CAniGroup() = default;
 
 CAniGroup::~CAniGroup()
 {
@@ -33,6 +36,7 @@ void CAniGroup::Clear()
     m_FrameRecs.clear();
     m_Info = SAniGroupInfo();
     m_dwImageOffset = 0;
+    m_SampleSets.clear();
 }
 
 bool CAniGroup::Refuse(const char* szWhy)
@@ -195,15 +199,39 @@ int32_t CAniGroup::GetFrameHeight(int32_t lGroup, int32_t lIndex) const
     return pRec ? pRec->wHeight : 0;
 }
 
-void CAniGroup::Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lGroup, int32_t lIndex, int32_t lFlags,
-                     uint8_t byAlpha, const CColor16* pPalette, CParticleEmitter*)
+const std::vector<uint32_t>* CAniGroup::GetSamplePoints(const CParticleEmitter& emitter, const SAniFrameRec* pRec)
 {
-    // Particles spawned from the frame's pixels come with the emitters; the body draws alone.
+    int32_t lXStep = 0, lYStep = 0;
+    emitter.GetSampleStep(lXStep, lYStep);
+    const uint32_t dwKey = static_cast<uint32_t>(lXStep) * 65536 + static_cast<uint32_t>(lYStep);
+    std::unique_ptr<CParticleSampleSet>& pSet = m_SampleSets[dwKey];
+    if (!pSet) {
+        pSet = std::make_unique<CParticleSampleSet>(lXStep, lYStep);
+        // A frame the first pass could not sample is tried again when it is drawn.
+        pSet->BuildSampleSet(m_Frames, m_pPalette.get());
+    }
+    const size_t nFrame = static_cast<size_t>(pRec - m_FrameRecs.data());
+    return pSet->GetPoints(nFrame, m_Frames[nFrame], m_pPalette.get());
+}
+
+void CAniGroup::Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lGroup, int32_t lIndex, int32_t lFlags,
+                     uint8_t byAlpha, const CColor16* pPalette, CParticleEmitter* pEmitter)
+{
     IBitmap* pFrame = pCanvas ? GetFrame(lGroup, lIndex) : nullptr;
     if (!pFrame)
         return;
+    if (pEmitter)
+        byAlpha = pEmitter->GetPartAlpha();
     lFlags = SetDrawAlpha(pFrame, byAlpha, lFlags);
     if (!pPalette)
         pPalette = m_pPalette.get();
+    // Each particle draws at its own fading alpha, whatever the part's.
+    if (pEmitter) {
+        if (const std::vector<uint32_t>* pPoints = GetSamplePoints(*pEmitter, FindFrame(lGroup, lIndex))) {
+            pEmitter->Step();
+            pEmitter->Spawn(*pPoints, x, y);
+            pEmitter->Draw(pCanvas);
+        }
+    }
     pCanvas->DrawPalBitmap(x, y, pFrame, PaletteWords(pPalette), lFlags);
 }

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "display/ResObject.h"
 #include "display/SpriteFormat.h"
 
 class CParticleEmitter;
+class CParticleSampleSet;
 class IBitmap;
 class ICanvas;
 class IFileObject;
@@ -17,7 +19,7 @@ class IFileSystem;
 
 class CAniGroup : public CResObject {
 public:
-    CAniGroup() = default;
+    CAniGroup();
     virtual ~CAniGroup();
     CAniGroup(const CAniGroup&) = delete;
     CAniGroup& operator=(const CAniGroup&) = delete;
@@ -43,7 +45,8 @@ public:
     uint32_t GetKey() const { return m_dwKey; }
 
     // A non-zero alpha blends with colour key; a null palette draws with the group's own.
-    // The emitter may be null.
+    // With an emitter the part takes the emitter's alpha, and the emitter steps, spawns from
+    // the frame's sampled pixels and draws its particles behind the frame.
     void Draw(ICanvas* pCanvas, int32_t x, int32_t y, int32_t lGroup, int32_t lIndex, int32_t lFlags, uint8_t byAlpha,
               const CColor16* pPalette, CParticleEmitter* pEmitter);
 
@@ -53,6 +56,9 @@ private:
     bool LoadAction(size_t nAction);
     bool GetData(uint8_t* pBuffer, uint32_t dwOffset, uint32_t dwLength);
     bool Refuse(const char* szWhy);
+    // The frame's sampled points for the emitter's steps; the set is made, for every frame
+    // loaded so far, on its first use.
+    const std::vector<uint32_t>* GetSamplePoints(const CParticleEmitter& emitter, const SAniFrameRec* pRec);
 
     uint32_t m_dwKey = 0;
     std::vector<IBitmap*> m_Actions;  // per action: its first frame once loaded
@@ -64,4 +70,6 @@ private:
     IFileObject* m_pFile = nullptr;
     uint32_t m_dwImageOffset = 0;  // H
     std::string m_strFileName;
+    // By x step x 65536 + y step.
+    std::unordered_map<uint32_t, std::unique_ptr<CParticleSampleSet>> m_SampleSets;
 };

@@ -7,6 +7,7 @@
 #include "display/Magic.h"
 #include "display/MonsterView.h"
 #include "display/MapItemHost.h"
+#include "display/Particle.h"
 #include "display/ResLoader.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
@@ -23,6 +24,7 @@ ICreaturePreView* g_pPreloadMst[PRELOAD_MONSTERS] = {};
 namespace {
 
 constexpr int32_t UI_ANI_ID = 1;
+constexpr const char* PARTICLE_FILE = "Particle.res";
 
 }  // namespace
 
@@ -60,6 +62,9 @@ bool CBasicMgr::Init()
         KX_ERROR("ERROR: Create BasicSys, LoadAllData error!");
         return false;
     }
+    // Particles only decorate: a missing or broken file shows none and stops nothing.
+    LoadParticleFile(PARTICLE_FILE);
+    g_pEmitterHost = &GetParticleDefTable();
     for (int32_t i = 1; i < COMMON_MAGIC_SLOTS; ++i) {
         if (g_pCommonMagic[i])
             continue;

@@ -1,6 +1,6 @@
 // Where creature views get the particle emitters that status displays put on body parts. The
-// particle definition table registers itself in g_pEmitterHost; without a host no emitter is
-// made and no particle shows.
+// display manager's start-up registers the particle definition table in g_pEmitterHost; without
+// a host no emitter is made and no particle shows.
 #pragma once
 #include <cstdint>
 

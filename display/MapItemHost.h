@@ -27,6 +27,9 @@ public:
     // The canvas point of a world pixel; a map without a view leaves it as it is.
     virtual POINT WorldToScreen(const POINT& ptWorld) { return ptWorld; }
     virtual POINT ScreenToWorld(const POINT& ptScreen) const { return ptScreen; }
+    // The tile under a canvas point, and the canvas point of a tile's centre.
+    POINT ScreenToTile(const POINT& ptScreen) { return WorldToTile(ScreenToWorld(ptScreen)); }
+    POINT TileToScreen(const POINT& ptTile) { return WorldToScreen(TileToWorld(ptTile)); }
     // The world pixels the view shows; a map without a view shows none.
     virtual const RECT& GetViewRect() const
     {

@@ -84,18 +84,22 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 // four tiles of its row that it cuts; the guardian's burst is a pillar, rays and rings of golden
 // light with healing motes; landing dust spreads round the feet and thins away. All stand on the
 // ground.
+//
+// Particles: the ember is a spark that cools from a white-hot point to a dull red mote; the
+// frost flake is a six-armed flake that turns. Both are small and placed by their centre.
 enum class MagicKind {
     Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring,
     EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
     SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
     DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose,
-    BladeSweep, BeastBurst, LandingDust
+    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake
 };
-constexpr int kMagicKindCount = 37;
+constexpr int kMagicKindCount = 39;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
 // flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
-// glint 12, trap appears and closings 6, trap glyphs 8; blade 6, burst 10, dust 8
+// glint 12, trap appears and closings 6, trap glyphs 8; blade 6, burst 10, dust 8; ember and
+// frost flake 4
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

@@ -222,6 +222,45 @@ void DrawRing(Scene& s, int f)
         }
 }
 
+// A particle's spark: a hot core with four short rays, cooler and smaller with each frame.
+void DrawEmber(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    const float core[4] = {2.2f, 1.8f, 1.3f, 0.8f};
+    const int ray[4] = {3, 3, 2, 1};
+    for (int py = -3; py <= 3; ++py)
+        for (int px = -3; px <= 3; ++px) {
+            float d = std::sqrt(static_cast<float>(px * px + py * py));
+            if (d <= core[f]) s.Put(cx + px, cy + py, M_Fire, static_cast<int>(7.5f - f - d * 1.2f), 0);
+        }
+    for (int t = 1; t <= ray[f]; ++t) {
+        int lvl = 6 - f - t;
+        s.Put(cx + t, cy, M_Fire, lvl, 0);
+        s.Put(cx - t, cy, M_Fire, lvl, 0);
+        s.Put(cx, cy + t, M_Fire, lvl, 0);
+        s.Put(cx, cy - t, M_Fire, lvl, 0);
+    }
+}
+
+// A snowflake of six arms with side twigs, turned a twelfth of a turn a frame.
+void DrawFrostFlake(Scene& s, int f)
+{
+    int cx = s.AnchorX(), cy = s.AnchorY();
+    s.Put(cx, cy, M_Water, 7, 0);
+    for (int k = 0; k < 6; ++k) {
+        float a = k * kPi / 3 + f * kPi / 12;
+        for (float t = 1; t <= 4.5f; t += 0.5f)
+            s.Put(cx + static_cast<int>(std::lround(std::cos(a) * t)), cy + static_cast<int>(std::lround(std::sin(a) * t)),
+                  M_Water, t < 3 ? 7 : 5, 0);
+        for (int side = -1; side <= 1; side += 2) {
+            float b = a + side * kPi / 4;
+            int bx = cx + static_cast<int>(std::lround(std::cos(a) * 3)), by = cy + static_cast<int>(std::lround(std::sin(a) * 3));
+            s.Put(bx + static_cast<int>(std::lround(std::cos(b) * 1.5f)), by + static_cast<int>(std::lround(std::sin(b) * 1.5f)),
+                  M_Water, 4, 0);
+        }
+    }
+}
+
 }  // namespace
 
 int MagicFrameCount(MagicKind kind)
@@ -239,6 +278,8 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::Stars:
     case MagicKind::Ring: return 8;
     case MagicKind::Flame: return 6;
+    case MagicKind::Ember:
+    case MagicKind::FrostFlake: return 4;
     default: return IsSkillMagic(kind) ? SkillMagicFrameCount(kind) : PickupMagicFrameCount(kind);
     }
 }
@@ -305,6 +346,16 @@ ArtFrame MakeMagic(MagicKind kind, int nFrame)
     case MagicKind::Ring: {
         Scene s(64, 64, 32, 50);
         DrawRing(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::Ember: {
+        Scene s(8, 8, 4, 4);
+        DrawEmber(s, f);
+        return s.Finish(-1);
+    }
+    case MagicKind::FrostFlake: {
+        Scene s(12, 12, 6, 6);
+        DrawFrostFlake(s, f);
         return s.Finish(-1);
     }
     default: return {};

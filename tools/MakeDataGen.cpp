@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Color16.h"
+#include "common/ResTextWriter.h"
 #include "display/FrameSort.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -391,7 +392,8 @@ private:
                                  {"domedown", MagicKind::DomeClose}, {"fireup", MagicKind::FireAppear},
                                  {"firefield", MagicKind::FireField}, {"firedown", MagicKind::FireClose},
                                  {"bladesweep", MagicKind::BladeSweep}, {"beastburst", MagicKind::BeastBurst},
-                                 {"dust", MagicKind::LandingDust}});
+                                 {"dust", MagicKind::LandingDust},
+                                 {"ember", MagicKind::Ember}, {"flake", MagicKind::FrostFlake}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record
@@ -438,8 +440,8 @@ private:
 
     void Magic()
     {
-        std::ostringstream res;
-        res << "# Magic effects by id; the sprite of each is VMagic\\<id>.mfp. Made by makedata.\n";
+        CResTextWriter res;
+        res.Comment("Magic effects by id; the sprite of each is VMagic\\<id>.mfp. Made by makedata.");
         for (const Entry* e : Of("magic")) {
             MagicKind kind = MagicArtOf(*e);
             int n = MagicFrameCount(kind);
@@ -454,33 +456,33 @@ private:
             }
             Write("VMagic/" + std::to_string(e->nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
 
-            res << e->Need("art") << e->nId << " #" << e->nId << " {\n";
-            res << "    Anchor = " << ax << ", " << ay << "\n";
+            res.BeginNode(e->Need("art") + std::to_string(e->nId), static_cast<int32_t>(e->nId));
+            res.Ints("Anchor", {ax, ay});
             std::vector<long> off = e->List("offset", 2, {0, 0});
-            if (off[0] || off[1]) res << "    Offset = " << off[0] << ", " << off[1] << "\n";
-            res << "    Delay = " << e->IntIn("delay", 60, 1, 100000) << "\n";
-            res << "    LayerValue = " << e->IntIn("layer", 1, 0, 3) << "\n";
+            if (off[0] || off[1]) res.Ints("Offset", {off[0], off[1]});
+            res.Int("Delay", e->IntIn("delay", 60, 1, 100000));
+            res.Int("LayerValue", e->IntIn("layer", 1, 0, 3));
             if (e->Has("loop")) {
                 std::vector<long> loop = e->List("loop", 2, {0, 0});
-                res << "    LoopIndex = " << loop[0] << ", " << loop[1] << "\n";
+                res.Ints("LoopIndex", {loop[0], loop[1]});
             }
-            if (long s = e->IntIn("sound", 0, 0, kMaxResId - 1)) res << "    SoundID = " << s << "\n";
+            if (long s = e->IntIn("sound", 0, 0, kMaxResId - 1)) res.Int("SoundID", s);
             // What a creature carries: 0 loops until the carrier ends it; the height lifts the
             // magic onto the creature's head or middle; pal shifts its colours (hue, saturation,
             // lightness).
-            if (e->Has("looptime")) res << "    LoopTime = " << e->IntIn("looptime", 1, 0, 1000) << "\n";
+            if (e->Has("looptime")) res.Int("LoopTime", e->IntIn("looptime", 1, 0, 1000));
             if (e->Has("height")) {
                 const std::string& h = e->Need("height");
                 if (h != "full" && h != "half") e->Fail("height is full or half");
-                res << (h == "full" ? "    bAddCrtHeight = 1\n" : "    bAddCrtHalfHeight = 1\n");
+                res.Int(h == "full" ? "bAddCrtHeight" : "bAddCrtHalfHeight", 1);
             }
             if (e->Has("pal")) {
                 std::vector<long> pal = e->List("pal", 3, {0, 0, 0});
-                res << "    PalValue = " << pal[0] << ", " << pal[1] << ", " << pal[2] << "\n";
+                res.Ints("PalValue", {pal[0], pal[1], pal[2]});
             }
-            res << "}\n";
+            res.EndNode();
         }
-        Write("Script/magic.res", res.str());
+        Write("Script/magic.res", res.GetText());
     }
 
     struct PartInfo {
@@ -781,23 +783,19 @@ private:
 
     void StatusViews()
     {
-        std::ostringstream res;
-        res << "# Status displays by status-view id. Made by makedata.\n";
+        CResTextWriter res;
+        res.Comment("Status displays by status-view id. Made by makedata.");
         for (const Entry* e : Of("status")) {
-            res << e->Need("name") << " #" << e->nId << " {\n";
+            res.BeginNode(e->Need("name"), static_cast<int32_t>(e->nId));
             for (const auto& kv : e->keys) {
                 if (kv.first == "name") continue;
-                e->Ints(kv.second);  // numbers only
-                std::string v = kv.second;
-                std::replace(v.begin(), v.end(), ',', ' ');
-                std::istringstream ss(v);
-                std::string out, n;
-                while (ss >> n) out += (out.empty() ? "" : ", ") + n;
-                res << "    " << kv.first << " = " << out << "\n";
+                std::vector<int64_t> values;
+                for (long v : e->Ints(kv.second)) values.push_back(v);  // numbers only
+                res.Ints(kv.first, values);
             }
-            res << "}\n";
+            res.EndNode();
         }
-        Write("Script/StatusView.res", res.str());
+        Write("Script/StatusView.res", res.GetText());
     }
 
     void LifeBars()

@@ -119,8 +119,9 @@ TEST_F(ShakeTableTest, RowsOutOfRangeAreRefusedWithTheirLineAndStayZero)
     ASSERT_TRUE(LoadWithShakes(strRes)) << "a bad row never fails the load";
     for (const Case& c : cases) {
         EXPECT_EQ(CountErrors(c.szLine), 1) << c.szName;
-        if (const SShakeRecord* p = g_ResLoader.GetShakeRecord(c.lRow))
+        if (const SShakeRecord* p = g_ResLoader.GetShakeRecord(c.lRow)) {
             EXPECT_TRUE(IsZero(*p)) << c.szName;
+        }
     }
     EXPECT_EQ(CountErrors("Shake.res, row 20 given twice"), 1);
     EXPECT_EQ(g_ResLoader.GetShakeRecord(20)->lValues[1], 2);

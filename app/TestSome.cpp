@@ -1,13 +1,86 @@
 #include "app/TestSome.h"
 
+#include <climits>
+#include <cstdio>
+
+#include "app/GameApp.h"
 #include "common/EngineGlobals.h"
+#include "common/FunFile.h"
+#include "common/GlobalSetting.h"
+#include "engine/Canvas.h"
 #include "engine/Log.h"
+#include "engine/TimeAxis.h"
+#include "platform/win/WinApi.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "ui/FontCreate.h"
+#include "world/ConfigMgr.h"
+#include "world/CreateInfo.h"
+#include "world/Goods.h"
+#include "world/MapThing.h"
+#include "world/ResCreateMgr.h"
+#include "world/ThingMgr.h"
 
 CTestSome* g_pTestSome = new CTestSome;
 
+namespace {
+
+constexpr int TIMER_IDLE = 1;
+constexpr int32_t TIME_SCALE_NORMAL = 1000;
+constexpr int32_t FONT_BASE_SIZE = 18;
+constexpr int32_t FONT_STEP = 2;  // between the smaller, normal and larger test fonts
+constexpr char FONT_FOLDER[] = "UI\\Fonts";
+constexpr char FONT_DEL_FOLDER[] = "UI\\Fonts\\Del";
+constexpr char SCREEN_FOLDER[] = "SaveScreen";
+constexpr int32_t BAG_INDEX = 4;
+constexpr int32_t BAG_GOODS_AT_ONCE = 10;
+constexpr int32_t MAKER_COUNT = 2;
+constexpr int32_t MAKER_SUMMON = 4;  // the fifth summon
+constexpr uint16_t TEXT_COLOR = 0xFFFF;
+constexpr uint16_t OUTLINE_COLOR = 0x0000;
+constexpr WPARAM KEY_F11 = VK_F1 + 10;
+
+bool DebugOn()
+{
+    return g_GlobalSetting.m_bDebug != 0;
+}
+
+void Toggle(int32_t& bFlag)
+{
+    bFlag = bFlag ? 0 : 1;
+}
+
+// New goods with their attributes rolled over the whole range; null for an id without goods.
+CGoods* NewGoods(int32_t lGoodsId)
+{
+    return lGoodsId > 0 && g_pResCreateMgr ? g_pResCreateMgr->CreateGoods(lGoodsId, 0, 1000) : nullptr;
+}
+
+}  // namespace
+
+CTestSome::~CTestSome()
+{
+    if (m_pTimerAxis && m_pTimerAxis == g_pTimeAxis)
+        m_pTimerAxis->RemoveTimer(TIMER_IDLE, this);
+}
+
 bool CTestSome::Init()
 {
+    if (!DebugOn())
+        return true;
     KX_LOG("[CTestSome] Create...");
+    if (m_pTimerAxis && m_pTimerAxis == g_pTimeAxis)
+        m_pTimerAxis->RemoveTimer(TIMER_IDLE, this);  // a second Init keeps one timer
+    m_pTimerAxis = g_pTimeAxis;
+    if (m_pTimerAxis)
+        m_pTimerAxis->AddTimer(TIMER_IDLE, this, 5, "CSkillPartActor::Create");
+    g_GlobalSetting.m_lTimeScale = TIME_SCALE_NORMAL;
+    if (g_pTimeAxis)
+        g_pTimeAxis->SetSpeed(TIME_SCALE_NORMAL);
+    m_lFontBaseSize = FONT_BASE_SIZE;
+    Fun_GetFileList(FONT_FOLDER, m_vFontList);
+    m_lFontIndex = 0;
     KX_LOG("[CTestSome] Over");
     return true;
 }
@@ -19,9 +92,223 @@ bool CTestSome::StartGame()
 
 void CTestSome::EndGame() {}
 
-int CTestSome::OnMsg(UINT, WPARAM, LPARAM)
+void CTestSome::OnTimer(int) {}
+
+int CTestSome::OnMsg(UINT uMsg, WPARAM wParam, LPARAM)
 {
+    if (DebugOn() && uMsg == WM_KEYUP)
+        OnKeyUp(wParam);
     return 1;
 }
 
-void CTestSome::Draw(ICanvas*) {}
+void CTestSome::Draw(ICanvas* pCanvas)
+{
+    if (!DebugOn() || !m_bFontTest || !pCanvas || m_lFontIndex >= static_cast<int32_t>(m_vFontList.size()))
+        return;
+    const char* szName = m_vFontList[static_cast<size_t>(m_lFontIndex)].c_str();
+    if (ITTFont* pFont = m_pTestFonts[1]) {
+        pCanvas->DrawTextFont(pFont, 40, 10, szName, TEXT_COLOR, 0);
+        pCanvas->DrawTextFontOutline(pFont, 140, 10, szName, TEXT_COLOR, OUTLINE_COLOR, 0);
+    }
+}
+
+void CTestSome::OnKeyUp(WPARAM wKey)
+{
+    CGlobalSetting& gs = g_GlobalSetting;
+    switch (wKey) {
+    case VK_PRIOR: StepFont(-1); break;
+    case VK_NEXT: StepFont(1); break;
+    case VK_DELETE: DeleteFont(); break;
+    case VK_ADD: SpeedUp(); break;
+    case VK_SUBTRACT: SlowDown(); break;
+    case 'P': TogglePause(); break;
+    case VK_HOME: Toggle(gs.m_bShowDebugInfo); break;
+    case VK_END: Toggle(gs.m_bShowMapGrid); break;
+    case 'F': Toggle(gs.m_bNoDeath); break;
+    case KEY_F11: g_GameApp.SwitchFullScreen(); break;
+    case VK_SNAPSHOT: SaveScreen(); break;
+    case 'H':
+        if (g_pUserMgr)
+            g_pUserMgr->AddUserValue(0, 100000);
+        break;
+    case 'J':
+        if (g_pHeroMgr)
+            g_pHeroMgr->AddEnergy(100000);
+        break;
+    case 'L':
+        if (g_pHeroMgr) {
+            g_pHeroMgr->ResetHeadColdTime();
+            g_pHeroMgr->ResetPlayerSkillColdTime();
+        }
+        break;
+    case 'E': FillHeroEquip(); break;
+    case 'Q': FillBag(); break;
+    case 'W':
+        if (CContainer* pBag = g_pUserMgr ? g_pUserMgr->GetContainer(BAG_INDEX) : nullptr)
+            pBag->Clear();
+        break;
+    case 'G':
+        if (g_pSceneMgr)
+            g_pSceneMgr->StopBattleThings();
+        break;
+    case 'K':
+        if (g_pSceneMgr)
+            g_pSceneMgr->FreezeEnemies();
+        break;
+    case 'O':
+        if (g_pSceneMgr)
+            g_pSceneMgr->WinBattle();
+        break;
+    case 'I':
+        if (g_pSceneMgr)
+            g_pSceneMgr->LoseBattle();
+        break;
+    case 'U':
+        if (g_pSceneMgr)
+            g_pSceneMgr->EnterNextScene();
+        break;
+    case VK_OEM_3: MakeHeroMaker(); break;
+    // Keys 1 to 4 cast test skills behind a switch of their own that nothing sets.
+    default: break;
+    }
+}
+
+void CTestSome::StepFont(int32_t lStep)
+{
+    // An empty list has no file to step to.
+    const int32_t lCount = static_cast<int32_t>(m_vFontList.size());
+    if (lCount == 0)
+        return;
+    int32_t lIndex = m_lFontIndex + lStep;
+    if (lIndex < 0)
+        lIndex = 0;
+    if (lIndex >= lCount)
+        lIndex = lCount - 1;
+    m_lFontIndex = lIndex;
+    XFontCreate::Get()->SetFaceName(m_vFontList[static_cast<size_t>(m_lFontIndex)].c_str());
+    RebuildTestFonts();
+}
+
+void CTestSome::DeleteFont()
+{
+    const int32_t lCount = static_cast<int32_t>(m_vFontList.size());
+    if (m_lFontIndex < 0 || m_lFontIndex >= lCount)
+        return;
+    const std::string& strName = m_vFontList[static_cast<size_t>(m_lFontIndex)];
+    const std::string strFrom = std::string(FONT_FOLDER) + "\\" + strName;
+    const std::string strTo = std::string(FONT_DEL_FOLDER) + "\\" + strName;
+    if (!Fun_MoveFile(strFrom.c_str(), strTo.c_str())) {
+        KX_ERROR("[CTestSome] %s not moved to %s", strFrom.c_str(), strTo.c_str());
+        return;
+    }
+    m_vFontList.erase(m_vFontList.begin() + m_lFontIndex);
+    if (m_lFontIndex >= static_cast<int32_t>(m_vFontList.size()) && m_lFontIndex > 0)
+        --m_lFontIndex;
+}
+
+void CTestSome::RebuildTestFonts()
+{
+    XFontCreate* pCache = XFontCreate::Get();
+    const int32_t lSize = m_lFontBaseSize + m_lFontSizeOffset;
+    for (int i = 0; i < 3; ++i)
+        m_pTestFonts[i] = pCache->GetFont(lSize + (i - 1) * FONT_STEP);
+}
+
+void CTestSome::SpeedUp()
+{
+    if (m_bFontTest) {
+        XFontCreate::Get()->SetSizeOffset(++m_lFontSizeOffset);
+        return;
+    }
+    int32_t& lScale = g_GlobalSetting.m_lTimeScale;
+    if (lScale < TIME_SCALE_NORMAL)
+        lScale = TIME_SCALE_NORMAL;
+    else if (lScale <= INT32_MAX / 2)  // past that it stays as fast as it is
+        lScale *= 2;
+}
+
+void CTestSome::SlowDown()
+{
+    if (m_bFontTest) {
+        XFontCreate::Get()->SetSizeOffset(--m_lFontSizeOffset);
+        return;
+    }
+    int32_t& lScale = g_GlobalSetting.m_lTimeScale;
+    if (lScale <= 0)
+        return;
+    if (lScale > TIME_SCALE_NORMAL)
+        lScale /= 2;
+    else if (lScale > 500)
+        lScale -= 500;
+    else
+        lScale = lScale > 100 ? lScale - 100 : 0;
+}
+
+void CTestSome::TogglePause()
+{
+    int32_t& lScale = g_GlobalSetting.m_lTimeScale;
+    if (lScale != 0) {
+        m_lPausedTimeScale = lScale;
+        lScale = 0;
+    } else {
+        lScale = m_lPausedTimeScale;
+    }
+}
+
+void CTestSome::SaveScreen()
+{
+    if (!g_pScreen)
+        return;
+    // Nothing else makes the folder, and a missing one fails every shot.
+    if (!Fun_IsFileExist(SCREEN_FOLDER))
+        CreateDirectory(SCREEN_FOLDER, nullptr);
+    const int32_t lScene = g_pSceneMgr ? g_pSceneMgr->GetSceneInfo().m_lId : 0;
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "%s\\%d.bmp", SCREEN_FOLDER, static_cast<int>(lScene));
+    if (!g_pScreen->SaveToFile(szPath))
+        KX_ERROR("[CTestSome] screen not saved to %s", szPath);
+}
+
+void CTestSome::FillHeroEquip()
+{
+    if (!g_pHeroMgr || !g_pUserMgr || !g_pSceneMgr)
+        return;
+    const int32_t lClass = g_pHeroMgr->GetCurHeroClass();
+    CContainer* pEquip = g_pUserMgr->GetContainer(lClass);
+    if (!pEquip)
+        return;
+    const int32_t lLevel = g_pSceneMgr->GetSceneInfo().m_lMonsterLevel;
+    for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
+        for (int32_t lLoc : CThingMgr::GetEquipLocations(lType)) {
+            if (pEquip->GetGoods(lLoc))
+                continue;
+            CGoods* pGoods = NewGoods(CConfigMgr::MakeGoodsId(lLevel, lClass, lType));
+            if (pGoods && !pEquip->AddGoods(pGoods, lLoc))
+                IMapThing::Destroy(pGoods);
+        }
+    }
+}
+
+void CTestSome::FillBag()
+{
+    if (!g_pHeroMgr || !g_pUserMgr || !g_pSceneMgr)
+        return;
+    const int32_t lLevel = g_pSceneMgr->GetSceneInfo().m_lMonsterLevel;
+    for (int32_t i = 0; i < BAG_GOODS_AT_ONCE && g_pHeroMgr->HasFreeBagSlot(); ++i) {
+        CGoods* pGoods = NewGoods(g_pUserMgr->MakeDropGoodsId(lLevel));
+        if (pGoods && !g_pHeroMgr->AddGoodsToBag(pGoods))
+            IMapThing::Destroy(pGoods);
+    }
+}
+
+void CTestSome::MakeHeroMaker()
+{
+    POINT ptTile{0, 0};
+    if (!g_pSceneMgr || !g_pResCreateMgr || !g_pSceneMgr->GetRandFreeHeroTile(ptTile))
+        return;
+    ST_MgcEleMakeParam param;
+    param.lCount = MAKER_COUNT;
+    param.ptTile = ptTile;
+    param.lSummon = MAKER_SUMMON;
+    g_pResCreateMgr->CreateMgcEleMakeTh(param);
+}

@@ -1,16 +1,59 @@
-// The debug test module: keys and tools that only act with the debug flag, which is off.
+// The debug test module: hot keys that change the game speed, toggle the debug displays, win or
+// lose the battle, hand out souls, energy and goods, take screenshots and try the UI fonts. It
+// acts only while the debug flag is set, and the entry clears that flag: in a normal run every
+// operation returns at once.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
 class ICanvas;
+class ITTFont;
+class ITimeAxis;
 
-class CTestSome {
+class CTestSome : public ITimerHandler {
 public:
+    CTestSome() = default;
+    // Takes its timer off the axis it is on, if that axis is still the world's.
+    ~CTestSome() override;
+
+    // Always true.
     bool Init();
     bool StartGame();
     void EndGame();
+    // Acts on released keys; the result is not read.
     int OnMsg(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void Draw(ICanvas* pCanvas);
+    void OnTimer(int nTimerId) override;
+
+    // The font files found in "UI\Fonts" and the one the font keys are at.
+    const std::vector<std::string>& GetFontList() const { return m_vFontList; }
+    int32_t GetFontIndex() const { return m_lFontIndex; }
+
+private:
+    void OnKeyUp(WPARAM wKey);
+    void StepFont(int32_t lStep);
+    void DeleteFont();
+    void RebuildTestFonts();
+    void SpeedUp();
+    void SlowDown();
+    void TogglePause();
+    void SaveScreen();
+    void FillHeroEquip();
+    void FillBag();
+    void MakeHeroMaker();
+
+    ITimeAxis* m_pTimerAxis = nullptr;
+    int32_t m_lFontBaseSize = 0;
+    int32_t m_lFontIndex = 0;
+    int32_t m_lFontSizeOffset = 0;
+    ITTFont* m_pTestFonts[3] = {};  // smaller, normal, larger
+    std::vector<std::string> m_vFontList;
+    int32_t m_bFontTest = 0;  // nothing turns the font test on
+    int32_t m_lPausedTimeScale = 1000;  // what P gives back
 };
 
 extern CTestSome* g_pTestSome;

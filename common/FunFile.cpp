@@ -121,12 +121,16 @@ bool Fun_MoveFile(const char* szSrc, const char* szDst)
     if (!SetFileAttributes(szSrc, FILE_ATTRIBUTE_NORMAL))
         return false;
     Fun_CreateDirectory(Fun_GetParentFolder(szDst));
-    if (Fun_IsFileExist(szDst)) {
+    // One replacing rename: a move that fails leaves the old destination as it was, its
+    // attributes too.
+    const DWORD dwOldAttributes = GetFileAttributes(szDst);
+    if (dwOldAttributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributes(szDst, FILE_ATTRIBUTE_NORMAL);
-        if (!DeleteFile(szDst))
-            return false;
-    }
-    return MoveFile(szSrc, szDst) != FALSE;
+    if (MoveFileEx(szSrc, szDst, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (dwOldAttributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributes(szDst, dwOldAttributes);
+    return false;
 }
 
 bool Fun_DeleteFile(const char* szPath)

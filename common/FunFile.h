@@ -14,7 +14,7 @@ void Fun_GetFileList(const char* szFolder, std::vector<std::string>& vList);
 // The part before the last separator, "" when there is none after the first character.
 // One shared buffer: the next call overwrites it.
 const char* Fun_GetParentFolder(const char* szPath);
-// Moves the file, replacing the destination whatever its attributes.
+// Moves the file, replacing the destination whatever its attributes; a failed move keeps it.
 bool Fun_MoveFile(const char* szSrc, const char* szDst);
 // Deletes the file, read-only or not.
 bool Fun_DeleteFile(const char* szPath);

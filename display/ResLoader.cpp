@@ -20,15 +20,12 @@ CResLoader g_ResLoader;
 
 namespace {
 
-constexpr int SHAKE_ROWS = 100;
 constexpr int TYPE_COLUMNS = 9;
 constexpr int TYPE_DIRECTIONS = 8;
 constexpr int TYPE_ATTACK_VALUES = 16;
 constexpr int BODYPART_HEAD = CREATURE_ACTIONS;
 constexpr int PALSHIFT_ENTRY = 24;
 constexpr int LOOK_PART_RES = 4;
-
-const SShakeRecord s_Shakes[SHAKE_ROWS] = {};
 
 void ReadI32s(CByteReader& in, int32_t* pOut, int nCount)
 {
@@ -190,7 +187,23 @@ bool CResLoader::LoadAllData()
         KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "FameSort.Dat");
         return false;
     }
+    LoadShakes();
     return true;
+}
+
+void CResLoader::LoadShakes()
+{
+    m_shakes.Clear();
+    // Optional: without the file no magic shakes the screen. The Script pack also serves the
+    // resource manager, so asking it first keeps a missing file out of the error log.
+    IFileSystem* pScriptFs = g_pFileSystem[FS_SCRIPT];
+    if (pScriptFs && !pScriptFs->Exists("Shake.res")) {
+        KX_LOG("Shake.res not found: no screen shakes");
+        return;
+    }
+    IResScript* pScript = g_pResMgr ? g_pResMgr->OpenResScript("Shake.res", 0, m_strResKey.c_str()) : nullptr;
+    if (pScript)
+        m_shakes.Load(pScript->GetRoot());
 }
 
 void CResLoader::ReleaseAllData()
@@ -202,6 +215,7 @@ void CResLoader::ReleaseAllData()
     m_pMagicRes = nullptr;
     m_pStatusViewRes = nullptr;
     m_cache.Clear();
+    m_shakes.Clear();
     m_pFrameSort.reset();
 }
 
@@ -597,9 +611,7 @@ IResNode* CResLoader::GetStatusViewNode(int32_t lId)
 
 const SShakeRecord* CResLoader::GetShakeRecord(int32_t lRow)
 {
-    if (lRow < 1 || lRow > SHAKE_ROWS)
-        return nullptr;
-    return &s_Shakes[lRow - 1];
+    return m_shakes.Get(lRow);
 }
 
 void CResLoader::ReadMagicParams(IResNode* pNode, SMagicParams* pOut)

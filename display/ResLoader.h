@@ -7,6 +7,7 @@
 #include <string>
 
 #include "display/ResCache.h"
+#include "display/ShakeTable.h"
 
 class CAni;
 class CAniGroup;
@@ -119,11 +120,6 @@ struct SViewMagicParams {
     int32_t lAttPt[8] = {};
 };
 
-// One screen-shake record (nothing fills them: every row reads as zeros).
-struct SShakeRecord {
-    int32_t lValues[8] = {};
-};
-
 class CResLoader {
 public:
     CResLoader();
@@ -135,7 +131,8 @@ public:
     // The resource key of the game's settings, which start-up hands over before LoadAllData.
     void SetResKey(const char* szKey);
     const char* GetResKey() const { return m_strResKey.c_str(); }
-    // Opens the tables and scripts and reads FrameSort.Dat; false with an error line.
+    // Opens the tables and scripts and reads FrameSort.Dat; false with an error line. Then
+    // the screen shakes of Shake.res, which may be missing.
     bool LoadAllData();
     // Forgets the tables and scripts (the resource manager owns them), empties the cache and
     // frees the FrameSort.Dat data.
@@ -186,6 +183,7 @@ public:
 
     IResNode* GetMagicNode(int32_t lMagicId);
     IResNode* GetStatusViewNode(int32_t lId);
+    // Rows 1..100, zeros where Shake.res gives none; null outside.
     const SShakeRecord* GetShakeRecord(int32_t lRow);
 
     // Depth-first searches from a node (a script's root for the whole script), the node itself
@@ -205,6 +203,7 @@ public:
 
 private:
     bool LoadFrameSort();
+    void LoadShakes();
     template <class T>
     T* GetRes(int32_t lId, int32_t lBase, int nFileSystem, const char* szPattern, const char* szMissing,
               int32_t lKind);
@@ -217,6 +216,7 @@ private:
     IResTable* m_pBodyPartTable = nullptr;
     IResScript* m_pStatusViewRes = nullptr;
     CResCache m_cache;
+    CShakeTable m_shakes;
     std::string m_strResKey;
     // The implementation keeps FrameSort.Dat's entries and the look-type records here.
     struct SFrameSortData;

@@ -23,6 +23,13 @@ public:
     bool HasFreeBagSlot() override;
     bool AddGoodsToBag(CGoods* pGoods) override;
 
+    // The hero-head and player-skill cooldowns come with the hero heads and the player skills'
+    // use; until then there is none to make ready.
+    void ResetHeadColdTime() {}
+    void ResetPlayerSkillColdTime() {}
+    // The hero class the hero panel shows; until the panel exists, the first.
+    int32_t GetCurHeroClass() const { return 0; }
+
 private:
     IPlayerSkillHost* m_pPrevSkillHost = nullptr;
     IHeroMgrHost* m_pPrevHeroMgrHost = nullptr;

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "common/EngineGlobals.h"
+#include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
 #include "world/Creature.h"
+#include "world/FunThing.h"
 #include "world/MapThing.h"
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
@@ -14,6 +16,10 @@ CSceneMgr* g_pSceneMgr = new CSceneMgr;
 namespace {
 const int PHASE_TITLE = 1;
 const int PHASE_LAST_BEFORE_LEVEL = 7;
+const int PHASE_BATTLE = 11;
+const int PHASE_WON = 12;
+const int PHASE_LOST = 13;
+const int32_t CAMP_ENEMY = 1;
 }  // namespace
 
 CSceneMgr::CSceneMgr()
@@ -116,5 +122,77 @@ bool CSceneMgr::GetLineTile(int32_t lLine, POINT& ptTile) const
         return false;
     }
     ptTile = m_SceneInfo.m_ptLines[lLine];
+    return true;
+}
+
+void CSceneMgr::StopBattleThings()
+{
+    std::vector<IMapThing*> vecThings;
+    GetThings(vecThings);
+    std::vector<int32_t> vecDoomed;
+    for (IMapThing* pThing : vecThings) {
+        const ThingKind eKind = pThing->GetKind();
+        if (eKind == ThingKind::MagicEle || eKind == ThingKind::Box || eKind == ThingKind::SoulExp ||
+            eKind == ThingKind::MgcEleMakeTh)
+            vecDoomed.push_back(pThing->GetUID());
+    }
+    // By UID: a deletion may take others with it.
+    for (int32_t lUID : vecDoomed)
+        IMapThing::Destroy(GetThing(lUID));
+
+    vecThings.clear();
+    GetThings(vecThings);
+    for (IMapThing* pThing : vecThings) {
+        if (!pThing->IsCreature())
+            continue;
+        auto* pCreature = static_cast<ICreature*>(pThing);
+        if (pCreature->GetCrtPropNum(CrtProp::Camp) != CAMP_ENEMY)
+            pCreature->PauseAI(true);
+    }
+}
+
+void CSceneMgr::FreezeEnemies()
+{
+    std::vector<IMapThing*> vecThings;
+    GetThings(vecThings);
+    for (IMapThing* pThing : vecThings) {
+        if (pThing->GetKind() != ThingKind::Monster)
+            continue;
+        auto* pMonster = static_cast<ICreature*>(pThing);
+        if (pMonster->GetCrtPropNum(CrtProp::Camp) == CAMP_ENEMY)
+            pMonster->PauseAI(true);
+    }
+}
+
+void CSceneMgr::WinBattle()
+{
+    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
+        g_GlobalSetting.m_lScenePhase = PHASE_WON;
+}
+
+void CSceneMgr::LoseBattle()
+{
+    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
+        g_GlobalSetting.m_lScenePhase = PHASE_LOST;
+}
+
+void CSceneMgr::EnterNextScene()
+{
+    // The scene selection opens with the chapter windows.
+    g_GlobalSetting.m_lChapter = (m_SceneInfo.m_lId + 1) / 100 - 1;
+}
+
+bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile)
+{
+    std::vector<POINT> vecFree;
+    if (m_bSceneLoaded && g_pMapMgr) {
+        for (const POINT& pt : m_SceneInfo.m_vHeroTiles) {
+            if (g_pMapMgr->IsValidTile(pt) && Fun_IsTileFreeOfMonster(&g_pMapMgr->GetTile(pt)))
+                vecFree.push_back(pt);
+        }
+    }
+    if (vecFree.empty())
+        return false;
+    ptTile = vecFree[static_cast<size_t>(Fun_Random(static_cast<uint32_t>(vecFree.size())))];
     return true;
 }

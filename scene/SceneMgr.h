@@ -1,6 +1,7 @@
 // The scene manager: scenes, their modules and the scene phase.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "combat/EffectSceneHost.h"
 #include "map/MapSceneHost.h"
@@ -22,6 +23,8 @@ struct SceneInfo {
     int32_t m_bNoSoul = 0;
     // Where each battle line starts: the battle's left column, every second row from the top.
     POINT m_ptLines[LINE_COUNT] = {{87, 91}, {87, 93}, {87, 95}, {87, 97}, {87, 99}};
+    int32_t m_lId = 0;                // 0 until the scenes read their own records
+    std::vector<POINT> m_vHeroTiles;  // where heroes may be placed; none yet
 };
 
 class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
@@ -62,6 +65,21 @@ public:
     // the point (0, 0).
     bool GetLineTile(int32_t lLine, POINT& ptTile) const;
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
+
+    // The debug keys' battle controls.
+    // Deletes the scene's elements, boxes, experience souls and element makers, and forbids the
+    // AI of every creature outside camp 1.
+    void StopBattleThings();
+    // Forbids the AI of every monster of camp 1.
+    void FreezeEnemies();
+    // The battle (phase 11) is won (12) or lost (13); any other phase stays.
+    void WinBattle();
+    void LoseBattle();
+    // The scene after the current one; until the scenes read their records there is none, so
+    // the chapter moves on to (id + 1) / 100 - 1.
+    void EnterNextScene();
+    // A random hero tile of the scene that is not blocked and has no monster; false when none.
+    bool GetRandFreeHeroTile(POINT& ptTile);
 
 private:
     IMapSceneHost* m_pPrevHost = nullptr;

@@ -183,6 +183,16 @@ int32_t CContainer::AddGoods(CGoods* pGoods, int32_t lLocation)
     return 1;
 }
 
+void CContainer::Clear()
+{
+    // Each goods leaves its location as it goes; the goods events come with the bag's windows.
+    for (CGoods*& pGoods : m_vGoods) {
+        if (CGoods* pHeld = pGoods)
+            IMapThing::Destroy(pHeld);
+        pGoods = nullptr;
+    }
+}
+
 int32_t CContainer::RemoveGoods(CGoods* pGoods)
 {
     if (!pGoods || pGoods->GetContainer() != this)

@@ -84,6 +84,8 @@ public:
     int32_t AddGoods(CGoods* pGoods, int32_t lLocation);
     // 0 for null and for goods of another container.
     int32_t RemoveGoods(CGoods* pGoods);
+    // Deletes every goods the container holds, which empties it.
+    void Clear();
 
 private:
     std::vector<CGoods*> m_vGoods;

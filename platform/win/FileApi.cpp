@@ -139,6 +139,20 @@ BOOL MoveFile(LPCSTR szFrom, LPCSTR szTo)
     return std::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
 }
 
+BOOL MoveFileEx(LPCSTR szFrom, LPCSTR szTo, DWORD dwFlags)
+{
+    if (!(dwFlags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFile(szFrom, szTo);
+    if (!szFrom || !szTo || !*szFrom || !*szTo)
+        return FALSE;
+    std::string from = Platform::NativePath(szFrom);
+    std::string to = Platform::NativePath(szTo);
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return FALSE;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+}
+
 HANDLE_FIND FindFirstFile(LPCSTR szPattern, WIN32_FIND_DATA* pData)
 {
     if (!szPattern || !pData)

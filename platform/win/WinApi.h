@@ -88,6 +88,9 @@ BOOL SetFileAttributes(LPCSTR szPath, DWORD dwAttributes);
 DWORD GetCurrentDirectory(DWORD nSize, LPSTR szOut);
 BOOL DeleteFile(LPCSTR szPath);
 BOOL MoveFile(LPCSTR szFrom, LPCSTR szTo);
+// With MOVEFILE_REPLACE_EXISTING one rename replaces a destination file (never a folder): the
+// destination is either the old file or the moved one, whatever happens.
+BOOL MoveFileEx(LPCSTR szFrom, LPCSTR szTo, DWORD dwFlags);
 struct WIN32_FIND_DATA {
     DWORD dwFileAttributes;
     char cFileName[MAX_PATH];

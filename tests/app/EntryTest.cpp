@@ -97,7 +97,8 @@ TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
     const std::string strBanner = "\n" + std::string(74, '*') + "\n[Game] Begin...\n";
     EXPECT_EQ(strLog.rfind(strBanner, 0), 0u) << strLog;
     EXPECT_EQ(strLog.find(std::string(75, '*')), std::string::npos);
-    EXPECT_NE(strLog.find("[CTestSome] Over"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("[CAIMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << "the entry clears the debug flag";
     EXPECT_EQ(strLog.find(" false"), std::string::npos) << strLog;
     EXPECT_EQ(g_GameApp.m_bInited, 1);
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);

@@ -293,7 +293,6 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
         "[CSceneMgr] Over", "[CWndMgr] Create...", "[CWndMgr] Over", "[CCtlMgr] Create...", "[CCtlMgr] Over",
         "[CMapMgr] Create...", "[CMapMgr] Over", "[CThingMgr] Create...", "[CThingMgr] Over",
         "[CResCreateMgr] Create...", "[CResCreateMgr] Over", "[CAIMgr] Create...", "[CAIMgr] Over",
-        "[CTestSome] Create...", "[CTestSome] Over",
     };
     std::string strLog = Log();
     size_t nAt = 0;
@@ -302,6 +301,7 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
         ASSERT_NE(nFound, std::string::npos) << szLine << " missing or out of order in\n" << strLog;
         nAt = nFound + 1;
     }
+    EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << "the debug module is silent with the flag off";
     EXPECT_EQ(g_pSound, nullptr);
     EXPECT_EQ(g_GameApp.m_bInited, 1);
     EXPECT_EQ(m_pEngine->m_nFileSystems, FS_COUNT);

@@ -134,6 +134,21 @@ TEST(FunFile, MoveFileOfMissingSourceFailsAndKeepsDestination)
     EXPECT_FALSE(Fun_MoveFile(nullptr, sDst.c_str()));
 }
 
+TEST(FunFile, MoveFileThatCannotTakeThePlaceKeepsTheDestination)
+{
+    test::TempDir dir;
+    // A folder cannot replace a file: the rename fails after the destination was found.
+    fs::create_directory(dir.Path() / "Fonts");
+    dir.Write("Fonts/inner.ttf", "x");
+    std::string sDst = dir.Write("Del/font.ttf", "old glyphs");
+    MakeReadOnly(sDst);
+
+    EXPECT_FALSE(Fun_MoveFile((dir.Str() + "/Fonts").c_str(), sDst.c_str()));
+    EXPECT_EQ(dir.Read("Del/font.ttf"), "old glyphs");
+    EXPECT_EQ(fs::status(sDst).permissions() & fs::perms::owner_write, fs::perms::none) << "still read-only";
+    EXPECT_TRUE(fs::exists(dir.Path() / "Fonts" / "inner.ttf"));
+}
+
 TEST(FunFile, DeleteFileRemovesReadOnlyFile)
 {
     test::TempDir dir;

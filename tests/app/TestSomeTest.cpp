@@ -1,0 +1,366 @@
+// The debug keys on the headless world: the time scale steps and the pause, the display
+// switches, the screenshot in its own folder, the services each key reaches, the font keys
+// over a font folder and an empty one, and a clear debug flag that leaves every key idle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TestSome.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/Canvas.h"
+#include "engine/KxEngine.h"
+#include "map/MapMgr.h"
+#include "platform/win/WinTypes.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/WorldKit.h"
+#include "ui/FontCreate.h"
+#include "world/ConfigMgr.h"
+#include "world/Goods.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t BAG = 4;
+constexpr int32_t PHASE_BATTLE = 11;
+constexpr WPARAM KEY_F11 = VK_F1 + 10;
+
+int CountGoods(const CContainer* pContainer)
+{
+    int n = 0;
+    for (int32_t i = 0; pContainer && i < pContainer->GetMaxSize(); ++i)
+        n += pContainer->GetGoods(i) ? 1 : 0;
+    return n;
+}
+
+class TestSomeTest : public test::WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        if (!m_bReady || HasFatalFailure() || IsSkipped())
+            return;
+        m_savedSetting = g_GlobalSetting;
+        g_GlobalSetting.m_bDebug = 1;
+        g_GlobalSetting.m_lScenePhase = PHASE_BATTLE;
+        g_pScreen = g_pCanvasMgr->CreateICanvas();
+        m_pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
+        ASSERT_TRUE(m_pScreenBitmap && m_pScreenBitmap->Create(1024, 600));
+        g_pScreen->SetTarget(m_pScreenBitmap);
+        // The sample goods, for the keys that hand some out.
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        m_pOldConfig = g_pConfigMgr;
+        m_pConfig = std::make_unique<CConfigMgr>();
+        g_pConfigMgr = m_pConfig.get();
+        ASSERT_TRUE(m_pConfig->Init());
+        m_strOldFace = XFontCreate::Get()->GetFaceName();
+        ClearContainers();
+        m_pSome = std::make_unique<CTestSome>();
+    }
+    void TearDown() override
+    {
+        if (m_bReady) {
+            m_pSome.reset();
+            ClearContainers();
+            XFontCreate::Get()->SetFaceName(m_strOldFace.c_str());
+            g_pConfigMgr = m_pOldConfig;
+            m_pConfig.reset();
+            if (g_pScreen)
+                g_pScreen->Release();
+            g_pScreen = nullptr;
+            if (m_pScreenBitmap)
+                m_pScreenBitmap->Release();
+            g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+            g_GlobalSetting = m_savedSetting;
+        }
+        WorldTest::TearDown();
+    }
+
+    static void ClearContainers()
+    {
+        for (int32_t i = 0; i <= BAG; ++i)
+            if (CContainer* p = g_pUserMgr->GetContainer(i))
+                p->Clear();
+    }
+    bool HasLine(const std::string& strLine) const
+    {
+        return std::find(m_log.lines.begin(), m_log.lines.end(), strLine) != m_log.lines.end();
+    }
+    void Key(WPARAM wKey) { m_pSome->OnMsg(WM_KEYUP, wKey, 0); }
+    void Keys(WPARAM wKey, int nTimes)
+    {
+        for (int i = 0; i < nTimes; ++i)
+            Key(wKey);
+    }
+    int CountKind(ThingKind eKind)
+    {
+        std::vector<IMapThing*> things;
+        g_pSceneMgr->GetThings(things);
+        int n = 0;
+        for (IMapThing* p : things)
+            n += p->GetKind() == eKind ? 1 : 0;
+        return n;
+    }
+
+    CGlobalSetting m_savedSetting;
+    IBitmap* m_pScreenBitmap = nullptr;
+    CConfigMgr* m_pOldConfig = nullptr;
+    std::unique_ptr<CConfigMgr> m_pConfig;
+    std::string m_strOldFace;
+    std::unique_ptr<CTestSome> m_pSome;
+};
+
+TEST_F(TestSomeTest, InitStartsAtNormalSpeedAndSaysSoOnlyWithTheFlag)
+{
+    g_GlobalSetting.m_lTimeScale = 250;
+    g_GlobalSetting.m_bDebug = 0;
+    EXPECT_TRUE(m_pSome->Init());
+    EXPECT_EQ(g_GlobalSetting.m_lTimeScale, 250);
+    EXPECT_FALSE(HasLine("[CTestSome] Create..."));
+
+    g_GlobalSetting.m_bDebug = 1;
+    EXPECT_TRUE(m_pSome->Init());
+    EXPECT_TRUE(m_pSome->Init());  // once more keeps a single timer
+    EXPECT_EQ(g_GlobalSetting.m_lTimeScale, 1000);
+    EXPECT_TRUE(HasLine("[CTestSome] Create..."));
+    EXPECT_TRUE(HasLine("[CTestSome] Over"));
+    Tick(50);  // the idle timer fires and does nothing
+    EXPECT_TRUE(m_pSome->StartGame());
+}
+
+TEST_F(TestSomeTest, PlusAndMinusStepTheTimeScale)
+{
+    struct Case {
+        int32_t lStart;
+        WPARAM wKey;
+        std::vector<int32_t> after;  // the scale after each press
+    } cases[] = {
+        {500, VK_ADD, {1000, 2000, 4000}},
+        {0, VK_ADD, {1000}},
+        {4000, VK_SUBTRACT, {2000, 1000, 500, 400, 300, 200, 100, 0, 0}},
+        {750, VK_SUBTRACT, {250, 150, 50, 0}},
+        // Doubling stops where the scale could no longer hold it.
+        {1073741823, VK_ADD, {2147483646, 2147483646}},
+    };
+    for (const Case& c : cases) {
+        g_GlobalSetting.m_lTimeScale = c.lStart;
+        std::vector<int32_t> seen;
+        for (size_t i = 0; i < c.after.size(); ++i) {
+            Key(c.wKey);
+            seen.push_back(g_GlobalSetting.m_lTimeScale);
+        }
+        EXPECT_EQ(seen, c.after) << "from " << c.lStart;
+    }
+}
+
+TEST_F(TestSomeTest, PStopsTheWorldAndGivesItsSpeedBack)
+{
+    g_GlobalSetting.m_lTimeScale = 2000;
+    Key('P');
+    EXPECT_EQ(g_GlobalSetting.m_lTimeScale, 0);
+    Key(VK_SUBTRACT);  // stays stopped
+    EXPECT_EQ(g_GlobalSetting.m_lTimeScale, 0);
+    Key('P');
+    EXPECT_EQ(g_GlobalSetting.m_lTimeScale, 2000);
+}
+
+TEST_F(TestSomeTest, SwitchKeysFlipTheirFlagsBothWays)
+{
+    g_GlobalSetting.m_lRenderMode = 1;  // full screen switches only then
+    struct Case {
+        const char* szName;
+        WPARAM wKey;
+        int32_t* pFlag;
+    } cases[] = {
+        {"Home: frame overlay", VK_HOME, &g_GlobalSetting.m_bShowDebugInfo},
+        {"End: map grid", VK_END, &g_GlobalSetting.m_bShowMapGrid},
+        {"F: no death", 'F', &g_GlobalSetting.m_bNoDeath},
+        {"F11: windowed", KEY_F11, &g_GlobalSetting.m_bWindowed},
+    };
+    for (const Case& c : cases) {
+        const int32_t bBefore = *c.pFlag;
+        Key(c.wKey);
+        EXPECT_EQ(*c.pFlag, bBefore ? 0 : 1) << c.szName;
+        Key(c.wKey);
+        EXPECT_EQ(*c.pFlag, bBefore) << c.szName;
+    }
+}
+
+TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
+{
+    test::ScopedCurrentDir cd(m_dir.Path());
+    g_pSceneMgr->GetSceneInfo().m_lId = 615;
+    const RECT rc{0, 0, 1024, 600};
+    g_pScreen->FillRect(&rc, 0xF800, DRAW_MODE_OPAQUE, 255);
+    Key(VK_SNAPSHOT);
+    const fs::path shot = m_dir.Path() / "SaveScreen" / "615.bmp";
+    ASSERT_TRUE(fs::exists(shot));
+    std::ifstream in(shot, std::ios::binary);
+    char szMagic[2] = {};
+    in.read(szMagic, 2);
+    EXPECT_EQ(std::string(szMagic, 2), "BM");
+    EXPECT_GT(fs::file_size(shot), 1024u * 600u * 3u);
+
+    // A file where the folder should be: the shot fails with a line, nothing breaks.
+    fs::remove_all(m_dir.Path() / "SaveScreen");
+    std::ofstream(m_dir.Path() / "SaveScreen") << "in the way";
+    Key(VK_SNAPSHOT);
+    EXPECT_TRUE(m_log.HasError("[CTestSome] screen not saved to SaveScreen\\615.bmp"));
+}
+
+TEST_F(TestSomeTest, KeysReachTheirServices)
+{
+    // The souls, energy and battle keys, each on its own service.
+    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    Key('H');
+    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls + 100000);
+    const int32_t lEnergy = g_pHeroMgr->GetEnergy();
+    Key('J');
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 100000);
+    Key('L');  // no cooldowns to make ready yet
+
+    struct Phase {
+        WPARAM wKey;
+        int32_t lFrom, lTo;
+    } phases[] = {{'O', PHASE_BATTLE, 12}, {'I', PHASE_BATTLE, 13}, {'O', 10, 10}, {'I', 12, 12}};
+    for (const Phase& p : phases) {
+        g_GlobalSetting.m_lScenePhase = p.lFrom;
+        Key(p.wKey);
+        EXPECT_EQ(g_GlobalSetting.m_lScenePhase, p.lTo) << static_cast<char>(p.wKey) << " from " << p.lFrom;
+    }
+    g_pSceneMgr->GetSceneInfo().m_lId = 615;
+    Key('U');
+    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 616 yet: on to the chapter";
+}
+
+TEST_F(TestSomeTest, GoodsKeysFillTheBagAndTheEquipmentAndEmptyTheBag)
+{
+    CContainer* pBag = g_pUserMgr->GetContainer(BAG);
+    Key('Q');
+    EXPECT_EQ(CountGoods(pBag), 10);
+    Key('Q');
+    EXPECT_EQ(CountGoods(pBag), 20);
+    Key('W');
+    EXPECT_EQ(CountGoods(pBag), 0);
+    EXPECT_EQ(CountKind(ThingKind::Goods), 0) << "the emptied goods are gone";
+
+    CContainer* pEquip = g_pUserMgr->GetContainer(g_pHeroMgr->GetCurHeroClass());
+    Key('E');
+    const int nWorn = CountGoods(pEquip);
+    EXPECT_GT(nWorn, 0);
+    for (int32_t lLoc = 0; lLoc < pEquip->GetMaxSize(); ++lLoc) {
+        const CGoods* pGoods = pEquip->GetGoods(lLoc);
+        if (!pGoods)
+            continue;
+        EXPECT_EQ(pGoods->GetLocation(), lLoc);
+        const std::vector<int32_t>& locs = pGoods->GetLocations();
+        EXPECT_NE(std::find(locs.begin(), locs.end(), lLoc), locs.end()) << "goods of a type that fits " << lLoc;
+    }
+    Key('E');
+    EXPECT_EQ(CountGoods(pEquip), nWorn) << "a filled place keeps its goods";
+}
+
+TEST_F(TestSomeTest, BattleKeysClearThePickupsAndBringAMakerToAFreeHeroTile)
+{
+    test::STestThingRecord rec;
+    rec.ptTile = POINT{95, 95};
+    const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
+    const int32_t lHero = NewCreature(ThingKind::Actor, rec)->GetUID();
+    Key('G');
+    Key('K');
+    EXPECT_EQ(Thing(lBox), nullptr) << "boxes go";
+    EXPECT_NE(Thing(lHero), nullptr) << "creatures stay, only their AI is held";
+
+    Key(VK_OEM_3);
+    EXPECT_EQ(CountKind(ThingKind::MgcEleMakeTh), 0) << "the scene has no hero tiles";
+    // One tile taken by a monster, one free: the maker comes to the free one.
+    rec.ptTile = POINT{90, 93};
+    NewCreature(ThingKind::Monster, rec);
+    g_pSceneMgr->GetSceneInfo().m_vHeroTiles = {POINT{90, 93}, POINT{91, 95}};
+    Key(VK_OEM_3);
+    ASSERT_EQ(CountKind(ThingKind::MgcEleMakeTh), 1);
+}
+
+TEST_F(TestSomeTest, FontKeysStepMoveAndStayIdleOverAnEmptyList)
+{
+    test::ScopedCurrentDir cd(m_dir.Path());
+    // No font folder: nothing to step to or move.
+    ASSERT_TRUE(m_pSome->Init());
+    ASSERT_TRUE(m_pSome->GetFontList().empty());
+    const std::string strFace = XFontCreate::Get()->GetFaceName();
+    for (WPARAM wKey : {VK_PRIOR, VK_NEXT, VK_DELETE})
+        Key(wKey);
+    EXPECT_EQ(m_pSome->GetFontIndex(), 0);
+    EXPECT_EQ(XFontCreate::Get()->GetFaceName(), strFace);
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "UI" / "Fonts" / "Del"));
+
+    m_dir.Write("UI/Fonts/a.ttf", "a");
+    m_dir.Write("UI/Fonts/b.ttf", "b");
+    ASSERT_TRUE(m_pSome->Init());
+    const std::vector<std::string> list = m_pSome->GetFontList();
+    ASSERT_EQ(list.size(), 2u);
+    Keys(VK_NEXT, 3);
+    EXPECT_EQ(m_pSome->GetFontIndex(), 1) << "kept inside the list";
+    EXPECT_EQ(XFontCreate::Get()->GetFaceName(), list[1]);
+    Keys(VK_PRIOR, 3);
+    EXPECT_EQ(m_pSome->GetFontIndex(), 0);
+    EXPECT_EQ(XFontCreate::Get()->GetFaceName(), list[0]);
+
+    Key(VK_DELETE);
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "UI" / "Fonts" / "Del" / list[0]));
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "UI" / "Fonts" / list[0]));
+    EXPECT_EQ(m_pSome->GetFontList(), std::vector<std::string>{list[1]});
+    Key(VK_DELETE);
+    EXPECT_TRUE(m_pSome->GetFontList().empty());
+    Key(VK_DELETE);  // nothing left to move
+}
+
+TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
+{
+    test::ScopedCurrentDir cd(m_dir.Path());
+    g_GlobalSetting.m_bDebug = 0;
+    g_GlobalSetting.m_lRenderMode = 1;
+    g_pSceneMgr->GetSceneInfo().m_vHeroTiles = {POINT{91, 95}};
+    test::STestThingRecord rec;
+    rec.ptTile = POINT{95, 95};
+    const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
+    const CGlobalSetting before = g_GlobalSetting;
+    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lEnergy = g_pHeroMgr->GetEnergy();
+
+    const WPARAM keys[] = {VK_PRIOR, VK_NEXT, VK_DELETE, VK_ADD, VK_SUBTRACT, 'P', VK_HOME, VK_END, 'F', KEY_F11,
+                           VK_SNAPSHOT, 'H', 'J', 'L', 'E', 'Q', 'W', 'G', 'K', 'O', 'I', 'U', VK_OEM_3,
+                           '1', '2', '3', '4'};
+    for (WPARAM wKey : keys)
+        Key(wKey);
+    // And a key that is pressed rather than released does nothing either, flag or not.
+    g_GlobalSetting.m_bDebug = 1;
+    m_pSome->OnMsg(WM_KEYDOWN, VK_ADD, 0);
+    g_GlobalSetting.m_bDebug = 0;
+
+    EXPECT_EQ(g_GlobalSetting.m_lTimeScale, before.m_lTimeScale);
+    EXPECT_EQ(g_GlobalSetting.m_bShowDebugInfo, before.m_bShowDebugInfo);
+    EXPECT_EQ(g_GlobalSetting.m_bShowMapGrid, before.m_bShowMapGrid);
+    EXPECT_EQ(g_GlobalSetting.m_bNoDeath, before.m_bNoDeath);
+    EXPECT_EQ(g_GlobalSetting.m_bWindowed, before.m_bWindowed);
+    EXPECT_EQ(g_GlobalSetting.m_lScenePhase, PHASE_BATTLE);
+    EXPECT_EQ(g_GlobalSetting.m_lChapter, before.m_lChapter);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy);
+    EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(BAG)), 0);
+    EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(0)), 0);
+    EXPECT_NE(Thing(lBox), nullptr);
+    EXPECT_EQ(CountKind(ThingKind::MgcEleMakeTh), 0);
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "SaveScreen"));
+    m_pSome->Draw(g_pScreen);
+}
+
+}  // namespace

@@ -24,8 +24,7 @@
 namespace {
 
 constexpr int32_t BEAST_SKILL = 103001;  // its level's SkillObjID is the same key
-// The look the beast is drawn with: the sample beast until the winged one is drawn.
-constexpr int32_t BEAST_LOOK = 1981;
+constexpr int32_t BEAST_LOOK = 1995;  // the winged guardian
 constexpr int32_t KNIGHT = 0;
 constexpr int32_t MONSTER = 101;
 constexpr int TICKS_PER_FRAME = static_cast<int>(test::BATTLE_FRAME_MS) / CSkillObjMapShenShou::TICK_MS;

@@ -2,6 +2,7 @@
 
 #include "combat/EffectCondition.h"
 #include "combat/EffectSceneHost.h"
+#include "combat/EffectSpawn.h"
 #include "combat/Status.h"
 #include "combat/StatusLogText.h"
 #include "combat/StatusMgrScript.h"
@@ -83,7 +84,8 @@ CEffect* CStatusMgr::NewEffect(int32_t lTypeID)
     case EffectType::ClearStatus: return new CEffectClearStatus;
     case EffectType::ForbidAtt2: return new CEffectForbidAtt2;
     case EffectType::PreventDeath: return new CEffectPreventDeath;
-    // The movement and spawning effects are not made yet.
+    case EffectType::Summon: return new CEffectSummon;
+    case EffectType::MakeMagicEle: return new CEffectMakeMagicEle;
     default: return nullptr;
     }
 }

@@ -52,6 +52,8 @@ public:
     // The registry's things by UID, so effects that walk them do so in a fixed order.
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
+    bool IsStoryPause() override { return m_bStoryPause; }
+    void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
     ICreature* GetWeakestHero() override;
 
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
@@ -69,6 +71,7 @@ private:
     CSceneMgrThing m_Things;
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;
+    bool m_bStoryPause = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -215,10 +215,24 @@ TEST_F(EffectSpawnTest, SummonUsesEachOfSixPlacesOncePerCycleAndMarksWhatItMakes
 
 TEST_F(EffectSpawnTest, SummonPlacesOffTheMapMakeNothingButStillCount)
 {
-    // On the map's last column, the places two columns up lie off it.
-    const POINT ptHome{g_pMapMgr->GetMapWidth() - 1, 95};
-    ASSERT_TRUE(g_pMapMgr->IsValidTile(ptHome));
-    ASSERT_FALSE(g_pMapMgr->IsValidTile(POINT{ptHome.x + 2, ptHome.y}));
+    // On the row's last tile some of the places lie off the map.
+    POINT ptHome{96, 95};
+    while (ptHome.x < 100000 && g_pMapMgr->IsValidTile(POINT{ptHome.x + 1, ptHome.y}))
+        ++ptHome.x;
+    TileSet onMap;
+    int nOff = 0;
+    for (POINT off : {POINT{0, -2}, POINT{0, 0}, POINT{0, 2}, POINT{2, -2}, POINT{2, 0}, POINT{2, 2}}) {
+        const POINT pt{ptHome.x + off.x, ptHome.y + off.y};
+        if (g_pMapMgr->IsValidTile(pt))
+            onMap.emplace(pt.x, pt.y);
+        else
+            ++nOff;
+    }
+    ASSERT_TRUE(onMap.count({ptHome.x, ptHome.y}));
+    ASSERT_GE(nOff, 1);
+    // In view, so the registry's sweep keeps the monsters made there.
+    const POINT ptScreen = g_pMapMgr->TileToScreen(ptHome);
+    g_pMapMgr->CenterViewAt(ptScreen.x, ptScreen.y);
     TestCreature* pNest = Crt(ThingKind::Monster, ptHome);
     ASSERT_NE(pNest, nullptr);
     auto* pEffect = Make<CEffectSummon>(1001);
@@ -226,14 +240,13 @@ TEST_F(EffectSpawnTest, SummonPlacesOffTheMapMakeNothingButStillCount)
     ASSERT_TRUE(pEffect->Start(pNest, nullptr));
 
     for (int nCycle = 1; nCycle <= 2; ++nCycle) {
+        SCOPED_TRACE(nCycle);
         Run(6000);
-        const auto made = Things(ThingKind::Monster, pNest);
-        EXPECT_EQ(made.size(), static_cast<size_t>(3 * nCycle)) << "the three places on the map, once a cycle";
-        for (const auto& [lUID, ptTile] : made) {
-            EXPECT_EQ(ptTile.x, ptHome.x);
-            EXPECT_TRUE(g_pMapMgr->IsValidTile(ptTile));
-        }
         EXPECT_EQ(pEffect->GetPlacesLeft().size(), 0u) << "all six used";
+        const auto made = Things(ThingKind::Monster, pNest);
+        EXPECT_EQ(made.size(), onMap.size() * static_cast<size_t>(nCycle)) << "the places on the map, once a cycle";
+        for (const auto& [lUID, ptTile] : made)
+            EXPECT_TRUE(onMap.count({ptTile.x, ptTile.y}));
     }
 }
 
@@ -329,7 +342,8 @@ TEST_F(EffectSpawnTest, RepeatedDropsFollowTheFirstEveryFifthTick)
 
 TEST_F(EffectSpawnTest, ACreatureWithoutAViewDropsNothing)
 {
-    TestCreature* pWisp = Crt();
+    // A hero: the registry's sweep takes away monsters that are not in view.
+    TestCreature* pWisp = Crt(ThingKind::Actor);
     ASSERT_NE(pWisp, nullptr);
     auto* pEffect = Make<CEffectMakeMagicEle>(2001);
     ASSERT_NE(pEffect, nullptr);
@@ -400,10 +414,15 @@ TEST_F(EffectSpawnTest, StopInAnyPhaseMakesNothingAfter)
         ASSERT_TRUE(reached());
         EXPECT_EQ(CountElements(), 0);
         ASSERT_TRUE(pEffect->Stop());
-        Run(10000);
+        Run(5000);
         EXPECT_EQ(CountElements(), 0);
         EXPECT_EQ(Played(CEffectMakeMagicEle::SOUND), nSounds + (c.ePhase == Phase::AfterAction ? 1 : 0))
             << "no action after";
+        // Started again, the new countdown of 3 s comes first: no timer of the old run is left.
+        ASSERT_TRUE(pEffect->Start(pWisp, nullptr));
+        Run(3000);
+        EXPECT_EQ(CountElements(), 0);
+        ASSERT_TRUE(pEffect->Stop());
         IMapThing::Destroy(pWisp);
     }
 }

@@ -1,7 +1,8 @@
 // What effects and map skills ask of the scene: the things it holds, its battle rectangle and
-// base point. The scene manager implements it and registers itself in g_pEffectSceneHost;
-// effects sit below the scene and cannot see it otherwise. Without a host a row holds nobody,
-// the battle area has no left edge zone and the map skills find no place to act.
+// base point, and whether a story holds it. The scene manager implements it and registers itself
+// in g_pEffectSceneHost; effects sit below the scene and cannot see it otherwise. Without a host
+// a row holds nobody, the battle area has no left edge zone, no story holds it and the map
+// skills find no place to act.
 #pragma once
 #include <vector>
 
@@ -16,6 +17,8 @@ public:
     virtual RECT GetBattleRect() = 0;
     // The tile the player's map strikes aim round.
     virtual POINT GetBasePoint() = 0;
+    // True while a scene story holds a scripted step.
+    virtual bool IsStoryPause() = 0;
 
 protected:
     ~IEffectSceneHost() = default;

@@ -3,6 +3,7 @@
 #include "combat/EffectCondition.h"
 #include "combat/EffectMove.h"
 #include "combat/EffectSceneHost.h"
+#include "combat/EffectSpawn.h"
 #include "combat/Status.h"
 #include "combat/StatusLogText.h"
 #include "combat/StatusMgrScript.h"
@@ -88,6 +89,8 @@ CEffect* CStatusMgr::NewEffect(int32_t lTypeID)
     case EffectType::ClearStatus: return new CEffectClearStatus;
     case EffectType::ForbidAtt2: return new CEffectForbidAtt2;
     case EffectType::PreventDeath: return new CEffectPreventDeath;
+    case EffectType::Summon: return new CEffectSummon;
+    case EffectType::MakeMagicEle: return new CEffectMakeMagicEle;
     default: return nullptr;
     }
 }

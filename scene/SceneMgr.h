@@ -56,6 +56,8 @@ public:
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
     POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
+    bool IsStoryPause() override { return m_bStoryPause; }
+    void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
     ICreature* GetWeakestHero() override;
 
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
@@ -88,6 +90,7 @@ private:
     CSceneMgrThing m_Things;
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;
+    bool m_bStoryPause = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -8,6 +8,7 @@
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjGeneric.h"
 #include "combat/SkillObjJiFei.h"
+#include "combat/SkillObjMap.h"
 #include "combat/SkillObjPullFly.h"
 #include "combat/SkillPartActor.h"
 #include "combat/SkillPartMonster.h"
@@ -30,6 +31,9 @@ std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = [] {
     table[2] = MakeSkillObj<CSkillObjFlyTrack>;
     table[5] = MakeSkillObj<CSkillObjPullFly>;
     table[10] = MakeSkillObj<CSkillObjJiFei>;
+    table[99] = MakeSkillObj<CSkillObjMapDefendSword>;
+    table[101] = MakeSkillObj<CSkillObjMapGeneric>;
+    table[102] = MakeSkillObj<CSkillObjMapLangQun>;
     return table;
 }();
 

@@ -52,6 +52,7 @@ public:
     // The registry's things by UID, so effects that walk them do so in a fixed order.
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
+    POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
     ICreature* GetWeakestHero() override;
 
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }

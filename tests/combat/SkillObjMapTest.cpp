@@ -461,8 +461,15 @@ TEST_F(SkillObjMapTest, WolfPackHitsEachCreatureOnceWhicheverWolfReachesIt)
     };
     const int32_t lRow0 = m_rcBattle.top;
     const int32_t lRow2 = m_rcBattle.top + 4;
-    TestCreature* pFirst = Crt(ThingKind::Monster, {95, lRow0});
-    TestCreature* pBehind = Crt(ThingKind::Monster, {93, lRow0});
+    // Sturdy enough to outlive a wolf that hit them every tick.
+    auto sturdy = [this](POINT pt) {
+        test::STestThingRecord rec;
+        rec.ptTile = pt;
+        rec.lBaseMaxHP = 1000000;
+        return NewCreature(ThingKind::Monster, rec);
+    };
+    TestCreature* pFirst = sturdy({95, lRow0});
+    TestCreature* pBehind = sturdy({93, lRow0});
     TestCreature* pHero = Crt(ThingKind::Actor, {95, lRow0});
     ASSERT_TRUE(pFirst && pBehind && pHero);
     Tick(50);
@@ -480,7 +487,7 @@ TEST_F(SkillObjMapTest, WolfPackHitsEachCreatureOnceWhicheverWolfReachesIt)
 
     // Onto another line, ahead of another wolf.
     pFirst->MoveToTile(95, lRow2);
-    TestCreature* pFresh = Crt(ThingKind::Monster, {95, lRow2});
+    TestCreature* pFresh = sturdy({95, lRow2});
     ASSERT_NE(pFresh, nullptr);
     wolfTo(2, 96);
     Tick(50);

@@ -9,6 +9,7 @@
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjGeneric.h"
 #include "combat/SkillObjJiFei.h"
+#include "combat/SkillObjMap.h"
 #include "combat/SkillObjMapShenShou.h"
 #include "combat/SkillObjPullFly.h"
 #include "combat/SkillPartActor.h"
@@ -34,8 +35,11 @@ std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = [] {
     table[5] = MakeSkillObj<CSkillObjPullFly>;
     table[8] = MakeSkillObj<CSkillObjCongJi>;
     table[10] = MakeSkillObj<CSkillObjJiFei>;
-    table[100] = MakeSkillObj<CSkillObjMapShenShou>;
     table[52] = MakeSkillObj<CSkillObjCongJi2>;
+    table[99] = MakeSkillObj<CSkillObjMapDefendSword>;
+    table[100] = MakeSkillObj<CSkillObjMapShenShou>;
+    table[101] = MakeSkillObj<CSkillObjMapGeneric>;
+    table[102] = MakeSkillObj<CSkillObjMapLangQun>;
     return table;
 }();
 

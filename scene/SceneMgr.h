@@ -59,7 +59,9 @@ public:
     bool IsInBattleRect(int32_t lTileX, int32_t lTileY) const;
     // The start tile of battle line 0..4. Another line, or no scene loaded, gives false and
     // the point (0, 0).
-    bool GetLineTile(int32_t lLine, POINT& ptTile) const;
+    bool GetLineTile(int32_t lLine, POINT& ptTile) const override;
+    bool IsBattleHalt() override { return m_bBattleHalt; }
+    void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
 private:
@@ -69,6 +71,7 @@ private:
     CSceneMgrThing m_Things;
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;
+    bool m_bBattleHalt = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <span>
 
+#include "combat/MapCastData.h"
 #include "combat/Skill.h"
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillHitRecord.h"
@@ -23,6 +24,8 @@ CSkillMgr::~CSkillMgr()
         g_pSkillPartHost = nullptr;
     if (g_pHitHost == this)
         g_pHitHost = nullptr;
+    if (g_pSkillCastHost == this)
+        g_pSkillCastHost = nullptr;
     delete m_pHitQueue;
     delete m_pScript;
 }
@@ -44,6 +47,7 @@ bool CSkillMgr::Init()
     g_pViewSkillHost = this;
     g_pSkillPartHost = this;
     g_pHitHost = this;
+    g_pSkillCastHost = this;
     KX_LOG("[CSkillMgr] Over");
     return true;
 }
@@ -88,6 +92,15 @@ void CSkillMgr::QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap)
     rec.SetBadStatus(std::span<const int32_t>(trap.lBadStatus, std::clamp(trap.lBadStatusCount, 0, TRAP_STATUSES)));
     rec.SetHelpStatus(std::span<const int32_t>(trap.lHelpStatus, std::clamp(trap.lHelpStatusCount, 0, TRAP_STATUSES)));
     QueueHit(pTarget, &rec);
+}
+
+bool CSkillMgr::CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, int32_t lCamp, const POINT& ptTile)
+{
+    CSkill* pSkill = GetSkill(lSkillKey);
+    if (!pSkill)
+        return false;
+    SMapCastData cast{pSkill, lGateUID, lCamp, ptTile.x, ptTile.y};
+    return pSkill->CastByPlayer(&cast);
 }
 
 void CSkillMgr::QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage)

@@ -11,6 +11,7 @@
 #include "display/ViewSkillHost.h"
 #include "world/CreaturePartHost.h"
 #include "world/HitHost.h"
+#include "world/SkillCastHost.h"
 
 class ICreature;
 class CSkillHitQueue;
@@ -19,9 +20,9 @@ class CSkillMgrScript;
 class IMapThing;
 class ISkillPart;
 
-// The views reach the skills they show through this manager, creatures their skill parts, and
-// things that hit on their own the hit queue.
-class CSkillMgr : public IViewSkillHost, public ISkillPartHost, public IHitHost {
+// The views reach the skills they show through this manager, creatures their skill parts,
+// things that hit on their own the hit queue, and a gate's sword the player's map skill.
+class CSkillMgr : public IViewSkillHost, public ISkillPartHost, public IHitHost, public ISkillCastHost {
 public:
     // Sets the frame's time-axis speeds again; the app registers it, since it sits above us.
     using PauseHookFn = void (*)();
@@ -48,6 +49,7 @@ public:
     void QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap) override;
     // A hit carrying only a camp and a damage (a hostile magic element landing).
     void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) override;
+    bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, int32_t lCamp, const POINT& ptTile) override;
 
     // Counted: each true is given back by a false. The speeds are set again at once.
     void SetPause(bool bPause);

@@ -102,6 +102,7 @@ void CSceneMgr::Release()
     m_Things.StopSweep();
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
+    m_bBattleHalt = false;
     g_GlobalSetting.m_lScenePhase = 0;
 }
 

@@ -65,7 +65,9 @@ public:
     bool IsInBattleRect(int32_t lTileX, int32_t lTileY) const;
     // The start tile of battle line 0..4. Another line, or no scene loaded, gives false and
     // the point (0, 0).
-    bool GetLineTile(int32_t lLine, POINT& ptTile) const;
+    bool GetLineTile(int32_t lLine, POINT& ptTile) const override;
+    bool IsBattleHalt() override { return m_bBattleHalt; }
+    void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
     // The debug keys' battle controls.
@@ -91,6 +93,7 @@ private:
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;
     bool m_bStoryPause = false;
+    bool m_bBattleHalt = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

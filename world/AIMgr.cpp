@@ -4,8 +4,12 @@
 #include "engine/Log.h"
 #include "world/AIPart.h"
 #include "world/AIPartMonster.h"
+#include "world/AIObjGunShi.h"
 #include "world/AISkill.h"
+#include "world/AISkillZhaoHuanDL.h"
+#include "world/AISkillZhaoHuanHB.h"
 #include "world/Creature.h"
+#include "world/EffectDefendSword.h"
 
 CAIMgr* g_pAIMgr = new CAIMgr;
 
@@ -24,6 +28,14 @@ Fn SetEntry(std::unordered_map<int32_t, Fn>& table, int32_t lType, Fn pfnAlloc)
 }
 
 }  // namespace
+
+CAIMgr::CAIMgr()
+{
+    SetAISkillClass(1, [] { return static_cast<CAISkill*>(new CAISkillZhaoHuanDL); });
+    SetAISkillClass(2, [] { return static_cast<CAISkill*>(new CAISkillZhaoHuanHB); });
+    SetAIObjClass(1, [] { return static_cast<CAIObj*>(new CAIObjGunShi); });
+    SetAIObjClass(2, [] { return static_cast<CAIObj*>(new CEffectDefendSword); });
+}
 
 bool CAIMgr::Init()
 {

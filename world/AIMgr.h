@@ -1,5 +1,5 @@
 // The AI manager: AI parts, AI skills and AI objects. AI skills and objects come from tables
-// by type, filled in by the classes that exist.
+// by type: AI skill 1 the guards, 2 the formations; AI object 1 the rusher, 2 the gate sword.
 #pragma once
 #include <cstdint>
 #include <unordered_map>
@@ -14,6 +14,7 @@ public:
     using AISkillAllocFn = CAISkill* (*)();
     using AIObjAllocFn = CAIObj* (*)();
 
+    CAIMgr();
     virtual ~CAIMgr() = default;
 
     bool Init();

@@ -48,9 +48,7 @@ bool CAIPart::OwnerStillThere(int32_t lOwnerUID)
 
 bool CAIPart::CanUseAISkill(int32_t lType)
 {
-    auto it = std::find_if(m_vecAISkill.begin(), m_vecAISkill.end(),
-                           [lType](CAISkill* pSkill) { return pSkill->GetAISkillType() == lType; });
-    CAISkill* pSkill = it != m_vecAISkill.end() ? *it : nullptr;
+    CAISkill* pSkill = FindAISkill(lType);
     if (!pSkill) {
         pSkill = g_pAIMgr ? g_pAIMgr->CreateAISkill(lType) : nullptr;
         if (!pSkill)
@@ -63,9 +61,15 @@ bool CAIPart::CanUseAISkill(int32_t lType)
 
 bool CAIPart::UseAISkill(int32_t lType)
 {
+    CAISkill* pSkill = FindAISkill(lType);
+    return pSkill && pSkill->UseAISkill();
+}
+
+CAISkill* CAIPart::FindAISkill(int32_t lType) const
+{
     auto it = std::find_if(m_vecAISkill.begin(), m_vecAISkill.end(),
                            [lType](CAISkill* pSkill) { return pSkill->GetAISkillType() == lType; });
-    return it != m_vecAISkill.end() && (*it)->UseAISkill();
+    return it != m_vecAISkill.end() ? *it : nullptr;
 }
 
 void CAIPart::RemoveAISkill(CAISkill* pSkill)

@@ -30,6 +30,8 @@ public:
     void JumpEnd();
     // Called by the AI skill's destructor.
     void RemoveAISkill(CAISkill* pSkill);
+    // Null when none of that type was asked for.
+    CAISkill* FindAISkill(int32_t lType) const;
 
     bool IsJumping() const { return m_bJumping != 0; }
     const std::vector<int32_t>& GetJumpHeights() const { return m_vecJumpHeight; }

@@ -1,9 +1,11 @@
 // What a thing asks of the scene it lives in: the scene's thing registry and what monsters
-// read of the scene's record (level, souls, battle area). The scene manager
+// read of the scene's record (level, souls, battle area, lines, the battle halt). The scene manager
 // implements it and registers itself in g_pThingSceneHost when it is created; things sit below
 // the scene and cannot see it otherwise. Without a host no thing can register.
 #pragma once
 #include <cstdint>
+
+#include "platform/win/WinTypes.h"
 
 class ICreature;
 class IMapThing;
@@ -28,6 +30,12 @@ public:
     // The hero with the lowest HP per mille of its maximum among those below full; null when
     // every hero is at full HP or there is none.
     virtual ICreature* GetWeakestHero() = 0;
+    // Columns and rows, all edges included.
+    virtual RECT GetBattleRect() = 0;
+    // The start tile of battle line 0..4; false and (0, 0) for another line or no scene.
+    virtual bool GetLineTile(int32_t lLine, POINT& ptTile) const = 0;
+    // Set when the battle is won and by stories.
+    virtual bool IsBattleHalt() = 0;
 
 protected:
     ~IThingSceneHost() = default;

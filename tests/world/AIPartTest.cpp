@@ -38,6 +38,7 @@ constexpr int32_t MONSTER_WITH_OBJ = 14;
 constexpr int32_t MONSTER_NO_RECORD = 999;
 constexpr int32_t AI_OBJ_TYPE = 5;
 constexpr int32_t AI_SKILL_TYPE = 1;
+constexpr int32_t AI_SKILL_NO_CLASS = 3;  // 1 and 2 are the game's own
 
 std::string MonsterRow(const char* szName, int32_t lId, int32_t lAIObj, int32_t lAIMode)
 {
@@ -238,7 +239,7 @@ TEST_F(AIPartTest, TheManagerMakesPartsForHeroesAndMonstersOnly)
     EXPECT_EQ(AI(pMonster)->GetOwner(), pMonster);
     EXPECT_EQ(g_pAIMgr->CreateAIPart(nullptr), nullptr);
     EXPECT_EQ(g_pAIMgr->CreateAIObj(AI_OBJ_TYPE + 1), nullptr);
-    EXPECT_EQ(g_pAIMgr->CreateAISkill(AI_SKILL_TYPE + 1), nullptr);
+    EXPECT_EQ(g_pAIMgr->CreateAISkill(AI_SKILL_NO_CLASS), nullptr);
 }
 
 struct JumpCase {
@@ -473,7 +474,7 @@ TEST_F(AIPartTest, AISkillsAreMadeOnFirstAskAndLetGoWithThePart)
     CAIPart* pAI = AI(pCrt);
     EXPECT_FALSE(pAI->UseAISkill(AI_SKILL_TYPE)) << "never asked for";
     EXPECT_EQ(g_AITrace.nSkillsMade, 0);
-    EXPECT_FALSE(pAI->CanUseAISkill(AI_SKILL_TYPE + 1)) << "no such class";
+    EXPECT_FALSE(pAI->CanUseAISkill(AI_SKILL_NO_CLASS)) << "no such class";
     EXPECT_TRUE(pAI->CanUseAISkill(AI_SKILL_TYPE));
     g_AITrace.bCanUse = false;
     EXPECT_FALSE(pAI->CanUseAISkill(AI_SKILL_TYPE));

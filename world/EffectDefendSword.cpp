@@ -1,0 +1,91 @@
+#include "world/EffectDefendSword.h"
+
+#include "common/EngineGlobals.h"
+#include "display/ViewCmd.h"
+#include "display/ViewProxy.h"
+#include "engine/TimeAxis.h"
+#include "world/Creature.h"
+#include "world/FunThing.h"
+#include "world/SkillCastHost.h"
+#include "world/ThingSceneHost.h"
+
+ISkillCastHost* g_pSkillCastHost = nullptr;
+
+namespace {
+
+constexpr int DROP_MS = 5;
+constexpr int HALT_MS = 1000;
+constexpr int GUARD_MS = 10;
+
+}  // namespace
+
+CEffectDefendSword::~CEffectDefendSword()
+{
+    if (g_pTimeAxis) {
+        g_pTimeAxis->RemoveTimer(TIMER_DROP, this);
+        g_pTimeAxis->RemoveTimer(TIMER_HALT, this);
+        g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);
+    }
+}
+
+bool CEffectDefendSword::Start(CAIPart* pPart)
+{
+    if (!CAIObj::Start(pPart) || !m_pOwner)
+        return false;
+    m_pOwner->SetViewValue(ViewProp::Height, DROP_HEIGHT);
+    if (g_pTimeAxis)
+        g_pTimeAxis->AddTimer(TIMER_DROP, this, DROP_MS, "CEffectDefendSword::Start");
+    return true;
+}
+
+void CEffectDefendSword::OnTimer(int nTimerId)
+{
+    if (!m_pOwner)
+        return;
+    switch (nTimerId) {
+    case TIMER_DROP:
+        Drop();
+        break;
+    case TIMER_HALT:
+        CheckHalt();
+        break;
+    case TIMER_GUARD:
+        Guard();
+        break;
+    default:
+        break;
+    }
+}
+
+void CEffectDefendSword::Drop()
+{
+    const int32_t lHeight = m_pOwner->GetViewValue(ViewProp::Height) - DROP_STEP;
+    m_pOwner->SetViewValue(ViewProp::Height, lHeight);
+    if (lHeight >= 1 || !g_pTimeAxis)
+        return;
+    g_pTimeAxis->RemoveTimer(TIMER_DROP, this);
+    g_pTimeAxis->AddTimer(TIMER_HALT, this, HALT_MS, "CEffectDefendSword::Start");
+    g_pTimeAxis->AddTimer(TIMER_GUARD, this, GUARD_MS, "CEffectDefendSword::Start");
+}
+
+void CEffectDefendSword::CheckHalt()
+{
+    CMapItem* pView = m_pOwner->GetView();
+    if (!pView || !g_pThingSceneHost)
+        return;
+    const int32_t bHalt = g_pThingSceneHost->IsBattleHalt() ? 1 : 0;
+    if (bHalt == m_bHaltSent)
+        return;
+    m_bHaltSent = bHalt;
+    CViewProxy(pView).Fade(bHalt != 0, 0);
+}
+
+void CEffectDefendSword::Guard()
+{
+    POINT ptTile{};
+    m_pOwner->GetLoc(ptTile);
+    if (!Fun_GetCreatureAtTileByCamp(POINT{ptTile.x - 1, ptTile.y}, ENEMY_CAMP) || !g_pSkillCastHost)
+        return;
+    g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_KEY, m_pOwner->GetUID(), PLAYER_CAMP, ptTile);
+    // Nothing after the cast: it may have deleted this sword.
+}

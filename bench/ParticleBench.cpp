@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigure.h"
 #include "bench/BenchMap.h"
 
 #include "common/Color16.h"
@@ -40,19 +41,9 @@ constexpr int32_t SPARK = 1;
 constexpr int32_t SPAWN_PER_DRAW = 16;
 constexpr int WARM_UP_DRAWS = 40;
 
-// An upright body: an ellipse of coloured indices with transparent corners.
 tools::SpriteFrame Figure()
 {
-    tools::SpriteFrame f;
-    f.nWidth = FRAME_W;
-    f.nHeight = FRAME_H;
-    for (int y = 0; y < FRAME_H; ++y)
-        for (int x = 0; x < FRAME_W; ++x) {
-            const double dx = (x - FRAME_W / 2 + 0.5) / (FRAME_W / 2);
-            const double dy = (y - FRAME_H / 2 + 0.5) / (FRAME_H / 2);
-            f.indices.push_back(dx * dx + dy * dy <= 1.0 ? static_cast<uint8_t>(2 + (x + y) % (COLORS - 2)) : 255);
-        }
-    return f;
+    return bench::EllipseFigure(FRAME_W, FRAME_H, 2, COLORS);
 }
 
 // Four 8 x 8 frames of a round spark.

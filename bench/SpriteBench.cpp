@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigure.h"
 #include "common/EngineGlobals.h"
 #include "display/Ani.h"
 #include "display/Palette.h"
@@ -24,20 +25,9 @@ constexpr int FRAME_W = 64;
 constexpr int FRAME_H = 96;
 constexpr int COLORS = 64;
 
-// An upright body: an ellipse of shaded indices with transparent corners.
 tools::SpriteFrame Figure()
 {
-    tools::SpriteFrame f;
-    f.nWidth = FRAME_W;
-    f.nHeight = FRAME_H;
-    for (int y = 0; y < FRAME_H; ++y)
-        for (int x = 0; x < FRAME_W; ++x) {
-            const double dx = (x - FRAME_W / 2 + 0.5) / (FRAME_W / 2);
-            const double dy = (y - FRAME_H / 2 + 0.5) / (FRAME_H / 2);
-            const bool bInside = dx * dx + dy * dy <= 1.0;
-            f.indices.push_back(bInside ? static_cast<uint8_t>((x + y) % COLORS) : 255);
-        }
-    return f;
+    return bench::EllipseFigure(FRAME_W, FRAME_H, 0, COLORS);
 }
 
 struct SSpriteSetup {

@@ -338,4 +338,116 @@ TEST_F(SkillSampleTest, EveryStatusShowsThroughADisplayNodeWhoseMagicsAndShapesA
     }
 }
 
+
+// The devil's chain as its objects hand it on: every key an object adds or takes away is there
+// with the object type its turn needs, each set piece leaves the part once cast (one that stayed
+// would come back by its cooldown, and the lightning, adding itself back, would double), the
+// clones and imps the objects make are in the table, and the boss starts with its stomp and the
+// lightning alone, so the lightning comes first.
+TEST_F(SkillSampleTest, TheDevilsChainHandsOnKeysThatExist)
+{
+    using O = SkillObjParam::SkillObjParamId;
+    struct Piece {
+        const char* szWhat;
+        int32_t lKey, lType, lOneTime;
+    } chain[] = {
+        {"lightning, adds the shield and itself", 903025, 53, 1},
+        {"shield, its end adds the clones", 903029, 50, 1},
+        {"clones, give the shot and the blow, then the rain", 903026, 51, 1},
+        {"imp rain", 903028, 54, 1},
+        {"the clones' shot", 903027, 0, 0},
+        {"the clones' blow", 901009, 0, 0},
+        {"the boss's stomp", 903013, 0, 0},
+    };
+    for (const Piece& p : chain) {
+        SCOPED_TRACE(std::string(p.szWhat) + " " + std::to_string(p.lKey));
+        const CSkill* pSkill = m_mgr.GetSkill(p.lKey);
+        ASSERT_NE(pSkill, nullptr);
+        const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(pSkill->GetParam(SkillParam::SkillObjID));
+        ASSERT_NE(pInfo, nullptr);
+        EXPECT_EQ(pInfo->lParam[O::Type], p.lType);
+        EXPECT_EQ(pSkill->GetParam(SkillParam::OneTime), p.lOneTime);
+    }
+    const ST_SkillObjInfo* pLightning = m_mgr.GetScript()->GetSkillObjInfo(903025);
+    ASSERT_NE(pLightning, nullptr);
+    EXPECT_EQ(pLightning->lParam[O::AttNum], 4);
+    EXPECT_EQ(pLightning->lParam[O::AttSpace], 600);
+    EXPECT_EQ(pLightning->lParam[O::MagicIDRun], 95503);
+    const ST_SkillObjInfo* pShield = m_mgr.GetScript()->GetSkillObjInfo(903029);
+    ASSERT_NE(pShield, nullptr);
+    EXPECT_NE(m_config.GetTrap(pShield->lParam[O::TrapID]), nullptr) << "the shield's dome";
+
+    // Levels run 1, 2, ... so the chain's keys are reached; below them plain hits only.
+    ASSERT_EQ(m_mgr.GetSkillLvNum(903), 29);
+    ASSERT_EQ(m_mgr.GetSkillLvNum(901), 9);
+    for (int32_t lLv = 1; lLv <= 24; ++lLv) {
+        const CSkill* pSkill = m_mgr.GetSkillByLv(903, lLv);
+        const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(pSkill->GetParam(SkillParam::SkillObjID));
+        ASSERT_NE(pInfo, nullptr) << "level " << lLv;
+        EXPECT_EQ(pInfo->lParam[O::Type], 0) << "level " << lLv;
+    }
+
+    const ST_MonsterInfo* pBoss = m_config.GetMonster(900);
+    ASSERT_NE(pBoss, nullptr);
+    std::vector<int32_t> keys;
+    for (int32_t lKey : pBoss->lSkill)
+        if (lKey > 0)
+            keys.push_back(lKey);
+    EXPECT_EQ(keys, (std::vector<int32_t>{903013, 903025}));
+    EXPECT_EQ(pBoss->lTough, 1) << "the end monster";
+    for (int32_t lMade : {652, 696}) {
+        const ST_MonsterInfo* p = m_config.GetMonster(lMade);
+        ASSERT_NE(p, nullptr) << lMade;
+        EXPECT_EQ(p->lCamp, pBoss->lCamp) << lMade;
+    }
+}
+
+// The monsters that call others, each with the skill its maker needs, and every monster they make
+// in the table on their side; the flying rider's drop is cast only in the air, where its object
+// wants the caster (a standing cast would never come).
+TEST_F(SkillSampleTest, SummonersCarryTheSkillsTheirMakersNeed)
+{
+    struct Maker {
+        const char* szWhat;
+        int32_t lMonster;
+        int32_t lObjType;  // -1: an AI skill
+        int32_t lAISkill;
+        std::vector<int32_t> made;
+    } makers[] = {
+        {"captain's guards", 690, -1, 1, {596}},
+        {"warlord's formation", 691, -1, 2, {495, 496}},
+        {"two imp waves", 693, 6, 0, {505}},
+        {"soldier columns", 693, 7, 0, {597, 598, 599}},
+        {"sky rider's drop", 694, 9, 0, {595}},
+    };
+    for (const Maker& m : makers) {
+        SCOPED_TRACE(std::string(m.szWhat) + ", monster " + std::to_string(m.lMonster));
+        const ST_MonsterInfo* pMaker = m_config.GetMonster(m.lMonster);
+        ASSERT_NE(pMaker, nullptr);
+        const CSkill* pFound = nullptr;
+        for (int32_t lKey : pMaker->lSkill) {
+            const CSkill* pSkill = lKey > 0 ? m_mgr.GetSkill(lKey) : nullptr;
+            if (!pSkill)
+                continue;
+            const ST_SkillObjInfo* pInfo = m_mgr.GetScript()->GetSkillObjInfo(pSkill->GetParam(SkillParam::SkillObjID));
+            const bool bIt = m.lObjType < 0 ? pSkill->GetParam(SkillParam::AISkill) == m.lAISkill
+                                            : pInfo && pInfo->lParam[SkillObjParam::Type] == m.lObjType;
+            if (bIt)
+                pFound = pSkill;
+        }
+        ASSERT_NE(pFound, nullptr);
+        if (m.lObjType == 9) {
+            EXPECT_EQ(pMaker->lFlying, 1);
+            EXPECT_NE(pFound->GetParam(SkillParam::FlyAtt), 0);
+        }
+        for (int32_t lMade : m.made) {
+            const ST_MonsterInfo* p = m_config.GetMonster(lMade);
+            ASSERT_NE(p, nullptr) << lMade;
+            EXPECT_EQ(p->lCamp, pMaker->lCamp) << lMade;
+            EXPECT_EQ(p->lRandomFlag, 0) << lMade << " comes from its maker";
+        }
+    }
+    EXPECT_EQ(m_config.GetMonster(692)->lAIObject, 1) << "the rusher";
+}
+
 }  // namespace

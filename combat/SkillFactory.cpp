@@ -6,6 +6,7 @@
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "combat/SkillObjCharge.h"
+#include "combat/SkillObjDevil.h"
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjGeneric.h"
 #include "combat/SkillObjJiFei.h"
@@ -35,7 +36,11 @@ std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = [] {
     table[5] = MakeSkillObj<CSkillObjPullFly>;
     table[8] = MakeSkillObj<CSkillObjCongJi>;
     table[10] = MakeSkillObj<CSkillObjJiFei>;
+    table[50] = MakeSkillObj<CSkillObjDevilHuZhao>;
+    table[51] = MakeSkillObj<CSkillObjDevilFengShen>;
     table[52] = MakeSkillObj<CSkillObjCongJi2>;
+    table[53] = MakeSkillObj<CSkillObjDevilLeiDian>;
+    table[54] = MakeSkillObj<CSkillObjDevilGeneric>;
     table[99] = MakeSkillObj<CSkillObjMapDefendSword>;
     table[100] = MakeSkillObj<CSkillObjMapShenShou>;
     table[101] = MakeSkillObj<CSkillObjMapGeneric>;

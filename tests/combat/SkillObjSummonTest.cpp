@@ -341,6 +341,41 @@ TEST_F(SkillObjSummonTest, TheDropEndsWithItsMonsterAndOnlyARiderInTheAirDropsAn
     Tick(200);
 }
 
+TEST_F(SkillObjSummonTest, ADropThatWouldLandOffTheMapFallsOnTheRidersTile)
+{
+    // A tile near the map's top corner whose drop point lies off the map.
+    CentreViewOn(POINT{96, 4});
+    POINT ptEdge{-1, -1};
+    for (LONG y = 0; y < 12 && ptEdge.x < 0; ++y)
+        for (LONG x = 80; x < 112; ++x) {
+            POINT ptDrop = g_pMapMgr->TileToWorld(POINT{x, y});
+            ptDrop.x += CSkillObjZhaoHuanGS::DROP_OFFSET.x;
+            ptDrop.y += CSkillObjZhaoHuanGS::DROP_OFFSET.y;
+            if (OnMapTile({x, y}) && !OnMapTile(g_pMapMgr->WorldToTile(ptDrop))) {
+                ptEdge = POINT{x, y};
+                break;
+            }
+        }
+    ASSERT_GE(ptEdge.x, 0);
+    m_log.errors.clear();
+    TestCreature* pRider = Crt(ThingKind::Monster, ptEdge);
+    ASSERT_NE(pRider, nullptr);
+    pRider->SetRawProp(CrtProp::MoveState, FLYING);
+    const int32_t lObj = Cast(DROP_ID, pRider);
+    ASSERT_NE(lObj, 0);
+    const std::vector<TestCreature*> drops = MonstersOf(CSkillObjZhaoHuanGS::DROP_MONSTER_ID);
+    ASSERT_EQ(drops.size(), 1u);
+    const int32_t lDrop = drops[0]->GetUID();
+    Tick(14 * CSkillObjZhaoHuanGS::FALL_MS);
+    EXPECT_EQ(Thing(lObj), nullptr) << "landed";
+    auto* pDrop = dynamic_cast<TestCreature*>(Fun_GetMonster(lDrop));
+    ASSERT_NE(pDrop, nullptr);
+    EXPECT_TRUE(pDrop->GetView()->IsInMap());
+    EXPECT_EQ(TileOf(pDrop).x, ptEdge.x);
+    EXPECT_EQ(TileOf(pDrop).y, ptEdge.y);
+    EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
+}
+
 TEST_F(SkillObjSummonTest, NoCasterNoSummons)
 {
     for (int32_t lId : {WAVES_ID, COLUMN_ID, DROP_ID}) {

@@ -13,6 +13,7 @@
 #include "combat/SkillObjMap.h"
 #include "combat/SkillObjMapShenShou.h"
 #include "combat/SkillObjPullFly.h"
+#include "combat/SkillObjSummon.h"
 #include "combat/SkillPartActor.h"
 #include "combat/SkillPartMonster.h"
 #include "world/Creature.h"
@@ -34,7 +35,10 @@ std::array<CSkillMgr::SkillObjAllocFn, SKILL_OBJ_TYPES> s_SkillObjClass = [] {
     table[2] = MakeSkillObj<CSkillObjFlyTrack>;
     table[4] = MakeSkillObj<CSkillObjCongFeng>;
     table[5] = MakeSkillObj<CSkillObjPullFly>;
+    table[6] = MakeSkillObj<CSkillObjZhaoHuanZH>;
+    table[7] = MakeSkillObj<CSkillObjSummon>;
     table[8] = MakeSkillObj<CSkillObjCongJi>;
+    table[9] = MakeSkillObj<CSkillObjZhaoHuanGS>;
     table[10] = MakeSkillObj<CSkillObjJiFei>;
     table[50] = MakeSkillObj<CSkillObjDevilHuZhao>;
     table[51] = MakeSkillObj<CSkillObjDevilFengShen>;

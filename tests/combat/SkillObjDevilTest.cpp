@@ -495,6 +495,25 @@ TEST_F(SkillObjDevilTest, ZoneBrokenDuringTheFirstSweepStillTakesEveryElementThe
     EXPECT_EQ(Thing(lObj), nullptr);
 }
 
+TEST_F(SkillObjDevilTest, TwoShieldsUpTakeANewElementOnceAndTheSecondNeverTouchesIt)
+{
+    // The boss's chain can raise a second shield while the first still stands: both hear the
+    // same making, and the first to hear it deletes the element.
+    ICreature* pBoss = Boss(POINT{m_rc.left + 3, Line(2)});
+    ASSERT_NE(pBoss, nullptr);
+    ASSERT_NE(Cast(ZONE_ID, pBoss), 0);
+    ASSERT_NE(Cast(ZONE_ID, pBoss), 0);
+    const std::vector<int32_t> zones = Things(ThingKind::HuZhao);
+    ASSERT_EQ(zones.size(), 2u);
+
+    EXPECT_EQ(Element(POINT{m_rc.right, m_rc.bottom}), nullptr) << "absorbed inside its making";
+    EXPECT_EQ(Things(ThingKind::MagicEleDam).size(), 1u) << "taken by one shield only";
+    int32_t lWorn = 0;
+    for (int32_t lZone : zones)
+        lWorn += CSkillObjDevilHuZhao::SHIELD - static_cast<CHuZhao*>(Thing(lZone))->GetCurrent();
+    EXPECT_EQ(lWorn, CSkillObjDevilHuZhao::ABSORB_WEAR);
+}
+
 TEST_F(SkillObjDevilTest, BossDeletedAtEveryStageEndsOrSparesItsObjectsCleanly)
 {
     enum class Set { Lightning, Clones, ZoneUp, ZoneFallen, Throwing };

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "common/EngineGlobals.h"
-#include "display/AttachObj.h"
 #include "display/FunCreatureDraw.h"
 #include "display/ResLoader.h"
 #include "display/UIImage.h"
@@ -204,10 +203,7 @@ void CActorView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
 {
     if (!pCanvas)
         return;
-    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
-    for (IAttachObj* pObj : m_AttachList)
-        if (pObj->GetDrawOrder(0) == 3)
-            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
+    DrawAttachedOver(pCanvas, ptAnchor);
     if (m_Frame.lAction != ACT_DIE)
         DrawHPBar(pCanvas, ptAnchor);
 }

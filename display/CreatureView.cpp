@@ -263,6 +263,14 @@ void CCreatureView::DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlag
     }
 }
 
+void CCreatureView::DrawAttachedOver(ICanvas* pCanvas, const POINT& ptAnchor)
+{
+    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
+    for (IAttachObj* pObj : m_AttachList)
+        if (pObj->GetDrawOrder(0) == 3)
+            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
+}
+
 bool CCreatureView::OnEnterViewport(bool bEnter)
 {
     if (bEnter) {

@@ -222,6 +222,8 @@ protected:
     void DrawGroundShadow(ICanvas* pCanvas, const POINT& p, int32_t lFlags);
     // Every copy of each attached object whose drawing order is this one.
     void DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder);
+    // The attached objects drawn over all the map's items, at the point the body is raised to.
+    void DrawAttachedOver(ICanvas* pCanvas, const POINT& ptAnchor);
 
     // The looks of a status as its StatusView node lists them; true only when a magic was
     // attached (on adding) or told to end (on removing).

@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "common/EngineGlobals.h"
-#include "display/AttachObj.h"
 #include "display/ResLoader.h"
-#include "engine/Canvas.h"
 #include "engine/Log.h"
 
 CMonsterView::CMonsterView() = default;
@@ -119,10 +117,7 @@ void CMonsterView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
 {
     if (!pCanvas)
         return;
-    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
-    for (IAttachObj* pObj : m_AttachList)
-        if (pObj->GetDrawOrder(0) == 3)
-            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
+    DrawAttachedOver(pCanvas, ptAnchor);
 }
 
 void CMonsterView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,

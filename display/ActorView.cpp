@@ -170,12 +170,9 @@ void CActorView::StartAction(int32_t lAction, const SActParam* pParam)
 
 // --- Drawing ---
 
-void CActorView::PrepareFrame()
+bool CActorView::ShowsIdleFor(const SViewFrame& frame)
 {
-    m_Frame = PrepareShownFrame();
-    // After the freeze too: a frozen action the shape lacks would draw nothing at all.
-    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
-        m_Frame.lAction = GetIdleAction();
+    return IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(frame.lLookType, frame.lAction);
 }
 
 void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
@@ -190,12 +187,8 @@ void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
     DrawAttached(pCanvas, p, lFlags, 0);
     // Highlighted, the body is drawn on top with its outline; a dying one stays down here.
     const bool bOnTop = TestFlag(MAP_ITEM_FLAG_VIEW_16) && m_Frame.lAction != ACT_DIE;
-    if (!bOnTop) {
-        const SViewFrame saved = m_Frame;
-        PrepareFrame();
-        DrawBody(pCanvas, p, lFlags, nullptr);
-        m_Frame = saved;
-    }
+    if (!bOnTop)
+        DrawShownBody(pCanvas, p, lFlags, nullptr);
     DrawAttached(pCanvas, p, lFlags, 1);
 }
 
@@ -224,10 +217,7 @@ void CActorView::DrawTop(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags
 void CActorView::DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags)
 {
     COutlineMaker outline(g_pTempScreen);
-    const SViewFrame saved = m_Frame;
-    PrepareFrame();
-    DrawBody(pCanvas, p, lFlags, outline.IsActive() ? &outline : nullptr);
-    m_Frame = saved;
+    DrawShownBody(pCanvas, p, lFlags, outline.IsActive() ? &outline : nullptr);
     outline.Draw(pCanvas, p);
 }
 
@@ -244,17 +234,4 @@ void CActorView::DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor)
     DrawWhole(pCanvas, pBase, ptAnchor.x - h, ptAnchor.y - SKILL_LAST_RISE);
     DrawWhole(pCanvas, m_pSkillLook[3], ptAnchor.x - h + SKILL_ICON_INSET,
               ptAnchor.y - SKILL_LAST_RISE + SKILL_ICON_INSET);
-}
-
-void CActorView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                             uint8_t byAlpha)
-{
-    if (!pCanvas || m_byAlpha != 0)
-        return;
-    const SViewFrame saved = m_Frame;
-    m_Frame = frame;
-    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
-        m_Frame.lAction = GetIdleAction();
-    DrawAfterimageBody(pCanvas, POINT{pt.x, pt.y - m_lItemProp[ViewProp::Height]}, lFlags, byAlpha);
-    m_Frame = saved;
 }

@@ -43,9 +43,6 @@ public:
 
     // --- Actions ---
     void StartAction(int32_t lAction, const SActParam* pParam) override;
-    // The afterimage draw: another frame record's frame, plain palette, no emitter.
-    void DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                     uint8_t byAlpha) override;
 
     bool IsSkillLookSet() const { return m_bSkillLookSet != FALSE; }
     IBitmap* GetSkillLook(int32_t lPlace) const;
@@ -54,10 +51,11 @@ public:
     // when the shared display objects go.
     static void ReleaseItemBase();
 
+protected:
+    // Only an action a shape lacks: the hero's own look type is drawn as it is.
+    bool ShowsIdleFor(const SViewFrame& frame) override;
+
 private:
-    // What is drawn instead of the view's own action and frame: the spin, the frozen frame, an
-    // action the shape lacks. The caller saves the frame record and puts it back.
-    void PrepareFrame();
     void DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags);
     void DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor);
 

@@ -88,12 +88,9 @@ void CMonsterView::StartAction(int32_t lAction, const SActParam* pParam)
 
 // --- Drawing ---
 
-SViewFrame CMonsterView::ShownFrame()
+bool CMonsterView::ShowsIdleFor(const SViewFrame& frame)
 {
-    SViewFrame shown = PrepareShownFrame();
-    if (!g_ResLoader.IsTypeActionFlag(shown.lLookType, shown.lAction))
-        shown.lAction = GetIdleAction();
-    return shown;
+    return !g_ResLoader.IsTypeActionFlag(frame.lLookType, frame.lAction);
 }
 
 void CMonsterView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
@@ -106,10 +103,7 @@ void CMonsterView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
     p.y -= m_lItemProp[ViewProp::Height];
 
     DrawAttached(pCanvas, p, lFlags, 0);
-    const SViewFrame saved = m_Frame;
-    m_Frame = ShownFrame();
-    DrawBody(pCanvas, p, lFlags, nullptr);
-    m_Frame = saved;
+    DrawShownBody(pCanvas, p, lFlags, nullptr);
     DrawAttached(pCanvas, p, lFlags, 1);
 }
 
@@ -118,17 +112,4 @@ void CMonsterView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
     if (!pCanvas)
         return;
     DrawAttachedOver(pCanvas, ptAnchor);
-}
-
-void CMonsterView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                               uint8_t byAlpha)
-{
-    if (!pCanvas || m_byAlpha != 0)
-        return;
-    const SViewFrame saved = m_Frame;
-    m_Frame = frame;
-    if (!g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
-        m_Frame.lAction = GetIdleAction();
-    DrawAfterimageBody(pCanvas, POINT{pt.x, pt.y - m_lItemProp[ViewProp::Height]}, lFlags, byAlpha);
-    m_Frame = saved;
 }

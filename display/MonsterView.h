@@ -29,13 +29,10 @@ public:
 
     // --- Actions ---
     void StartAction(int32_t lAction, const SActParam* pParam) override;
-    void DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                     uint8_t byAlpha) override;
 
     int32_t GetLookID() const { return m_lLookID; }
 
-private:
-    // The frame to draw: the spin and freeze of the statuses, and an action the look type
-    // lacks shown as the idle one.
-    SViewFrame ShownFrame();
+protected:
+    // Any action the look type lacks.
+    bool ShowsIdleFor(const SViewFrame& frame) override;
 };

@@ -3,12 +3,7 @@
 #include <cstring>
 
 #include "common/EngineGlobals.h"
-#include "display/AniGroup.h"
-#include "display/AttachObj.h"
-#include "display/BasicMgr.h"
-#include "display/FrameSort.h"
 #include "display/FunCreatureDraw.h"
-#include "display/Magic.h"
 #include "display/ResLoader.h"
 #include "display/UIImage.h"
 #include "engine/Canvas.h"
@@ -16,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t SHADOW_FLYING = 4;
-constexpr int32_t SHADOW_POSTURE = 3;
 constexpr int32_t ACT_MISSING_ATTACK = 8;
 // Skill icons: three item bases in a row, the fourth centred under them.
 constexpr int32_t SKILL_ROW_RISE = 103;
@@ -46,10 +39,7 @@ void DrawWhole(ICanvas* pCanvas, IBitmap* pImage, int32_t x, int32_t y)
 
 }  // namespace
 
-CActorView::CActorView() : m_bSkillLookSet(FALSE), m_pSkillLook{}
-{
-    SetView(this);
-}
+CActorView::CActorView() : m_bSkillLookSet(FALSE), m_pSkillLook{} {}
 
 CActorView::~CActorView()
 {
@@ -83,30 +73,12 @@ bool CActorView::OnCreateItem(const void* pData, int32_t lLen)
 
 void CActorView::InitRes()
 {
-    const int32_t lType = m_Frame.lLookType;
-    int32_t lPeriods[VIEW_ACTIONS], lHits[VIEW_ACTIONS], lSoundFrames[VIEW_ACTIONS], lSounds[VIEW_ACTIONS];
-    for (int32_t a = 0; a < VIEW_ACTIONS; ++a) {
-        lPeriods[a] = g_ResLoader.GetTypeActionColumn(lType, a);
-        lHits[a] = g_ResLoader.GetTypeActionByteA(lType, a);
-        lSoundFrames[a] = g_ResLoader.GetTypeActionByteB(lType, a);
-        lSounds[a] = g_ResLoader.GetTypeActionValue(lType, a);
-    }
-    SetPeriods(lPeriods);
-    SetHitFrames(lHits);
-    SetSoundFrames(lSoundFrames);
-    SetSoundIDs(lSounds);
-    // After the tables: the walk's periods come from the move delay, not the table.
-    LoadLookTypeData();
+    LoadActionTables();
     // The parts that give the frame count, so the idle plays the shown look's frames: a draw
     // puts its frame record back, the count a load there found with it.
     for (int32_t lPart : VIEW_FRAME_PARTS)
         LoadPart(lPart);
-    StartIdle();
-    RestartAction();
-    if (m_lStopCount > 0) {
-        m_Frame.lAction = m_lStopAction;
-        m_Frame.lFrame = m_lStopFrame;
-    }
+    RestartOnTables();
 }
 
 // --- Timers ---
@@ -196,73 +168,11 @@ void CActorView::StartAction(int32_t lAction, const SActParam* pParam)
     ChangeState(pState, pParam);
 }
 
-bool CActorView::IsInAction(int32_t lAction)
-{
-    return IsCurrent(GetState(lAction));
-}
-
-void CActorView::RestartAction()
-{
-    if (CActState* pState = GetCurrent()) {
-        pState->Stop();
-        pState->Start(nullptr);
-    }
-}
-
-int32_t CActorView::GetActionPeriod()
-{
-    const CActState* pState = GetCurrent();
-    return pState ? pState->GetCurPeriod() : CCreatureView::GetActionPeriod();
-}
-
-void CActorView::OnMoveDelayChanged(int32_t lDelay)
-{
-    SetWalkPeriod(lDelay);
-}
-
 // --- Drawing ---
 
-void CActorView::PrepareFrame()
+bool CActorView::ShowsIdleFor(const SViewFrame& frame)
 {
-    m_Frame = PrepareShownFrame();
-    // After the freeze too: a frozen action the shape lacks would draw nothing at all.
-    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
-        m_Frame.lAction = GetIdleAction();
-}
-
-void CActorView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, COutlineMaker* pOutline)
-{
-    uint8_t byOrder[FRAMESORT_MAX_PARTS];
-    const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
-                                           m_Frame.lDir);
-    const int32_t lFrame = m_Frame.lFrame;
-    for (int k = 0; k < n; ++k) {
-        const int32_t lPart = byOrder[k];
-        if (lPart >= VIEW_PARTS)
-            continue;
-        CAniGroup* pGroup = LoadPart(lPart);
-        if (!pGroup)
-            continue;
-        const int32_t lGroup = GetFrameGroup(lPart);
-        if (lGroup == -1)
-            continue;
-        int32_t ox = 0, oy = 0;
-        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
-        pGroup->Draw(pCanvas, p.x - m_ptAnchor.x + ox, p.y - m_ptAnchor.y + oy, lGroup, lFrame, lFlags,
-                     GetPartAlpha(lPart), GetPartPalette(lPart), m_pPartEmitter[lPart]);
-        if (pOutline)
-            pOutline->AddFrame(pGroup, lGroup, lFrame, ox - m_ptAnchor.x, oy - m_ptAnchor.y);
-    }
-}
-
-void CActorView::DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder)
-{
-    for (IAttachObj* pObj : m_AttachList) {
-        const int32_t nCopies = pObj->GetCopyCount();
-        for (int32_t i = 0; i < nCopies; ++i)
-            if (pObj->GetDrawOrder(i) == lOrder)
-                pObj->Draw(pCanvas, p, lFlags, i);
-    }
+    return IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(frame.lLookType, frame.lAction);
 }
 
 void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
@@ -270,24 +180,15 @@ void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
     if (!pCanvas)
         return;
     POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y};
-    int32_t lShadow = g_ResLoader.GetTypeE(m_Frame.lLookType);
-    if (m_bFlying)
-        lShadow = SHADOW_FLYING;
-    else if (m_lItemProp[ViewProp::Posture] == 1)
-        lShadow = SHADOW_POSTURE;
-    if (lShadow >= 1 && lShadow < COMMON_MAGIC_SLOTS && g_pCommonMagic[lShadow] && !m_bDying)
-        g_pCommonMagic[lShadow]->Draw(pCanvas, p, lFlags);
+    if (!m_bDying)
+        DrawGroundShadow(pCanvas, p, lFlags);
     p.y -= m_lItemProp[ViewProp::Height];
 
     DrawAttached(pCanvas, p, lFlags, 0);
     // Highlighted, the body is drawn on top with its outline; a dying one stays down here.
     const bool bOnTop = TestFlag(MAP_ITEM_FLAG_VIEW_16) && m_Frame.lAction != ACT_DIE;
-    if (!bOnTop) {
-        const SViewFrame saved = m_Frame;
-        PrepareFrame();
-        DrawBody(pCanvas, p, lFlags, nullptr);
-        m_Frame = saved;
-    }
+    if (!bOnTop)
+        DrawShownBody(pCanvas, p, lFlags, nullptr);
     DrawAttached(pCanvas, p, lFlags, 1);
 }
 
@@ -295,10 +196,7 @@ void CActorView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
 {
     if (!pCanvas)
         return;
-    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
-    for (IAttachObj* pObj : m_AttachList)
-        if (pObj->GetDrawOrder(0) == 3)
-            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
+    DrawAttachedOver(pCanvas, ptAnchor);
     if (m_Frame.lAction != ACT_DIE)
         DrawHPBar(pCanvas, ptAnchor);
 }
@@ -319,10 +217,7 @@ void CActorView::DrawTop(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags
 void CActorView::DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags)
 {
     COutlineMaker outline(g_pTempScreen);
-    const SViewFrame saved = m_Frame;
-    PrepareFrame();
-    DrawBody(pCanvas, p, lFlags, outline.IsActive() ? &outline : nullptr);
-    m_Frame = saved;
+    DrawShownBody(pCanvas, p, lFlags, outline.IsActive() ? &outline : nullptr);
     outline.Draw(pCanvas, p);
 }
 
@@ -339,34 +234,4 @@ void CActorView::DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor)
     DrawWhole(pCanvas, pBase, ptAnchor.x - h, ptAnchor.y - SKILL_LAST_RISE);
     DrawWhole(pCanvas, m_pSkillLook[3], ptAnchor.x - h + SKILL_ICON_INSET,
               ptAnchor.y - SKILL_LAST_RISE + SKILL_ICON_INSET);
-}
-
-void CActorView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                             uint8_t byAlpha)
-{
-    if (!pCanvas || m_byAlpha != 0)
-        return;
-    const SViewFrame saved = m_Frame;
-    m_Frame = frame;
-    if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
-        m_Frame.lAction = GetIdleAction();
-    uint8_t byOrder[FRAMESORT_MAX_PARTS];
-    const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
-                                           m_Frame.lDir);
-    const int32_t lFrame = m_Frame.lFrame;
-    const int32_t lHeight = m_lItemProp[ViewProp::Height];
-    for (int k = 0; k < n; ++k) {
-        const int32_t lPart = byOrder[k];
-        if (lPart >= VIEW_PARTS)
-            continue;
-        CAniGroup* pGroup = LoadPart(lPart);
-        const int32_t lGroup = pGroup ? GetFrameGroup(lPart) : -1;
-        if (lGroup == -1)
-            continue;
-        int32_t ox = 0, oy = 0;
-        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
-        pGroup->Draw(pCanvas, pt.x + ox - m_ptAnchor.x, pt.y + oy - m_ptAnchor.y - lHeight, lGroup, lFrame, lFlags,
-                     byAlpha, m_Palette[lPart].GetPalette(m_lPalMode), nullptr);
-    }
-    m_Frame = saved;
 }

@@ -5,13 +5,12 @@
 #pragma once
 #include <cstdint>
 
+#include "display/ActCreatureView.h"
 #include "display/ActState.h"
-#include "display/CreatureView.h"
 
-class COutlineMaker;
 class IBitmap;
 
-class CActorView : public CCreatureView, public CActStateMachine {
+class CActorView : public CActCreatureView<CActStateMachine> {
 public:
     static constexpr int32_t CID = 5;
     static constexpr int32_t SKILL_PLACES = 4;
@@ -44,13 +43,6 @@ public:
 
     // --- Actions ---
     void StartAction(int32_t lAction, const SActParam* pParam) override;
-    bool IsInAction(int32_t lAction) override;
-    void RestartAction() override;
-    int32_t GetActionPeriod() override;
-    void OnMoveDelayChanged(int32_t lDelay) override;
-    // The afterimage draw: another frame record's frame, plain palette, no emitter.
-    void DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                     uint8_t byAlpha) override;
 
     bool IsSkillLookSet() const { return m_bSkillLookSet != FALSE; }
     IBitmap* GetSkillLook(int32_t lPlace) const;
@@ -59,13 +51,11 @@ public:
     // when the shared display objects go.
     static void ReleaseItemBase();
 
+protected:
+    // Only an action a shape lacks: the hero's own look type is drawn as it is.
+    bool ShowsIdleFor(const SViewFrame& frame) override;
+
 private:
-    // What is drawn instead of the view's own action and frame: the spin, the frozen frame, an
-    // action the shape lacks. The caller saves the frame record and puts it back.
-    void PrepareFrame();
-    // The parts in drawing order at p; with an outline each frame is also drawn on its canvas.
-    void DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, COutlineMaker* pOutline);
-    void DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder);
     void DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags);
     void DrawSkillLooks(ICanvas* pCanvas, const POINT& ptAnchor);
 

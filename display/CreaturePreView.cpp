@@ -2,7 +2,6 @@
 
 #include "common/EngineGlobals.h"
 #include "display/AniGroup.h"
-#include "display/FrameSort.h"
 #include "display/FunCreatureDraw.h"
 #include "engine/TimeAxis.h"
 
@@ -111,26 +110,13 @@ void CCreaturePreViewBase::DrawParts(ICanvas* pCanvas, const POINT& pt, int32_t 
     // Another direction would pick the groups of another action.
     if (m_Frame.lDir < 0 || m_Frame.lDir >= VIEW_DIRS)
         return;
-    uint8_t byOrder[FRAMESORT_MAX_PARTS];
-    const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
-                                           m_Frame.lDir);
-    const int32_t lFrame = m_Frame.lFrame;
-    for (int k = 0; k < n; ++k) {
-        const int32_t lPart = byOrder[k];
-        if (lPart >= VIEW_PARTS)
-            continue;
-        CAniGroup* pGroup = LoadPart(lPart);
-        const int32_t lGroup = pGroup ? GetFrameGroup(lPart) : -1;
-        if (lGroup == -1)
-            continue;
-        int32_t ox = 0, oy = 0;
-        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
-        const uint8_t byAlpha = lFlags != DRAW_FLAGS_NO_ALPHA ? m_byPartAlpha[lPart] : 0;
-        pGroup->Draw(pCanvas, pt.x + ox - m_ptAnchor.x, pt.y + oy - m_ptAnchor.y, lGroup, lFrame, lFlags, byAlpha,
-                     m_Palette[lPart].GetPalette(0), nullptr);
-        if (pOutline)
-            pOutline->AddFrame(pGroup, lGroup, lFrame, ox - m_ptAnchor.x, oy - m_ptAnchor.y);
-    }
+    const bool bAlpha = lFlags != DRAW_FLAGS_NO_ALPHA;
+    Fun_DrawBodyParts(*this, m_Frame, m_ptAnchor, pCanvas, pt, lFlags,
+                      [this, bAlpha](int32_t lPart) {
+                          return SPartPen{bAlpha ? m_byPartAlpha[lPart] : uint8_t{0}, m_Palette[lPart].GetPalette(0),
+                                          nullptr};
+                      },
+                      pOutline);
 }
 
 // --- Hero ---

@@ -46,14 +46,15 @@ public:
     int32_t GetPeriod() const { return m_lPeriod; }
     int32_t GetPartRes(int32_t lPart) const;
 
-protected:
-    explicit CCreaturePreViewBase(const char* szStateLabel);
-    virtual ~CCreaturePreViewBase();
-
     // The part's sprite group, loaded when needed; null when it cannot be shown. Parts 3 and 1
     // give the frame count as they load.
     CAniGroup* LoadPart(int32_t lPart);
     int32_t GetFrameGroup(int32_t lPart) const;
+
+protected:
+    explicit CCreaturePreViewBase(const char* szStateLabel);
+    virtual ~CCreaturePreViewBase();
+
     void SetFrameTimer(int32_t lPeriod, const char* szLabel);
     // The parts in drawing order; with an outline each frame is also drawn on its canvas.
     void DrawParts(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, COutlineMaker* pOutline);

@@ -30,6 +30,9 @@ constexpr int32_t FLIGHT_STEP_POINTS = 4;
 constexpr int32_t SHADOW_PERIOD = 15;
 constexpr int32_t SHADOW_ALPHA = 100;
 constexpr int32_t SHADOW_LIFE = 10;
+// The ground shadow's common magic when the look type's own is not the one shown.
+constexpr int32_t GROUND_SHADOW_FLYING = 4;
+constexpr int32_t GROUND_SHADOW_POSTURE = 3;
 
 typedef int32_t (CCreatureView::*CmdHandler)(intptr_t, intptr_t);
 
@@ -237,6 +240,35 @@ void CCreatureView::DrawAux(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFl
     for (IAttachObj* pObj : m_AttachList)
         if (pObj->GetDrawOrder(0) == 2)
             pObj->Draw(pCanvas, pt, lFlags, 0);
+}
+
+void CCreatureView::DrawGroundShadow(ICanvas* pCanvas, const POINT& p, int32_t lFlags)
+{
+    int32_t lShadow = g_ResLoader.GetTypeE(m_Frame.lLookType);
+    if (m_bFlying)
+        lShadow = GROUND_SHADOW_FLYING;
+    else if (m_lItemProp[ViewProp::Posture] == 1)
+        lShadow = GROUND_SHADOW_POSTURE;
+    if (lShadow >= 1 && lShadow < COMMON_MAGIC_SLOTS && g_pCommonMagic[lShadow])
+        g_pCommonMagic[lShadow]->Draw(pCanvas, p, lFlags);
+}
+
+void CCreatureView::DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder)
+{
+    for (IAttachObj* pObj : m_AttachList) {
+        const int32_t nCopies = pObj->GetCopyCount();
+        for (int32_t i = 0; i < nCopies; ++i)
+            if (pObj->GetDrawOrder(i) == lOrder)
+                pObj->Draw(pCanvas, p, lFlags, i);
+    }
+}
+
+void CCreatureView::DrawAttachedOver(ICanvas* pCanvas, const POINT& ptAnchor)
+{
+    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
+    for (IAttachObj* pObj : m_AttachList)
+        if (pObj->GetDrawOrder(0) == 3)
+            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
 }
 
 bool CCreatureView::OnEnterViewport(bool bEnter)

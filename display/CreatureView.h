@@ -15,6 +15,7 @@
 #include "engine/CallbackObj.h"
 
 class CAniGroup;
+class COutlineMaker;
 class CParticleEmitter;
 class IAttachObj;
 struct SViewMagicRecord;
@@ -210,6 +211,19 @@ protected:
     bool SetPartPal(int32_t lPart, int32_t lPalShift);
     bool SetPartAlpha(int32_t lPart, int32_t lAlpha);
     void ReleasePart(int32_t lPart);
+    // The parts of the frame record in drawing order at p, with the palette and alpha the
+    // view's state gives each and its emitter; with an outline each frame is also drawn on its
+    // canvas.
+    void DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, COutlineMaker* pOutline);
+    // The same walk for an afterimage: its own alpha, the tint's plain palette, no emitters.
+    void DrawAfterimageBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, uint8_t byAlpha);
+    // The ground shadow under the creature standing at p: the look type's, or the flyer's or
+    // the posture's.
+    void DrawGroundShadow(ICanvas* pCanvas, const POINT& p, int32_t lFlags);
+    // Every copy of each attached object whose drawing order is this one.
+    void DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder);
+    // The attached objects drawn over all the map's items, at the point the body is raised to.
+    void DrawAttachedOver(ICanvas* pCanvas, const POINT& ptAnchor);
 
     // The looks of a status as its StatusView node lists them; true only when a magic was
     // attached (on adding) or told to end (on removing).

@@ -1,6 +1,6 @@
 // The body parts of a creature view: loading a part with its palette, the frame group of a
 // part for the current action and direction, the palette and alpha each part is drawn with,
-// and the hit test over the parts' frames.
+// the drawing of the body, and the hit test over the parts' frames.
 #include <algorithm>
 
 #include "display/AniGroup.h"
@@ -173,6 +173,24 @@ bool CCreatureView::SetPartAlpha(int32_t lPart, int32_t lAlpha)
         return false;
     m_byPartAlpha[lPart] = static_cast<uint8_t>(lAlpha);
     return true;
+}
+
+void CCreatureView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, COutlineMaker* pOutline)
+{
+    Fun_DrawBodyParts(*this, m_Frame, m_ptAnchor, pCanvas, p, lFlags,
+                      [this](int32_t lPart) {
+                          return SPartPen{GetPartAlpha(lPart), GetPartPalette(lPart), m_pPartEmitter[lPart]};
+                      },
+                      pOutline);
+}
+
+void CCreatureView::DrawAfterimageBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, uint8_t byAlpha)
+{
+    Fun_DrawBodyParts(*this, m_Frame, m_ptAnchor, pCanvas, p, lFlags,
+                      [this, byAlpha](int32_t lPart) {
+                          return SPartPen{byAlpha, m_Palette[lPart].GetPalette(m_lPalMode), nullptr};
+                      },
+                      nullptr);
 }
 
 CAniGroup* CCreatureView::GetLoadedPart(int32_t lPart) const

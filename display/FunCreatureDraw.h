@@ -1,13 +1,18 @@
 // What every drawing of a creature's body shares, on the map and off it: a part's palette
-// shift, the frame group an action and direction pick in a part's action map, and the yellow
-// outline of a highlighted figure.
+// shift, the frame group an action and direction pick in a part's action map, the walk over a
+// frame's parts in drawing order, and the yellow outline of a highlighted figure.
 #pragma once
 #include <cstdint>
 
+#include "display/AniGroup.h"
+#include "display/FrameSort.h"
+#include "display/ResLoader.h"
+#include "display/ViewCmd.h"
 #include "platform/win/WinTypes.h"
 
-class CAniGroup;
+class CColor16;
 class CPalette;
+class CParticleEmitter;
 class ICanvas;
 
 // Shifts the palette by the part record's entry; false when the record lacks the entry.
@@ -34,3 +39,41 @@ private:
     int32_t m_lW, m_lH;
     RECT m_rcBox;
 };
+
+// What one part is drawn with; the walk's callers differ only in this.
+struct SPartPen {
+    uint8_t byAlpha;
+    const CColor16* pPalette;
+    CParticleEmitter* pEmitter;
+};
+
+// One frame of a body: the parts in the look type's drawing order for the frame record, each
+// at its frame's offset from pt less the anchor. The body loads the part and picks its frame
+// group for the record it plays (LoadPart, GetFrameGroup); fnPen (part) says what a part that
+// shows is drawn with. With an outline each drawn frame is also added to it.
+template <class TBody, class FnPen>
+void Fun_DrawBodyParts(TBody& body, const SViewFrame& frame, const POINT& ptAnchor, ICanvas* pCanvas,
+                       const POINT& pt, int32_t lFlags, FnPen&& fnPen, COutlineMaker* pOutline)
+{
+    uint8_t byOrder[FRAMESORT_MAX_PARTS];
+    const int n = g_ResLoader.GetFrameSort(byOrder, frame.lLookType, 0, frame.lFrame, frame.lAction, frame.lDir);
+    // Read once: a part's load may set the record's frame count, never its frame.
+    const int32_t lFrame = frame.lFrame;
+    for (int k = 0; k < n; ++k) {
+        const int32_t lPart = byOrder[k];
+        if (lPart >= VIEW_PARTS)
+            continue;
+        CAniGroup* pGroup = body.LoadPart(lPart);
+        const int32_t lGroup = pGroup ? body.GetFrameGroup(lPart) : -1;
+        if (lGroup == -1)
+            continue;
+        int32_t ox = 0, oy = 0;
+        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
+        const int32_t dx = ox - ptAnchor.x;
+        const int32_t dy = oy - ptAnchor.y;
+        const SPartPen pen = fnPen(lPart);
+        pGroup->Draw(pCanvas, pt.x + dx, pt.y + dy, lGroup, lFrame, lFlags, pen.byAlpha, pen.pPalette, pen.pEmitter);
+        if (pOutline)
+            pOutline->AddFrame(pGroup, lGroup, lFrame, dx, dy);
+    }
+}

@@ -3,26 +3,10 @@
 #include <cstring>
 
 #include "common/EngineGlobals.h"
-#include "display/AniGroup.h"
-#include "display/AttachObj.h"
-#include "display/BasicMgr.h"
-#include "display/FrameSort.h"
-#include "display/Magic.h"
 #include "display/ResLoader.h"
-#include "engine/Canvas.h"
 #include "engine/Log.h"
 
-namespace {
-
-constexpr int32_t SHADOW_FLYING = 4;
-constexpr int32_t SHADOW_POSTURE = 3;
-
-}  // namespace
-
-CMonsterView::CMonsterView()
-{
-    SetView(this);
-}
+CMonsterView::CMonsterView() = default;
 
 CMonsterView::~CMonsterView()
 {
@@ -62,26 +46,8 @@ bool CMonsterView::OnCreateItem(const void* pData, int32_t lLen)
 
 void CMonsterView::InitRes()
 {
-    const int32_t lType = m_Frame.lLookType;
-    int32_t lPeriods[VIEW_ACTIONS], lHits[VIEW_ACTIONS], lSoundFrames[VIEW_ACTIONS], lSounds[VIEW_ACTIONS];
-    for (int32_t a = 0; a < VIEW_ACTIONS; ++a) {
-        lPeriods[a] = g_ResLoader.GetTypeActionColumn(lType, a);
-        lHits[a] = g_ResLoader.GetTypeActionByteA(lType, a);
-        lSoundFrames[a] = g_ResLoader.GetTypeActionByteB(lType, a);
-        lSounds[a] = g_ResLoader.GetTypeActionValue(lType, a);
-    }
-    SetPeriods(lPeriods);
-    SetHitFrames(lHits);
-    SetSoundFrames(lSoundFrames);
-    SetSoundIDs(lSounds);
-    // After the tables: the walk's periods come from the move delay, not the table.
-    LoadLookTypeData();
-    StartIdle();
-    RestartAction();
-    if (m_lStopCount > 0) {
-        m_Frame.lAction = m_lStopAction;
-        m_Frame.lFrame = m_lStopFrame;
-    }
+    LoadActionTables();
+    RestartOnTables();
 }
 
 // --- Timers ---
@@ -120,75 +86,11 @@ void CMonsterView::StartAction(int32_t lAction, const SActParam* pParam)
     ChangeState(pState, pParam);
 }
 
-bool CMonsterView::IsInAction(int32_t lAction)
-{
-    return IsCurrent(GetState(lAction));
-}
-
-void CMonsterView::RestartAction()
-{
-    if (CActState* pState = GetCurrent()) {
-        pState->Stop();
-        pState->Start(nullptr);
-    }
-}
-
-int32_t CMonsterView::GetActionPeriod()
-{
-    const CActState* pState = GetCurrent();
-    return pState ? pState->GetCurPeriod() : CCreatureView::GetActionPeriod();
-}
-
-void CMonsterView::OnMoveDelayChanged(int32_t lDelay)
-{
-    SetWalkPeriod(lDelay);
-}
-
 // --- Drawing ---
 
-SViewFrame CMonsterView::ShownFrame()
+bool CMonsterView::ShowsIdleFor(const SViewFrame& frame)
 {
-    SViewFrame shown = PrepareShownFrame();
-    if (!g_ResLoader.IsTypeActionFlag(shown.lLookType, shown.lAction))
-        shown.lAction = GetIdleAction();
-    return shown;
-}
-
-void CMonsterView::DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, bool bAfterimage, uint8_t byAlpha)
-{
-    uint8_t byOrder[FRAMESORT_MAX_PARTS];
-    const int n = g_ResLoader.GetFrameSort(byOrder, m_Frame.lLookType, 0, m_Frame.lFrame, m_Frame.lAction,
-                                           m_Frame.lDir);
-    const int32_t lFrame = m_Frame.lFrame;
-    for (int k = 0; k < n; ++k) {
-        const int32_t lPart = byOrder[k];
-        if (lPart >= VIEW_PARTS)
-            continue;
-        CAniGroup* pGroup = LoadPart(lPart);
-        const int32_t lGroup = pGroup ? GetFrameGroup(lPart) : -1;
-        if (lGroup == -1)
-            continue;
-        int32_t ox = 0, oy = 0;
-        pGroup->GetFrameOffset(lGroup, lFrame, ox, oy);
-        const int32_t x = p.x - m_ptAnchor.x + ox;
-        const int32_t y = p.y - m_ptAnchor.y + oy;
-        if (bAfterimage)
-            pGroup->Draw(pCanvas, x, y, lGroup, lFrame, lFlags, byAlpha, m_Palette[lPart].GetPalette(m_lPalMode),
-                         nullptr);
-        else
-            pGroup->Draw(pCanvas, x, y, lGroup, lFrame, lFlags, GetPartAlpha(lPart), GetPartPalette(lPart),
-                         m_pPartEmitter[lPart]);
-    }
-}
-
-void CMonsterView::DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder)
-{
-    for (IAttachObj* pObj : m_AttachList) {
-        const int32_t nCopies = pObj->GetCopyCount();
-        for (int32_t i = 0; i < nCopies; ++i)
-            if (pObj->GetDrawOrder(i) == lOrder)
-                pObj->Draw(pCanvas, p, lFlags, i);
-    }
+    return !g_ResLoader.IsTypeActionFlag(frame.lLookType, frame.lAction);
 }
 
 void CMonsterView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
@@ -196,20 +98,12 @@ void CMonsterView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
     if (!pCanvas)
         return;
     POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y};
-    int32_t lShadow = g_ResLoader.GetTypeE(m_Frame.lLookType);
-    if (m_bFlying)
-        lShadow = SHADOW_FLYING;
-    else if (m_lItemProp[ViewProp::Posture] == 1)
-        lShadow = SHADOW_POSTURE;
-    if (lShadow >= 1 && lShadow < COMMON_MAGIC_SLOTS && g_pCommonMagic[lShadow] && m_Frame.lAction != ACT_DIE)
-        g_pCommonMagic[lShadow]->Draw(pCanvas, p, lFlags);
+    if (m_Frame.lAction != ACT_DIE)
+        DrawGroundShadow(pCanvas, p, lFlags);
     p.y -= m_lItemProp[ViewProp::Height];
 
     DrawAttached(pCanvas, p, lFlags, 0);
-    const SViewFrame saved = m_Frame;
-    m_Frame = ShownFrame();
-    DrawBody(pCanvas, p, lFlags, false, 0);
-    m_Frame = saved;
+    DrawShownBody(pCanvas, p, lFlags, nullptr);
     DrawAttached(pCanvas, p, lFlags, 1);
 }
 
@@ -217,21 +111,5 @@ void CMonsterView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
 {
     if (!pCanvas)
         return;
-    const POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y - m_lItemProp[ViewProp::Height]};
-    for (IAttachObj* pObj : m_AttachList)
-        if (pObj->GetDrawOrder(0) == 3)
-            pObj->Draw(pCanvas, p, DRAW_COLORKEY, 0);
-}
-
-void CMonsterView::DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                               uint8_t byAlpha)
-{
-    if (!pCanvas || m_byAlpha != 0)
-        return;
-    const SViewFrame saved = m_Frame;
-    m_Frame = frame;
-    if (!g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, m_Frame.lAction))
-        m_Frame.lAction = GetIdleAction();
-    DrawBody(pCanvas, POINT{pt.x, pt.y - m_lItemProp[ViewProp::Height]}, lFlags, true, byAlpha);
-    m_Frame = saved;
+    DrawAttachedOver(pCanvas, ptAnchor);
 }

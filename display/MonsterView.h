@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "display/CreatureView.h"
+#include "display/ActCreatureView.h"
 #include "display/MstState.h"
 
-class CMonsterView : public CCreatureView, public CMstStateMachine {
+class CMonsterView : public CActCreatureView<CMstStateMachine> {
 public:
     static constexpr int32_t CID = 4;
 
@@ -29,21 +29,10 @@ public:
 
     // --- Actions ---
     void StartAction(int32_t lAction, const SActParam* pParam) override;
-    bool IsInAction(int32_t lAction) override;
-    void RestartAction() override;
-    int32_t GetActionPeriod() override;
-    void OnMoveDelayChanged(int32_t lDelay) override;
-    void DrawFrameAt(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, const SViewFrame& frame,
-                     uint8_t byAlpha) override;
 
     int32_t GetLookID() const { return m_lLookID; }
 
-private:
-    // The frame to draw: the spin and freeze of the statuses, and an action the look type
-    // lacks shown as the idle one.
-    SViewFrame ShownFrame();
-    // The parts of the frame record in the look type's order at p. An afterimage draws them
-    // with its own alpha, the plain palette and no emitters.
-    void DrawBody(ICanvas* pCanvas, const POINT& p, int32_t lFlags, bool bAfterimage, uint8_t byAlpha);
-    void DrawAttached(ICanvas* pCanvas, const POINT& p, int32_t lFlags, int32_t lOrder);
+protected:
+    // Any action the look type lacks.
+    bool ShowsIdleFor(const SViewFrame& frame) override;
 };

@@ -193,11 +193,12 @@ void DrawTail(const KPen& pen, float swing, float len, float r, float z, const P
 
 // The heroes' build, drawn 1.75 times as large: some 120 pixels to the horn tips.
 constexpr float kDevilScale = 1.75f;
-const Build kDevilBuild{5, 31, 14, 13, 4.2f, 3.4f, 11, 50, 11, 10, 3.4f, 3.0f};
+const Build kDevilBuild{5.5f, 31, 14, 13, 5.0f, 4.0f, 11.5f, 50, 11, 10, 4.2f, 3.6f};
 
 Pose DevilPose(int nAction, int f)
 {
     Pose p = CommonPose(nAction, f);
+    if (nAction != 3) p.tool = 2.0f;  // the trident upright beside it, its butt on the ground
     switch (nAction) {
     case 8: {  // the trident raised high and driven down in front
         const float arm[6] = {0.9f, 2.5f, 3.0f, 1.7f, 0.7f, 0.8f}, elbow[6] = {0.4f, 0.3f, 0.2f, 0.05f, 0.1f, 0.4f};
@@ -249,14 +250,14 @@ void DrawDevil(Scene& s, int nDir, int nAction, int f)
     pen.Ball({0, 0, 31}, {7.5f, 5.6f, 6}, P(M_Leather, 0, -0.25f));
     pen.Ball({0, 0.3f, 35}, {7.6f, 5.4f, 1.6f}, P(M_Leather, 0, -0.1f));
     pen.Ball({0, 5.5f, 35}, {1.8f, 1.0f, 1.6f}, P(M_Gold));
-    pen.Ball({0, 0.5f, 41}, {8.4f, 5.6f, 7.5f}, hide);
-    pen.Ball({0, 1.5f, 46}, {10.5f, 6.2f, 6.5f}, hide);
+    pen.Ball({0, 0.5f, 41}, {8.8f, 6.0f, 7.5f}, hide);
+    pen.Ball({0, 1.5f, 46.5f}, {11.5f, 6.8f, 6.8f}, hide);
     for (float side : {-1.0f, 1.0f})
         pen.Ball({side * 4.0f, 4.8f, 46}, {3.8f, 2.0f, 3.2f}, P(M_Hide, 0, 0.04f));
     // Spikes along the spine and shoulders.
     for (int i = 0; i < 4; ++i)
         pen.Limb({0, -5.0f, 48.0f - i * 5}, {0, -8.0f, 49.5f - i * 5}, 1.1f - 0.15f * i, P(M_Bone, 0, -0.25f));
-    DrawBatWings(pen, q.wing, 30, 48, P(M_Hide, 0, -0.28f), P(M_Hide, 0, -0.12f));
+    DrawBatWings(pen, q.wing, 32, 49, P(M_Hide, 0, -0.4f), P(M_Hide, 0, -0.15f));
     DrawTail(pen, 0.4f * std::sin(f * kPi / 2 + nAction), 24, 1.4f, 30, dark, P(M_Dark, 0, 0.1f));
     pen.Limb({0, 0, 52}, {0, 0.8f, 56}, 3.4f, hide);
 
@@ -313,7 +314,7 @@ namespace {
 // ---- the imp
 
 // A hunched little thing: short legs, long arms, a big horned head and wings too small to fly on.
-const Build kImpBuild{3.2f, 13, 6.5f, 6.0f, 2.0f, 1.7f, 6.0f, 24, 6.5f, 6.0f, 1.6f, 1.4f};
+const Build kImpBuild{3.4f, 13, 6.5f, 6.0f, 2.7f, 2.3f, 6.2f, 24, 6.0f, 5.5f, 2.1f, 1.9f};
 
 Pose ImpPose(int nAction, int f)
 {
@@ -353,9 +354,9 @@ void DrawImp(Scene& s, int nDir, int nAction, int f)
     const Paint hide = P(M_Hide, 0, 0.02f), dark = P(M_Hide, 0, -0.12f);
     DrawLimbs(s, r, q, k, b, {dark, dark, P(M_Hide, 0, -0.2f), hide, hide, hide, {1.6f, 2.6f, 1.2f}});
     KPen pen{{s, r.body}, k};
-    pen.Ball({0, 0, 14.5f}, {4.4f, 3.6f, 3.6f}, P(M_Hide, 0, 0.08f));  // the pot belly
-    pen.Ball({0, -0.5f, 20}, {5.2f, 3.8f, 4.8f}, hide);
-    DrawBatWings(pen, q.wing, 14, 22, P(M_Hide, 0, -0.22f), dark);
+    pen.Ball({0, 0.8f, 15}, {5.2f, 4.6f, 4.4f}, P(M_Hide, 0, 0.08f));  // the pot belly
+    pen.Ball({0, -0.5f, 20.5f}, {6.0f, 4.4f, 5.2f}, hide);
+    DrawBatWings(pen, q.wing, 15, 23, P(M_Hide, 0, -0.35f), dark);
     DrawTail(pen, 0.5f * std::sin(f * kPi / 2 + 1), 10, 0.7f, 12, dark, P(M_Hide, 0, -0.25f));
 
     // The claws are its weapon: three hooked talons on each hand, longer as it rakes.
@@ -380,13 +381,13 @@ void DrawImp(Scene& s, int nDir, int nAction, int f)
     Pen headPen{s, r.body.Turned({1, 0, 0}, q.head, {0, 0, 26})};
     KPen head{headPen, k};
     const Paint face = P(M_Hide, 2, 0.06f);
-    head.Ball({0, 1.0f, 30}, {4.8f, 4.6f, 4.6f}, face);
-    head.Ball({0, 4.2f, 28.6f}, {2.6f, 1.6f, 1.5f}, face);
-    head.Ball({0, 5.0f, 27.6f}, {2.2f, 0.7f, 0.5f}, P(M_Dark, 2, 0.05f));  // the grin
+    head.Ball({0, 1.0f, 31}, {6.2f, 5.8f, 5.8f}, face);
+    head.Ball({0, 5.4f, 29.4f}, {3.4f, 2.2f, 2.0f}, face);
+    head.Ball({0, 6.4f, 28.2f}, {2.8f, 0.9f, 0.6f}, P(M_Dark, 2, 0.05f));  // the grin
     for (float side : {-1.0f, 1.0f}) {
-        head.Ball({side * 1.9f, 4.2f, 31}, 0.85f, q.bDead ? P(M_Dark, 2) : Glow(M_Spark, 2, 0.75f));
-        head.Limb({side * 4.0f, 0, 31}, {side * 7.5f, -1, 33.5f}, 1.0f, P(M_Hide, 2, -0.05f));
-        head.Limb({side * 2.2f, 0.5f, 34}, {side * 3.5f, 1.5f, 38}, 0.8f, P(M_Bone, 2, -0.15f));
+        head.Ball({side * 2.4f, 5.2f, 32.2f}, 1.1f, q.bDead ? P(M_Dark, 2) : Glow(M_Spark, 2, 0.75f));
+        head.Limb({side * 5.2f, 0, 32}, {side * 9.5f, -1.5f, 35}, 1.3f, P(M_Hide, 2, -0.05f));
+        head.Limb({side * 2.8f, 0.5f, 35.8f}, {side * 4.2f, 1.5f, 40.5f}, 1.0f, P(M_Bone, 2, -0.15f));
     }
 }
 

@@ -539,8 +539,12 @@ SwordPose SwordPoseOf(int nAction, int f)
 void DrawSword(Scene& s, int nDir, int nAction, int f)
 {
     const SwordPose q = SwordPoseOf(nAction, f);
-    // It leans a little the way it faces, so each facing stands apart from its opposite.
-    Xform x = FacingDir(nDir).Moved({q.shake, 0, -q.sink}).Turned({1, 0, 0}, -q.tilt, {0, 0, q.sink});
+    // It leans a little the way it faces, so each facing stands apart from its opposite, and its
+    // flat is turned a little off the facing, so no facing shows it edge on alone.
+    Xform x = FacingDir(nDir)
+                  .Moved({q.shake, 0, -q.sink})
+                  .Turned({1, 0, 0}, -q.tilt, {0, 0, q.sink})
+                  .Turned({0, 0, 1}, 0.55f, {0, 0, 0});
     Pen pen{s, x};
     const float bias = q.bDark ? -0.25f : 0.0f;
     // The blade, point down in the ground: broad at the guard, narrowing to the earth, with a

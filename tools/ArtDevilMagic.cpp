@@ -116,12 +116,15 @@ void DrawBossDust(Scene& s, int f)
     s.m_fDissolve = std::max(0.0f, (f - 3) / 7.0f);
     s.m_bNoRim = true;
     const float spread = 18 + f * 9.0f;
-    for (int i = 0; i < 18; ++i) {
-        float a = i * 2 * kPi / 18 + 0.3f * Hash01(i, 41);
-        float r = spread * (0.85f + 0.3f * Hash01(i, 42)), size = 7 + f * 1.5f + 3 * Hash01(i, 43);
-        const Paint dust = i % 3 == 0 ? P(M_Straw, 0, -0.3f - f * 0.03f) : P(M_Stone, 0, 0.1f - f * 0.03f);
-        pen.Ball({std::cos(a) * r * 1.3f, std::sin(a) * r, size * 0.7f + f * 0.8f}, {size * 1.2f, size, size * 0.85f}, dust);
+    for (int i = 0; i < 22; ++i) {
+        float a = i * 2 * kPi / 22 + 0.5f * Hash01(i, 41);
+        float r = spread * (0.55f + 0.6f * Hash01(i, 42)), size = 6 + f * 1.5f + 5 * Hash01(i, 43);
+        const Paint dust = i % 3 == 0 ? P(M_Straw, 0, -0.4f - f * 0.03f) : P(M_Stone, 0, -0.12f - f * 0.03f, Tex::Noise);
+        pen.Ball({std::cos(a) * r * 1.3f, std::sin(a) * r, size * 0.6f + f * (0.5f + 1.2f * Hash01(i, 46))},
+                 {size * 1.2f, size, size * 0.85f}, dust);
     }
+    if (f < 5)  // the cloud thrown up at the middle
+        pen.Ball({0, 0, 10 + f * 3.0f}, {16 + f * 4.0f, 12 + f * 3.0f, 10 + f * 2.0f}, P(M_Straw, 0, -0.45f, Tex::Noise));
     for (int i = 0; i < 8 && f < 7; ++i) {
         float a = i * 2 * kPi / 8 + 0.8f, r = spread * 1.35f, h = 4 + 22 * std::sin(kPi * f / 7) * (0.6f + 0.4f * Hash01(i, 44));
         pen.Ball({std::cos(a) * r * 1.3f, std::sin(a) * r, h}, 2.0f + Hash01(i, 45), P(M_Stone, 0, -0.15f, Tex::Noise));
@@ -142,10 +145,10 @@ void DrawClonePuff(Scene& s, int f)
     for (int i = 0; i < 9; ++i) {
         float a = i * 2 * kPi / 9 + 0.4f, up = 6 + f * 4.0f + Hash01(i, 16) * 14;
         V3 c{std::cos(a) * grow, std::sin(a) * grow * 0.8f, up};
-        const Paint smoke = i % 3 == 1 ? P(M_Hide, 0, -0.3f - f * 0.02f) : P(M_Smoke, 0, -0.42f - f * 0.02f);
+        const Paint smoke = i % 3 == 1 ? P(M_Hide, 0, -0.35f - f * 0.02f) : P(M_Smoke, 0, -0.55f - f * 0.02f);
         pen.Ball(c, grow * (0.5f + 0.2f * Hash01(i, 18)), smoke);
     }
-    pen.Ball({0, 0, 14 + f * 5.0f}, grow * 0.8f, P(M_Smoke, 0, -0.5f));
+    pen.Ball({0, 0, 14 + f * 5.0f}, grow * 0.8f, P(M_Smoke, 0, -0.62f));
     for (int i = 0; i < 5 && f < 4; ++i) {  // sparks of the magic that made it
         float a = i * 2 * kPi / 5 + f, r = grow * 1.3f;
         s.Put(s.AnchorX() + static_cast<int>(std::cos(a) * r), s.AnchorY() - 20 + static_cast<int>(std::sin(a) * r * 0.6f) - 4 * f,

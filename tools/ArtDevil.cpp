@@ -500,6 +500,9 @@ namespace {
 
 // ---- the sword in the ground
 
+// The blade broadens from its point in the ground up to the guard.
+float BladeHalfWidth(float z) { return 4.2f + 0.09f * z; }
+
 struct SwordPose {
     float tilt = 0.12f, sink = 0, shake = 0, glint = -1, flare = 0, crack = 0;
     bool bDark = false;
@@ -551,16 +554,17 @@ void DrawSword(Scene& s, int nDir, int nAction, int f)
     // dark fuller down its middle.
     const Paint steel = P(M_Metal, 0, 0.05f + bias), fuller = P(M_Metal, 0, -0.2f + bias);
     for (int i = 0; i < 8; ++i) {
-        float z0 = i * 9.0f, half = 3.2f + 0.55f * i;
+        float z0 = i * 9.0f, half = BladeHalfWidth(z0);
         pen.Box({0, 0, z0 + 4.5f}, {half, 1.3f, 4.6f}, steel);
-        if (i > 0) pen.Box({0, 0, z0 + 4.5f}, {0.7f, 1.45f, 4.6f}, fuller);
+        if (i > 0) pen.Box({0, 0, z0 + 4.5f}, {1.0f, 1.45f, 4.6f}, fuller);
     }
     // Runes on its front face that glow, and flare as it strikes.
     for (int i = 0; i < 4; ++i) {
         float z = 16 + i * 12.0f;
         Paint rune = q.bDark ? P(M_Dark, 0) : Glow(M_Water, 0, 0.45f + 0.5f * q.flare + 0.05f * ((i + f) % 2));
-        pen.Box({2.6f + 0.3f * i, 1.4f, z}, {0.6f, 0.25f, 2.2f}, rune);
-        pen.Box({2.6f + 0.3f * i, 1.4f, z + 2.2f}, {1.4f, 0.25f, 0.5f}, rune);
+        const float rx = BladeHalfWidth(z) * 0.55f;
+        pen.Box({rx, 1.4f, z}, {0.6f, 0.25f, 2.2f}, rune);
+        pen.Box({rx, 1.4f, z + 2.2f}, {1.4f, 0.25f, 0.5f}, rune);
     }
     if (q.crack > 0)  // a crack running across the blade
         for (int i = 0; i < 5; ++i) {
@@ -577,8 +581,8 @@ void DrawSword(Scene& s, int nDir, int nAction, int f)
     }
     // The guard and the grip (the weapon part), the pommel and its jewel (the head).
     const Paint gold = P(M_Gold, 1, bias), grip = P(M_Leather, 1, -0.05f + bias);
-    pen.Limb({-15, 0, 73}, {15, 0, 73}, 2.2f, gold);
-    for (float side : {-1.0f, 1.0f}) pen.Ball({side * 15.5f, 0, 74.5f}, 2.6f, gold);
+    pen.Limb({-18, 0, 73}, {18, 0, 73}, 2.4f, gold);
+    for (float side : {-1.0f, 1.0f}) pen.Ball({side * 18.5f, 0, 74.5f}, 2.8f, gold);
     pen.Ball({0, 1.8f, 73}, 1.6f, q.bDark ? P(M_Dark, 1) : Glow(M_Eye, 1, 0.7f + 0.3f * q.flare));  // a red stone in the guard
     pen.Limb({0, 0, 75}, {0, 0, 90}, 2.0f, grip);
     for (int i = 0; i < 4; ++i) pen.Limb({-2.1f, 0, 77.5f + i * 3.5f}, {2.1f, 0, 78.5f + i * 3.5f}, 0.5f, P(M_Leather, 1, -0.2f + bias));
@@ -592,7 +596,7 @@ void DrawSword(Scene& s, int nDir, int nAction, int f)
         *py = s.AnchorY() + static_cast<int>(std::lround(w.y * 0.5f - w.z * 0.8660254f));
     };
     if (q.glint >= 0) {
-        float z = 6 + 62 * q.glint, half = 3.2f + 0.55f * (z / 9.0f);
+        float z = 6 + 62 * q.glint, half = BladeHalfWidth(z);
         int gx = 0, gy = 0;
         screen({-half, 1.3f, z}, &gx, &gy);
         for (int d = -5; d <= 5; ++d) {
@@ -608,7 +612,7 @@ void DrawSword(Scene& s, int nDir, int nAction, int f)
     if (q.flare > 0.3f) {
         for (int i = 0; i < 40; ++i) {
             float z = 4 + 66 * Hash01(i, f, 31), side = Hash01(i, f, 32) < 0.5f ? -1.0f : 1.0f;
-            float half = 3.2f + 0.55f * (z / 9.0f) + 1.5f + 5 * q.flare * Hash01(i, f, 33);
+            float half = BladeHalfWidth(z) + 1.5f + 5 * q.flare * Hash01(i, f, 33);
             int px = 0, py = 0;
             screen({side * half, 0, z}, &px, &py);
             if (Bayer(px, py) < q.flare) s.Put(px, py, M_Water, 5 + static_cast<int>(2 * q.flare), 0);

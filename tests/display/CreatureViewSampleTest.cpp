@@ -265,6 +265,39 @@ TEST_F(CreatureViewSampleTest, ShiftedLooksShowTheirFigureInAnotherColour)
     }
 }
 
+// The sword in the ground never walks: its look type has no walk, and a view told to walk it
+// keeps showing its idle (as the tower does), in every direction.
+TEST_F(CreatureViewSampleTest, TheSwordInTheGroundHasNoWalkAndShowsItsIdleWhenToldToWalk)
+{
+    const int32_t lLook = 1909;
+    int32_t lType = -1;
+    ASSERT_TRUE(g_ResLoader.GetLookType(lLook, &lType));
+    for (int32_t a = 0; a < VIEW_ACTIONS; ++a)
+        EXPECT_EQ(g_ResLoader.IsTypeActionFlag(lType, a), a == 0 || a == 2 || a == 3 || a == 8) << "action " << a;
+    auto* pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lLook, sizeof(lLook)));
+    ASSERT_NE(pView, nullptr);
+    pView->SetFlag(MAP_ITEM_FLAG_SHOW_HIDDEN);
+    auto drawn = [&](int32_t lAction, int32_t lDir) {
+        UseCanvas(160, 160);
+        pView->StartAction(lAction, nullptr);
+        pView->SetFacing(lDir);
+        pView->SetCurFrame(0);
+        pView->Draw(m_pCanvas, POINT{80, 140}, 0);
+        std::vector<uint16_t> px;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    for (int32_t d : {0, 3, 6}) {
+        SCOPED_TRACE(d);
+        const std::vector<uint16_t> idle = drawn(0, d);
+        EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [](uint16_t w) { return w != test::BACK; }));
+        EXPECT_EQ(drawn(4, d), idle);
+    }
+    pView->Release();
+}
+
 // Every look of the sample set by its own view, in each action its look type has, facing right
 // (2) and down (4), at the action's middle frame: one row a look, written as figures.bmp. Each
 // cell must show something, and the two facings of an action must differ.

@@ -25,4 +25,12 @@ void DrawWolf(Scene& s, int nDir, int nAction, int f);
 int GuardianFrameCount();
 void DrawGuardian(Scene& s, int nDir, int f);
 
+// The devil's host of ArtDevil.cpp: the boss (drawn large, on a canvas of its own), the imp it
+// sends, the spear-and-shield soldier and the great sword stuck in the ground, which only
+// glints, shudders, flares to strike and crumbles.
+void DrawDevil(Scene& s, int nDir, int nAction, int f);
+void DrawImp(Scene& s, int nDir, int nAction, int f);
+void DrawSoldier(Scene& s, int nDir, int nAction, int f);
+void DrawSword(Scene& s, int nDir, int nAction, int f);
+
 }  // namespace tools::art

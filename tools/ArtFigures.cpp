@@ -468,6 +468,10 @@ FigureCanvas CanvasOf(FigureKind kind)
     case FigureKind::Brute: return {172, 164, 86, 124};
     case FigureKind::Wolf: return {104, 80, 52, 56};
     case FigureKind::Guardian: return {340, 300, 170, 284};
+    case FigureKind::Devil: return {236, 216, 118, 160};
+    case FigureKind::Imp: return {84, 72, 42, 54};
+    case FigureKind::Soldier: return {140, 132, 70, 104};
+    case FigureKind::Sword: return {140, 156, 70, 130};
     default: return {132, 122, 66, 98};  // the heroes, lying at full length when they die
     }
 }
@@ -496,6 +500,14 @@ Scene RenderFigure(FigureKind kind, int nAction, int nDir, int nFrame, V3* pTip 
         DrawWolf(s, nDir & 7, nAction, f);
     } else if (kind == FigureKind::Guardian) {
         DrawGuardian(s, nDir & 7, f);
+    } else if (kind == FigureKind::Devil) {
+        DrawDevil(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Imp) {
+        DrawImp(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Soldier) {
+        DrawSoldier(s, nDir & 7, nAction, f);
+    } else if (kind == FigureKind::Sword) {
+        DrawSword(s, nDir & 7, nAction, f);
     } else {
         DrawTower(s, nDir & 7, nAction, f);
     }
@@ -513,9 +525,12 @@ bool IsHeroFigure(FigureKind kind)
 int FigureFrameCount(FigureKind kind, int nAction)
 {
     if (kind == FigureKind::Guardian) return nAction == static_cast<int>(ArtAction::Stand) ? GuardianFrameCount() : 0;
-    if (kind == FigureKind::Tower && nAction == static_cast<int>(ArtAction::Walk)) return 0;
-    // Casting and shooting are the heroes' own, but for the spitter's spit.
-    if (nAction == static_cast<int>(ArtAction::Cast) && !IsHeroFigure(kind) && kind != FigureKind::Spitter) return 0;
+    if ((kind == FigureKind::Tower || kind == FigureKind::Sword) && nAction == static_cast<int>(ArtAction::Walk)) return 0;
+    // Casting and shooting are the heroes' own, but for the spitter's spit and the devil's and
+    // the soldier's cast.
+    if (nAction == static_cast<int>(ArtAction::Cast) && !IsHeroFigure(kind) && kind != FigureKind::Spitter &&
+        kind != FigureKind::Devil && kind != FigureKind::Soldier)
+        return 0;
     if (nAction == static_cast<int>(ArtAction::Shoot) && !IsHeroFigure(kind)) return 0;
     // The idle variant is the beasts' and the brute's.
     if (nAction == static_cast<int>(ArtAction::IdleVariant) && kind != FigureKind::Monster &&

@@ -32,8 +32,14 @@ enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8,
 // the Spitter is the beast with a throat sac and a spit (action 9); the Flyer hovers on bat
 // wings; the slime comes large and small (the child it splits into); the Brute is a clubbing
 // giant on a larger canvas. The Wolf is the lean pack wolf; the Guardian is the winged beast of
-// the cut-scene, some 220 pixels tall, which has nothing but its flying idle.
-enum class FigureKind { Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute, Wolf, Guardian };
+// the cut-scene, some 220 pixels tall, which has nothing but its flying idle. The Devil is the
+// great horned boss with a trident, bat wings and a cast (action 9); the Imp its small clawed
+// minion; the Soldier carries spear and shield and casts too (a spear raised to call); the Sword
+// is a great blade stuck point-down in the ground, which never walks.
+enum class FigureKind {
+    Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute, Wolf, Guardian,
+    Devil, Imp, Soldier, Sword
+};
 bool IsHeroFigure(FigureKind kind);
 
 // Layered parts of a figure; each covers exactly the pixels of the whole figure that belong to it,
@@ -42,8 +48,9 @@ enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
 constexpr int kFigurePartCount = 3;
 
 // Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
-// and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4);
-// 0 when the figure has no such action (a tower does not walk).
+// and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4;
+// the devil's and the soldier's cast 6); 0 when the figure has no such action (a tower and the
+// sword do not walk).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
 std::vector<int> FigureActions(FigureKind kind);
@@ -87,19 +94,23 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame);
 //
 // Particles: the ember is a spark that cools from a white-hot point to a dull red mote; the
 // frost flake is a six-armed flake that turns. Both are small and placed by their centre.
+//
+// The devil's (ArtDevilMagic.h): a lightning bolt falling from the sky onto one tile, the heavy
+// dust and cracked ground of the boss's landing, and the puff of dark smoke a clone comes and
+// goes in. All stand on the ground.
 enum class MagicKind {
     Shadow, HitSpark, HealGlow, Fireball, DeathPuff, Bead, ArrowOrb, IceOrb, TrailSpark, Stars, Flame, Ring,
     EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
     SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
     DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose,
-    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake
+    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake, Lightning, BossDust, ClonePuff
 };
-constexpr int kMagicKindCount = 39;
+constexpr int kMagicKindCount = 42;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
 // flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
 // glint 12, trap appears and closings 6, trap glyphs 8; blade 6, burst 10, dust 8; ember and
-// frost flake 4
+// frost flake 4; lightning 7, the boss's dust 9, the clone's puff 8
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

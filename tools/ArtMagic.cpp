@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tools/ArtGen.h"
+#include "tools/ArtDevilMagic.h"
 #include "tools/ArtPickups.h"
 #include "tools/ArtSkillMagic.h"
 #include "tools/ArtScene.h"
@@ -280,7 +281,9 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::Flame: return 6;
     case MagicKind::Ember:
     case MagicKind::FrostFlake: return 4;
-    default: return IsSkillMagic(kind) ? SkillMagicFrameCount(kind) : PickupMagicFrameCount(kind);
+    default:
+        if (IsDevilMagic(kind)) return DevilMagicFrameCount(kind);
+        return IsSkillMagic(kind) ? SkillMagicFrameCount(kind) : PickupMagicFrameCount(kind);
     }
 }
 
@@ -288,6 +291,7 @@ ArtFrame MakeMagic(MagicKind kind, int nFrame)
 {
     if (IsPickupMagic(kind)) return MakePickupMagic(kind, nFrame);
     if (IsSkillMagic(kind)) return MakeSkillMagic(kind, nFrame);
+    if (IsDevilMagic(kind)) return MakeDevilMagic(kind, nFrame);
     int n = MagicFrameCount(kind), f = ((nFrame % n) + n) % n;
     switch (kind) {
     case MagicKind::Shadow: {

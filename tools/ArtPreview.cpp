@@ -198,7 +198,8 @@ int main(int argc, char** argv)
     const FigureKind kinds[] = {FigureKind::Hero,  FigureKind::Monster,    FigureKind::Spitter,
                                 FigureKind::Flyer, FigureKind::Slime,      FigureKind::SmallSlime,
                                 FigureKind::Brute, FigureKind::Wolf,       FigureKind::Guardian,
-                                FigureKind::Tower};
+                                FigureKind::Devil, FigureKind::Imp,        FigureKind::Soldier,
+                                FigureKind::Sword, FigureKind::Tower};
 
     // One row per figure action: the 8 directions at the key frame, then every frame facing
     // down-right (on a line of their own when the figure is too wide for both).

@@ -175,7 +175,11 @@ FigureKind FigureOf(const Entry& e)
                               {"smallslime", FigureKind::SmallSlime},
                               {"brute", FigureKind::Brute},
                               {"wolf", FigureKind::Wolf},
-                              {"guardian", FigureKind::Guardian}});
+                              {"guardian", FigureKind::Guardian},
+                              {"devil", FigureKind::Devil},
+                              {"imp", FigureKind::Imp},
+                              {"soldier", FigureKind::Soldier},
+                              {"sword", FigureKind::Sword}});
 }
 
 // Byte writers, little-endian.
@@ -393,7 +397,9 @@ private:
                                  {"firefield", MagicKind::FireField}, {"firedown", MagicKind::FireClose},
                                  {"bladesweep", MagicKind::BladeSweep}, {"beastburst", MagicKind::BeastBurst},
                                  {"dust", MagicKind::LandingDust},
-                                 {"ember", MagicKind::Ember}, {"flake", MagicKind::FrostFlake}});
+                                 {"ember", MagicKind::Ember}, {"flake", MagicKind::FrostFlake},
+                                 {"lightning", MagicKind::Lightning}, {"bossdust", MagicKind::BossDust},
+                                 {"clonepuff", MagicKind::ClonePuff}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record
@@ -467,6 +473,8 @@ private:
                 res.Ints("LoopIndex", {loop[0], loop[1]});
             }
             if (long s = e->IntIn("sound", 0, 0, kMaxResId - 1)) res.Int("SoundID", s);
+            // The row of Shake.res the screen shakes by when the magic plays.
+            if (long s = e->IntIn("shake", 0, 0, 100)) res.Int("ShakeID", s);
             // What a creature carries: 0 loops until the carrier ends it; the height lifts the
             // magic onto the creature's head or middle; pal shifts its colours (hue, saturation,
             // lightness).

@@ -214,6 +214,90 @@ TEST_F(CreatureViewSampleTest, TheGuardianBeastFliesInEightDirectionsAndTowersOv
     pView->Release();
 }
 
+// A shifted look is its figure in another colour: drawn alike, it covers the same pixels in other
+// colours. The boss's clone is the boss gone pale and blue, a ghost of it.
+TEST_F(CreatureViewSampleTest, ShiftedLooksShowTheirFigureInAnotherColour)
+{
+    constexpr uint16_t EMPTY = 0x4208;
+    struct Drawn {
+        std::vector<bool> mask;
+        long r = 0, g = 0, b = 0, n = 0;
+    };
+    auto draw = [&](int32_t lLook) {
+        Drawn out;
+        auto* pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lLook, sizeof(lLook)));
+        EXPECT_NE(pView, nullptr) << lLook;
+        if (!pView)
+            return out;
+        pView->SetFlag(MAP_ITEM_FLAG_SHOW_HIDDEN);
+        UseCanvas(260, 240, EMPTY);
+        pView->StartAction(0, nullptr);
+        pView->SetFacing(3);
+        pView->SetCurFrame(0);
+        pView->Draw(m_pCanvas, POINT{130, 200}, 0);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 260; ++x) {
+                const uint16_t w = Pixel(x, y);
+                out.mask.push_back(w != EMPTY);
+                if (w == EMPTY)
+                    continue;
+                out.r += (w >> 11) * 255 / 31, out.g += ((w >> 5) & 63) * 255 / 63, out.b += (w & 31) * 255 / 31;
+                ++out.n;
+            }
+        pView->Release();
+        return out;
+    };
+    struct Case {
+        int32_t lLook, lShifted;
+    };
+    for (const Case& c : {Case{1901, 1902}, Case{1903, 1910}, Case{1903, 1913}, Case{1904, 1905}, Case{1904, 1908},
+                          Case{1904, 1916}, Case{1984, 1912}}) {
+        SCOPED_TRACE(std::to_string(c.lLook) + " and " + std::to_string(c.lShifted));
+        const Drawn base = draw(c.lLook), shifted = draw(c.lShifted);
+        ASSERT_GT(base.n, 200);
+        EXPECT_EQ(base.mask, shifted.mask) << "the same figure";
+        EXPECT_TRUE(base.r != shifted.r || base.g != shifted.g || base.b != shifted.b) << "in another colour";
+        if (c.lShifted == 1902) {
+            EXPECT_GT(shifted.r + shifted.g + shifted.b, (base.r + base.g + base.b) * 3 / 2) << "pale";
+            EXPECT_GT(shifted.b, shifted.r) << "blue";
+            EXPECT_GT(base.r, base.b) << "the boss itself is red";
+        }
+    }
+}
+
+// The sword in the ground never walks: its look type has no walk, and a view told to walk it
+// keeps showing its idle (as the tower does), in every direction.
+TEST_F(CreatureViewSampleTest, TheSwordInTheGroundHasNoWalkAndShowsItsIdleWhenToldToWalk)
+{
+    const int32_t lLook = 1909;
+    int32_t lType = -1;
+    ASSERT_TRUE(g_ResLoader.GetLookType(lLook, &lType));
+    for (int32_t a = 0; a < VIEW_ACTIONS; ++a)
+        EXPECT_EQ(g_ResLoader.IsTypeActionFlag(lType, a), a == 0 || a == 2 || a == 3 || a == 8) << "action " << a;
+    auto* pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lLook, sizeof(lLook)));
+    ASSERT_NE(pView, nullptr);
+    pView->SetFlag(MAP_ITEM_FLAG_SHOW_HIDDEN);
+    auto drawn = [&](int32_t lAction, int32_t lDir) {
+        UseCanvas(160, 160);
+        pView->StartAction(lAction, nullptr);
+        pView->SetFacing(lDir);
+        pView->SetCurFrame(0);
+        pView->Draw(m_pCanvas, POINT{80, 140}, 0);
+        std::vector<uint16_t> px;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                px.push_back(Pixel(x, y));
+        return px;
+    };
+    for (int32_t d : {0, 3, 6}) {
+        SCOPED_TRACE(d);
+        const std::vector<uint16_t> idle = drawn(0, d);
+        EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [](uint16_t w) { return w != test::BACK; }));
+        EXPECT_EQ(drawn(4, d), idle);
+    }
+    pView->Release();
+}
+
 // Every look of the sample set by its own view, in each action its look type has, facing right
 // (2) and down (4), at the action's middle frame: one row a look, written as figures.bmp. Each
 // cell must show something, and the two facings of an action must differ.
@@ -229,6 +313,11 @@ TEST_F(CreatureViewSampleTest, EveryLookShowsItsActionsFacingRightAndDown)
         {1985, CID_MONSTER_VIEW}, {1986, CID_MONSTER_VIEW}, {1987, CID_MONSTER_VIEW}, {1989, CID_MONSTER_VIEW},
         {1990, CID_MONSTER_VIEW}, {1991, CID_MONSTER_VIEW}, {1992, CID_MONSTER_VIEW}, {1993, CID_MONSTER_VIEW},
         {1994, CID_MONSTER_VIEW}, {10665, CID_MONSTER_VIEW}, {1999, CID_MONSTER_VIEW},
+        // The devil's host.
+        {1901, CID_MONSTER_VIEW}, {1902, CID_MONSTER_VIEW}, {1903, CID_MONSTER_VIEW}, {1904, CID_MONSTER_VIEW},
+        {1905, CID_MONSTER_VIEW}, {1906, CID_MONSTER_VIEW}, {1907, CID_MONSTER_VIEW}, {1908, CID_MONSTER_VIEW},
+        {1909, CID_MONSTER_VIEW}, {1910, CID_MONSTER_VIEW}, {1911, CID_MONSTER_VIEW}, {1912, CID_MONSTER_VIEW},
+        {1913, CID_MONSTER_VIEW}, {1914, CID_MONSTER_VIEW}, {1915, CID_MONSTER_VIEW}, {1916, CID_MONSTER_VIEW},
     };
     constexpr uint16_t EMPTY = 0x4208;
     struct Row {

@@ -15,7 +15,8 @@ namespace {
 const FigureKind kKinds[] = {FigureKind::Hero,    FigureKind::Monster, FigureKind::Tower, FigureKind::Archer,
                              FigureKind::Mage,    FigureKind::Priest,  FigureKind::Spitter, FigureKind::Flyer,
                              FigureKind::Slime,   FigureKind::SmallSlime, FigureKind::Brute, FigureKind::Wolf,
-                             FigureKind::Guardian};
+                             FigureKind::Guardian, FigureKind::Devil, FigureKind::Imp,   FigureKind::Soldier,
+                             FigureKind::Sword};
 
 // The attack when the figure has one, else its idle (the guardian only flies).
 int ShownAction(FigureKind k) { return FigureFrameCount(k, 8) > 0 ? 8 : 0; }
@@ -83,10 +84,16 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         // The wolf has what a monster view plays; the guardian only its wing beat.
         {FigureKind::Wolf, 8, 6}, {FigureKind::Wolf, 2, 3}, {FigureKind::Wolf, 9, 0}, {FigureKind::Wolf, 18, 0},
         {FigureKind::Guardian, 0, 4}, {FigureKind::Guardian, 4, 0}, {FigureKind::Guardian, 8, 0},
+        // The devil and the soldier cast, the imp does not; the sword never walks.
+        {FigureKind::Devil, 9, 6}, {FigureKind::Devil, 4, 8}, {FigureKind::Devil, 18, 0}, {FigureKind::Devil, 10, 0},
+        {FigureKind::Soldier, 9, 6}, {FigureKind::Soldier, 8, 6}, {FigureKind::Imp, 9, 0}, {FigureKind::Imp, 4, 8},
+        {FigureKind::Sword, 0, 4}, {FigureKind::Sword, 2, 3}, {FigureKind::Sword, 3, 6}, {FigureKind::Sword, 8, 6},
+        {FigureKind::Sword, 4, 0}, {FigureKind::Sword, 9, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;
     EXPECT_TRUE(MakeFigureFrame(FigureKind::Tower, 4, 0, 0).indices.empty());
+    EXPECT_TRUE(MakeFigureFrame(FigureKind::Sword, 4, 0, 0).indices.empty());
 }
 
 TEST(ArtGen, SameCallGivesSameBytes)
@@ -191,6 +198,31 @@ TEST(ArtGen, SilhouettesTellHeroFromBeast)
             EXPECT_LT(b.y1, up.nAnchorY - 20) << "dir " << d << ": seen from the side, its paws hang clear";
         }
     }
+}
+
+// The devil's host at its sizes, which its views' heights and hit boxes come from: the boss
+// towers over a hero, the imp stands well under one, the soldier is a man's height; the sword
+// stands on its point, nothing of it below the ground it is stuck in.
+TEST(ArtGen, TheDevilsHostStandsAtItsSizes)
+{
+    const int hero = Opaque(MakeFigureFrame(FigureKind::Hero, 0, 4, 0)).Height();
+    struct Case {
+        FigureKind kind;
+        int nMinPct, nMaxPct;  // of the hero's standing height
+    } cases[] = {
+        {FigureKind::Devil, 150, 230}, {FigureKind::Imp, 40, 75}, {FigureKind::Soldier, 90, 125}, {FigureKind::Sword, 115, 170},
+    };
+    for (const Case& c : cases)
+        for (int d : {0, 2, 4}) {
+            const int h = Opaque(MakeFigureFrame(c.kind, 0, d, 0)).Height();
+            EXPECT_GE(h * 100, hero * c.nMinPct) << static_cast<int>(c.kind) << " dir " << d;
+            EXPECT_LE(h * 100, hero * c.nMaxPct) << static_cast<int>(c.kind) << " dir " << d;
+        }
+    for (int a : FigureActions(FigureKind::Sword))
+        for (int d = 0; d < kArtDirections; ++d) {
+            const ArtFrame f = MakeFigureFrame(FigureKind::Sword, a, d, 2);
+            EXPECT_LE(Opaque(f).y1, f.nAnchorY + 8) << "action " << a << " dir " << d;
+        }
 }
 
 TEST(ArtGen, LifeBarsHaveTheAskedSizeAndWriteAsTopDownTga)
@@ -372,4 +404,28 @@ TEST(ArtGen, MapSkillMagicsShowTheirColoursAndMove)
     EXPECT_GT(Opaque(MakeMagic(MagicKind::LandingDust, 5)).Width(), Opaque(MakeMagic(MagicKind::LandingDust, 0)).Width());
     EXPECT_LT(ColourOf(MakeMagic(MagicKind::LandingDust, 7)).n, ColourOf(MakeMagic(MagicKind::LandingDust, 4)).n)
         << "it thins away";
+}
+
+// The devil's magics read at a glance: the bolt is blue-white light from far overhead down to its
+// tile and flickers; the boss's dust spreads wider than a charge's and thins away; the clone's
+// puff is darker than the death puff and thins away too.
+TEST(ArtGen, DevilMagicsShowTheirColoursAndMove)
+{
+    ASSERT_EQ(MagicFrameCount(MagicKind::Lightning), 7);
+    for (int f : {1, 2, 4}) {
+        const ArtFrame bolt = MakeMagic(MagicKind::Lightning, f);
+        const Box b = Opaque(bolt);
+        EXPECT_GT(bolt.nAnchorY - b.y0, 200) << "frame " << f << " falls from high";
+        EXPECT_GE(b.y1, bolt.nAnchorY) << "frame " << f << " reaches its tile";
+        const Rgb c = ColourOf(bolt);
+        EXPECT_GT(c.b, c.r) << "frame " << f;
+    }
+    EXPECT_NE(MakeMagic(MagicKind::Lightning, 2).indices, MakeMagic(MagicKind::Lightning, 3).indices);
+    ASSERT_EQ(MagicFrameCount(MagicKind::BossDust), 9);
+    EXPECT_GT(Opaque(MakeMagic(MagicKind::BossDust, 5)).Width(), Opaque(MakeMagic(MagicKind::LandingDust, 5)).Width() * 3 / 2);
+    EXPECT_LT(ColourOf(MakeMagic(MagicKind::BossDust, 8)).n, ColourOf(MakeMagic(MagicKind::BossDust, 4)).n);
+    ASSERT_EQ(MagicFrameCount(MagicKind::ClonePuff), 8);
+    auto brightness = [](const Rgb& c) { return (c.r + c.g + c.b) / static_cast<long>(std::max<size_t>(1, c.n)); };
+    EXPECT_LT(brightness(ColourOf(MakeMagic(MagicKind::ClonePuff, 2))), brightness(ColourOf(MakeMagic(MagicKind::DeathPuff, 2))) * 2 / 3);
+    EXPECT_LT(ColourOf(MakeMagic(MagicKind::ClonePuff, 7)).n, ColourOf(MakeMagic(MagicKind::ClonePuff, 2)).n);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -347,13 +348,11 @@ TEST_F(MakeDataTest, TintsAreBakedIntoPalettesAndShiftLooksNameTheRecordsAsked)
     EXPECT_GT(nTinted, 0);
 
     // Every shift number a look gives a part is that part's record of the description, counting
-    // the shifts it takes from another part first.
-    auto shiftsOf = [&](int nPart) {
+    // the shifts it takes from another part first (and that part's from the one it names).
+    std::function<std::vector<std::vector<long>>(int)> shiftsOf = [&](int nPart) {
         std::vector<std::vector<long>> list;
         if (std::string from = KeyOf(parts[nPart], "shifts"); !from.empty())
-            for (const auto& [key, value] : parts[std::stoi(from)])
-                if (key == "shift")
-                    list.push_back(Numbers(value));
+            list = shiftsOf(std::stoi(from));
         for (const auto& [key, value] : parts[nPart])
             if (key == "shift")
                 list.push_back(Numbers(value));
@@ -533,6 +532,27 @@ TEST_F(MakeDataTest, PickupAndTrapMagicsHaveTheirFramesAndLoops)
     }
 }
 
+// The devil's magics by id: their frames, and the shake rows the bolt and the landing name.
+TEST_F(MakeDataTest, DevilMagicsHaveTheirFramesAndShakeRows)
+{
+    struct Case {
+        int nId, nFrames, nShake;
+    };
+    IResScript* pMagic = Script("magic.res");
+    ASSERT_NE(pMagic, nullptr);
+    for (const Case& c : {Case{95503, 7, 2}, Case{95504, 9, 3}, Case{95505, 8, 0}}) {
+        SCOPED_TRACE(c.nId);
+        IResNode* pNode = pMagic->GetNode(c.nId);
+        ASSERT_NE(pNode, nullptr);
+        int32_t lShake = -1;
+        pNode->GetInt("ShakeID", &lShake, 0);
+        EXPECT_EQ(lShake, c.nShake);
+        CAni ani;
+        ASSERT_TRUE(ani.Load(Pack("VMagic"), (std::to_string(c.nId) + ".mfp").c_str(), c.nId + RESKEY_MAGIC, 1));
+        EXPECT_EQ(ani.GetFrameCount(), c.nFrames);
+    }
+}
+
 TEST_F(MakeDataTest, HeroFramesDecodeThroughTheEngine)
 {
     Platform::SetHeadless(true);
@@ -596,6 +616,7 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
         {"lifebar 0\nmagic 95201 art=stars height=top\n", "d.txt:2"},
         {"lifebar 0\nmagic 95201 art=ring looptime=-1\n", "d.txt:2"},
         {"lifebar 0\nmagic 95201 art=flame pal=0,100\n", "d.txt:2"},
+        {"lifebar 0\nmagic 95503 art=lightning shake=101\n", "d.txt:2"},  // Shake.res has rows 1..100
         {"lifebar 0\ngoodsicon 1001 type=0\n", "d.txt:2"},                           // a weapon needs its class
         {"lifebar 0\nstatic 6001 art=tree\ngoodsicon 5997 type=5\n", "d.txt:3"},  // its grades reach the tree
         {"lifebar 0\ngoodsicon 1001 type=1 class=1\ngoodsicon 1003 type=2 class=1\n", "d.txt:3"},

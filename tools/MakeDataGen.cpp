@@ -136,7 +136,11 @@ std::vector<Entry> ReadDescription(const std::string& strDir)
             e.strKind = tokens[0];
             if (tokens.size() < 2) e.Fail("an entry needs an id");
             std::vector<long> id = e.Ints(tokens[1]);
-            if (id.size() != 1 || id[0] < 0 || id[0] >= kMaxResId) e.Fail("id must be 0.." + std::to_string(kMaxResId - 1));
+            // A magic may also be a variant record: its id's high part (id / 100000) names the magic
+            // whose sprite it plays.
+            const long nIdLimit = e.strKind == "magic" ? long{kMaxResId} * kMaxResId : kMaxResId;
+            if (id.size() != 1 || id[0] < 0 || id[0] >= nIdLimit || id[0] > INT32_MAX)
+                e.Fail("id must be 0.." + std::to_string(kMaxResId - 1) + (e.strKind == "magic" ? " or a variant of one" : ""));
             e.nId = static_cast<int>(id[0]);
             for (size_t i = 2; i < tokens.size(); ++i) {
                 size_t eq = tokens[i].find('=');
@@ -449,7 +453,16 @@ private:
         CResTextWriter res;
         res.Comment("Magic effects by id; the sprite of each is VMagic\\<id>.mfp. Made by makedata.");
         for (const Entry* e : Of("magic")) {
-            MagicKind kind = MagicArtOf(*e);
+            // A variant plays its base's sprite: only its record is written, from the base's art.
+            const Entry* pArt = e;
+            if (e->nId >= kMaxResId) {
+                const int nBase = e->nId / kMaxResId;
+                const std::vector<const Entry*> magics = Of("magic");
+                auto it = std::find_if(magics.begin(), magics.end(), [nBase](const Entry* m) { return m->nId == nBase; });
+                if (it == magics.end()) e->Fail("a variant of magic " + std::to_string(nBase) + ", which is not given");
+                pArt = *it;
+            }
+            MagicKind kind = MagicArtOf(*pArt);
             int n = MagicFrameCount(kind);
             int first = 0, last = n - 1;
             if (e->Has("frame")) first = last = static_cast<int>(e->IntIn("frame", 0, 0, n - 1));
@@ -460,9 +473,9 @@ private:
                 ax = a.nAnchorX, ay = a.nAnchorY;
                 frames.push_back(Cut(a, OpaqueBox(a)));
             }
-            Write("VMagic/" + std::to_string(e->nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
+            if (pArt == e) Write("VMagic/" + std::to_string(e->nId) + ".mfp", WriteAniFile(frames, m_palette.colors, 256));
 
-            res.BeginNode(e->Need("art") + std::to_string(e->nId), static_cast<int32_t>(e->nId));
+            res.BeginNode(pArt->Need("art") + std::to_string(e->nId), static_cast<int32_t>(e->nId));
             res.Ints("Anchor", {ax, ay});
             std::vector<long> off = e->List("offset", 2, {0, 0});
             if (off[0] || off[1]) res.Ints("Offset", {off[0], off[1]});

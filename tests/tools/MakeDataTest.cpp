@@ -465,8 +465,10 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
     for (int i = 0; i < pRoot->GetChildCount(); ++i) {
         IResNode* pNode = pRoot->GetChild(i);
         int id = pNode->GetID();
+        // A variant record plays the sprite of the magic in its id's high part.
+        const int nSprite = id >= 100000 ? id / 100000 : id;
         CAni ani;
-        ASSERT_TRUE(ani.Load(Pack("VMagic"), (std::to_string(id) + ".mfp").c_str(), id + RESKEY_MAGIC, 1)) << id;
+        ASSERT_TRUE(ani.Load(Pack("VMagic"), (std::to_string(nSprite) + ".mfp").c_str(), nSprite + RESKEY_MAGIC, 1)) << id;
         int anchor[2] = {-1, -1};
         EXPECT_EQ(pNode->GetIntArray("Anchor", anchor, 2), 2) << id;
         if (id > 91000 && id <= 91004) {
@@ -553,6 +555,21 @@ TEST_F(MakeDataTest, DevilMagicsHaveTheirFramesAndShakeRows)
     }
 }
 
+// A variant record plays its base's sprite: the damaging element's view is the energy orb.
+TEST_F(MakeDataTest, AVariantMagicHasItsOwnRecordAndNoSpriteOfItsOwn)
+{
+    IResScript* pMagic = Script("magic.res");
+    ASSERT_NE(pMagic, nullptr);
+    IResNode* pNode = pMagic->GetNode(70000001);
+    ASSERT_NE(pNode, nullptr);
+    int32_t lDelay = 0;
+    pNode->GetInt("Delay", &lDelay, 0);
+    EXPECT_EQ(lDelay, 50);
+    CAni ani;
+    EXPECT_TRUE(ani.Load(Pack("VMagic"), "700.mfp", 700 + RESKEY_MAGIC, 1));
+    EXPECT_FALSE(Pack("VMagic")->Exists("70000001.mfp"));
+}
+
 TEST_F(MakeDataTest, HeroFramesDecodeThroughTheEngine)
 {
     Platform::SetHeadless(true);
@@ -617,6 +634,7 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
         {"lifebar 0\nmagic 95201 art=ring looptime=-1\n", "d.txt:2"},
         {"lifebar 0\nmagic 95201 art=flame pal=0,100\n", "d.txt:2"},
         {"lifebar 0\nmagic 95503 art=lightning shake=101\n", "d.txt:2"},  // Shake.res has rows 1..100
+        {"lifebar 0\nmagic 70000001 delay=50\n", "d.txt:2"},  // a variant of a magic not given
         {"lifebar 0\ngoodsicon 1001 type=0\n", "d.txt:2"},                           // a weapon needs its class
         {"lifebar 0\nstatic 6001 art=tree\ngoodsicon 5997 type=5\n", "d.txt:3"},  // its grades reach the tree
         {"lifebar 0\ngoodsicon 1001 type=1 class=1\ngoodsicon 1003 type=2 class=1\n", "d.txt:3"},

@@ -86,6 +86,17 @@ std::vector<ICreature*> CSkillObj::TargetsAt(const POINT& ptTile) const
     return m_pSkill->CollectTargets(m_AttackData.lCasterCamp, ptTile, &m_SkillSlot);
 }
 
+ICreature* CSkillObj::MakeAppearingMonster(int32_t lMonsterId, const POINT& ptTile)
+{
+    if (!g_pResCreateMgr)
+        return nullptr;
+    CMonsterCreateInfo info;
+    info.lMonsterId = lMonsterId;
+    info.ptTile = ptTile;
+    info.bAppear = 1;
+    return g_pResCreateMgr->CreateMonster(info);
+}
+
 void CSkillObj::DoAreaHit()
 {
     if (!m_pObjRes)

@@ -72,6 +72,8 @@ protected:
     // The object's one trap; later calls make none.
     void MakeTrap(int32_t lX, int32_t lY);
     void MakeTrapAtThing(IMapThing* pThing);
+    // A monster that fades in on the tile; null when it cannot be made.
+    static ICreature* MakeAppearingMonster(int32_t lMonsterId, const POINT& ptTile);
 
     const ST_SkillObjInfo* m_pObjRes = nullptr;  // the manager's
     const ST_SkillObjInfo* m_pParams = nullptr;  // set once registered

@@ -126,17 +126,6 @@ bool JumpOnMap(ICreature* pCrt, const POINT& ptTile, bool bKeepAI)
     return true;
 }
 
-ICreature* MakeMonster(int32_t lMonsterId, const POINT& ptTile)
-{
-    if (!g_pResCreateMgr)
-        return nullptr;
-    CMonsterCreateInfo info;
-    info.lMonsterId = lMonsterId;
-    info.ptTile = ptTile;
-    info.bAppear = 1;
-    return g_pResCreateMgr->CreateMonster(info);
-}
-
 }  // namespace
 
 // --- CSkillObjDevilLeiDian
@@ -375,7 +364,7 @@ bool CSkillObjDevilFengShen::Start(const SActAttackData* pAttack, const CSkillHi
     for (int32_t lLine = 0; lLine < LINES; ++lLine) {
         if (lLine == lBossLine)
             continue;
-        ICreature* pClone = MakeMonster(CLONE_MONSTER, ptFrom);
+        ICreature* pClone = MakeAppearingMonster(CLONE_MONSTER, ptFrom);
         if (!pClone)
             continue;
         const int32_t lClone = pClone->GetUID();
@@ -437,7 +426,7 @@ bool CSkillObjDevilGeneric::Start(const SActAttackData* pAttack, const CSkillHit
         ptTo.y = ptFrom.y + LINE_ROWS * Fun_RandomRange(-MINION_LINES, MINION_LINES);
         // Only the columns are held to the battle area; written so a bad area cannot trip it.
         ptTo.x = std::min<LONG>(std::max<LONG>(ptTo.x, rc.left), rc.right);
-        ICreature* pMinion = MakeMonster(MINION_MONSTER, ptFrom);
+        ICreature* pMinion = MakeAppearingMonster(MINION_MONSTER, ptFrom);
         if (!pMinion)
             continue;
         // Left in the air it would hang there: one that cannot land stays on the ground.

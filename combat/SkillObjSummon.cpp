@@ -41,18 +41,6 @@ bool WorldOnMap(const POINT& ptWorld)
     return g_pMapMgr && g_pMapMgr->IsValidTile(g_pMapMgr->WorldToTile(ptWorld));
 }
 
-// Faded in where it is made; null when it cannot be made.
-ICreature* MakeMonster(int32_t lMonsterId, const POINT& ptTile)
-{
-    if (!g_pResCreateMgr)
-        return nullptr;
-    CMonsterCreateInfo info;
-    info.lMonsterId = lMonsterId;
-    info.ptTile = ptTile;
-    info.bAppear = 1;
-    return g_pResCreateMgr->CreateMonster(info);
-}
-
 }  // namespace
 
 // --- Two waves ----------------------------------------------------------------------------
@@ -98,7 +86,7 @@ void CSkillObjZhaoHuanZH::Wave()
         if (lY < rc.top || lY > rc.bottom)
             continue;
         lX = std::clamp<int32_t>(lX, rc.left, std::max<int32_t>(rc.left, rc.right));
-        ICreature* pMonster = MakeMonster(WAVE_MONSTER_ID, m_ptCaster);
+        ICreature* pMonster = MakeAppearingMonster(WAVE_MONSTER_ID, m_ptCaster);
         if (!pMonster)
             continue;
         pMonster->SetCrtPropNum(CrtProp::NoReward, 1);
@@ -139,7 +127,7 @@ bool CSkillObjSummon::Start(const SActAttackData* pAttack, const CSkillHitRecord
         // Rows are left as they fall: one past the battle area still stands on the map.
         const POINT ptTile{lColumn, m_ptCaster.y + COLUMN_FIRST_ROW + COLUMN_ROW_STEP * k};
         if (OnMap(ptTile))
-            MakeMonster(TURN_MONSTER_ID[lTurn], ptTile);
+            MakeAppearingMonster(TURN_MONSTER_ID[lTurn], ptTile);
     }
     s_lSummonTurn = (lTurn + 1) % TURNS;
     return true;
@@ -165,7 +153,7 @@ bool CSkillObjZhaoHuanGS::Start(const SActAttackData* pAttack, const CSkillHitRe
     pCaster->GetLoc(ptTile);
     pCaster->GetRealWorld(ptWorld);
     // Without a monster the first tick finds none and ends the object.
-    if (ICreature* pMonster = MakeMonster(DROP_MONSTER_ID, ptTile)) {
+    if (ICreature* pMonster = MakeAppearingMonster(DROP_MONSTER_ID, ptTile)) {
         const POINT ptDrop{ptWorld.x + DROP_OFFSET.x, ptWorld.y + DROP_OFFSET.y};
         // Beside a caster at the map's edge it falls on the caster's own tile instead.
         if (WorldOnMap(ptDrop))

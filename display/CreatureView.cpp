@@ -486,6 +486,8 @@ bool CCreatureView::CreateAfterImage(uint8_t byAlpha, int32_t lFadeStep)
     }
     pImage->AddToMap(m_ptTile);
     pImage->AddToTimerAxis();
+    // It deletes itself when faded; one still fading goes with the map.
+    SetSelfOwned(pImage, true);
     return true;
 }
 

@@ -695,6 +695,20 @@ TEST_F(CreatureViewTest, AfterImagesGoOnTheMapAndLetGoOfAViewThatDiesFirst)
     Ticks(50);
 }
 
+TEST_F(CreatureViewTest, AnAfterimageStillFadingGoesWithTheMap)
+{
+    ASSERT_TRUE(LoadViewData());
+    TestView* pView = NewView();
+    EXPECT_EQ(Cmd(*pView, ViewCmd::AfterImage, 100, 10), 1);
+    ASSERT_NE(dynamic_cast<CStaticObjEx*>(m_Items.m_pLast), nullptr);
+    const int nRemoves = m_Items.m_nRemoves;
+    CMapItem::ReleaseSelfOwned();  // what the map's teardown does
+    EXPECT_EQ(m_Items.m_nRemoves, nRemoves + 1) << "the image left the map and was freed";
+    EXPECT_EQ(CMapItem::GetSelfOwnedCount(), 0u);
+    delete pView;
+    Ticks(50);  // no timer of the freed image fires
+}
+
 TEST_F(CreatureViewTest, AttackShowsItsBladeAtTheActionPeriodAndFiresOnlyForAThing)
 {
     ASSERT_TRUE(LoadViewData());

@@ -82,21 +82,6 @@ bool IsSender(IEvent* pEvent, int32_t lUID)
     return pThing && pEvent->GetSender() == static_cast<void*>(pThing);
 }
 
-// The sender of a making, while it is still filed. Another listener to the same making (a second
-// shield) may have taken and deleted it already, so the pointer is only compared, never followed,
-// until it is found among the things.
-IMapThing* FiledSender(IEvent* pEvent)
-{
-    void* pSender = pEvent->GetSender();
-    if (!pSender || !g_pEffectSceneHost)
-        return nullptr;
-    std::vector<IMapThing*> vecThings;
-    g_pEffectSceneHost->GetThings(vecThings);
-    auto it = std::find_if(vecThings.begin(), vecThings.end(),
-                           [pSender](IMapThing* p) { return static_cast<void*>(p) == pSender; });
-    return it != vecThings.end() ? *it : nullptr;
-}
-
 // A monster's skill list lives in its skill part, which is what the monster's own AddSkill and
 // RemoveSkill forward to.
 ISkillPartMonster* SkillsOf(ICreature* pMonster)
@@ -292,7 +277,8 @@ int CSkillObjDevilHuZhao::OnResponse(IEvent* pEvent)
         return 0;
     }
     if (nSub == ThingEvt::Created && m_lZoneUID != 0 && pEvent->GetType() == EventClass::Thing) {
-        IMapThing* pThing = FiledSender(pEvent);
+        // An earlier listener may have taken it: it is then still whole, but destroying.
+        auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
         if (pThing && pThing->GetKind() == ThingKind::MagicEle && !pThing->IsDestroying())
             Absorb(pThing);
     }

@@ -17,13 +17,31 @@ IMapThing::~IMapThing()
         g_pThingSceneHost->RemoveThing(this);
 }
 
+class IMapThing::CTelling {
+public:
+    explicit CTelling(IMapThing* pThing) : m_pThing(pThing) { ++m_pThing->m_nTelling; }
+    ~CTelling()
+    {
+        if (--m_pThing->m_nTelling == 0 && m_pThing->m_bDeletePending)
+            delete m_pThing;
+    }
+    CTelling(const CTelling&) = delete;
+    CTelling& operator=(const CTelling&) = delete;
+
+private:
+    IMapThing* m_pThing;
+};
+
 void IMapThing::Destroy(IMapThing* pThing)
 {
     if (!pThing || pThing->m_bDestroying)
         return;
     pThing->m_bDestroying = true;
     pThing->OnRelease();
-    delete pThing;
+    if (pThing->m_nTelling > 0)
+        pThing->m_bDeletePending = true;
+    else
+        delete pThing;
 }
 
 void IMapThing::OnRelease()
@@ -41,19 +59,24 @@ bool IMapThing::QueryEvent(int32_t lSub, const void* pData, int32_t lSize)
 {
     if (!g_pEventServer)
         return true;
+    CTelling telling(this);
     return g_pEventServer->QueryEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
 }
 
 void IMapThing::SendEvent(int32_t lSub, const void* pData, int32_t lSize)
 {
-    if (g_pEventServer)
-        g_pEventServer->SendEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    if (!g_pEventServer)
+        return;
+    CTelling telling(this);
+    g_pEventServer->SendEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
 }
 
 void IMapThing::PostEvent(int32_t lSub, const void* pData, int32_t lSize)
 {
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    if (!g_pEventServer)
+        return;
+    CTelling telling(this);
+    g_pEventServer->PostEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
 }
 
 void IMapThing::SetName(const char* szName)

@@ -72,7 +72,10 @@ public:
 
     // Every deletion comes here: the release chain runs on the whole object, so Released
     // carries the thing's own event class, then the thing is deleted. Null does nothing, and
-    // so does a second call while the first is still running (a Released listener).
+    // so does a second call while the first is still running (a Released listener). A thing
+    // destroyed while one of its own events is being told is deleted once that event is
+    // through, so the listeners after the one that destroyed it are told of a whole object,
+    // marked as destroying.
     static void Destroy(IMapThing* pThing);
 
     bool QueryEvent(int32_t lSub, const void* pData = nullptr, int32_t lSize = 0);
@@ -117,5 +120,10 @@ protected:
     CMapItem* m_pView = nullptr;
 
 private:
+    // Counts this thing's own events being told; deletion waits for the last.
+    class CTelling;
+
     bool m_bDestroying = false;
+    bool m_bDeletePending = false;
+    int32_t m_nTelling = 0;
 };

@@ -255,6 +255,27 @@ TEST_F(ThingLifeTest, DeletionsFromSweepsTimersAndListenersLeaveNothingDangling)
     m_Send.m_OnEvent = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
     IMapThing::Destroy(pD);
     EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 5u);
+
+    // A later listener to a making an earlier one destroyed is told of a whole thing, marked as
+    // destroying, and the thing is deleted once the making is told.
+    m_Send.m_OnEvent = nullptr;
+    m_Post.m_OnEvent = [](IEvent* pEvent) {
+        if (pEvent->GetSub() == ThingEvt::Created)
+            IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender()));
+    };
+    std::vector<Seen> later;
+    Recorder after{&later, "after"};
+    bool bWholeAndDestroying = false;
+    after.m_OnEvent = [&](IEvent* pEvent) {
+        auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
+        bWholeAndDestroying = pThing->IsDestroying() && pThing->GetKind() == ThingKind::Monster;
+        EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 5u) << "not deleted yet";
+    };
+    g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Created, &after, nullptr, 0);
+    EXPECT_EQ(New(ThingKind::Monster), nullptr);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_TRUE(bWholeAndDestroying);
+    EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 6u) << "deleted once the making was told";
 }
 
 TEST_F(ThingLifeTest, ThingsWithoutAViewAnswerWithTheUnsetPointAndDoNothing)

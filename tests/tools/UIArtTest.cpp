@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 25u);
+    ASSERT_EQ(lines.size(), 26u);
 
     // The edit's field: clear corners, its edges the same all along so they tile.
     const SDecoded field = Decode(*Find(lines, "Common\\Skin\\Edit.bmp"));

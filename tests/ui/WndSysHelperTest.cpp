@@ -417,6 +417,54 @@ protected:
         return CWndSysHelper::Init(nullptr, m_pCanvas, m_pAxis, g_pFileSystem[FS_UI], pScript->GetRoot(), &m_log,
                                    g_pCanvasMgr, nullptr);
     }
+    // The desktop of a sample script with the face that script's texts need, set up as the game
+    // does; null when the script does not load.
+    IResScript* StartFrom(const char* szScript, const char* szFace)
+    {
+        IResScript* pScript = Open(szScript);
+        m_pDesktop = pScript ? InitFrom(pScript) : nullptr;
+        if (!m_pDesktop)
+            return nullptr;
+        XFontCreate::Get()->SetFaceName(szFace);
+        m_pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        m_pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+        return pScript;
+    }
+    // A sample window as the window manager opens it: its direct children built, the gallery's
+    // rich text filled, every strip running, shown.
+    XControlBase* OpenWnd(IResScript* pScript, int nId)
+    {
+        IResNode* pNode = pScript->GetNode(nId);
+        XControlBase* pWnd = CWndSysHelper::CreateDialogByResObject(m_pDesktop, pNode, nId);
+        if (!pWnd)
+            return nullptr;
+        if (nId == GALLERY)
+            CWndMgr::FillGallery(pWnd, pNode);
+        for (XControlBase* pChild : pWnd->GetChildren())
+            pChild->StartAnimation(ANI_MS);
+        pWnd->Show(true);
+        return pWnd;
+    }
+    void StopDesktop()
+    {
+        CWndSysHelper::Shutdown();
+        m_pDesktop = nullptr;
+    }
+    static int Lightness(CColor16 clr)
+    {
+        int32_t lHue = 0, lSat = 0, lLight = 0;
+        clr.ToHSL(lHue, lSat, lLight);
+        return lLight;
+    }
+
+    static constexpr int GALLERY = 900;
+    static constexpr int NOTE = 901;
+    static constexpr int ANI_MS = 120;
+    struct Sample {
+        const char* szScript;
+        const char* szFace;
+    };
+    static constexpr Sample kSamples[] = {{"Window_EN.res", "01.ttf"}, {"Window_CH.res", "02.ttf"}};
 };
 
 TEST_F(WndSysSampleTest, InitOnTheSampleScriptsGivesTenCursorsTheClickSoundAndTheScrollBar)
@@ -478,13 +526,8 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
     ScopedCurrentDir cwd(RunFolder());
     constexpr int L = 12, T = 80;
     for (const Case& c : cases) {
-        IResScript* pScript = Open(c.szScript);
-        ASSERT_NE(pScript, nullptr);
-        m_pDesktop = InitFrom(pScript);
-        ASSERT_NE(m_pDesktop, nullptr);
-        XFontCreate::Get()->SetFaceName(c.szFace);
-        m_pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
-        m_pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+        IResScript* pScript = StartFrom(c.szScript, c.szFace);
+        ASSERT_NE(pScript, nullptr) << c.szScript;
 
         XControlBase* pGallery = CWndSysHelper::CreateDialogByResObject(m_pDesktop, pScript->GetNode(900), 900);
         XControlBase* pNote = CWndSysHelper::CreateDialogByResObject(m_pDesktop, pScript->GetNode(901), 901);
@@ -623,8 +666,37 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
                     nInk += Pixel(x, y) == wInk ? 1 : 0;
             EXPECT_GT(nInk, 0) << c.szScript << " #" << ink.pView->GetID();
         }
-        CWndSysHelper::Shutdown();
-        m_pDesktop = nullptr;
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
+TEST_F(WndSysSampleTest, TheNoteTakesAPressAtItsCentreAndFollowsTheDrag)
+{
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.szScript);
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        ASSERT_NE(OpenWnd(pScript, GALLERY), nullptr);
+        XControlBase* pNote = OpenWnd(pScript, NOTE);
+        ASSERT_NE(pNote, nullptr);
+        RECT rcFrom;
+        pNote->GetRect(&rcFrom);
+        const int x = (rcFrom.left + rcFrom.right) / 2;
+        const int y = (rcFrom.top + rcFrom.bottom) / 2;
+        // Whatever the note shows on its face, the press is the note's own.
+        EXPECT_EQ(m_pDesktop->DeepChildFromPoint(x, y, HIT_VISIBLE), pNote);
+        Move(x, y);
+        LDown(x, y);
+        EXPECT_EQ(m_pDesktop->GetCapture(), pNote);
+        Move(x - 300, y - 200, MOUSE_LEFT);
+        LUp(x - 300, y - 200);
+        RECT rcTo;
+        pNote->GetRect(&rcTo);
+        EXPECT_EQ(rcTo.left, rcFrom.left - 300);
+        EXPECT_EQ(rcTo.top, rcFrom.top - 200);
+        StopDesktop();
     }
     EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
 }

@@ -542,7 +542,7 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         const RECT rcCentred{L, T, L + 1000, T + 440};
         EXPECT_TRUE(EqualRect(&rc, &rcCentred)) << rc.left << "," << rc.top;
         // The busy panel first, then one of each control; the radios sit in the window itself.
-        ASSERT_EQ(pGallery->GetChildren().size(), 26u) << c.szScript;
+        ASSERT_EQ(pGallery->GetChildren().size(), 27u) << c.szScript;
         XControlBase* pBusy = pGallery->GetChildren()[0];
         EXPECT_EQ(pBusy->GetType(), XCtrlType::Control);
         pBusy->StartAnimation(120);
@@ -556,9 +556,9 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
             XCtrlType::Animate,     XCtrlType::ProgressBar, XCtrlType::SlideBar,  XCtrlType::ScrollBar,
             XCtrlType::ListBox,     XCtrlType::Control,   XCtrlType::Edit,        XCtrlType::Edit,
             XCtrlType::Edit,        XCtrlType::Edit,      XCtrlType::Edit,        XCtrlType::HtmlView,
-            XCtrlType::Talk,        XCtrlType::Chat,
+            XCtrlType::Talk,        XCtrlType::Chat,      XCtrlType::Button,
         };
-        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
         for (size_t i = 0; i < std::size(ids); ++i) {
             XControlBase* pCtrl = pGallery->GetChild(ids[i]);
             ASSERT_NE(pCtrl, nullptr) << c.szScript << " #" << ids[i];
@@ -574,15 +574,6 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_EQ(pList->GetCount(), 12);
         ASSERT_NE(pList->GetScrollBar(), nullptr);
         EXPECT_TRUE(pList->GetScrollBar()->IsVisible());
-        // A dialog builds its direct children; the panel's button is the panel owner's to make.
-        XControlBase* pBox = pGallery->GetChild(15);
-        IResNode* pBoxNode = pScript->GetNode(900)->FindChild("Box");
-        ASSERT_NE(pBoxNode, nullptr);
-        ASSERT_EQ(pBoxNode->GetChildCount(), 1);
-        XControlBase* pInner = CWndSysHelper::CreateXWindow(pBox, pBoxNode->GetChild(0), 1, nullptr);
-        ASSERT_NE(pInner, nullptr);
-        EXPECT_EQ(pInner->GetType(), XCtrlType::Button);
-        EXPECT_EQ(pBox->GetChildren().size(), 1u);
         EXPECT_FALSE(pGallery->GetChild(2)->IsEnabled());
 
         // Opening the gallery fills its rich text from the help folder.
@@ -696,6 +687,42 @@ TEST_F(WndSysSampleTest, TheNoteTakesAPressAtItsCentreAndFollowsTheDrag)
         pNote->GetRect(&rcTo);
         EXPECT_EQ(rcTo.left, rcFrom.left - 300);
         EXPECT_EQ(rcTo.top, rcFrom.top - 200);
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
+TEST_F(WndSysSampleTest, TheBoxShowsItsInsideButtonBuiltWithTheGallery)
+{
+    constexpr int BOX = 15, INSIDE = 24;
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.szScript);
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        XControlBase* pGallery = OpenWnd(pScript, GALLERY);
+        ASSERT_NE(pGallery, nullptr);
+        XControlBase* pBox = pGallery->GetChild(BOX);
+        auto* pInside = dynamic_cast<XButton*>(pGallery->GetChild(INSIDE));
+        ASSERT_NE(pBox, nullptr);
+        ASSERT_NE(pInside, nullptr);
+        EXPECT_TRUE(pInside->IsVisible());
+        EXPECT_TRUE(pInside->IsEnabled());
+        RECT rcBox, rcInside, rcMeet;
+        pBox->GetRect(&rcBox);
+        pInside->GetRect(&rcInside);
+        ASSERT_TRUE(IntersectRect(&rcMeet, &rcBox, &rcInside));
+        EXPECT_TRUE(EqualRect(&rcMeet, &rcInside)) << "the button lies wholly in the box";
+        const int x = (rcInside.left + rcInside.right) / 2;
+        const int y = (rcInside.top + rcInside.bottom) / 2;
+        EXPECT_EQ(m_pDesktop->DeepChildFromPoint(x, y, HIT_VISIBLE), pInside);
+        // Drawn over the box: its face left of the caption is the up picture's.
+        ClearCanvas();
+        CWndSysHelper::Paint(m_pCanvas);
+        IBitmap* pUp = CImageLoader::Get()->Load("Common\\Button\\Up.bmp");
+        ASSERT_NE(pUp, nullptr);
+        EXPECT_EQ(Pixel(rcInside.left + 4, rcInside.top + 14), pUp->GetRow(14)[4]);
+        CImageLoader::Get()->Release(pUp);
         StopDesktop();
     }
     EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());

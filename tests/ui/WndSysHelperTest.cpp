@@ -728,5 +728,41 @@ TEST_F(WndSysSampleTest, TheBoxShowsItsInsideButtonBuiltWithTheGallery)
     EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
 }
 
+TEST_F(WndSysSampleTest, TheBusyStripShowsNoColourKeyInAnyFrame)
+{
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.szScript);
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        XControlBase* pGallery = OpenWnd(pScript, GALLERY);
+        ASSERT_NE(pGallery, nullptr);
+        XControlBase* pBusy = pGallery->GetChildren()[0];
+        ASSERT_TRUE(pBusy->IsAnimating());
+        RECT rc;
+        pBusy->GetRect(&rc);
+        std::vector<std::vector<uint16_t>> shots;
+        for (int nFrame = 0; nFrame < pBusy->GetAnimation().GetFrameCount(); ++nFrame) {
+            ASSERT_EQ(pBusy->GetAnimation().GetFrame(), nFrame);
+            ClearCanvas();
+            CWndSysHelper::Paint(m_pCanvas);
+            std::vector<uint16_t>& shot = shots.emplace_back();
+            for (int y = rc.top; y < rc.bottom; ++y)
+                for (int x = rc.left; x < rc.right; ++x) {
+                    shot.push_back(Pixel(x, y));
+                    ASSERT_NE(shot.back(), COLOR_KEY_MAGENTA) << "frame " << nFrame << " at " << x << "," << y;
+                }
+            // The strip is drawn: each frame shows a different picture.
+            if (nFrame > 0) {
+                EXPECT_NE(shot, shots[shots.size() - 2]) << nFrame;
+            }
+            Tick(ANI_MS);
+        }
+        EXPECT_EQ(shots.size(), 4u);
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
 }  // namespace
 }  // namespace test

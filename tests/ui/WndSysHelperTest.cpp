@@ -764,5 +764,42 @@ TEST_F(WndSysSampleTest, TheBusyStripShowsNoColourKeyInAnyFrame)
     EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
 }
 
+TEST_F(WndSysSampleTest, EditsDrawDarkTextOnTheirLightFields)
+{
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        XControlBase* pGallery = OpenWnd(pScript, GALLERY);
+        ASSERT_NE(pGallery, nullptr);
+        ClearCanvas();
+        CWndSysHelper::Paint(m_pCanvas);
+        for (int nId : {16, 17, 18, 19, 20}) {
+            SCOPED_TRACE(std::string(s.szScript) + " edit #" + std::to_string(nId));
+            auto* pEdit = dynamic_cast<XEdit*>(pGallery->GetChild(nId));
+            ASSERT_NE(pEdit, nullptr);
+            RECT rc;
+            pEdit->GetRect(&rc);
+            // The field's face, in the bottom-right corner that no text reaches.
+            const int nField = Lightness(CColor16::FromWord(Pixel(rc.right - 5, rc.bottom - 5)));
+            EXPECT_GT(nField, 200);
+            EXPECT_LT(Lightness(pEdit->GetForeColor()), 80);
+            // The text's outline melts into the field rather than ringing it.
+            EXPECT_GT(Lightness(pEdit->GetBackColor()), 200);
+            // Within the rim the text shows dark, and nothing is lighter than the face.
+            int nDark = 0;
+            for (int y = rc.top + 3; y < rc.bottom - 3; ++y)
+                for (int x = rc.left + 3; x < rc.right - 3; ++x) {
+                    const int nLight = Lightness(CColor16::FromWord(Pixel(x, y)));
+                    ASSERT_LE(nLight, nField) << x << "," << y;
+                    nDark += nLight < 100 ? 1 : 0;
+                }
+            EXPECT_GT(nDark, 10);
+        }
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
 }  // namespace
 }  // namespace test

@@ -62,8 +62,8 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
     }
 
     // Only the group's own colours: shifts and bright tables leave the unused entries alone.
-    // A shift the record lacks leaves them plain: the group stays held and is drawn from the
-    // next frame on, so it is drawn from this one too.
+    // A shift the record lacks leaves them plain and the part still shows: the group stays
+    // held, so refusing it here would hide it for this frame only.
     m_Palette[lPart].SetColors(pGroup->GetPalette(), pGroup->GetColorCount());
     if (m_byPartPal[lPart] != 0)
         Fun_ShiftPartPalette(m_Palette[lPart], lId, m_byPartPal[lPart]);

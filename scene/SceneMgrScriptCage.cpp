@@ -84,11 +84,9 @@ bool FinishEntry(CageMonsterInfo& entry, const SubCageInfo& sub, const CageRow& 
         llCount += lRows;
     if (llCount < 1)
         llCount = 1;
-    if (!FitsInt(llCount))
-        return at.Fail("sub-cage %d: monster %d sends %lld at once, beyond 32 bits", sub.m_lId, entry.m_lMonsterId,
-                       static_cast<long long>(llCount));
-    const int64_t llCost = llCount * entry.m_lWeight;
-    const int64_t llTimeCost = llCount * sub.m_lInterval;
+    // A count past 32 bits would take the products past 64.
+    const int64_t llCost = FitsInt(llCount) ? llCount * entry.m_lWeight : llCount;
+    const int64_t llTimeCost = FitsInt(llCount) ? llCount * sub.m_lInterval : llCount;
     if (!FitsInt(llCost) || !FitsInt(llTimeCost))
         return at.Fail("sub-cage %d: monster %d costs %lld, %lld ms, beyond 32 bits", sub.m_lId, entry.m_lMonsterId,
                        static_cast<long long>(llCost), static_cast<long long>(llTimeCost));

@@ -155,13 +155,18 @@ void CheckCages(const CSceneMgrScript& script)
         Check(!cage.m_vSubCages.empty() && cage.m_lTotalTime > 0);
         Check(cage.m_vMonsters.size() == cage.m_setMonsters.size());
         Check(cage.m_lEndMonster == 0 || cage.m_setMonsters.count(cage.m_lEndMonster) == 0);
+        // The total is where the last end-flagged sub-cage ends; one before it may only have
+        // ended at second 0 or earlier.
         int64_t llSum = 0;
+        int64_t llLastEnd = 0;
         int nEnds = 0;
         for (const SubCageInfo& sub : cage.m_vSubCages) {
             Check(sub.m_lStartSecond == llSum);
             llSum += sub.m_lDuration;
-            if (sub.m_lEndFlag != 0 && ++nEnds == 1)
-                Check(cage.m_lTotalTime == llSum);
+            if (sub.m_lEndFlag != 0) {
+                Check(nEnds++ == 0 || llLastEnd <= 0);
+                llLastEnd = llSum;
+            }
             Check(sub.m_lInterval >= 1);
             Check(sub.m_lSendLimit != 0 || sub.m_lDuration == 0);
             for (const CageMonsterInfo& e : sub.m_vMonsters) {
@@ -180,7 +185,7 @@ void CheckCages(const CSceneMgrScript& script)
                     Check(lRows <= BATTLE_LINE_NUM);
             }
         }
-        Check(nEnds >= 1);
+        Check(nEnds >= 1 && cage.m_lTotalTime == llLastEnd);
     }
 }
 

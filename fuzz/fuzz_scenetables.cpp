@@ -27,9 +27,9 @@ constexpr const char* SCENE_TABLES[] = {"Cage_1.cse", "Cage_2.cse", "Cage_3.cse"
                                         "Cage_5.cse", "Cage_6.cse", "Scene.cse"};
 constexpr size_t SCENE_TABLE_COUNT = sizeof(SCENE_TABLES) / sizeof(SCENE_TABLES[0]);
 constexpr const char* LEANED_ON[] = {
-    "MonsterLv.cse", "Monster.cse",  "GoodsType.cse", "GoodsLv.cse",     "Goods.cse",          "Actor.cse",
-    "ActorLv.cse",   "TrapInfo.cse", "TipInfo.cse",   "TechInfo.cse",    "SkillLv.cse",        "Skill.res",
-    "SkillObj.res",  "SkillAddEff.res", "SkillObjAddEff.res",
+    "MonsterLv.cse", "Monster.cse", "GoodsType.cse", "GoodsLv.cse",     "Goods.cse",
+    "Actor.cse",     "ActorLv.cse", "TrapInfo.cse",  "TipInfo.cse",     "TechInfo.cse",
+    "SkillLv.cse",   "Skill.res",   "SkillObj.res",  "SkillAddEff.res", "SkillObjAddEff.res",
 };
 
 void Check(bool b)

@@ -59,9 +59,9 @@ struct SubCageInfo {
 // The waves of one level.
 struct CageInfo {
     int32_t m_lId = 0;
-    int32_t m_lStartDelay = 0;  // seconds of countdown before the first battle second
-    int32_t m_lTotalTime = 0;   // seconds: the end of the end-flagged sub-cage
-    int32_t m_lEndMonster = 0;  // the monster whose table marks it as a stage's end, 0 none
+    int32_t m_lStartDelay = 0;         // seconds of countdown before the first battle second
+    int32_t m_lTotalTime = 0;          // seconds: the end of the end-flagged sub-cage
+    int32_t m_lEndMonster = 0;         // the monster whose table marks it as a stage's end, 0 none
     std::set<int32_t> m_setMonsters;   // every other monster it sends
     std::vector<int32_t> m_vMonsters;  // the same, for the preview's random picks
     std::vector<SubCageInfo> m_vSubCages;
@@ -80,9 +80,9 @@ struct SceneInfo {
     int32_t m_lBaseColumn = 0;               // an enemy beyond this column has broken through
     int32_t m_lMusic = 0;
     int32_t m_lStartEnergy = 0;
-    int32_t m_lExtraMonsters = 0;  // monsters 98 on free hero tiles
-    int32_t m_lLoadingTip = 0;     // below 0 none, 0 a random tech, above 0 that tech
-    int32_t m_lLoadingMonster = 0; // below 1 the loading window shows monster 101
+    int32_t m_lExtraMonsters = 0;       // monsters 98 on free hero tiles
+    int32_t m_lLoadingTip = 0;          // below 0 none, 0 a random tech, above 0 that tech
+    int32_t m_lLoadingMonster = 0;      // below 1 the loading window shows monster 101
     std::vector<int32_t> m_vHandHints;  // tip ids
     int32_t m_bNoGate = 0;
     int32_t m_bNoSpecialHead = 0;

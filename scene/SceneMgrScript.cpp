@@ -134,8 +134,8 @@ bool CheckHeroes(const std::vector<int32_t>& v, bool bTitle, const SceneRow& at)
         const int32_t lClass = v[i], lColumn = v[i + 1], lRow = v[i + 2];
         if (lClass < 1 || lClass > HERO_CLASSES || lColumn < 1 || lColumn > SCENE_HERO_COLUMNS || lRow < 1 ||
             lRow > BATTLE_LINE_NUM) {
-            at.Reject("hero %d+%d+%d at number %zu: class 1..%d, column 1..%d, row 1..%d", lClass, lColumn, lRow,
-                      i + 1, HERO_CLASSES, SCENE_HERO_COLUMNS, BATTLE_LINE_NUM);
+            at.Reject("hero %d+%d+%d at number %zu: class 1..%d, column 1..%d, row 1..%d", lClass, lColumn, lRow, i + 1,
+                      HERO_CLASSES, SCENE_HERO_COLUMNS, BATTLE_LINE_NUM);
             return false;
         }
         for (i += uHead; i < v.size() && v[i] > 0; ++i) {
@@ -165,8 +165,7 @@ bool CheckPreview(const std::vector<int32_t>& v, bool bTitle, const SceneRow& at
             } else if (lValue == 0) {
                 lCurrent = 0;
             } else if (lValue < 1 || lValue > SCENE_PREVIEW_POSITIONS) {
-                at.Reject("preview position %d of monster %d outside 1..%d", lValue, lCurrent,
-                          SCENE_PREVIEW_POSITIONS);
+                at.Reject("preview position %d of monster %d outside 1..%d", lValue, lCurrent, SCENE_PREVIEW_POSITIONS);
                 return false;
             }
         }
@@ -248,9 +247,9 @@ bool ReadSceneRow(CScriptValue row, int nRow, const CSceneMgrScript& script, Sce
     info.m_lCageId = row.GetAt(COL_CAGE).ToInt();
     info.m_pCage = script.FindCage(info.m_lCageId);
     return ReadSceneList(row.GetAt(COL_HEROES), SCENE_HEROES_MAX, "heroes", at, info.m_vHeroes) &&
-           CheckHeroes(info.m_vHeroes, bTitle, at) &&
-           ReadSceneList(row.GetAt(COL_PREVIEW), SCENE_PREVIEW_MAX, "preview", at, info.m_vPreview) &&
-           CheckPreview(info.m_vPreview, bTitle, at);
+        CheckHeroes(info.m_vHeroes, bTitle, at) &&
+        ReadSceneList(row.GetAt(COL_PREVIEW), SCENE_PREVIEW_MAX, "preview", at, info.m_vPreview) &&
+        CheckPreview(info.m_vPreview, bTitle, at);
 }
 
 }  // namespace

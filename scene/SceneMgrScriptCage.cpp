@@ -72,8 +72,7 @@ struct CageRow {
 
 // Weight, count, cost and time cost of an entry whose lists are read, and its monster filed with
 // the cage; the row's largest cost grows to it.
-bool FinishEntry(CageMonsterInfo& entry, const SubCageInfo& sub, const CageRow& at, CageInfo& cage,
-                 int64_t& llMaxCost)
+bool FinishEntry(CageMonsterInfo& entry, const SubCageInfo& sub, const CageRow& at, CageInfo& cage, int64_t& llMaxCost)
 {
     const ST_MonsterInfo* pMonster = g_pConfigMgr ? g_pConfigMgr->GetMonster(entry.m_lMonsterId) : nullptr;
     if (!pMonster)

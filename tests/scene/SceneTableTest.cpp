@@ -88,9 +88,15 @@ std::string Repeat(const std::string& strPiece, int n)
 // A scene row that plays (a level on Battle01 with cage 0), with some columns set otherwise.
 std::string SceneRowText(int32_t lId, std::initializer_list<std::pair<int, std::string>> changes = {})
 {
-    std::vector<std::string> cells = {"Test", std::to_string(lId), "Battle01", "Battle01", "66+95", "96+95", "2",
-                                      "200", "0", "0", "0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                                      "", ""};
+    std::vector<std::string> cells(25, "0");
+    cells[0] = "Test";
+    cells[1] = std::to_string(lId);
+    cells[2] = cells[3] = "Battle01";
+    cells[4] = "66+95";
+    cells[5] = "96+95";
+    cells[6] = "2";
+    cells[7] = "200";
+    cells[11] = cells[23] = cells[24] = "";
     for (const auto& [nCol, strValue] : changes)
         cells[static_cast<size_t>(nCol)] = strValue;
     std::string str;
@@ -206,9 +212,9 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
         EXPECT_TRUE(g_pFileSystem[FS_VSOUND]->Exists(pMusic->GetString("src")));
         if (scene.m_lLoadingTip > 0) {
             const auto& techs = m_config.GetTechs();
-            EXPECT_TRUE(std::any_of(techs.begin(), techs.end(), [&](const ST_TechInfo& t) {
-                return t.lId == scene.m_lLoadingTip;
-            })) << "tech " << scene.m_lLoadingTip;
+            EXPECT_TRUE(std::any_of(techs.begin(), techs.end(),
+                                    [&](const ST_TechInfo& t) { return t.lId == scene.m_lLoadingTip; }))
+                << "tech " << scene.m_lLoadingTip;
         }
         if (scene.m_lLoadingMonster > 0) {
             EXPECT_NE(m_config.GetMonster(scene.m_lLoadingMonster), nullptr);
@@ -279,7 +285,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         for (size_t i = 0; i + 2 < s.m_vHeroes.size();) {
             if (s.m_vHeroes[i + 1] == 1 && s.m_vHeroes[i + 2] == 3)
                 return s.m_vHeroes[i] - 1;
-            for (i += 3; i < s.m_vHeroes.size() && s.m_vHeroes[i] > 0; ++i) {}
+            for (i += 3; i < s.m_vHeroes.size() && s.m_vHeroes[i] > 0; ++i) {
+            }
             ++i;
         }
         return -1;
@@ -290,8 +297,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     const struct {
         int32_t lId;
         int32_t lNewHero, lNewSkill;
-    } unlocks[] = {{101, 4, 0},   {102, -1, 304}, {103, 0, 0},    {104, 3, 404},  {105, 1, 0},   {106, -1, 303},
-                   {107, -1, 103}, {108, -1, 203}, {109, -1, 403}, {110, -1, 0}};
+    } unlocks[] = {{101, 4, 0},    {102, -1, 304}, {103, 0, 0},    {104, 3, 404},  {105, 1, 0},
+                   {106, -1, 303}, {107, -1, 103}, {108, -1, 203}, {109, -1, 403}, {110, -1, 0}};
     for (const auto& u : unlocks) {
         EXPECT_EQ(scene(u.lId).m_lNewHero, u.lNewHero) << u.lId;
         EXPECT_EQ(scene(u.lId).m_lNewSkill, u.lNewSkill) << u.lId;
@@ -363,17 +370,20 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
             }
         }
     }
-    EXPECT_EQ(used, (std::set<std::string>{"burst of 10 s", "single", "group", "reset", "wait", "property 10",
-                                           "marker 1", "marker 104", "rate increase", "formation 2+1",
-                                           "formation 3+1", "mask", "delays"}));
+    EXPECT_EQ(
+        used,
+        (std::set<std::string>{"burst of 10 s", "single", "group", "reset", "wait", "property 10", "marker 1",
+                               "marker 104", "rate increase", "formation 2+1", "formation 3+1", "mask", "delays"}));
     const struct {
         int32_t lTip, lMonster;
     } loading[] = {{-1, 0}, {0, 0}, {8, 104}};
     for (const auto& l : loading) {
         const auto& scenes = m_pScript->GetScenes();
-        EXPECT_TRUE(std::any_of(scenes.begin(), scenes.end(), [&](const auto& s) {
-            return s.second.m_lLoadingTip == l.lTip && s.second.m_lLoadingMonster == l.lMonster;
-        })) << "loading tip " << l.lTip << " with monster " << l.lMonster;
+        EXPECT_TRUE(std::any_of(scenes.begin(), scenes.end(),
+                                [&](const auto& s) {
+                                    return s.second.m_lLoadingTip == l.lTip && s.second.m_lLoadingMonster == l.lMonster;
+                                }))
+            << "loading tip " << l.lTip << " with monster " << l.lMonster;
     }
 }
 
@@ -396,13 +406,19 @@ TEST_F(SceneTableTest, SubCagesStartWhereTheOnesBeforeThemEndAndTheEndFlagGivesT
 TEST_F(SceneTableTest, ASubCageRowGivesItsEntriesTheirCostsAndLines)
 {
     // Weights of Monster.cse: 101 100, 102 120, 105 200, 108 30; 120 is the end monster.
-    const CageInfo* pCage = LoadCage(
-        CageRow(101) +
-        SubRow{.lId = 7, .lSeconds = 40, .lMarker = 1, .lEnd = 1, .lMode = 2, .lRate = 30, .lRateIncrease = 250,
-               .strSimple = "101+120",
-               .entries = {Entry(105, "5+3+6", "", "2+1"), Entry(102, "", "", "4"), Entry(108, "", "0+1")}}
-            .Text() +
-        SubRow{.lId = 8, .lSeconds = 10, .lSendLimit = 4, .lInterval = 500, .strSimple = ""}.Text());
+    const CageInfo* pCage =
+        LoadCage(CageRow(101) +
+                 SubRow{.lId = 7,
+                        .lSeconds = 40,
+                        .lMarker = 1,
+                        .lEnd = 1,
+                        .lMode = 2,
+                        .lRate = 30,
+                        .lRateIncrease = 250,
+                        .strSimple = "101+120",
+                        .entries = {Entry(105, "5+3+6", "", "2+1"), Entry(102, "", "", "4"), Entry(108, "", "0+1")}}
+                     .Text() +
+                 SubRow{.lId = 8, .lSeconds = 10, .lSendLimit = 4, .lInterval = 500, .strSimple = ""}.Text());
     ASSERT_NE(pCage, nullptr);
     ASSERT_EQ(pCage->m_vSubCages.size(), 2u);
     const SubCageInfo& sub = pCage->m_vSubCages[0];
@@ -450,10 +466,10 @@ TEST_F(SceneTableTest, ASubCageRowGivesItsEntriesTheirCostsAndLines)
 // skipped; a scene whose cage was never read has no waves.
 TEST_F(SceneTableTest, ACageReadAgainStartsOverAndAMissingCageGivesNoWaves)
 {
-    SetTable("Cage_1.cse", CageRow(101, 3) + SubRow{.lId = 1}.Text() + SubRow{.lId = 2, .lEnd = 1}.Text() +
-                               CageRow(102) + SubRow{.lId = 1, .lEnd = 1}.Text() + CageRow(101, 4) +
-                               "-1\tnot read\t\t\t\t\t\t\t\t\t\t\t\t\t\t999\n" +
-                               SubRow{.lId = 3, .lSeconds = 25, .lEnd = 1}.Text());
+    SetTable("Cage_1.cse",
+             CageRow(101, 3) + SubRow{.lId = 1}.Text() + SubRow{.lId = 2, .lEnd = 1}.Text() + CageRow(102) +
+                 SubRow{.lId = 1, .lEnd = 1}.Text() + CageRow(101, 4) +
+                 "-1\tnot read\t\t\t\t\t\t\t\t\t\t\t\t\t\t999\n" + SubRow{.lId = 3, .lSeconds = 25, .lEnd = 1}.Text());
     SetTable("Cage_2.cse", CageRow(102, 6) + SubRow{.lId = 9, .lSeconds = 30, .lEnd = 1}.Text());
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     const struct {
@@ -476,9 +492,9 @@ TEST_F(SceneTableTest, ACageReadAgainStartsOverAndAMissingCageGivesNoWaves)
 // through the manager's copy.
 TEST_F(SceneTableTest, ASceneRowGivesItsChapterBattleRectangleMapNamesAndUnlocks)
 {
-    SetTable("Scene.cse", Table("Scene.cse") + SceneRowText(250, {{4, "40+60"}, {5, "70+61"}, {20, "0"}, {15, "1"}}) +
-                              SceneRowText(701, {{2, "Field"}, {3, "FieldData"}, {20, "5"}}) +
-                              SceneRowText(-3, {{21, "105"}}));
+    SetTable("Scene.cse",
+             Table("Scene.cse") + SceneRowText(250, {{4, "40+60"}, {5, "70+61"}, {20, "0"}, {15, "1"}}) +
+                 SceneRowText(701, {{2, "Field"}, {3, "FieldData"}, {20, "5"}}) + SceneRowText(-3, {{21, "105"}}));
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     const struct {
         int32_t lId, lChapter;
@@ -634,9 +650,10 @@ TEST_F(SceneTableTest, ASceneRowThatCannotBePlayedIsLeftOutWithItsLine)
         EXPECT_NE(m_pScript->FindScene(102), nullptr) << "the other rows load";
     }
     // The forms as they should be.
-    SetTable("Scene.cse", Table("Scene.cse") + SceneRowText(1, {{23, "1+1+3+10669+101001+0+4+9+5+10668"},
-                                                                {24, "1+101+1+102+5+0+3+0+4+120+3"}}) +
-                              SceneRowText(150, {{23, "4+9+5+401001+402002"}, {24, "101+1+169+0+120"}}));
+    SetTable("Scene.cse",
+             Table("Scene.cse") +
+                 SceneRowText(1, {{23, "1+1+3+10669+101001+0+4+9+5+10668"}, {24, "1+101+1+102+5+0+3+0+4+120+3"}}) +
+                 SceneRowText(150, {{23, "4+9+5+401001+402002"}, {24, "101+1+169+0+120"}}));
     ASSERT_TRUE(Init());
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
     EXPECT_EQ(m_pScript->FindScene(1)->m_vHeroes.size(), 10u);

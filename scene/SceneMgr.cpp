@@ -8,6 +8,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrScript.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/MapThing.h"
@@ -26,7 +27,7 @@ const int32_t CAMP_ENEMY = 1;
 void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
 {
     info = SceneInfo{};
-    info.m_lChapter = 1;
+    info.m_lChapter = 1;  // the monster level row the sample battle has always had
     std::snprintf(info.m_szMapFile, sizeof(info.m_szMapFile), "Battle01.map");
     std::snprintf(info.m_szMapData, sizeof(info.m_szMapData), "Battle01.mai");
     info.m_ptView = POINT{66, 95};

@@ -7,7 +7,7 @@
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
-#include "scene/SceneMgrScript.h"
+#include "scene/SceneModule.h"
 #include "scene/SceneMgrThing.h"
 #include "world/ThingSceneHost.h"
 

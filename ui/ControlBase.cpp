@@ -133,9 +133,8 @@ void XControlBase::Enable(bool bEnable)
         return;
     }
     m_dwStyle &= ~XS_ENABLED;
-    XControlBase* pFocus = pDesktop->m_pFocus;
-    if (pFocus && (pFocus == this || pFocus->m_pParent == this))
-        pDesktop->SetFocus(nullptr);
+    // As hiding does: a nested edit of a disabled window must not keep the keys.
+    DropFocusAndHoverInside();
 }
 
 void XControlBase::ShowChildren(bool bShow)

@@ -244,6 +244,36 @@ TEST_F(ControlBaseTest, HidingAWindowClearsFocusAndHoverThroughItsWholeSubtree)
     EXPECT_EQ(m_pDesktop->GetHover(), pButton);
 }
 
+TEST_F(ControlBaseTest, DisablingClearsFocusAndHoverOnlyInsideTheDisabledSubtree)
+{
+    // The focused and hovered button sits two levels down in the window.
+    enum { WND, PANEL, BUTTON, SIBLING, OTHER };
+    struct Case {
+        int nDisabled;
+        bool bCleared;
+    };
+    const Case cases[] = {{WND, true}, {PANEL, true}, {BUTTON, true}, {SIBLING, false}, {OTHER, false}};
+    for (const Case& c : cases) {
+        Probe* pWnd = Wnd("w", {0, 0, 60, 40});
+        Probe* pPanel = Ctrl(pWnd, "p", {0, 0, 60, 40});
+        Probe* pButton = Ctrl(pPanel, "b", {0, 0, 10, 10});
+        Probe* pSibling = Ctrl(pWnd, "s", {0, 0, 10, 10});
+        Probe* pOther = Wnd("o", {0, 0, 10, 10});
+        Probe* const tree[] = {pWnd, pPanel, pButton, pSibling, pOther};
+        pButton->SetFocus();
+        pButton->SetHover();
+        pWnd->Activate();
+
+        tree[c.nDisabled]->Enable(false);
+        EXPECT_EQ(m_pDesktop->GetFocus(), c.bCleared ? nullptr : pButton) << c.nDisabled;
+        EXPECT_EQ(m_pDesktop->GetHover(), c.bCleared ? nullptr : pButton) << c.nDisabled;
+        // Disabling leaves the active window as it was.
+        EXPECT_EQ(m_pDesktop->GetActiveWnd(), pWnd) << c.nDisabled;
+        pWnd->Destroy();
+        pOther->Destroy();
+    }
+}
+
 class RefusingListener : public IXShowListener {
 public:
     int CanShow(int nId, bool bShow) override

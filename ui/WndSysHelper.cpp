@@ -184,8 +184,9 @@ XControlBase* CWndSysHelper::CreateXWindow(XControlBase* pParent, IResNode* pNod
     bool bAccepted = !pType->pfnReadKeys || pType->pfnReadKeys(pCtrl, pNode, nId);
     if (bAccepted) {
         pParent->AddChild(pCtrl);
-        // The desktop takes only windows: anything else would belong to no one.
-        bAccepted = pParent->GetChildIndex(pCtrl) >= 0;
+        // The desktop takes only windows: a control made here would belong to no one, but a
+        // caller's stays the caller's (the game's tooltip windows live under the desktop so).
+        bAccepted = pExisting || pParent->GetChildIndex(pCtrl) >= 0;
     }
     if (bAccepted)
         return pCtrl;

@@ -235,6 +235,23 @@ TEST_F(WndSysHelperTest, ACallersObjectIsUsedOnlyWhenItIsOfTheTypesClassAndNever
     EXPECT_EQ(CWndSysHelper::CreateXWindow(pWnd, nullptr, 1, nullptr), nullptr);
 }
 
+TEST_F(WndSysHelperTest, ACallersControlUnderTheDesktopIsSetUpAndHandedBackThoughOnlyWindowsAreKept)
+{
+    // The game's tooltip windows are built so: a tooltip of theirs, under the desktop.
+    auto* pTip = new XToolTip;
+    IResNode* pNode = Node("Tip : tooltip {\n rect = 10, 20, 30, 40\n caption = \"tip\"\n}\n");
+    EXPECT_EQ(CWndSysHelper::CreateXWindow(m_pDesktop, pNode, 20, pTip), pTip);
+    EXPECT_EQ(pTip->GetID(), 20);
+    EXPECT_EQ(pTip->GetParent(), m_pDesktop);
+    EXPECT_STREQ(pTip->GetCaption(), "tip");
+    RECT rc;
+    pTip->GetRect(&rc);
+    EXPECT_EQ(rc.left, 10);
+    EXPECT_EQ(rc.bottom, 60);
+    EXPECT_EQ(m_pDesktop->GetChildIndex(pTip), -1);
+    pTip->Destroy();
+}
+
 TEST_F(WndSysHelperTest, TheCommonKeysTakeTheirDefaultsOrTheirValues)
 {
     XControlBase* pWnd = Window();

@@ -281,7 +281,7 @@ void XControlBase::SetupToolTip(IBitmap* pImage, const char* szText, uint32_t dw
 void XControlBase::MoveToolTip(int x, int y)
 {
     if (XToolTip* pToolTip = GetDesktop()->GetToolTip())
-        pToolTip->MoveTo(x, y);
+        pToolTip->MoveBesideCursor(x, y);
 }
 
 void XControlBase::SetID(int nId)
@@ -410,7 +410,7 @@ int XControlBase::OnMouseMove(int nButtons, int, int x, int y)
     XToolTip* pToolTip = GetDesktop()->GetToolTip();
     const int nType = static_cast<int>(GetType());
     if (pToolTip && pToolTip->HasContent() && nType >= 3 && GetType() != XCtrlType::Edit)
-        pToolTip->MoveTo(x, y);
+        pToolTip->MoveBesideCursor(x, y);
     return 0;
 }
 

@@ -236,10 +236,10 @@ void XToolTip::Show(const POINT* pPt)
     }
 }
 
-void XToolTip::MoveTo(int x, int y)
+void XToolTip::MoveBesideCursor(int x, int y)
 {
     Invalidate(nullptr);
-    XControlBase::MoveTo(x + 32, y + 32);
+    MoveTo(x + 32, y + 32);
     KeepInside();
     Invalidate(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -82,44 +83,45 @@ IBitmap* XScrollBar::GetImage()
     return pDesktop ? pDesktop->GetScrollBarImage() : nullptr;
 }
 
-int XScrollBar::BarLength()
+int64_t XScrollBar::BarLength()
 {
-    return IsVertical() ? GetHeight() : GetWidth();
+    const RECT& rc = m_rcRect;
+    return IsVertical() ? int64_t{rc.bottom} - rc.top : int64_t{rc.right} - rc.left;
+}
+
+int64_t XScrollBar::Span() const
+{
+    return int64_t{m_nMax} - m_nMin;
 }
 
 int XScrollBar::ThumbLength()
 {
     const int a = ArrowLength();
-    const int nSpan = m_nMax - m_nMin;
     // A negative page from a script must not make the share a division by zero.
-    const int nWhole = m_nVisibleCount + nSpan;
-    if (nWhole <= 0)
+    const int64_t llWhole = m_nVisibleCount + Span();
+    if (llWhole <= 0)
         return a;
-    const long long nShare = static_cast<long long>(BarLength() - 2 * a) * m_nVisibleCount / nWhole;
-    return std::max(a, static_cast<int>(nShare));
+    return std::max(a, ClampToInt32(ShareOf(BarLength() - 2 * int64_t{a}, m_nVisibleCount, llWhole)));
 }
 
 void XScrollBar::UpdateLayout()
 {
     if (m_nMin == m_nMax)
         return;
-    const int nSpan = m_nMax - m_nMin;
-    const int t = ThumbLength();
+    const int64_t t = ThumbLength();
+    const int64_t a = ArrowLength();
+    const int64_t llStart = ShareOf(BarLength() - 2 * a - t, int64_t{m_nPos} - m_nMin, Span());
     const RECT& rc = m_rcRect;
     if (IsVertical()) {
-        const int ah = m_szArrow.cy;
-        m_rcFirst = RECT{rc.left, rc.top, rc.right, rc.top + ah};
-        m_rcSecond = RECT{rc.left, rc.bottom - ah, rc.right, rc.bottom};
-        const long long nRoom = GetHeight() - 2 * ah - t;
-        const int nTop = rc.top + ah + static_cast<int>(nRoom * (m_nPos - m_nMin) / nSpan);
-        m_rcThumb = RECT{rc.left, nTop, rc.right, nTop + t};
+        m_rcFirst = RECT{rc.left, rc.top, rc.right, ClampToInt32(rc.top + a)};
+        m_rcSecond = RECT{rc.left, ClampToInt32(rc.bottom - a), rc.right, rc.bottom};
+        const int64_t llTop = rc.top + a + llStart;
+        m_rcThumb = RECT{rc.left, ClampToInt32(llTop), rc.right, ClampToInt32(llTop + t)};
     } else {
-        const int aw = m_szArrow.cx;
-        m_rcFirst = RECT{rc.left, rc.top, rc.left + aw, rc.bottom};
-        m_rcSecond = RECT{rc.right - aw, rc.top, rc.right, rc.bottom};
-        const long long nRoom = GetWidth() - 2 * aw - t;
-        const int nLeft = rc.left + aw + static_cast<int>(nRoom * (m_nPos - m_nMin) / nSpan);
-        m_rcThumb = RECT{nLeft, rc.top, nLeft + t, rc.bottom};
+        m_rcFirst = RECT{rc.left, rc.top, ClampToInt32(rc.left + a), rc.bottom};
+        m_rcSecond = RECT{ClampToInt32(rc.right - a), rc.top, rc.right, rc.bottom};
+        const int64_t llLeft = rc.left + a + llStart;
+        m_rcThumb = RECT{ClampToInt32(llLeft), rc.top, ClampToInt32(llLeft + t), rc.bottom};
     }
 }
 
@@ -169,12 +171,12 @@ void XScrollBar::LayoutBar()
 
 void XScrollBar::LineUp()
 {
-    SetPos(m_nPos - m_nLineStep, true);
+    SetPos(ClampToInt32(int64_t{m_nPos} - m_nLineStep), true);
 }
 
 void XScrollBar::LineDown()
 {
-    SetPos(m_nPos + m_nLineStep, true);
+    SetPos(ClampToInt32(int64_t{m_nPos} + m_nLineStep), true);
 }
 
 namespace {
@@ -188,12 +190,12 @@ int PageOf(int nVisible)
 
 void XScrollBar::PageUp()
 {
-    SetPos(m_nPos - PageOf(m_nVisibleCount), true);
+    SetPos(ClampToInt32(int64_t{m_nPos} - PageOf(m_nVisibleCount)), true);
 }
 
 void XScrollBar::PageDown()
 {
-    SetPos(m_nPos + PageOf(m_nVisibleCount), true);
+    SetPos(ClampToInt32(int64_t{m_nPos} + PageOf(m_nVisibleCount)), true);
 }
 
 int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
@@ -207,7 +209,7 @@ int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
     ITimeAxis* pAxis = GetTimeAxis();
     if (Contains(m_rcThumb, x, y)) {
         m_nPressed = PART_THUMB;
-        SetDragStart(x - m_rcThumb.left, y - m_rcThumb.top);
+        SetDragStart(ClampToInt32(int64_t{x} - m_rcThumb.left), ClampToInt32(int64_t{y} - m_rcThumb.top));
         Invalidate(&m_rcThumb);
     } else if (Contains(m_rcFirst, x, y) || Contains(m_rcSecond, x, y)) {
         const bool bFirst = Contains(m_rcFirst, x, y);
@@ -319,11 +321,10 @@ int XScrollBar::OnMouseMove(int nButtons, int nMods, int x, int y)
         if ((nButtons & MOUSE_LEFT) && m_nPressed == PART_THUMB) {
             if (m_nMin < m_nMax) {
                 const POINT ptGrab = GetDragStart();
-                const int nRoom = BarLength() - 2 * ArrowLength() - ThumbLength();
-                const int nAlong = IsVertical() ? y - m_rcRect.top - m_szArrow.cy - ptGrab.y
-                                                : x - m_rcRect.left - m_szArrow.cx - ptGrab.x;
-                const long long nSpan = m_nMax - m_nMin;
-                const int nPos = nRoom > 0 ? m_nMin + static_cast<int>(nSpan * nAlong / nRoom) : 0;
+                const int64_t llRoom = BarLength() - 2 * int64_t{ArrowLength()} - ThumbLength();
+                const int64_t llAlong = IsVertical() ? int64_t{y} - m_rcRect.top - m_szArrow.cy - ptGrab.y
+                                                     : int64_t{x} - m_rcRect.left - m_szArrow.cx - ptGrab.x;
+                const int nPos = llRoom > 0 ? ClampToInt32(m_nMin + ShareOf(Span(), llAlong, llRoom)) : 0;
                 SetPos(nPos, true);
             }
         } else {
@@ -439,7 +440,7 @@ int ArrowFrame(int nFirstFrame, bool bEnabled, bool bPressed)
 
 void XScrollBar::DrawFirstArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    if (BarLength() < 2 * ArrowLength())
+    if (BarLength() < 2 * int64_t{ArrowLength()})
         return;
     const int nFrame = ArrowFrame(IsVertical() ? FRAME_UP : FRAME_LEFT, IsEnabled(), m_nPressed == PART_FIRST);
     DrawPiece(pCanvas, rcClip, pImage, nFlags, m_rcFirst.left, m_rcFirst.top, m_szArrow.cx, m_szArrow.cy, nFrame, 0,
@@ -448,7 +449,7 @@ void XScrollBar::DrawFirstArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* p
 
 void XScrollBar::DrawSecondArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    if (BarLength() < 2 * ArrowLength())
+    if (BarLength() < 2 * int64_t{ArrowLength()})
         return;
     const int nFrame = ArrowFrame(IsVertical() ? FRAME_DOWN : FRAME_RIGHT, IsEnabled(), m_nPressed == PART_SECOND);
     DrawPiece(pCanvas, rcClip, pImage, nFlags, m_rcSecond.left, m_rcSecond.top, m_szArrow.cx, m_szArrow.cy, nFrame,

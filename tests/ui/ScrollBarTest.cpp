@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,77 @@ TEST_F(ScrollBarTest, KeysStepByLinesPagesAndToTheEnds)
         EXPECT_EQ(pBar->GetPos(), c.nPos) << c.nKey;
     }
     EXPECT_EQ(pBar->OnKeyDown('A', 0), -1);
+}
+
+// ---- Ranges, pages and steps near the ends of int: the sanitizer sees every overflow ----
+
+TEST_F(ScrollBarTest, ExtremeRangesPagesAndStepsKeepThePositionInRangeAndTheThumbOnTheTrack)
+{
+    struct Case {
+        const char* szName;
+        int nStyle;
+        int nMin, nMax, nVisible, nStep, nPos;
+        int nThumbFrom, nThumbTo;  // along the bar, at nPos
+    };
+    // A bar 200 long: arrows of 20, a track from 20 to 180.
+    const Case cases[] = {
+        // No page: one arrow long, 140 x 2^31 / (2^32 - 1) into the room.
+        {"TheWholeIntRange", 0, INT_MIN, INT_MAX, 0, 1, 0, 90, 110},
+        // 160 x (2^31 - 1) / (2^32 - 2): half the track.
+        {"HugeStepAndPage", 0, 0, INT_MAX, INT_MAX, INT_MAX, 0, 20, 100},
+        {"NearTheBottomOfInt", 0, INT_MIN, INT_MIN + 10, 10, INT_MAX, INT_MIN + 5, 60, 140},
+        // The page takes a negative share: the thumb stays one arrow long.
+        {"TheMostNegativePage", 0, INT_MIN, INT_MAX, INT_MIN, INT_MIN, INT_MAX, 160, 180},
+        {"VerticalNearTheTopOfInt", 1, INT_MAX - 10, INT_MAX, 10, INT_MIN, INT_MAX, 100, 180},
+    };
+    for (const Case& c : cases) {
+        const bool bVertical = c.nStyle == 1;
+        XScrollBar* pBar = Bar(bVertical ? RECT{0, 0, 20, 200} : RECT{0, 0, 200, 20}, c.nStyle, c.nMin, c.nMax,
+                               c.nVisible, c.nPos);
+        pBar->SetLineStep(c.nStep);
+        auto From = [&] { return bVertical ? pBar->GetThumbRect().top : pBar->GetThumbRect().left; };
+        auto To = [&] { return bVertical ? pBar->GetThumbRect().bottom : pBar->GetThumbRect().right; };
+        EXPECT_EQ(From(), c.nThumbFrom) << c.szName;
+        EXPECT_EQ(To(), c.nThumbTo) << c.szName;
+        const int nThumb = c.nThumbTo - c.nThumbFrom;
+        auto Check = [&](const char* szAfter) {
+            EXPECT_GE(pBar->GetPos(), c.nMin) << c.szName << " after " << szAfter;
+            EXPECT_LE(pBar->GetPos(), c.nMax) << c.szName << " after " << szAfter;
+            EXPECT_GE(From(), 20) << c.szName << " after " << szAfter;
+            EXPECT_LE(To(), 180) << c.szName << " after " << szAfter;
+            EXPECT_EQ(To() - From(), nThumb) << c.szName << " after " << szAfter;
+        };
+        for (int i = 0; i < 2; ++i) {
+            pBar->LineDown();
+            Check("a line down");
+            pBar->PageDown();
+            Check("a page down");
+        }
+        for (int i = 0; i < 2; ++i) {
+            pBar->LineUp();
+            Check("a line up");
+            pBar->PageUp();
+            Check("a page up");
+        }
+        pBar->OnKeyDown(VK_END, 0);
+        EXPECT_EQ(pBar->GetPos(), c.nMax) << c.szName;
+        EXPECT_EQ(To(), 180) << c.szName;
+        pBar->OnKeyDown(VK_HOME, 0);
+        EXPECT_EQ(pBar->GetPos(), std::clamp(0, c.nMin, c.nMax)) << c.szName;
+        Check("home");
+
+        // Dragged past either end, the thumb takes the range's ends.
+        const int nGrab = (From() + To()) / 2;
+        Press(bVertical ? 10 : nGrab, bVertical ? nGrab : 10);
+        ASSERT_EQ(pBar->GetPressedPart(), XScrollBar::PART_THUMB) << c.szName;
+        Move(bVertical ? 10 : 319, bVertical ? 239 : 10, MOUSE_LEFT);
+        EXPECT_EQ(pBar->GetPos(), c.nMax) << c.szName;
+        Move(0, 0, MOUSE_LEFT);
+        EXPECT_EQ(pBar->GetPos(), c.nMin) << c.szName;
+        EXPECT_EQ(From(), 20) << c.szName;
+        LUp(0, 0);
+        pBar->Destroy();
+    }
 }
 
 // ---- Drawing: the strip's pixels name the frame and the place they came from ----

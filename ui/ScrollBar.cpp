@@ -390,6 +390,10 @@ void XScrollBar::Paint(ICanvas* pCanvas)
         p->GetRect(&rcUp);
         IntersectRect(&rcClip, &rcClip, &rcUp);
     }
+    // The parts are drawn tile by tile within the clip: never more of it than the screen.
+    XDesktop* pDesktop = GetDesktop();
+    const RECT rcScreen{0, 0, pDesktop->GetWidth(), pDesktop->GetHeight()};
+    IntersectRect(&rcClip, &rcClip, &rcScreen);
     if (IsRectEmpty(&rcClip) || !pCanvas->SetClipRect(&rcClip))
         return;
     DrawBackground(pCanvas, rcClip);
@@ -417,15 +421,21 @@ void XScrollBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
     XControlBase::Draw(pCanvas, rcClip);
 }
 
-void XScrollBar::DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int x, int y, int w,
-                           int h, int nFrame, int sx, int sy)
+void XScrollBar::DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int64_t x, int64_t y,
+                           int64_t w, int64_t h, int nFrame, int sx, int sy)
 {
-    const RECT rcPiece{x, y, x + w, y + h};
-    RECT rcCut;
-    if (w <= 0 || h <= 0 || !IntersectRect(&rcCut, &rcPiece, &rcClip))
+    if (w <= 0 || h <= 0)
         return;
-    pImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left, rcCut.bottom - rcCut.top,
-                     nFrame * m_szArrow.cx + sx + rcCut.left - x, sy + rcCut.top - y, nFlags);
+    // Cut in 64 bits: what is left lies inside the clip, so it fits an int.
+    const int64_t llLeft = std::max<int64_t>(x, rcClip.left);
+    const int64_t llTop = std::max<int64_t>(y, rcClip.top);
+    const int64_t llRight = std::min<int64_t>(x + w, rcClip.right);
+    const int64_t llBottom = std::min<int64_t>(y + h, rcClip.bottom);
+    if (llLeft >= llRight || llTop >= llBottom)
+        return;
+    const int64_t llSrcX = int64_t{nFrame} * m_szArrow.cx + sx + (llLeft - x);
+    pImage->DrawRect(pCanvas, static_cast<int>(llLeft), static_cast<int>(llTop), static_cast<int>(llRight - llLeft),
+                     static_cast<int>(llBottom - llTop), ClampToInt32(llSrcX), ClampToInt32(sy + (llTop - y)), nFlags);
 }
 
 namespace {
@@ -458,56 +468,72 @@ void XScrollBar::DrawSecondArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* 
 
 void XScrollBar::DrawTrack(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    const int aw = m_szArrow.cx;
-    const int ah = m_szArrow.cy;
+    const int64_t aw = m_szArrow.cx;
+    const int64_t ah = m_szArrow.cy;
     if (aw <= 0 || ah <= 0)
         return;
+    // A bar may be far longer than the screen: only the tiles the repaint area touches.
     const RECT& rc = m_rcRect;
     if (!IsVertical()) {
-        // Whole tiles from the left; the last one cut flush with the right end.
-        const int nRight = rc.right - aw;
-        for (int x = rc.left + aw; x < nRight; x += aw)
-            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(aw, nRight - x), ah, FRAME_HTRACK, 0, 0);
+        // Whole tiles from the track's left; the last one cut flush with its right end.
+        const int64_t llStart = rc.left + aw;
+        const int64_t llEnd = rc.right - aw;
+        const int64_t llStop = std::min<int64_t>(llEnd, rcClip.right);
+        int64_t x = llStart;
+        if (rcClip.left > llStart)
+            x += (rcClip.left - llStart) / aw * aw;
+        for (; x < llStop; x += aw)
+            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(aw, llEnd - x), ah, FRAME_HTRACK, 0, 0);
         return;
     }
     // Tiles from the top of what is repainted, the last one cut at the bottom.
-    const int nTop = std::max<int>(rc.top + ah, rcClip.top);
-    const int nBottom = std::min<int>(rc.bottom - ah, rcClip.bottom);
-    for (int y = nTop; y < nBottom; y += ah)
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, std::min(aw, GetWidth()), std::min(ah, nBottom - y),
-                  FRAME_VTRACK, 0, 0);
+    const int64_t llTop = std::max<int64_t>(rc.top + ah, rcClip.top);
+    const int64_t llBottom = std::min<int64_t>(rc.bottom - ah, rcClip.bottom);
+    const int64_t w = std::min<int64_t>(aw, int64_t{rc.right} - rc.left);
+    for (int64_t y = llTop; y < llBottom; y += ah)
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, w, std::min(ah, llBottom - y), FRAME_VTRACK, 0, 0);
 }
 
 void XScrollBar::DrawThumb(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    if (!IsEnabled() || BarLength() < 3 * ArrowLength())
+    if (!IsEnabled() || BarLength() < 3 * int64_t{ArrowLength()})
         return;
     const bool bDragged = m_nPressed == PART_THUMB;
     const RECT& rc = m_rcThumb;
-    const int aw = m_szArrow.cx;
-    const int ah = m_szArrow.cy;
+    const int64_t aw = m_szArrow.cx;
+    const int64_t ah = m_szArrow.cy;
     if (!IsVertical()) {
         const int nFrame = FRAME_HTHUMB + (bDragged ? 1 : 0);
-        const int nWidth = rc.right - rc.left;
-        if (nWidth <= 0)
+        const int64_t llWidth = int64_t{rc.right} - rc.left;
+        if (llWidth <= 0)
             return;
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, rc.top, std::min(THUMB_CAP, nWidth), ah, nFrame, 0, 0);
-        // A frame no wider than its two caps has no middle to repeat.
-        const int nTile = aw - 2 * THUMB_CAP;
-        const int nMidEnd = rc.right - THUMB_CAP;
-        for (int x = rc.left + THUMB_CAP; nTile > 0 && x < nMidEnd; x += nTile)
-            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(nTile, nMidEnd - x), ah, nFrame, THUMB_CAP,
-                      0);
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, nMidEnd, rc.top, THUMB_CAP, ah, nFrame, aw - THUMB_CAP, 0);
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, rc.top, std::min<int64_t>(THUMB_CAP, llWidth), ah, nFrame,
+                  0, 0);
+        // A frame no wider than its two caps has no middle to repeat. Only the middle tiles
+        // the repaint area touches: a long bar's thumb may be long too.
+        const int64_t llTile = aw - 2 * THUMB_CAP;
+        const int64_t llStart = int64_t{rc.left} + THUMB_CAP;
+        const int64_t llMidEnd = int64_t{rc.right} - THUMB_CAP;
+        if (llTile > 0) {
+            int64_t x = llStart;
+            if (rcClip.left > llStart)
+                x += (rcClip.left - llStart) / llTile * llTile;
+            for (const int64_t llStop = std::min<int64_t>(llMidEnd, rcClip.right); x < llStop; x += llTile)
+                DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(llTile, llMidEnd - x), ah, nFrame,
+                          THUMB_CAP, 0);
+        }
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, llMidEnd, rc.top, THUMB_CAP, ah, nFrame,
+                  ClampToInt32(aw - THUMB_CAP), 0);
         return;
     }
     const int nFrame = FRAME_VTHUMB + (bDragged ? 1 : 0);
-    const int nTile = ah - 2 * THUMB_CAP;
-    const int nTop = std::max<int>(rc.top, rcClip.top);
-    const int nBottom = std::min<int>(rc.bottom, rcClip.bottom);
-    for (int y = nTop; nTile > 0 && y < nBottom; y += nTile)
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, std::min<int>(aw, rc.right - rc.left),
-                  std::min(nTile, nBottom - y), nFrame, 0, THUMB_CAP);
+    const int64_t llTile = ah - 2 * THUMB_CAP;
+    const int64_t llTop = std::max<int64_t>(rc.top, rcClip.top);
+    const int64_t llBottom = std::min<int64_t>(rc.bottom, rcClip.bottom);
+    const int64_t w = std::min<int64_t>(aw, int64_t{rc.right} - rc.left);
+    for (int64_t y = llTop; llTile > 0 && y < llBottom; y += llTile)
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, w, std::min(llTile, llBottom - y), nFrame, 0,
+                  THUMB_CAP);
 }
 
 bool ReadScrollBarKeys(XControlBase* pCtrl, IResNode* pNode, int)

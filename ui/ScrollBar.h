@@ -127,8 +127,8 @@ protected:
     int ThumbLength();
     int64_t Span() const;
     // Draws one frame's (sx, sy, w, h) piece at (x, y), cut by the clip.
-    void DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int x, int y, int w, int h,
-                   int nFrame, int sx, int sy);
+    void DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int64_t x, int64_t y, int64_t w,
+                   int64_t h, int nFrame, int sx, int sy);
     void RemoveTimers();
 
     int m_nStyle = 0;

@@ -386,6 +386,42 @@ TEST_F(ScrollBarDrawTest, AVerticalBarTilesItsTrackAndThumbFromTheTopOfWhatIsRep
     EXPECT_EQ(RowOf(Pixel(10, 79)), 19);
 }
 
+TEST_F(ScrollBarDrawTest, ABarFarLongerThanTheScreenTilesWhatShowsInStepWithItsParts)
+{
+    struct Case {
+        const char* szName;
+        int nStyle;
+        int nMax;
+        int nVisible;
+        int nAlong;  // the pixel looked at, along the bar
+        int nFrame;
+        int nSource;  // its column (horizontal) or row (vertical) in the frame
+    };
+    // Two million pixels long, starting a million and five before the screen; position 0.
+    const Case cases[] = {
+        // The track's tiles count from its left end at -999985: 5 columns in at 0.
+        {"HorizontalTrack", 0, 100, 0, 0, XScrollBar::FRAME_HTRACK, 5},
+        {"HorizontalTrackNextTile", 0, 100, 0, 15, XScrollBar::FRAME_HTRACK, 0},
+        // A page of nearly the whole range makes the thumb cover the screen: its middle tiles
+        // of 6 count from 7 past its left end, from column 7.
+        {"HorizontalThumb", 0, 10, 1000, 2, XScrollBar::FRAME_HTHUMB, 9},
+        // Vertical tiles count from the top of what is repainted.
+        {"VerticalTrack", 1, 100, 0, 27, XScrollBar::FRAME_VTRACK, 7},
+        {"VerticalThumb", 1, 10, 1000, 8, XScrollBar::FRAME_VTHUMB, 9},
+    };
+    for (const Case& c : cases) {
+        const bool bVertical = c.nStyle == 1;
+        XScrollBar* pBar = Bar(bVertical ? RECT{0, -1000005, 20, 1000000} : RECT{-1000005, 0, 1000000, 20}, c.nStyle,
+                               0, c.nMax, c.nVisible, 0);
+        ClearCanvas();
+        Paint();
+        const uint16_t w = bVertical ? Pixel(10, c.nAlong) : Pixel(c.nAlong, 10);
+        EXPECT_EQ(FrameOf(w), c.nFrame) << c.szName;
+        EXPECT_EQ(bVertical ? RowOf(w) : ColumnOf(w), c.nSource) << c.szName;
+        pBar->Destroy();
+    }
+}
+
 TEST_F(ScrollBarDrawTest, ShortBarsDropTheirThumbBelowThreeArrowsAndTheirArrowsBelowTwo)
 {
     struct Case {

@@ -1,8 +1,10 @@
 // Window scripts built node by node from arbitrary bytes: a cursor list, then windows and their
 // controls of every type name the builder knows (and some it does not), each with keys picked
-// from the ones the builder reads and values that may be short, negative or huge. The script
-// makes the desktop, every top-level node is built as a dialog and every deeper node as a
-// control of its parent; then the screen is painted, the mouse goes over it and it all goes.
+// from the ones the builder reads and values that may be short, negative, huge or at the very
+// ends of int. The script makes the desktop, every top-level node is built as a dialog and every
+// deeper node as a control of its parent; then the screen is painted, the mouse clicks and drags
+// over it, the keys that step bars go to what holds the focus, and it all goes.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -27,15 +29,22 @@ public:
     CBytes(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
     bool Empty() const { return m_i >= m_n; }
     uint8_t Byte() { return m_i < m_n ? m_p[m_i++] : 0; }
-    // Mostly small numbers, now and then a sign or a large one.
+    // Mostly small numbers, now and then a sign, a large one or one at the ends of int, where a
+    // range's span, a position plus a page or a length plus a size no longer fits.
     int Int()
     {
+        static constexpr int kExtremes[] = {INT_MIN,     INT_MIN + 1,  INT_MIN + 99, INT_MIN / 2, -65536,  -1,
+                                            1,           99,           65536,        INT_MAX / 2, INT_MAX, INT_MAX - 1,
+                                            INT_MAX - 19, INT_MAX - 99, INT_MIN,     INT_MAX};
         const uint8_t b = Byte();
         switch (b & 3) {
         case 0: return b >> 2;
         case 1: return -(b >> 2);
         case 2: return (b >> 2) * 16;
-        default: return static_cast<int>(static_cast<uint32_t>(Byte()) << 24 | static_cast<uint32_t>(Byte()) << 8);
+        default:
+            if (b >= 0xC0)
+                return kExtremes[(b >> 2) - 0x30];
+            return static_cast<int>(static_cast<uint32_t>(Byte()) << 24 | static_cast<uint32_t>(Byte()) << 8);
         }
     }
     template <size_t N>
@@ -189,11 +198,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (pWnd->GetType() != XCtrlType::Window || pWnd->GetParent() != pDesktop)
                 __builtin_trap();
         CWndSysHelper::Paint(pCanvas);
+        auto At = [](int x, int y) { return static_cast<LPARAM>(x & 0xFFFF) | static_cast<LPARAM>(y & 0xFFFF) << 16; };
         for (int x = -10; x < 60; x += 7) {
-            CWndSysHelper::OnMessage(WM_MOUSEMOVE, 0, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
-            CWndSysHelper::OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
-            CWndSysHelper::OnMessage(WM_LBUTTONUP, 0, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, 0, At(x, x));
+            CWndSysHelper::OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, x));
+            // Dragged away and across, as a thumb or a slider's block is.
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x + 23, x + 23));
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(-x, x));
+            CWndSysHelper::OnMessage(WM_LBUTTONUP, 0, At(-x, x));
         }
+        // Lines, pages and the ends for whatever bar kept the focus.
+        for (int nKey : {VK_NEXT, VK_NEXT, VK_END, VK_DOWN, VK_PRIOR, VK_HOME, VK_UP, VK_RIGHT, VK_LEFT})
+            CWndSysHelper::OnMessage(WM_KEYDOWN, static_cast<WPARAM>(nKey), 0);
         CWndSysHelper::OnMessage(WM_PAINT, 0, 0);
     }
     CWndSysHelper::Shutdown();

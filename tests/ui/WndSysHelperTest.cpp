@@ -2,6 +2,7 @@
 // the gallery as the sample script draws it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -147,6 +148,9 @@ TEST_F(WndSysHelperTest, RectIsScreenPixelsErectIsWithinTheParentAndThePictureGi
         {"rect = 10, 20, 50, 30\n erect = 1, 1, 1, 1\n", {10, 20, 60, 50}, false},
         {"src = \"Pic\\Panel.bmp\"\n", {0, 0, 30, 20}, false},
         {"erect = 5, 5, 10, 10\n src = \"Pic\\Panel.bmp\"\n", {105, 205, 115, 215}, false},
+        // Sizes that would carry an edge past the end of int stop at it.
+        {"rect = 2000000000, -2000000000, 2000000000, -2000000000\n", {2000000000, -2000000000, INT_MAX, INT_MIN},
+         false},
         // A picture key that is not the background gives no size.
         {"upimg = \"Pic\\Panel.bmp\"\n", {0, 0, 0, 0}, true},
         {"src = \"Pic\\Missing.bmp\"\n", {0, 0, 0, 0}, true},

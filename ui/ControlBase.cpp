@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
 #include "ui/ToolTip.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -222,7 +224,12 @@ void XControlBase::Offset(int dx, int dy)
 
 void XControlBase::MoveTo(int x, int y)
 {
-    Offset(x - m_rcRect.left, y - m_rcRect.top);
+    // Offsets wrap as the window system's do, so the difference may wrap too and still land
+    // exactly, however far the control was.
+    const auto Gap = [](int nTo, int nFrom) {
+        return static_cast<int>(static_cast<uint32_t>(nTo) - static_cast<uint32_t>(nFrom));
+    };
+    Offset(Gap(x, m_rcRect.left), Gap(y, m_rcRect.top));
 }
 
 int XControlBase::GetWidth()
@@ -453,10 +460,11 @@ void XControlBase::OnMouseEnter()
     pToolTip->SetText(m_strToolTip.c_str());
     // Sized for the new text first, so it is centred by its own width.
     pToolTip->FitToContent();
-    const int nTipW = pToolTip->GetWidth();
-    const int nMaxX = GetDesktop()->GetWidth() - nTipW;
-    const int x = std::max(0, std::min(m_rcRect.left + GetWidth() / 2 - nTipW / 2, nMaxX));
-    const POINT pt{x, m_rcRect.top - pToolTip->GetHeight()};
+    // In 64 bits: a script may put a control near either end of int.
+    const int64_t llTipW = pToolTip->GetWidth();
+    const int64_t llMaxX = GetDesktop()->GetWidth() - llTipW;
+    const int64_t llX = std::max<int64_t>(0, std::min(m_rcRect.left + int64_t{GetWidth()} / 2 - llTipW / 2, llMaxX));
+    const POINT pt{ClampToInt32(llX), ClampToInt32(int64_t{m_rcRect.top} - pToolTip->GetHeight())};
     pToolTip->Show(&pt);
 }
 

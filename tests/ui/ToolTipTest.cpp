@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,31 @@ TEST_F(ToolTipTest, AButtonsTooltipShowsCentredAboveItOnEnterThenFollowsTheMouse
     pButton->OnMouseEnter();
     EXPECT_EQ(Box().left, 48 - 14);
     EXPECT_EQ(Box().top, 0);
+}
+
+TEST_F(ToolTipTest, AControlAtTheEndsOfIntStillGetsItsTooltipOnTheScreen)
+{
+    struct Case {
+        const char* szName;
+        RECT rcButton;
+        POINT ptBox;
+    };
+    // "Press" is a 29 x 14 box on a 320 x 200 screen.
+    const Case cases[] = {
+        {"TopLeft", {INT_MIN, INT_MIN, INT_MIN + 96, INT_MIN + 28}, {0, 0}},
+        {"BottomRight", {INT_MAX - 96, INT_MAX - 28, INT_MAX, INT_MAX}, {320 - 29, 200 - 14}},
+    };
+    for (const Case& c : cases) {
+        auto* pButton = Make<XButton>("B : button {\n rect = 0, 0, 96, 28\n tooltips = \"Press\"\n}\n");
+        ASSERT_NE(pButton, nullptr);
+        pButton->SetRect(c.rcButton);
+        pButton->OnMouseEnter();
+        EXPECT_EQ(Box().left, c.ptBox.x) << c.szName;
+        EXPECT_EQ(Box().top, c.ptBox.y) << c.szName;
+        EXPECT_EQ(Box().right - Box().left, 29) << c.szName;
+        pButton->OnMouseLeave();
+        pButton->Destroy();
+    }
 }
 
 TEST_F(ToolTipTest, GenericMovesPutATooltipOfTheGamesWindowsExactlyWhereTheyAreTold)

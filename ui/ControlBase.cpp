@@ -152,9 +152,13 @@ void XControlBase::AddChild(XControlBase* pChild)
     if (!pChild || pChild == this)
         return;
     std::erase(m_Children, pChild);
-    // Taken from another parent, it must leave that list, or two parents would destroy it.
-    if (pChild->m_pParent && pChild->m_pParent != this)
-        std::erase(pChild->m_pParent->m_Children, pChild);
+    // Taken from another parent, it must leave that list, or two parents would destroy it, and
+    // that parent's focus branch, which would outlive it.
+    if (XControlBase* pOld = pChild->m_pParent; pOld && pOld != this) {
+        std::erase(pOld->m_Children, pChild);
+        if (pOld->m_pFocusChild == pChild)
+            pOld->m_pFocusChild = nullptr;
+    }
     m_Children.push_back(pChild);
     pChild->m_pParent = this;
 }
@@ -173,12 +177,15 @@ void XControlBase::RemoveChild(XControlBase* pChild)
     SetHover();
     if (m_pFocusChild != pChild)
         return;
-    if (!m_Children.empty()) {
-        m_Children.back()->SetFocus();
-    } else {
-        m_pFocusChild = nullptr;
+    m_pFocusChild = nullptr;
+    if (m_Children.empty()) {
         pDesktop->SetFocus(nullptr);
+        return;
     }
+    // A window takes no focus from its parent: then nothing may go on holding the child, which
+    // may be destroyed next.
+    if (m_Children.back()->SetFocus() == -1 && IsInside(pDesktop->m_pFocus, pChild))
+        pDesktop->SetFocus(nullptr);
 }
 
 XControlBase* XControlBase::GetChild(int nId)

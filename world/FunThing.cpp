@@ -20,9 +20,12 @@ constexpr int32_t CID_BOX_VIEW = 9;
 constexpr int32_t RING_RADIUS = 8;
 constexpr int32_t GATE_MONSTER_ID = 99;
 
+// A thing destroyed while its own event is told stays registered until the event is through,
+// its view and parts already let go: it is answered as gone.
 IMapThing* GetThing(int32_t lUID)
 {
-    return lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    return pThing && !pThing->IsDestroying() ? pThing : nullptr;
 }
 
 ICreature* OfKind(int32_t lUID, ThingKind eKind)

@@ -18,7 +18,7 @@ extern CViewThing* g_pCurHuZhao;
 // The creature that zone guards: hits meant for the zone go to it, and the zone refuses them.
 extern ICreature* g_pHuZhaoTarget;
 
-// Null for UID 0, an unknown UID, or a thing of another sort.
+// Null for UID 0, an unknown UID, a thing of another sort, or one being destroyed.
 ICreature* Fun_GetCreature(int32_t lUID);
 ICreature* Fun_GetActor(int32_t lUID);
 ICreature* Fun_GetMonster(int32_t lUID);

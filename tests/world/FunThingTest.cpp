@@ -220,12 +220,14 @@ TEST_F(FunThingTest, ABlockedTileIsFreeForABoxOnly_AShieldedOneAnswersTheGuardZo
 
     test::TestBox* pZone = static_cast<test::TestBox*>(New(ThingKind::Box, At(POINT{BASE.x - 3, BASE.y})));
     ASSERT_NE(pZone, nullptr);
-    g_pCurHuZhao = pZone;
+    Fun_AddHuZhao(pZone, nullptr, {pt});
+    EXPECT_EQ(g_pCurHuZhao, pZone);
     EXPECT_EQ(Fun_GetHuZhaoAtTile(pt), pZone);
     EXPECT_EQ(Fun_GetHuZhaoAtTile(BASE), nullptr);
     ASSERT_TRUE(g_pMapMgr->RemoveTileFlag(pt, MAP_TILE_FLAG_BLOCKED | MAP_TILE_FLAG_SHIELD));
     EXPECT_EQ(Fun_GetHuZhaoAtTile(pt), nullptr);
-    g_pCurHuZhao = nullptr;
+    Fun_RemoveHuZhao(pZone);
+    EXPECT_EQ(g_pCurHuZhao, nullptr);
     EXPECT_TRUE(Fun_IsTileFreeOfActor(pTile));
     EXPECT_TRUE(Fun_IsTileFreeOfMonster(pTile));
 }

@@ -50,6 +50,10 @@ std::string NativePath(const char* szPath);
 // reaches the display; exit handlers and static destructors never do.
 void Shutdown();
 
+// A lost display connection ends the process at once with this status, after a line on
+// stderr: nothing more can be shown, and the exit handlers would wait on the dead connection.
+constexpr int EXIT_DISPLAY_LOST = 4;
+
 // Forget every window, class, queued message and key state, and the backend's own state
 // (between tests; the next use chooses the backend again).
 void Reset();

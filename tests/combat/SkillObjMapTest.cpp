@@ -14,9 +14,9 @@
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjMap.h"
-#include "tests/combat/SkillKit.h"
-#include "tests/world/ConfigKit.h"
-#include "tests/world/CreatureKit.h"
+#include "tests/support/SkillKit.h"
+#include "tests/support/ConfigKit.h"
+#include "tests/support/CreatureKit.h"
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/StatusLogText.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/StatusKit.h"
 
 namespace {
 

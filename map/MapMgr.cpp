@@ -145,6 +145,10 @@ void CMapMgr::ReleaseMap()
     m_LowList.clear();
     m_MiddleList.clear();
     m_TopList.clear();
+    // A shake still running belongs to the map that went, not to the next one.
+    m_lShakeHold = 0;
+    m_dShakeAmpX = m_dShakeAmpY = 0.0;
+    m_ptShakeOffset = POINT{0, 0};
     m_bLoaded = false;
 }
 

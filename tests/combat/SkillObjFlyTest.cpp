@@ -18,7 +18,7 @@
 #include "display/ResLoader.h"
 #include "display/ViewCmd.h"
 #include "map/MapMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "tests/support/BattleScreen.h"
 #include "tests/support/TestEnv.h"
 #include "world/FunThing.h"

@@ -5,7 +5,7 @@
 
 #include "combat/StatusLogText.h"
 #include "engine/EventServer.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/StatusKit.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {

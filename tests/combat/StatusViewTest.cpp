@@ -8,7 +8,7 @@
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/ViewCmd.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/StatusKit.h"
 #include "tests/support/OverlayResMgr.h"
 
 namespace {

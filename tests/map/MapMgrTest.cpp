@@ -284,6 +284,21 @@ TEST_F(MapMgrTest, ShakeSwingsTheViewAndReturnsItExceptWhereTheEdgeClampedIt)
     }
 }
 
+TEST_F(MapMgrTest, ShakeStillRunningWhenTheMapGoesNeverMovesTheNextMap)
+{
+    ASSERT_TRUE(Load(3072, 1536));
+    m_pMgr->MoveView(1000, 0);
+    m_pMgr->StartShake(5, 6, 6, 1.0, 1.0);
+    m_pMgr->Draw(m_pCanvas);  // mid-swing
+    ASSERT_TRUE(Load(3072, 1536));
+    m_pMgr->MoveView(1000, 0);
+    for (int i = 0; i < 4; ++i) {
+        m_pMgr->Draw(m_pCanvas);
+        EXPECT_EQ(ViewLeft(), 1000) << "frame " << i;
+        EXPECT_EQ(m_pMgr->GetViewRect().top, 0) << "frame " << i;
+    }
+}
+
 TEST_F(MapMgrTest, LargestMaskDarkensTheWholeScreenOfAnySize)
 {
     // Not the 1024 x 600 the darkening once assumed.

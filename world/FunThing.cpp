@@ -252,8 +252,10 @@ IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile)
 
 ICreature* Fun_GetHuZhaoTarget(const IMapThing* pZone)
 {
+    if (!pZone)
+        return nullptr;
     for (const SStandingZone& z : s_vecZones)
-        if (pZone && z.pZone == pZone)
+        if (z.pZone == pZone)
             return z.pGuarded;
     return nullptr;
 }

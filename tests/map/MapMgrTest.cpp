@@ -113,7 +113,9 @@ struct TouchedThing : IMapItemThing {
 // off the map. Its touch may delete another thing.
 struct OwningThing final : IMapItemThing {
     OwningThing(CMapMgr& mgr, int32_t lUID, const POINT& ptTile, std::vector<int32_t>& touched)
-        : m_mgr(mgr), m_lUID(lUID), m_touched(touched)
+        : m_mgr(mgr),
+          m_lUID(lUID),
+          m_touched(touched)
     {
         m_item.SetFlag(MAP_ITEM_FLAG_PICKABLE);
         m_item.SetThing(this);

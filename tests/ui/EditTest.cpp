@@ -6,7 +6,7 @@
 
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/ui/EditKit.h"
+#include "tests/support/EditKit.h"
 
 namespace test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/ScrollBar.h"
 
 namespace test {

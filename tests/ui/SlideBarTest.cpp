@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/SlideBar.h"
 
 namespace test {

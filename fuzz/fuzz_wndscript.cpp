@@ -33,9 +33,9 @@ public:
     // of int, where a range's span, a position plus a page or a length plus a size no longer fits.
     int Int(bool bEnds = false)
     {
-        static constexpr int kExtremes[] = {INT_MIN,     INT_MIN + 1,  INT_MIN + 99, INT_MIN / 2, -65536,  -1,
-                                            1,           99,           65536,        INT_MAX / 2, INT_MAX, INT_MAX - 1,
-                                            INT_MAX - 19, INT_MAX - 99, INT_MIN,     INT_MAX};
+        static constexpr int kExtremes[] = {
+            INT_MIN, INT_MIN + 1, INT_MIN + 99, INT_MIN / 2, -65536,       -1,           1,       99,
+            65536,   INT_MAX / 2, INT_MAX,      INT_MAX - 1, INT_MAX - 19, INT_MAX - 99, INT_MIN, INT_MAX};
         const uint8_t b = Byte();
         switch (b & 3) {
         case 0: return b >> 2;

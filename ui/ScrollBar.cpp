@@ -532,8 +532,7 @@ void XScrollBar::DrawThumb(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage
     const int64_t llBottom = std::min<int64_t>(rc.bottom, rcClip.bottom);
     const int64_t w = std::min<int64_t>(aw, int64_t{rc.right} - rc.left);
     for (int64_t y = llTop; llTile > 0 && y < llBottom; y += llTile)
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, w, std::min(llTile, llBottom - y), nFrame, 0,
-                  THUMB_CAP);
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, w, std::min(llTile, llBottom - y), nFrame, 0, THUMB_CAP);
 }
 
 bool ReadScrollBarKeys(XControlBase* pCtrl, IResNode* pNode, int)

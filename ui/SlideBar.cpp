@@ -118,9 +118,9 @@ int XSlideBar::OnMouseMove(int nButtons, int nMods, int x, int y)
                 const POINT ptGrab = GetDragStart();
                 const bool bVertical = m_nStyle == 1;
                 // A block as long as the bar has nowhere to go.
-                const int64_t llRoom =
-                    bVertical ? Extent(m_rcRect.top, m_rcRect.bottom) - Extent(m_rcBlock.top, m_rcBlock.bottom)
-                              : Extent(m_rcRect.left, m_rcRect.right) - Extent(m_rcBlock.left, m_rcBlock.right);
+                const int64_t llRoom = bVertical
+                    ? Extent(m_rcRect.top, m_rcRect.bottom) - Extent(m_rcBlock.top, m_rcBlock.bottom)
+                    : Extent(m_rcRect.left, m_rcRect.right) - Extent(m_rcBlock.left, m_rcBlock.right);
                 if (llRoom > 0) {
                     const int64_t llSpan = int64_t{m_nMax} - m_nMin;
                     const int64_t llAlong = bVertical ? int64_t{ly} - ptGrab.y : int64_t{lx} - ptGrab.x;
@@ -158,8 +158,8 @@ void XSlideBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
             }
             if (IsMask())
                 nFlags |= DRAW_COLORKEY;
-            m_pBlockImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left,
-                                    rcCut.bottom - rcCut.top, ClampToInt32(Extent(rcBlock.left, rcCut.left)),
+            m_pBlockImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left, rcCut.bottom - rcCut.top,
+                                    ClampToInt32(Extent(rcBlock.left, rcCut.left)),
                                     ClampToInt32(Extent(rcBlock.top, rcCut.top)), nFlags);
         }
     }

@@ -265,8 +265,8 @@ TEST_F(ScrollBarTest, ExtremeRangesPagesAndStepsKeepThePositionInRangeAndTheThum
     };
     for (const Case& c : cases) {
         const bool bVertical = c.nStyle == 1;
-        XScrollBar* pBar = Bar(bVertical ? RECT{0, 0, 20, 200} : RECT{0, 0, 200, 20}, c.nStyle, c.nMin, c.nMax,
-                               c.nVisible, c.nPos);
+        XScrollBar* pBar =
+            Bar(bVertical ? RECT{0, 0, 20, 200} : RECT{0, 0, 200, 20}, c.nStyle, c.nMin, c.nMax, c.nVisible, c.nPos);
         pBar->SetLineStep(c.nStep);
         auto From = [&] { return bVertical ? pBar->GetThumbRect().top : pBar->GetThumbRect().left; };
         auto To = [&] { return bVertical ? pBar->GetThumbRect().bottom : pBar->GetThumbRect().right; };
@@ -411,8 +411,8 @@ TEST_F(ScrollBarDrawTest, ABarFarLongerThanTheScreenTilesWhatShowsInStepWithItsP
     };
     for (const Case& c : cases) {
         const bool bVertical = c.nStyle == 1;
-        XScrollBar* pBar = Bar(bVertical ? RECT{0, -1000005, 20, 1000000} : RECT{-1000005, 0, 1000000, 20}, c.nStyle,
-                               0, c.nMax, c.nVisible, 0);
+        XScrollBar* pBar = Bar(bVertical ? RECT{0, -1000005, 20, 1000000} : RECT{-1000005, 0, 1000000, 20}, c.nStyle, 0,
+                               c.nMax, c.nVisible, 0);
         ClearCanvas();
         Paint();
         const uint16_t w = bVertical ? Pixel(10, c.nAlong) : Pixel(c.nAlong, 10);

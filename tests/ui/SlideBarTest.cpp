@@ -174,7 +174,7 @@ TEST_F(SlideBarTest, RangesNearTheEndsOfIntPlaceTheBlockAndReadPointsWithoutOver
         const char* szName;
         int nStyle;
         int nMin, nMax;
-        int nBlockAtZero;  // where position 0 (clamped to the range) puts the block
+        int nBlockAtZero;   // where position 0 (clamped to the range) puts the block
         int nJumpAtMiddle;  // a press half-way along a slider without a block
     };
     // 200 long, with a block 20 long: 180 to move in.

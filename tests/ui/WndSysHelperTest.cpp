@@ -149,7 +149,8 @@ TEST_F(WndSysHelperTest, RectIsScreenPixelsErectIsWithinTheParentAndThePictureGi
         {"src = \"Pic\\Panel.bmp\"\n", {0, 0, 30, 20}, false},
         {"erect = 5, 5, 10, 10\n src = \"Pic\\Panel.bmp\"\n", {105, 205, 115, 215}, false},
         // Sizes that would carry an edge past the end of int stop at it.
-        {"rect = 2000000000, -2000000000, 2000000000, -2000000000\n", {2000000000, -2000000000, INT_MAX, INT_MIN},
+        {"rect = 2000000000, -2000000000, 2000000000, -2000000000\n",
+         {2000000000, -2000000000, INT_MAX, INT_MIN},
          false},
         // A picture key that is not the background gives no size.
         {"upimg = \"Pic\\Panel.bmp\"\n", {0, 0, 0, 0}, true},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 
 namespace test {

@@ -202,12 +202,13 @@ bool CUserList::Load()
 }
 
 // The file about to be replaced becomes the previous generation, but only when it is whole:
-// a damaged one must not push out the last good list.
+// a damaged one must not push out the last good list, nor a copy of the list being written
+// (deleting the current user writes the same list twice).
 void CUserList::KeepPreviousGeneration(const std::string& strPath)
 {
     std::vector<uint8_t> bytes;
     std::string strReason;
-    if (ReadListFile(strPath, bytes, strReason) != FileState::Whole)
+    if (ReadListFile(strPath, bytes, strReason) != FileState::Whole || bytes == ToBytes())
         return;
     CUserList check;
     if (!check.FromBytes(bytes).empty())

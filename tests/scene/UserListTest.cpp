@@ -285,6 +285,10 @@ TEST_F(UserListTest, EachWriteKeepsTheFileItReplacesWhenWhole)
     const std::string strTwo = ReadUserFile("Users.dat");
     EXPECT_EQ(strTwo, Image(2, 2, {{1, "A", 1}, {2, "B", 1}}));
 
+    // Writing the same list again keeps the older generation.
+    EXPECT_TRUE(m_list.Write());
+    EXPECT_EQ(ReadUserFile("Users.bak"), strOne);
+
     // A damaged Users.dat does not push out the last good list.
     WriteUserFile("Users.dat", "damaged");
     EXPECT_TRUE(m_list.Write());

@@ -14,6 +14,9 @@ CUserMgr::CUserMgr()
 {
     m_pPrevHeroHost = g_pHeroDataHost;
     g_pHeroDataHost = this;
+    for (int32_t i = 0; i < HERO_CLASS_COUNT; ++i)
+        m_Equip[i].Init(EQUIP_LOCATIONS, ContainerType::Equip, i);
+    m_Bag.Init(BAG_LOCATIONS, ContainerType::Bag, HERO_CLASS_COUNT);
 }
 
 CUserMgr::~CUserMgr()

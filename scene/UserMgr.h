@@ -38,9 +38,8 @@ private:
 
     IHeroDataHost* m_pPrevHeroHost = nullptr;
     int32_t m_lHeroLv[HERO_CLASS_COUNT] = {1, 1, 1, 1};
-    CContainer m_Equip[HERO_CLASS_COUNT] = {CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS),
-                                            CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS)};
-    CContainer m_Bag{BAG_LOCATIONS};
+    CContainer m_Equip[HERO_CLASS_COUNT];
+    CContainer m_Bag;
     int32_t m_lUserValue[USER_VALUE_COUNT] = {};
 };
 

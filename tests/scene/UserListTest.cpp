@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/GlobalSetting.h"
+#include "platform/win/WinPlatform.h"
 #include "scene/UserList.h"
 #include "tests/support/UserFolderKit.h"
 
@@ -301,11 +302,9 @@ TEST_F(UserListTest, AWriteThatGivesNoFileFailsAndKeepsTheOldOne)
     m_list.AddUser("A");
     const std::string strOld = ReadUserFile("Users.dat");
     m_engine.m_bRefuseWrites = true;
-    testing::internal::CaptureStderr();
     m_list.AddUser("B");
-    const std::string strBoxes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Save User List Fail"});
     EXPECT_FALSE(m_list.Write());
-    EXPECT_NE(strBoxes.find("Save Fail:Save User List Fail"), std::string::npos) << strBoxes;
     EXPECT_TRUE(m_log.HasError("CUserList::Write"));
     EXPECT_EQ(ReadUserFile("Users.dat"), strOld);
     // The list in memory still holds the new user; the next write that succeeds stores it.

@@ -19,6 +19,8 @@ IFileObject* CDiskOnlyEngine::CreateFileObject(const char* szPath, const void* p
 
 void UserFolderTest::SetUp()
 {
+    // No window, and no message boxes heard before this test.
+    Platform::Reset();
     Platform::SetHeadless(true);
     std::filesystem::create_directories(m_dir.Path() / "UserData");
     m_pOldEngine = g_pEngine;

@@ -1,24 +1,9 @@
 // The process-wide block of settings and shared state, read directly by every subsystem.
 #pragma once
 #include <cstdint>
-#include <cstring>
 
+#include "common/UserSlot.h"
 #include "platform/win/WinTypes.h"
-
-// The current user's slot: 16 bytes, as stored in the user list.
-struct ST_UserSlot {
-    uint16_t m_wUserId;     // 0 = no user
-    char m_szName[13];
-    uint8_t m_byDifficulty;  // 0 easy, 1 normal, 2 hard
-
-    ST_UserSlot()
-    {
-        std::memset(this, 0, sizeof(*this));
-        m_byDifficulty = 1;
-    }
-    bool IsEmpty() const { return m_wUserId == 0; }
-};
-static_assert(sizeof(ST_UserSlot) == 16);
 
 class CGlobalSetting {
 public:

@@ -31,6 +31,9 @@ Row : effect #11 {
     Cry : level #11001 {
         Params = 66001
     }
+    Fade : level #11002 {
+        Params = 90001
+    }
 }
 Knock : effect #12 {
     TypeID = 11
@@ -46,6 +49,14 @@ Rise : effect #14001 {
 }
 NoRoom : effect #15001 {
     TypeID = 7
+}
+Clear : effect #16001 {
+    TypeID = 104
+    Params = 80001, 55001
+}
+ClearFlag : effect #17001 {
+    TypeID = 103
+    Params = 2
 }
 )";
 
@@ -224,6 +235,24 @@ Flagged : status #86001 {
     ReplaceExistNum = 0
     Time = -1
     Effect = 1001
+}
+Clearing : status #87001 {
+    Time = -1
+    Effect = 16001, 1002
+}
+ClearingFlag : status #88001 {
+    Time = -1
+    Effect = 17001, 1002
+}
+RowFade : status #89001 {
+    Time = -1
+    Effect = 11002, 1001
+}
+FadingInRow : status #90001 {
+    ReplaceExistNum = 0
+    ShowHideStatus = 2
+    Time = -1
+    HideStatus = 81001
 }
 KnockedFading : status #91001 {
     ShowHideStatus = 2
@@ -505,6 +534,8 @@ TEST_F(StatusTest, ACreatureTakenAwayByAFollowUpEndsTheReleaseCleanly)
         {"taken by flags, another taken after it", {80001, 55002, 86001}, Act::RemoveByFlag, 2, By::Question, 4},
         {"replaced by a higher level", {84001}, Act::Add, 84002, By::Question, 3},
         {"unable to start", {55002}, Act::Add, 85001, By::Question, 3},
+        {"cleared by a status starting", {80001}, Act::Add, 87001, By::Question, 3},
+        {"cleared by flag by a status starting", {80001}, Act::Add, 88001, By::Question, 3},
         {"timed out, still held while asked", {55002, 83001}, Act::TimeOut, 0, By::Question, 3},
         {"taken while starting, its follow-ups going with it", {55002}, Act::Add, 91001, By::Face, 3},
     };
@@ -551,6 +582,63 @@ TEST_F(StatusTest, ACreatureTakenAwayByAFollowUpEndsTheReleaseCleanly)
         g_pStatusMgr->OnTimer(0);
         EXPECT_EQ(g_pStatusMgr->GetReleasedCount(), 0u);
         EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);
+    }
+}
+
+// A row effect's stop takes its status from the heroes of its row, whose follow-ups' question
+// may take anyone away: the row's own monster, or a hero the stop has yet to reach.
+TEST_F(StatusTest, ACreatureTakenAwayWhileARowEffectStopsLeavesTheRestStopped)
+{
+    const struct Case {
+        const char* szWhat;
+        bool bTakesMonster;
+        size_t nReleased;  // the row's status, both heroes' and what goes with a hero
+    } cases[] = {{"the row's monster", true, 3}, {"the other hero", false, 4}};
+    g_pTimeAxis->RemoveTimer(0, g_pStatusMgr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        TestCreature* pMonster = Crt(ThingKind::Monster, {96, 97});
+        TestCreature* apHeroes[2] = {Crt(ThingKind::Actor, {94, 97}), Crt(ThingKind::Actor, {93, 97})};
+        ASSERT_TRUE(pMonster && apHeroes[0] && apHeroes[1]);
+        const int32_t lMaxHP = pMonster->GetCrtPropNum(CrtProp::MaxHP);
+        ASSERT_TRUE(Part(pMonster)->AddStatus(89001, 0));
+        ASSERT_EQ(Held(apHeroes[0]), std::vector<int32_t>{90001});
+        ASSERT_EQ(Held(apHeroes[1]), std::vector<int32_t>{90001});
+        const int32_t alUIDs[3] = {pMonster->GetUID(), apHeroes[0]->GetUID(), apHeroes[1]->GetUID()};
+        int32_t lTaken = 0;
+        EventHook taker;
+        taker.m_fn = [&](IEvent* pEvent) {
+            if (lTaken || AskedID(pEvent) != 81001)
+                return;
+            const int32_t lAsked = static_cast<IMapThing*>(pEvent->GetSender())->GetUID();
+            lTaken = c.bTakesMonster ? alUIDs[0] : lAsked == alUIDs[1] ? alUIDs[2] : alUIDs[1];
+            IMapThing::Destroy(Thing(lTaken));
+        };
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, &taker, nullptr, 0));
+        const size_t nBefore = g_pStatusMgr->GetReleasedCount();
+        EXPECT_TRUE(Part(pMonster)->RemoveStatus(89001));
+        g_pEventServer->UnSubAll(&taker);
+        ASSERT_NE(lTaken, 0);
+        EXPECT_EQ(Thing(lTaken), nullptr);
+        EXPECT_EQ(g_pStatusMgr->GetReleasedCount() - nBefore, c.nReleased);
+        EXPECT_FALSE(HasError("CStatus::Release m_bNeedDelete"));
+        for (int32_t lUID : alUIDs) {
+            if (lUID == lTaken)
+                continue;
+            auto* pCrt = static_cast<ICreature*>(Thing(lUID));
+            ASSERT_NE(pCrt, nullptr);
+            if (lUID == alUIDs[0]) {
+                EXPECT_TRUE(Held(pCrt).empty());
+                EXPECT_EQ(pCrt->GetCrtPropNum(CrtProp::MaxHP), lMaxHP);
+            } else {
+                EXPECT_EQ(Held(pCrt), std::vector<int32_t>{81001});
+            }
+        }
+        Tick(2000);
+        g_pStatusMgr->OnTimer(0);
+        for (int32_t lUID : alUIDs)
+            if (IMapThing* pThing = Thing(lUID))
+                IMapThing::Destroy(pThing);
     }
 }
 

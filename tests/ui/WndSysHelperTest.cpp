@@ -2,6 +2,7 @@
 // the gallery as the sample script draws it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -147,6 +148,10 @@ TEST_F(WndSysHelperTest, RectIsScreenPixelsErectIsWithinTheParentAndThePictureGi
         {"rect = 10, 20, 50, 30\n erect = 1, 1, 1, 1\n", {10, 20, 60, 50}, false},
         {"src = \"Pic\\Panel.bmp\"\n", {0, 0, 30, 20}, false},
         {"erect = 5, 5, 10, 10\n src = \"Pic\\Panel.bmp\"\n", {105, 205, 115, 215}, false},
+        // Sizes that would carry an edge past the end of int stop at it.
+        {"rect = 2000000000, -2000000000, 2000000000, -2000000000\n",
+         {2000000000, -2000000000, INT_MAX, INT_MIN},
+         false},
         // A picture key that is not the background gives no size.
         {"upimg = \"Pic\\Panel.bmp\"\n", {0, 0, 0, 0}, true},
         {"src = \"Pic\\Missing.bmp\"\n", {0, 0, 0, 0}, true},
@@ -233,6 +238,23 @@ TEST_F(WndSysHelperTest, ACallersObjectIsUsedOnlyWhenItIsOfTheTypesClassAndNever
     pRefused->Destroy();
     EXPECT_EQ(CWndSysHelper::CreateXWindow(nullptr, pCtrlNode, 1, nullptr), nullptr);
     EXPECT_EQ(CWndSysHelper::CreateXWindow(pWnd, nullptr, 1, nullptr), nullptr);
+}
+
+TEST_F(WndSysHelperTest, ACallersControlUnderTheDesktopIsSetUpAndHandedBackThoughOnlyWindowsAreKept)
+{
+    // The game's tooltip windows are built so: a tooltip of theirs, under the desktop.
+    auto* pTip = new XToolTip;
+    IResNode* pNode = Node("Tip : tooltip {\n rect = 10, 20, 30, 40\n caption = \"tip\"\n}\n");
+    EXPECT_EQ(CWndSysHelper::CreateXWindow(m_pDesktop, pNode, 20, pTip), pTip);
+    EXPECT_EQ(pTip->GetID(), 20);
+    EXPECT_EQ(pTip->GetParent(), m_pDesktop);
+    EXPECT_STREQ(pTip->GetCaption(), "tip");
+    RECT rc;
+    pTip->GetRect(&rc);
+    EXPECT_EQ(rc.left, 10);
+    EXPECT_EQ(rc.bottom, 60);
+    EXPECT_EQ(m_pDesktop->GetChildIndex(pTip), -1);
+    pTip->Destroy();
 }
 
 TEST_F(WndSysHelperTest, TheCommonKeysTakeTheirDefaultsOrTheirValues)

@@ -22,7 +22,6 @@ constexpr int LIFT_STEP_MS = 5;
 constexpr int32_t KNOCK_STEPS = 3;
 constexpr int32_t SKY_HEIGHT = 600;
 constexpr int32_t LIFT_STEP = 6;
-constexpr int32_t IN_THE_AIR = 3;
 constexpr int32_t HERO_CAMP = 2;
 // A hero this close up the row leaves no room to hop: the projectile hits.
 constexpr int32_t HOP_ROOM = 3;
@@ -201,8 +200,8 @@ bool CEffectLanding::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     pOwner->SetViewValue(ViewProp::Height, SKY_HEIGHT);
-    m_lSavedMoveState = pOwner->GetCrtPropNum(CrtProp::MoveState);
-    pOwner->SetCrtPropNum(CrtProp::MoveState, IN_THE_AIR);
+    m_eSavedMoveState = pOwner->GetMoveState();
+    pOwner->SetMoveState(CrtMoveState::Jump);
     m_bFalling = 1;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_MOVE, this, LIFT_STEP_MS, "CEffectLanding::Start");
@@ -218,7 +217,7 @@ void CEffectLanding::EndMove(ICreature* pOwner)
     if (!m_bFalling)
         return;
     m_bFalling = 0;
-    pOwner->SetCrtPropNum(CrtProp::MoveState, m_lSavedMoveState);
+    pOwner->SetMoveState(m_eSavedMoveState);
     pOwner->PauseSkill(false);
     pOwner->PauseAI(false);
 }
@@ -280,8 +279,8 @@ bool CEffectUping::Start(ICreature* pOwner, CStatus* pStatus)
     // Nothing to lift without a view: refused before anything is marked started.
     if (!pOwner || !pOwner->GetView() || !StartOn(pOwner, pStatus))
         return false;
-    m_lSavedMoveState = pOwner->GetCrtPropNum(CrtProp::MoveState);
-    pOwner->SetCrtPropNum(CrtProp::MoveState, IN_THE_AIR);
+    m_eSavedMoveState = pOwner->GetMoveState();
+    pOwner->SetMoveState(CrtMoveState::Jump);
     m_bRising = 1;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_MOVE, this, LIFT_STEP_MS, "CEffectUping::Start");
@@ -318,7 +317,7 @@ bool CEffectUping::Stop()
             g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
         if (m_bRising) {
             m_bRising = 0;
-            m_pOwner->SetCrtPropNum(CrtProp::MoveState, m_lSavedMoveState);
+            m_pOwner->SetMoveState(m_eSavedMoveState);
             PutOnGround(m_pOwner);
             m_pOwner->PauseSkill(false);
             m_pOwner->PauseAI(false);

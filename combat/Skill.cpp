@@ -189,8 +189,8 @@ bool CSkill::IsValidTarget(int32_t lCamp, ICreature* pCrt, const SActHitData* pS
     const int32_t lFly = GetParam(bUse ? SkillParam::AttFlyUse : SkillParam::AttFlyAttack, pSlot);
     if (!Fun_CheckCamp(pCrt, lCamp, lRelation))
         return false;
-    const int32_t lMove = pCrt->GetCrtPropNum(CrtProp::MoveState);
-    if ((lFly == 0 && lMove != 0) || (lFly == 1 && lMove != 2))
+    const CrtMoveState eMove = pCrt->GetMoveState();
+    if ((lFly == 0 && eMove != CrtMoveState::Ground) || (lFly == 1 && eMove != CrtMoveState::Air))
         return false;
     const int32_t lHP = Fun_IsEnemyCamp(lCamp, pCrt) ? GetParam(SkillParam::NeedTargerHPEnemy, pSlot)
                                                      : GetParam(SkillParam::NeedTargerHPFriend, pSlot);

@@ -52,8 +52,8 @@ bool CSkillActive::Cast(ICreature* pCaster, const SActHitData* pSlot)
 {
     if (!pCaster)
         return false;
-    const int32_t lNeedMove = GetParam(SkillParam::FlyAtt, pSlot) == 0 ? 0 : 2;
-    if (pCaster->GetCrtPropNum(CrtProp::MoveState) != lNeedMove)
+    const CrtMoveState eNeedMove = GetParam(SkillParam::FlyAtt, pSlot) == 0 ? CrtMoveState::Ground : CrtMoveState::Air;
+    if (pCaster->GetMoveState() != eNeedMove)
         return false;
     if (const int32_t lAISkill = GetParam(SkillParam::AISkill, pSlot); lAISkill != 0) {
         IAIPart* pAI = AIPartOf(pCaster);

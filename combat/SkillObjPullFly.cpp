@@ -44,12 +44,6 @@ constexpr int32_t PULL_COLUMNS = 2;
 // The throw goes GunShotMax less this many columns.
 constexpr int32_t THROW_SHORT = 2;
 
-namespace MoveState {
-constexpr int32_t Ground = 0;
-constexpr int32_t Pulled = 1;
-constexpr int32_t Dropped = 2;
-}  // namespace MoveState
-
 // Heroes' and monsters' views are creature views; anything else cannot hold a chain.
 CCreatureView* CreatureViewOf(ICreature* pCrt)
 {
@@ -99,7 +93,7 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
     ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
     if (!pCaster || !pTarget)
         return false;
-    pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Pulled);
+    pTarget->SetMoveState(CrtMoveState::Pulled);
 
     CLinkMake* pLink = new CLinkMake;
     if (!pLink->Create(SLinkMakeParam{CreatureViewOf(pCaster), CreatureViewOf(pTarget), LINK_TIME, 0, LINK_MAGIC,
@@ -141,7 +135,7 @@ int32_t CSkillObjPullFly::OnLinkReached()
     ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
     if (!pCaster || !pTarget) {
         if (pTarget)
-            pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Dropped);
+            pTarget->SetMoveState(CrtMoveState::Air);
         IMapThing::Destroy(this);
         return 1;
     }
@@ -159,7 +153,7 @@ int32_t CSkillObjPullFly::OnLinkReached()
 int32_t CSkillObjPullFly::OnLinkBroken()
 {
     if (ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID)) {
-        pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Dropped);
+        pTarget->SetMoveState(CrtMoveState::Air);
         pTarget->SetViewValue(ViewProp::Height, PULL_HEIGHT);
         if (m_bPullBegun)
             pTarget->PauseAI(false);
@@ -269,7 +263,7 @@ void CSkillObjPullFly::ThrowStep()
         return;
 
     const int32_t lTargetUID = m_AttackData.lTargetUID;
-    pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Ground);
+    pTarget->SetMoveState(CrtMoveState::Ground);
     pTarget->PauseAI(false);
     // Letting the AI go on may stop a walking monster with a message whose listeners delete it.
     if ((pTarget = Fun_GetCreature(lTargetUID)) != nullptr) {

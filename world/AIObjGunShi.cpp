@@ -40,7 +40,7 @@ bool CAIObjGunShi::Start(CAIPart* pPart)
 void CAIObjGunShi::OnTimer(int nTimerId)
 {
     // Thrown or jumping, the rusher waits.
-    if (!m_pOwner || m_pOwner->GetCrtPropNum(CrtProp::MoveState) != 0)
+    if (!m_pOwner || m_pOwner->GetMoveState() != CrtMoveState::Ground)
         return;
     if (nTimerId == TIMER_RUSH)
         Rush();

@@ -22,7 +22,6 @@ namespace {
 constexpr int32_t DIFFICULTY_EASY = 0;
 constexpr int32_t DIFFICULTY_HARD = 2;
 constexpr int32_t CAMP_ENEMY = 1;
-constexpr int32_t MOVE_STATE_AIR = 2;
 constexpr int32_t BOX_LEVEL_LAST = 5;
 
 int32_t SceneMonsterLevel()
@@ -58,7 +57,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     m_aProps[Dir] = info.lDir;
     m_aProps[Camp] = rec.lCamp;
     m_aProps[BaseMoveSpeed] = rec.lMoveSpeed;
-    m_aProps[MoveState] = rec.lFlying ? MOVE_STATE_AIR : 0;
+    m_aProps[MoveState] = static_cast<int32_t>(rec.lFlying ? CrtMoveState::Air : CrtMoveState::Ground);
     m_aProps[StatusResist] = rec.lStatusResist;
     m_aProps[Tough] = rec.lTough;
     const ST_MonsterLvInfo& lv = g_pConfigMgr->GetMonsterLv(SceneMonsterLevel());

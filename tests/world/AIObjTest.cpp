@@ -215,10 +215,10 @@ TEST_F(AIObjTest, TheRusherWaitsWhileItIsThrown)
     TestCreature* pRusher = Make(ThingKind::Monster, BASE, test::AI_RUSHER_MONSTER, 40);
     ASSERT_NE(pHero, nullptr);
     ASSERT_NE(pRusher, nullptr);
-    pRusher->SetCrtPropNum(CrtProp::MoveState, 3);
+    pRusher->SetMoveState(CrtMoveState::Jump);
     Tick(100);
     EXPECT_TRUE(m_hits.hits.empty());
-    pRusher->SetCrtPropNum(CrtProp::MoveState, 0);
+    pRusher->SetMoveState(CrtMoveState::Ground);
     Tick(5);
     EXPECT_EQ(m_hits.hits.size(), 1u);
 }

@@ -273,7 +273,7 @@ TEST_F(AIPartTest, AJumpRisesAndFallsInStepsAndLandsOnItsTile)
         CAIPart* pAI = AI(pCrt);
         EXPECT_EQ(pAI->GetJumpHeights(), c.heights);
         ASSERT_EQ(pAI->GetJumpPositions().size(), c.heights.size());
-        EXPECT_EQ(pCrt->GetCrtPropNum(CrtProp::MoveState), 3);
+        EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Jump);
 
         // Each step's point is truncated toward zero from its exact share of the way.
         const double n = static_cast<double>(c.heights.size());
@@ -296,7 +296,7 @@ TEST_F(AIPartTest, AJumpRisesAndFallsInStepsAndLandsOnItsTile)
             }
         }
         EXPECT_FALSE(pAI->IsJumping());
-        EXPECT_EQ(pCrt->GetCrtPropNum(CrtProp::MoveState), 0);
+        EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Ground);
         EXPECT_EQ(MonsterAI(pCrt)->GetForbidCount(), 0);
         EXPECT_EQ(Skill(pCrt)->m_lForbid, 0);
         POINT ptLoc{};

@@ -22,7 +22,6 @@ constexpr int LIFT_STEP_MS = 5;
 constexpr int32_t KNOCK_STEPS = 3;
 constexpr int32_t SKY_HEIGHT = 600;
 constexpr int32_t LIFT_STEP = 6;
-constexpr int32_t HERO_CAMP = 2;
 // A hero this close up the row leaves no room to hop: the projectile hits.
 constexpr int32_t HOP_ROOM = 3;
 constexpr intptr_t HOP_SHADOW_ALPHA = 250;
@@ -168,7 +167,7 @@ int CEffectPushBack::OnResponse(IEvent*)
         return 1;
     const POINT ptTile = TileOf(m_pOwner);
     for (int32_t dx = 1; dx <= HOP_ROOM; ++dx)
-        if (Fun_GetCreatureAtTileByCamp(POINT{ptTile.x + dx, ptTile.y}, HERO_CAMP))
+        if (Fun_GetCreatureAtTileByCamp(POINT{ptTile.x + dx, ptTile.y}, CrtCamp::Player))
             return 1;
     // Moving onto a tile the map does not hold would take the creature off the map.
     const POINT ptTo{ptTile.x + 1, ptTile.y};

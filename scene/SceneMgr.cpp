@@ -19,7 +19,6 @@ const int PHASE_LAST_BEFORE_LEVEL = 7;
 const int PHASE_BATTLE = 11;
 const int PHASE_WON = 12;
 const int PHASE_LOST = 13;
-const int32_t CAMP_ENEMY = 1;
 }  // namespace
 
 CSceneMgr::CSceneMgr()
@@ -147,7 +146,7 @@ void CSceneMgr::StopBattleThings()
         if (!pThing->IsCreature())
             continue;
         auto* pCreature = static_cast<ICreature*>(pThing);
-        if (pCreature->GetCrtPropNum(CrtProp::Camp) != CAMP_ENEMY)
+        if (pCreature->GetCamp() != CrtCamp::Enemy)
             pCreature->PauseAI(true);
     }
 }
@@ -160,7 +159,7 @@ void CSceneMgr::FreezeEnemies()
         if (pThing->GetKind() != ThingKind::Monster)
             continue;
         auto* pMonster = static_cast<ICreature*>(pThing);
-        if (pMonster->GetCrtPropNum(CrtProp::Camp) == CAMP_ENEMY)
+        if (pMonster->GetCamp() == CrtCamp::Enemy)
             pMonster->PauseAI(true);
     }
 }

@@ -39,7 +39,7 @@ bool CActor::CreatePreview(int32_t lClass)
         return false;
     SetName(m_pActorInfo->szName);
     m_aProps[CrtProp::Level] = 1;
-    m_aProps[CrtProp::Camp] = 2;
+    m_aProps[CrtProp::Camp] = static_cast<int32_t>(CrtCamp::Player);
     m_aProps[CrtProp::Class] = lClass;
     m_pPreview = g_pBasicMgr ? g_pBasicMgr->CreateActorPreView(m_pActorInfo->lViewRes) : nullptr;
     if (!m_pPreview)
@@ -97,7 +97,7 @@ void CActor::ResetLevel()
     m_aProps[CrtProp::Dir] = lDir;
     m_aProps[CrtProp::Class] = lClass;
     m_aProps[CrtProp::Level] = 1;
-    m_aProps[CrtProp::Camp] = 2;
+    m_aProps[CrtProp::Camp] = static_cast<int32_t>(CrtCamp::Player);
     RecalcProps();
     m_aProps[CrtProp::HP] = m_aProps[CrtProp::MaxHP];
 }

@@ -11,3 +11,11 @@ enum class CrtMoveState : int32_t {
     Air = 2,     // flying monsters, and a pulled target let go
     Jump = 3,    // jumping, knocked up, falling or rising
 };
+
+// Camp (property 3): the side a creature fights on. A record's or a hit's camp is compared
+// with it as it stands, so a camp a table names outside these still works.
+enum class CrtCamp : int32_t {
+    None = 0,    // nobody's enemy and nobody's friend
+    Enemy = 1,   // the monsters' side
+    Player = 2,  // the heroes' side
+};

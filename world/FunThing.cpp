@@ -78,12 +78,14 @@ IMapThing* Fun_GetMagicEleDam(int32_t lUID)
 
 bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt)
 {
-    return lCamp != 0 && CampOf(pCrt) != 0 && CampOf(pCrt) != lCamp;
+    const CrtCamp eCamp = static_cast<CrtCamp>(lCamp);
+    return eCamp != CrtCamp::None && pCrt->GetCamp() != CrtCamp::None && pCrt->GetCamp() != eCamp;
 }
 
 bool Fun_IsSameCamp(int32_t lCamp, ICreature* pCrt)
 {
-    return lCamp != 0 && CampOf(pCrt) == lCamp;
+    const CrtCamp eCamp = static_cast<CrtCamp>(lCamp);
+    return eCamp != CrtCamp::None && pCrt->GetCamp() == eCamp;
 }
 
 bool Fun_IsEnemy(ICreature* pA, ICreature* pB)
@@ -138,11 +140,11 @@ ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex)
     return nullptr;
 }
 
-ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, int32_t lCamp)
+ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, CrtCamp eCamp)
 {
     int32_t lIndex = 0;
     while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex))
-        if (CampOf(pCrt) == lCamp)
+        if (pCrt->GetCamp() == eCamp)
             return pCrt;
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/WinTypes.h"
+#include "world/CrtPropValue.h"
 
 class CMapTile;
 class CViewThing;
@@ -36,7 +37,7 @@ bool Fun_CheckHPPercent(ICreature* pCrt, int32_t lPercent);
 
 // Walks the tile's items from the index and leaves it past the creature returned.
 ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex);
-ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, int32_t lCamp);
+ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, CrtCamp eCamp);
 ICreature* Fun_GetActorInTile(const CMapTile* pTile);
 ICreature* Fun_GetActorAtTile(const POINT& ptTile);
 // Null and blocked tiles are never free.

@@ -179,7 +179,7 @@ int32_t CMagicEleDam::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, in
         return 0;
     const POINT ptTile = m_pView->GetTile();
     if (ICreature* pHero = Fun_GetActorAtTile(ptTile); pHero && g_pHitHost)
-        g_pHitHost->QueueCampHit(pHero, HIT_CAMP, m_lDamage);
+        g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, m_lDamage);
     if (g_pBasicMgr)
         g_pBasicMgr->CreateMagic(HIT_MAGIC, ptTile.x, ptTile.y, 0, 1);
     m_pMaker = nullptr;

@@ -41,7 +41,6 @@ public:
     static constexpr int32_t HIT_MAGIC = 90020;
     // Without a damage the element stops this high above its tile.
     static constexpr int32_t HOVER_HEIGHT = 200;
-    static constexpr int32_t HIT_CAMP = 1;
 
     // The record is an ST_MagicEleDamParam.
     bool Create(const void* pParams, int32_t lSize) override;

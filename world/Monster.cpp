@@ -21,7 +21,6 @@ IWndMsgHost* g_pWndMsgHost = nullptr;
 namespace {
 constexpr int32_t DIFFICULTY_EASY = 0;
 constexpr int32_t DIFFICULTY_HARD = 2;
-constexpr int32_t CAMP_ENEMY = 1;
 constexpr int32_t BOX_LEVEL_LAST = 5;
 
 int32_t SceneMonsterLevel()
@@ -184,7 +183,7 @@ void CMonster::LeaveSouls()
     using namespace CrtProp;
     const int32_t lValue = m_aProps[SoulValue];
     if (!g_pThingSceneHost || !g_pThingSceneHost->HasScene() || g_pThingSceneHost->IsNoSoul() ||
-        m_aProps[Camp] != CAMP_ENEMY || lValue <= 0 || !g_pConfigMgr || !g_pResCreateMgr)
+        GetCamp() != CrtCamp::Enemy || lValue <= 0 || !g_pConfigMgr || !g_pResCreateMgr)
         return;
     const int32_t lSoulBase = g_pConfigMgr->GetMonsterLv(SceneMonsterLevel()).lSoulBase;
     // The tables refuse such a row; a base of 0 would divide by zero.
@@ -207,7 +206,7 @@ void CMonster::LeaveSouls()
 void CMonster::LeaveBoxes()
 {
     const int32_t lLevel = SceneMonsterLevel();
-    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || m_aProps[CrtProp::Camp] != CAMP_ENEMY || !m_pMonsterInfo ||
+    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || GetCamp() != CrtCamp::Enemy || !m_pMonsterInfo ||
         !g_pConfigMgr || !g_pResCreateMgr)
         return;
     const ST_MonsterInfo& rec = *m_pMonsterInfo;

@@ -31,7 +31,7 @@ constexpr int32_t PACK_ID = 5303;
 constexpr int32_t SHOT_ID = 5304;
 constexpr int32_t BOLT_ID = 5305;
 constexpr int32_t ZONE_TRAP_ID = 2;
-constexpr int32_t PLAYER_CAMP = 2;
+constexpr int32_t PLAYER_CAMP = static_cast<int32_t>(CrtCamp::Player);
 constexpr int32_t HIT_DAMAGE = 30;
 // The queue lands a hit on its next 10 ms tick.
 constexpr uint32_t LAND_MS = 10;

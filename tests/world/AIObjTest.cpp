@@ -58,7 +58,7 @@ TEST_F(AIObjTest, TheSwordLandsAfterHalfASecondAndThenGuardsTheTileBeforeTheGate
     const test::PlayerCast& cast = m_casts.casts[0];
     EXPECT_EQ(cast.lKey, CEffectDefendSword::GATE_SKILL_KEY);
     EXPECT_EQ(cast.lGateUID, pGate->GetUID());
-    EXPECT_EQ(cast.lCamp, 2);
+    EXPECT_EQ(cast.eCamp, CrtCamp::Player);
     EXPECT_EQ(cast.ptTile.x, BASE.x);
     EXPECT_EQ(cast.ptTile.y, BASE.y);
     Tick(20);
@@ -170,7 +170,7 @@ TEST_F(AIObjTest, TheRusherStrikesTheHeroItReachesForTwiceItsAttackAndLeapsBack)
         if (c.bHero) {
             ASSERT_EQ(m_hits.hits.size(), 1u);
             EXPECT_EQ(m_hits.hits[0].lTargetUID, pHero->GetUID());
-            EXPECT_EQ(m_hits.hits[0].lCamp, 1);
+            EXPECT_EQ(m_hits.hits[0].eCamp, CrtCamp::Enemy);
             EXPECT_EQ(m_hits.hits[0].llDamage, 80);
         } else {
             EXPECT_TRUE(m_hits.hits.empty());

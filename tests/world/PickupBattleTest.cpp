@@ -76,7 +76,7 @@ TEST_F(PickupBattleTest, SoulsBoxesElementsSummonsAndTrapsPlayOutOnTheSampleBatt
     const int32_t lBeast = pBeast->GetUID();
     const int32_t lSouls = g_pUserMgr->GetUserValue(0);
     ASSERT_NE(g_pHitHost, nullptr);
-    g_pHitHost->QueueCampHit(pBeast, 2, 1000000);  // the heroes' camp
+    g_pHitHost->QueueCampHit(pBeast, CrtCamp::Player, 1000000);
     for (int i = 0; i < 40 && Fun_GetCreature(lBeast); ++i)
         Frame();
     ASSERT_EQ(Fun_GetCreature(lBeast), nullptr) << "the beast died";

@@ -13,14 +13,6 @@
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
-namespace {
-const int PHASE_TITLE = 1;
-const int PHASE_LAST_BEFORE_LEVEL = 7;
-const int PHASE_BATTLE = 11;
-const int PHASE_WON = 12;
-const int PHASE_LOST = 13;
-}  // namespace
-
 CSceneMgr::CSceneMgr()
 {
     m_pPrevHost = g_pMapSceneHost;
@@ -82,7 +74,7 @@ bool CSceneMgr::Init()
 
 void CSceneMgr::GotoMainScene()
 {
-    g_GlobalSetting.m_lScenePhase = PHASE_TITLE;
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
     m_Things.DeleteSceneThings();
     // Until the scenes read their own records, the title shows the sample battle map.
     SMapLoadInfo info{"Battle01.map", "Battle01.mai", 0, RECT{0, 0, 1024, 600}};
@@ -92,7 +84,7 @@ void CSceneMgr::GotoMainScene()
 
 bool CSceneMgr::IsInLevel() const
 {
-    return g_GlobalSetting.m_lScenePhase > PHASE_LAST_BEFORE_LEVEL;
+    return g_GlobalSetting.GetScenePhase() > ScenePhase::Intro;
 }
 
 void CSceneMgr::Release()
@@ -102,7 +94,7 @@ void CSceneMgr::Release()
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
     m_bBattleHalt = false;
-    g_GlobalSetting.m_lScenePhase = 0;
+    g_GlobalSetting.SetScenePhase(ScenePhase::None);
 }
 
 void CSceneMgr::DrawTile(ICanvas*) {}
@@ -166,14 +158,14 @@ void CSceneMgr::FreezeEnemies()
 
 void CSceneMgr::WinBattle()
 {
-    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
-        g_GlobalSetting.m_lScenePhase = PHASE_WON;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
 }
 
 void CSceneMgr::LoseBattle()
 {
-    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
-        g_GlobalSetting.m_lScenePhase = PHASE_LOST;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleLost);
 }
 
 void CSceneMgr::EnterNextScene()

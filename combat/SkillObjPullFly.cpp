@@ -30,10 +30,6 @@ constexpr int32_t LINK_TIME = 100;
 constexpr int32_t LINK_MAGIC = 90016;
 constexpr int32_t LINK_SPACE = 10;
 
-// What the chain reports.
-constexpr int32_t LINK_REACHED = 3;
-constexpr int32_t LINK_BROKEN = 4;
-
 constexpr int32_t HOOK_SOUND = 2206;
 constexpr int32_t HURL_SOUND = 2207;
 
@@ -100,7 +96,7 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
                                       LINK_SPACE})) {
         delete pLink;
         // Answered as a broken chain, which drops the target and ends this.
-        OnMakeEnd(LINK_BROKEN, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
+        OnMakeEnd(MakeEnd::Broken, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
         return true;
     }
     m_pLink = pLink;
@@ -116,13 +112,13 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
     return true;
 }
 
-int32_t CSkillObjPullFly::OnMakeEnd(int32_t lKind, CCallbackObj* /*pMaker*/, int32_t /*x*/, int32_t /*y*/,
+int32_t CSkillObjPullFly::OnMakeEnd(MakeEnd eKind, CCallbackObj* /*pMaker*/, int32_t /*x*/, int32_t /*y*/,
                                     int32_t /*lExtra*/)
 {
-    switch (lKind) {
-    case LINK_REACHED:
+    switch (eKind) {
+    case MakeEnd::Linked:
         return OnLinkReached();
-    case LINK_BROKEN:
+    case MakeEnd::Broken:
         return OnLinkBroken();
     default:
         return 0;

@@ -166,9 +166,9 @@ void CBox::StartFlight(float fSpeed, const POINT& ptScreen)
     m_pMaker->StartMove(param);
 }
 
-int32_t CBox::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t /*x*/, int32_t /*y*/, int32_t /*lExtra*/)
+int32_t CBox::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t /*x*/, int32_t /*y*/, int32_t /*lExtra*/)
 {
-    if (lKind != 0 || !m_pMaker || pMaker != m_pMaker)
+    if (eKind != MakeEnd::Done || !m_pMaker || pMaker != m_pMaker)
         return 0;
     if (m_lState == ToBag) {
         if (g_pTimeAxisNormal)

@@ -100,9 +100,9 @@ void CMagicEle::OnTimer(int nTimerId)
         Destroy(this);
 }
 
-int32_t CMagicEle::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CMagicEle::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
+    if (eKind != MakeEnd::Done || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
         return 0;
     m_pMaker = nullptr;
     if (g_pHeroMgrHost)
@@ -170,9 +170,9 @@ void CMagicEleDam::FlyTo(int32_t lTileX, int32_t lTileY)
     m_pMaker->StartMove(move);
 }
 
-int32_t CMagicEleDam::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CMagicEleDam::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
+    if (eKind != MakeEnd::Done || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
         return 0;
     // Without a damage it waits where it stopped for whoever sent it.
     if (m_lDamage < 0 || !m_pView)

@@ -92,9 +92,9 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
         g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
 }
 
-int32_t CMgcEleMakeTh::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CMgcEleMakeTh::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker || !m_pParam)
+    if (eKind != MakeEnd::Done || !pMaker || !m_pParam)
         return 0;
     int32_t i = 0;
     while (i < m_pParam->lCount && static_cast<CCallbackObj*>(m_pMakers[i]) != pMaker)

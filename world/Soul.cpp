@@ -182,9 +182,9 @@ void CSoulExp::OnTimer(int nTimerId)
     m_pSoulMaker->StartMove(r);
 }
 
-int32_t CSoulExp::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CSoulExp::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker || pMaker != m_pSoulMaker)
+    if (eKind != MakeEnd::Done || !pMaker || pMaker != m_pSoulMaker)
         return 0;
     // The maker ends itself once this returns.
     m_pSoulMaker = nullptr;
@@ -240,9 +240,9 @@ void CSoulCure::OnTimer(int nTimerId)
     m_pSoulMaker->StartMove(r);
 }
 
-int32_t CSoulCure::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CSoulCure::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker || pMaker != m_pSoulMaker)
+    if (eKind != MakeEnd::Done || !pMaker || pMaker != m_pSoulMaker)
         return 0;
     m_pSoulMaker = nullptr;
     const int32_t lUID = GetUID();

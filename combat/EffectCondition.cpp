@@ -185,14 +185,14 @@ bool CEffectRefuseEvent::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, m_lSub, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectRefuseEvent::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, m_lSub, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -221,14 +221,14 @@ bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
         for (int32_t lID : m_vecParam)
             pPart->RemoveStatus(lID);
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectClearStatus::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -271,14 +271,14 @@ bool CEffectClearStatusFlag::Start(ICreature* pOwner, CStatus* pStatus)
     if (CStatusPart* pPart = GetStatusPart(pOwner))
         pPart->RemoveStatusByFlag(m_lMask, -1);
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectClearStatusFlag::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -326,7 +326,7 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
         }
     }
     if (g_pEventServer)
-        g_pEventServer->SubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr, 0);
     return true;
 }
 
@@ -345,7 +345,7 @@ bool CEffectRowStatus::Stop()
             }
         }
         if (g_pEventServer)
-            g_pEventServer->UnSubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr);
+            g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr);
     }
     return CEffect::Stop();
 }

@@ -150,14 +150,14 @@ bool CEffectPushBack::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectPushBack::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 

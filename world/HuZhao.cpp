@@ -89,9 +89,9 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         m_bAnnounced = true;
     }
     if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &m_ReleaseListener,
+        g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, &m_ReleaseListener,
                                      Sender(m_pGuarded), 0);
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
         m_bSubscribed = true;
     }
     if (g_pTimeAxis)

@@ -330,7 +330,7 @@ TEST_F(EffectMoveTest, CrushSparesNoOneWhenADeathTakesAnotherOffTheTile)
     const int32_t lHeroA = pHeroA->GetUID(), lHeroB = pHeroB->GetUID();
     // The tile's list loses a creature ahead of the one just killed.
     TakesAway bound(pOwnSide->GetUID());
-    ASSERT_TRUE(g_pEventServer->SubSendEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &bound, pHeroA, 0));
+    ASSERT_TRUE(g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &bound, pHeroA, 0));
     ASSERT_TRUE(Part(pFaller)->AddStatus(3001, 0));
     Tick(100 * 5);
     EXPECT_EQ(Thing(lHeroA), nullptr);

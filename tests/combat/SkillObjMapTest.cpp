@@ -56,7 +56,7 @@ class LandedHits : public IEventResponse {
 public:
     LandedHits()
     {
-        for (int nType : {EVENT_TYPE_HERO, EVENT_TYPE_MONSTER})
+        for (int nType : {EventClass::Hero, EventClass::Monster})
             g_pEventServer->SubSendEvent(nType, ThingEvt::Hit, this, nullptr, 0);
     }
     ~LandedHits() override { g_pEventServer->UnSubAll(this); }
@@ -329,7 +329,7 @@ TEST_F(SkillObjMapTest, DefendSwordSkipsCreaturesADeathTookAway)
     takes.m_lA = pA->GetUID();
     takes.m_lB = pB->GetUID();
     for (TestCreature* p : {pA, pB})
-        ASSERT_TRUE(g_pEventServer->SubSendEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &takes, p, 0));
+        ASSERT_TRUE(g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &takes, p, 0));
     const int32_t lTough = pTough->GetUID();
     ASSERT_NE(Cast(SWORD_ID, Record(99, 1, 500), ptTile.y), 0);
     g_pEventServer->UnSubAll(&takes);

@@ -78,7 +78,7 @@ bool CBox::Create(const void* pParams, int32_t lSize)
     if (!pParams || lSize < static_cast<int32_t>(sizeof(CBoxCreateInfo)) || !Register())
         return false;
     const CBoxCreateInfo& info = *static_cast<const CBoxCreateInfo*>(pParams);
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CStaticObjArticle::CID, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_ARTICLE, nullptr, 0) : nullptr;
     if (!m_pView) {
         // 创建地图物件失败
         KX_ERROR("CBox::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");

@@ -14,9 +14,6 @@ ICreature* g_pHuZhaoTarget = nullptr;
 
 namespace {
 
-constexpr int32_t CID_MONSTER_VIEW = 4;
-constexpr int32_t CID_HERO_VIEW = 5;
-constexpr int32_t CID_BOX_VIEW = 9;
 constexpr int32_t RING_RADIUS = 8;
 constexpr int32_t GATE_MONSTER_ID = 99;
 
@@ -154,7 +151,7 @@ ICreature* Fun_GetActorInTile(const CMapTile* pTile)
     if (!pTile)
         return nullptr;
     for (int32_t i = 0; i < pTile->GetItemCount(); ++i)
-        if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == CID_HERO_VIEW)
+        if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == CID_ACTOR_VIEW)
             return static_cast<ICreature*>(static_cast<IMapThing*>(pItem->GetThing()));
     return nullptr;
 }
@@ -171,13 +168,13 @@ bool Fun_IsTileFreeOfMonster(const CMapTile* pTile)
 
 bool Fun_IsTileFreeOfActor(const CMapTile* pTile)
 {
-    return pTile && !pTile->TestFlag(MAP_TILE_FLAG_BLOCKED) && !HasItemOfClass(pTile, CID_HERO_VIEW);
+    return pTile && !pTile->TestFlag(MAP_TILE_FLAG_BLOCKED) && !HasItemOfClass(pTile, CID_ACTOR_VIEW);
 }
 
 bool Fun_IsTileFreeOfBox(const POINT& ptTile)
 {
     const CMapTile* pTile = TileAt(ptTile);
-    return pTile && !HasItemOfClass(pTile, CID_BOX_VIEW);
+    return pTile && !HasItemOfClass(pTile, CID_ARTICLE);
 }
 
 std::vector<POINT> Fun_MakeRingOffsets(int32_t lRadius)

@@ -60,7 +60,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         KX_ERROR("CHuZhao::Create, no creature to guard, Trap=%d!", param.lTrapId);
         return false;
     }
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CStaticObjMagic::CID, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0) : nullptr;
     if (!m_pView) {
         // 创建地图物件失败
         KX_ERROR("CHuZhao::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");

@@ -129,7 +129,7 @@ void CTestSome::OnKeyUp(WPARAM wKey)
     case VK_SNAPSHOT: SaveScreen(); break;
     case 'H':
         if (g_pUserMgr)
-            g_pUserMgr->AddUserValue(0, 100000);
+            g_pUserMgr->AddUserValue(UserValue::Souls, 100000);
         break;
     case 'J':
         if (g_pHeroMgr)

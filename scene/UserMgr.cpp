@@ -63,8 +63,9 @@ CContainer* CUserMgr::GetContainer(int32_t lIndex)
     return lIndex >= 0 && lIndex < HERO_CLASS_COUNT ? &m_Equip[lIndex] : nullptr;
 }
 
-void CUserMgr::AddUserValue(int32_t lIndex, int32_t lAmount)
+void CUserMgr::AddUserValue(UserValue eValue, int32_t lAmount)
 {
+    const int32_t lIndex = static_cast<int32_t>(eValue);
     if (lIndex < 0 || lIndex >= USER_VALUE_COUNT) {
         KX_ERROR("CUserMgr::AddUserValue, user value %d is unknown!", lIndex);
         return;
@@ -74,8 +75,9 @@ void CUserMgr::AddUserValue(int32_t lIndex, int32_t lAmount)
         g_pEventServer->PostEvent(GameEvtType::User, UserEvt::ValueChanged, nullptr, nullptr, 0);
 }
 
-int32_t CUserMgr::GetUserValue(int32_t lIndex) const
+int32_t CUserMgr::GetUserValue(UserValue eValue) const
 {
+    const int32_t lIndex = static_cast<int32_t>(eValue);
     return lIndex >= 0 && lIndex < USER_VALUE_COUNT ? m_lUserValue[lIndex] : 0;
 }
 

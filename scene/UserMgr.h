@@ -25,15 +25,15 @@ public:
     // The equipment of hero classes 0..3 and the bag (4); null for the rest.
     CContainer* GetContainer(int32_t lIndex) override;
 
-    // Values 0 souls, 1 furthest scene, 2 and 3 story flags; another index is refused.
-    void AddUserValue(int32_t lIndex, int32_t lAmount) override;
-    int32_t GetUserValue(int32_t lIndex) const;
+    // A value outside the list is refused.
+    void AddUserValue(UserValue eValue, int32_t lAmount) override;
+    int32_t GetUserValue(UserValue eValue) const;
     // A random class and type at that grade; the balancing of drops comes with the saves.
     int32_t MakeDropGoodsId(int32_t lDropLevel) override;
 
 private:
     static constexpr int32_t HERO_CLASS_COUNT = 4;
-    static constexpr int32_t USER_VALUE_COUNT = 4;
+    static constexpr int32_t USER_VALUE_COUNT = static_cast<int32_t>(UserValue::Count);
     static constexpr int32_t BAG_LOCATIONS = 165;
 
     IHeroDataHost* m_pPrevHeroHost = nullptr;

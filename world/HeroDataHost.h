@@ -7,14 +7,23 @@
 
 class CContainer;
 
+// The values a profile keeps besides its heroes and goods.
+enum class UserValue : int32_t {
+    Souls = 0,
+    MaxScene = 1,  // the furthest scene reached
+    Story1 = 2,    // story flags
+    Story2 = 3,
+    Count = 4,
+};
+
 class IHeroDataHost {
 public:
     // The saved level of a hero class; 0 for a hero never raised.
     virtual int32_t GetHeroLv(int32_t lClass) = 0;
     // 0..3 the equipment of hero classes 0..3, 4 the bag; null for an index without a container.
     virtual CContainer* GetContainer(int32_t lIndex) = 0;
-    // Adds to a value of the current user (0: souls) and tells whoever waits for it.
-    virtual void AddUserValue(int32_t lIndex, int32_t lAmount) = 0;
+    // Adds to a value of the current user and tells whoever waits for it.
+    virtual void AddUserValue(UserValue eValue, int32_t lAmount) = 0;
     // A goods id for a box of drop level 1..5; 0 when no goods can be made.
     virtual int32_t MakeDropGoodsId(int32_t lDropLevel) = 0;
 

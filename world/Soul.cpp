@@ -41,7 +41,6 @@ int32_t LookOf(const SLookRow (&rows)[N], int64_t llAmount)
     return rows[N - 1].lLook;
 }
 
-constexpr int32_t USER_VALUE_SOULS = 0;
 constexpr int32_t DROP_HEIGHT = -50;
 constexpr int32_t AWARD_HEIGHT = -1;
 constexpr int32_t BURST_LATEST_MS = 499;
@@ -190,7 +189,7 @@ int32_t CSoulExp::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_
     m_pSoulMaker = nullptr;
     const int32_t lUID = GetUID();
     if (g_pHeroDataHost)
-        g_pHeroDataHost->AddUserValue(USER_VALUE_SOULS, m_lAmount);
+        g_pHeroDataHost->AddUserValue(UserValue::Souls, m_lAmount);
     Fun_PlaySound(ARRIVE_SOUND, 0);
     DestroyIfFiled(lUID);
     return 0;

@@ -218,9 +218,9 @@ TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
 TEST_F(TestSomeTest, KeysReachTheirServices)
 {
     // The souls, energy and battle keys, each on its own service.
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     Key('H');
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls + 100000);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + 100000);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
     Key('J');
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 100000);
@@ -336,7 +336,7 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
     const CGlobalSetting before = g_GlobalSetting;
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
 
     const WPARAM keys[] = {VK_PRIOR, VK_NEXT, VK_DELETE, VK_ADD, VK_SUBTRACT, 'P', VK_HOME, VK_END, 'F', KEY_F11,
@@ -356,7 +356,7 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     EXPECT_EQ(g_GlobalSetting.m_bWindowed, before.m_bWindowed);
     EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::Battle);
     EXPECT_EQ(g_GlobalSetting.m_lChapter, before.m_lChapter);
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy);
     EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(BAG)), 0);
     EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(0)), 0);

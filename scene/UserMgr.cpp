@@ -58,7 +58,7 @@ void CUserMgr::SetHeroLv(int32_t lClass, int32_t lLevel)
 
 CContainer* CUserMgr::GetContainer(int32_t lIndex)
 {
-    if (lIndex == HERO_CLASS_COUNT)
+    if (lIndex == CONTAINER_BAG)
         return &m_Bag;
     return lIndex >= 0 && lIndex < HERO_CLASS_COUNT ? &m_Equip[lIndex] : nullptr;
 }

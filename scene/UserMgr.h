@@ -22,7 +22,7 @@ public:
     int32_t GetHeroLv(int32_t lClass) override;
     // Until saves are read every hero stands at level 1 unless set here; other classes are ignored.
     void SetHeroLv(int32_t lClass, int32_t lLevel);
-    // The equipment of hero classes 0..3 and the bag (4); null for the rest.
+    // The equipment of hero classes 0..3 and the bag; null for the rest.
     CContainer* GetContainer(int32_t lIndex) override;
 
     // A value outside the list is refused.

@@ -7,6 +7,9 @@
 
 class CContainer;
 
+// The containers by index: 0..3 the equipment of hero classes 0..3, then the bag.
+constexpr int32_t CONTAINER_BAG = 4;
+
 // The values a profile keeps besides its heroes and goods.
 enum class UserValue : int32_t {
     Souls = 0,
@@ -20,7 +23,7 @@ class IHeroDataHost {
 public:
     // The saved level of a hero class; 0 for a hero never raised.
     virtual int32_t GetHeroLv(int32_t lClass) = 0;
-    // 0..3 the equipment of hero classes 0..3, 4 the bag; null for an index without a container.
+    // Null for an index without a container.
     virtual CContainer* GetContainer(int32_t lIndex) = 0;
     // Adds to a value of the current user and tells whoever waits for it.
     virtual void AddUserValue(UserValue eValue, int32_t lAmount) = 0;

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t BAG = 4;
+constexpr int32_t BAG = CONTAINER_BAG;
 constexpr WPARAM KEY_F11 = VK_F1 + 10;
 
 int CountGoods(const CContainer* pContainer)

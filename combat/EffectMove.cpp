@@ -41,12 +41,6 @@ void* Sender(ICreature* pCrt)
     return static_cast<IMapThing*>(pCrt);
 }
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    return pThing->GetLoc(pt);
-}
-
 // Heights 600 and 0 are views only; the ground is where the creature is drawn again when a
 // move is cut short, since its AI walks it about from then on.
 void PutOnGround(ICreature* pOwner)

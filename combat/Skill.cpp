@@ -36,13 +36,6 @@ std::span<CSkillEnhance* const> SlotEnhances(const SActHitData* pSlot)
     return {pSlot->pEnhance, static_cast<size_t>(lCount)};
 }
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    pThing->GetLoc(pt);
-    return pt;
-}
-
 }  // namespace
 
 void CSkill::SetKey(int32_t lID, int32_t lLv)

@@ -20,13 +20,6 @@
 
 namespace {
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    pThing->GetLoc(pt);
-    return pt;
-}
-
 // The object takes over once started, and may already be gone when Start returns true.
 template <typename StartData>
 bool SpawnObj(int32_t lSkillObjID, const StartData* pData, const CSkillHitRecord& hit)

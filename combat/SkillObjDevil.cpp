@@ -54,13 +54,6 @@ RECT BattleRect()
     return g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
 }
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    pThing->GetLoc(pt);
-    return pt;
-}
-
 // Filed under that UID and not on its way out.
 IMapThing* Usable(int32_t lUID)
 {

@@ -49,20 +49,6 @@ CCreatureView* CreatureViewOf(ICreature* pCrt)
     return static_cast<CCreatureView*>(pView);
 }
 
-POINT TileOf(ICreature* pCrt)
-{
-    POINT pt{0, 0};
-    pCrt->GetLoc(pt);
-    return pt;
-}
-
-POINT WorldOf(ICreature* pCrt)
-{
-    POINT pt{0, 0};
-    pCrt->GetRealWorld(pt);
-    return pt;
-}
-
 }  // namespace
 
 CSkillObjPullFly::~CSkillObjPullFly()

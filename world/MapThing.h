@@ -128,3 +128,17 @@ private:
     bool m_bDeletePending = false;
     int32_t m_nTelling = 0;
 };
+
+// By value, for callers that only look: the tile a thing stands on and its world point (the
+// unset point, with the error line, for a thing without a view).
+inline POINT TileOf(IMapThing* pThing)
+{
+    POINT pt{0, 0};
+    return pThing->GetLoc(pt);
+}
+
+inline POINT WorldOf(IMapThing* pThing)
+{
+    POINT pt{0, 0};
+    return pThing->GetRealWorld(pt);
+}

@@ -134,16 +134,6 @@ protected:
     static int32_t AIPauses(ICreature* pCrt) { return Pauses(pCrt, CrtPartType::AI); }
     static int32_t SkillPauses(ICreature* pCrt) { return Pauses(pCrt, CrtPartType::Skill); }
     static int32_t Height(ICreature* pCrt) { return pCrt->GetViewValue(ViewProp::Height); }
-    static POINT TileOf(IMapThing* pThing)
-    {
-        POINT pt{0, 0};
-        return pThing->GetLoc(pt);
-    }
-    static POINT WorldOf(IMapThing* pThing)
-    {
-        POINT pt{0, 0};
-        return pThing->GetRealWorld(pt);
-    }
     static bool Dodges(ICreature* pCrt) { return !pCrt->QueryEvent(ThingEvt::ProjectileHit); }
 };
 

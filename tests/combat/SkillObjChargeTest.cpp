@@ -53,13 +53,6 @@ public:
     std::vector<Hit> m_vecHits;
 };
 
-POINT WorldOf(IMapThing* p)
-{
-    POINT pt{0, 0};
-    p->GetRealWorld(pt);
-    return pt;
-}
-
 bool Same(const POINT& a, const POINT& b)
 {
     return a.x == b.x && a.y == b.y;

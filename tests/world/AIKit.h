@@ -158,16 +158,6 @@ protected:
         auto* pPart = dynamic_cast<CountingSkillPart*>(pCrt->GetPart(CrtPartType::Skill));
         return pPart ? pPart->m_lForbid : -1;
     }
-    static POINT World(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetRealWorld(pt);
-    }
-    static POINT Tile(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetLoc(pt);
-    }
     static POINT Plus(POINT a, POINT b) { return POINT{a.x + b.x, a.y + b.y}; }
 
     tools::MemFileSystem m_files;

@@ -164,7 +164,7 @@ TEST_F(AIObjTest, TheRusherStrikesTheHeroItReachesForTwiceItsAttackAndLeapsBack)
         EXPECT_EQ(pRusher->GetCrtPropNum(CrtProp::BonusMoveSpeed), CAIObjGunShi::RUSH_SPEED_BONUS);
         EXPECT_NE(pRusher->GetCrtPropNum(CrtProp::MoveSpeed), lWalkSpeed);
         EXPECT_EQ(SkillPauses(pRusher), 1) << "it rushes without casting";
-        const POINT ptStart = World(pRusher);
+        const POINT ptStart = WorldOf(pRusher);
 
         Tick(5);
         if (c.bHero) {
@@ -190,7 +190,7 @@ TEST_F(AIObjTest, TheRusherStrikesTheHeroItReachesForTwiceItsAttackAndLeapsBack)
             heights.push_back(pRusher->GetViewValue(ViewProp::Height));
         }
         EXPECT_EQ(heights, LEAP);
-        const POINT ptEnd = World(pRusher);
+        const POINT ptEnd = WorldOf(pRusher);
         EXPECT_EQ(ptEnd.x, ptStart.x - 50);
         EXPECT_EQ(ptEnd.y, ptStart.y - 25);
         EXPECT_EQ(AIPauses(pRusher), 0);

@@ -107,20 +107,20 @@ protected:
         test::WorldTest::TearDown();
     }
 
-    static POINT World(POINT ptTile) { return g_pMapMgr->TileToWorld(ptTile); }
+    static POINT WorldOf(POINT ptTile) { return g_pMapMgr->TileToWorld(ptTile); }
 
     CSoulExp* Exp(int32_t lMode, int32_t lAmount, POINT ptTile = {94, 95})
     {
         ST_SoulExpParam p;
         p.lMode = lMode;
-        p.ptWorld = World(ptTile);
+        p.ptWorld = WorldOf(ptTile);
         p.lAmount = lAmount;
         return static_cast<CSoulExp*>(g_pResCreateMgr->CreateSoulExp(p));
     }
     CSoulCure* Cure(int32_t lAmount, POINT ptTile = {94, 95})
     {
         ST_SoulCureParam p;
-        p.ptWorld = World(ptTile);
+        p.ptWorld = WorldOf(ptTile);
         p.lAmount = lAmount;
         return static_cast<CSoulCure*>(g_pResCreateMgr->CreateSoulCure(p));
     }

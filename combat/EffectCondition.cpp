@@ -15,11 +15,6 @@
 
 namespace {
 
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
-
 // The 8-byte record asked about with ThingEvt::AddStatus, or false when the data is short.
 bool ReadAddStatus(IEvent* pEvent, SAddStatusEvt& evt)
 {

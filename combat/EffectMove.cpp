@@ -36,11 +36,6 @@ int32_t ParamAt(const std::vector<int32_t>& vecParam, size_t i)
     return i < vecParam.size() ? vecParam[i] : 0;
 }
 
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
-
 // Heights 600 and 0 are views only; the ground is where the creature is drawn again when a
 // move is cut short, since its AI walks it about from then on.
 void PutOnGround(ICreature* pOwner)

@@ -24,11 +24,6 @@
 
 namespace {
 
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
-
 bool IsAlive(int32_t lUID, const IMapThing* pThing)
 {
     return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;

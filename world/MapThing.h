@@ -142,3 +142,10 @@ inline POINT WorldOf(IMapThing* pThing)
     POINT pt{0, 0};
     return pThing->GetRealWorld(pt);
 }
+
+// The sender a thing's own events carry: a creature's events come from its thing base, and a
+// listener subscribes to that.
+inline void* Sender(IMapThing* pThing)
+{
+    return pThing;
+}

@@ -73,6 +73,11 @@ IMapThing* Fun_GetMagicEleDam(int32_t lUID)
     return pThing && pThing->GetKind() == ThingKind::MagicEleDam ? pThing : nullptr;
 }
 
+bool Fun_IsAlive(int32_t lUID, const IMapThing* pThing)
+{
+    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
+}
+
 bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt)
 {
     const CrtCamp eCamp = static_cast<CrtCamp>(lCamp);

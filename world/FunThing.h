@@ -24,6 +24,8 @@ ICreature* Fun_GetCreature(int32_t lUID);
 ICreature* Fun_GetActor(int32_t lUID);
 ICreature* Fun_GetMonster(int32_t lUID);
 IMapThing* Fun_GetMagicEleDam(int32_t lUID);
+// Whether the UID still names that very thing, after a call that may have deleted it.
+bool Fun_IsAlive(int32_t lUID, const IMapThing* pThing);
 
 // Camp 0 is nobody's enemy and nobody's friend.
 bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt);

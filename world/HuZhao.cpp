@@ -19,17 +19,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/HitHost.h"
-#include "world/ThingSceneHost.h"
 #include "world/WndMsgHost.h"
-
-namespace {
-
-bool IsAlive(int32_t lUID, const IMapThing* pThing)
-{
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
-}
-
-}  // namespace
 
 CHuZhao::CHuZhao()
     : m_ReleaseListener(*this, &CHuZhao::OnGuardedReleased), m_HitListener(*this, &CHuZhao::OnGuardedHit)
@@ -148,7 +138,7 @@ void CHuZhao::OnTimer(int)
     for (int32_t lHero : heroes) {
         Destroy(Fun_GetActor(lHero));
         // A hero's release may take the zone with it.
-        if (!IsAlive(lUID, this))
+        if (!Fun_IsAlive(lUID, this))
             return;
     }
 }

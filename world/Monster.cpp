@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
+#include "world/FunThing.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 #include "world/WndMsgHost.h"
@@ -26,11 +27,6 @@ constexpr int32_t BOX_LEVEL_LAST = 5;
 int32_t SceneMonsterLevel()
 {
     return g_pThingSceneHost ? g_pThingSceneHost->GetMonsterLevel() : 0;
-}
-
-bool IsAlive(int32_t lUID, const IMapThing* pThing)
-{
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
 }
 }  // namespace
 
@@ -123,11 +119,11 @@ bool CMonster::OnDie()
 {
     // Listeners may delete the monster: after each event it is looked up again by its UID.
     const int32_t lUID = m_lUID;
-    if (!QueryEvent(ThingEvt::Die) || !IsAlive(lUID, this))
+    if (!QueryEvent(ThingEvt::Die) || !Fun_IsAlive(lUID, this))
         return false;
     if (m_aProps[CrtProp::DeathReport] > 0) {
         SendEvent(ThingEvt::Died);
-        if (!IsAlive(lUID, this))
+        if (!Fun_IsAlive(lUID, this))
             return false;
     }
     if (m_pMonsterInfo && m_pMonsterInfo->lSplitId > 0) {

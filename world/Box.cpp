@@ -18,6 +18,7 @@
 #include "world/HeroDataHost.h"
 #include "world/HeroMgrHost.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingLogText.h"
 #include "world/WndMsgHost.h"
 
 namespace {
@@ -80,8 +81,7 @@ bool CBox::Create(const void* pParams, int32_t lSize)
     const CBoxCreateInfo& info = *static_cast<const CBoxCreateInfo*>(pParams);
     m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_ARTICLE, nullptr, 0) : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CBox::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CBox::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);

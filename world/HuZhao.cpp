@@ -19,6 +19,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/HitHost.h"
+#include "world/ThingLogText.h"
 #include "world/WndMsgHost.h"
 
 CHuZhao::CHuZhao()
@@ -47,8 +48,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
     }
     m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0) : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CHuZhao::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CHuZhao::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pGuarded = param.pGuarded;

@@ -18,6 +18,7 @@
 #include "world/FunThing.h"
 #include "world/HeroMgrHost.h"
 #include "world/HitHost.h"
+#include "world/ThingLogText.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ bool CMagicEle::Create(const void* pParams, int32_t lSize)
         return false;
     m_pView = CreateView(CID_MAGIC_RAIN, VIEW_MAGIC);
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CMagicEle::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CMagicEle::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);
@@ -140,8 +140,7 @@ bool CMagicEleDam::Create(const void* pParams, int32_t lSize)
         return false;
     m_pView = CreateView(CID_MAGIC, VIEW_MAGIC);
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CMagicEleDam::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CMagicEleDam::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);

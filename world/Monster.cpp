@@ -14,6 +14,7 @@
 #include "world/CreateInfo.h"
 #include "world/FunThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 #include "world/WndMsgHost.h"
 
@@ -78,8 +79,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)))
                           : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CMonster::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc, Name=%s!", m_szName);
+        KX_ERROR("CMonster::Create, %s, Name=%s!", ThingLog::VIEW_CREATE, m_szName);
         return false;
     }
     CViewProxy view(m_pView);

@@ -22,9 +22,6 @@ namespace {
 // The fifth summon, brought by the hero maker, always looks down the screen.
 constexpr int32_t FIFTH_SUMMON_DIR = 4;
 constexpr int32_t GOODS_ATTR_MAX = 0xFFFF;
-// Amulets and rings keep fewer attributes than the rest.
-constexpr int32_t GOODS_TYPE_AMULET = 5;
-constexpr int32_t GOODS_TYPE_RING = 6;
 
 template <typename T>
 IMapThing* Make(ThingKind eKind, const T& rec)

@@ -5,18 +5,21 @@
 
 #include "platform/win/WinTypes.h"
 
+enum class Difficulty : uint8_t { Easy = 0, Normal = 1, Hard = 2 };
+
 // The current user's slot: 16 bytes, as stored in the user list.
 struct ST_UserSlot {
     uint16_t m_wUserId;     // 0 = no user
     char m_szName[13];
-    uint8_t m_byDifficulty;  // 0 easy, 1 normal, 2 hard
+    uint8_t m_byDifficulty;  // a Difficulty
 
     ST_UserSlot()
     {
         std::memset(this, 0, sizeof(*this));
-        m_byDifficulty = 1;
+        m_byDifficulty = static_cast<uint8_t>(Difficulty::Normal);
     }
     bool IsEmpty() const { return m_wUserId == 0; }
+    Difficulty GetDifficulty() const { return static_cast<Difficulty>(m_byDifficulty); }
 };
 static_assert(sizeof(ST_UserSlot) == 16);
 

@@ -21,8 +21,6 @@
 IWndMsgHost* g_pWndMsgHost = nullptr;
 
 namespace {
-constexpr int32_t DIFFICULTY_EASY = 0;
-constexpr int32_t DIFFICULTY_HARD = 2;
 constexpr int32_t BOX_LEVEL_LAST = 5;
 
 int32_t SceneMonsterLevel()
@@ -61,11 +59,11 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     int64_t llAttack = static_cast<int64_t>(lv.lAttackBase) * rec.lAttackFactor / 1000;
     SetPropRaw(SoulValue, static_cast<int64_t>(lv.lSoulBase) * rec.lReward / 100);
     if (!g_GlobalSetting.m_CurUser.IsEmpty()) {
-        const int32_t lDifficulty = g_GlobalSetting.m_CurUser.m_byDifficulty;
-        if (lDifficulty == DIFFICULTY_EASY) {
+        const Difficulty eDifficulty = g_GlobalSetting.m_CurUser.GetDifficulty();
+        if (eDifficulty == Difficulty::Easy) {
             llHP = llHP * 3 / 4;
             llAttack = llAttack * 3 / 4;
-        } else if (lDifficulty == DIFFICULTY_HARD) {
+        } else if (eDifficulty == Difficulty::Hard) {
             llHP = llHP * 6 / 5;  // hard monsters last longer but hit no harder
         }
     }

@@ -73,7 +73,7 @@ bool CSkillObjFly::CheckShield(const POINT& ptTile)
     IMapThing* pZone = Fun_GetHuZhaoAtTile(ptTile);
     // The zone is no creature: the hit goes to the one it guards, and the zone, listening for
     // hits on it, refuses that hit and wears its shield down instead.
-    ICreature* pGuarded = pZone ? g_pHuZhaoTarget : nullptr;
+    ICreature* pGuarded = Fun_GetHuZhaoTarget(pZone);
     if (!pGuarded || !m_pSkill || !m_pSkill->IsValidTarget(m_AttackData.lCasterCamp, pGuarded, &m_SkillSlot, false))
         return false;
     if (g_pSkillMgr)

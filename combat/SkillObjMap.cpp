@@ -208,7 +208,7 @@ bool CSkillObjMapLangQun::Scan(ICreature* pWolf)
         const POINT ptTile{ptWolf.x + dx, ptWolf.y};
         // The zone is no creature: the hit goes to the one it guards, and the zone, listening
         // for hits on it, refuses that hit and wears its shield down instead.
-        ICreature* pGuarded = Fun_GetHuZhaoAtTile(ptTile) ? g_pHuZhaoTarget : nullptr;
+        ICreature* pGuarded = Fun_GetHuZhaoTarget(Fun_GetHuZhaoAtTile(ptTile));
         if (pGuarded && m_pSkill->IsValidTarget(lCamp, pGuarded, &m_SkillSlot, false)) {
             if (g_pSkillMgr)
                 g_pSkillMgr->QueueHit(pGuarded, &m_HitRecord);

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "world/Creature.h"
+#include "world/FunThing.h"
 
 CStatus::~CStatus()
 {
@@ -43,13 +44,22 @@ bool CStatus::Start(CStatusPart* pPart)
     m_pPart = pPart;
     m_pOwner = pPart->GetOwner();
     m_bStarted = 1;
+    // The view's show and each effect's start may take the creature away (a move pauses the
+    // AI, whose face message has listeners): it is looked up by UID after each. Once it is gone
+    // its part has stopped this status and handed it over, and nothing more is done.
+    const int32_t lOwner = m_pOwner && Fun_GetCreature(m_pOwner->GetUID()) ? m_pOwner->GetUID() : 0;
+    const auto gone = [lOwner] { return lOwner != 0 && !Fun_GetCreature(lOwner); };
     if (m_pOwner && m_pOwner->GetView())
         m_pOwner->GetView()->OnCommand(ViewCmd::ShowStatus, 1, m_pInfo->lLightEffect);
+    if (gone())
+        return false;
     for (CEffect* pEffect : m_vecEffect) {
         if (!pEffect->Start(m_pOwner, this)) {
             KX_ERROR(StatusLog::EFFECT_START, pEffect->GetID());
             return false;
         }
+        if (gone())
+            return false;
     }
     if (m_lTime >= 0) {
         int32_t lTime = m_lTime;

@@ -7,6 +7,7 @@
 #include "common/FunRandom.h"
 #include "engine/Log.h"
 #include "world/Creature.h"
+#include "world/FunThing.h"
 
 CStatusPart* GetStatusPart(ICreature* pCrt)
 {
@@ -19,6 +20,11 @@ CStatusPart::~CStatusPart()
     while (!m_vecStatus.empty()) {
         CStatus* pStatus = m_vecStatus.front();
         m_vecStatus.erase(m_vecStatus.begin());
+        pStatus->Release();
+    }
+    while (!m_vecStarting.empty()) {
+        CStatus* pStatus = m_vecStarting.back();
+        m_vecStarting.pop_back();
         pStatus->Release();
     }
 }
@@ -49,8 +55,14 @@ bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
             return false;
         }
     }
+    // The question's listeners, a status replaced and the effects' starts may take the creature
+    // away, and this part with it: the creature is looked up by UID after each, and once it is
+    // gone nothing here is touched again. One already going (a follow-up added while its parts
+    // are released) stays whole until that is through and is not watched.
+    const int32_t lOwner = m_pOwner && Fun_GetCreature(m_pOwner->GetUID()) ? m_pOwner->GetUID() : 0;
+    const auto gone = [lOwner] { return lOwner != 0 && !Fun_GetCreature(lOwner); };
     const SAddStatusEvt evt{lID, pInfo->lFlags};
-    if (m_pOwner && !m_pOwner->QueryEvent(ThingEvt::AddStatus, &evt, sizeof(evt))) {
+    if (m_pOwner && (!m_pOwner->QueryEvent(ThingEvt::AddStatus, &evt, sizeof(evt)) || gone())) {
         pStatus->Release();
         return false;
     }
@@ -60,11 +72,21 @@ bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
         ReleaseRecalc();
         return false;
     };
-    if (!CanAdd(pStatus))
+    const bool bRoom = CanAdd(pStatus);
+    if (gone()) {
+        pStatus->Release();
+        return false;
+    }
+    if (!bRoom)
         return fail();
     if (lTime != 0)
         pStatus->SetTime(lTime);
-    if (!pStatus->Start(this)) {
+    m_vecStarting.push_back(pStatus);
+    const bool bStarted = pStatus->Start(this);
+    if (gone())
+        return false;  // the part handed the status over as it went
+    std::erase(m_vecStarting, pStatus);
+    if (!bStarted) {
         KX_ERROR(StatusLog::STATUS_START, lID, pStatus->GetTime());
         return fail();
     }

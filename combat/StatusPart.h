@@ -53,6 +53,8 @@ private:
     ICreature* m_pOwner = nullptr;
     int m_nRecalcHolds = 0;
     std::vector<CStatus*> m_vecStatus;
+    // Statuses still starting: a part released meanwhile stops them and hands them over too.
+    std::vector<CStatus*> m_vecStarting;
     // While the part is being destroyed, the follow-ups already added: a loop of follow-ups
     // would otherwise refill the list for ever.
     bool m_bDestroying = false;

@@ -59,8 +59,9 @@ CAniGroup* CCreaturePreViewBase::LoadPart(int32_t lPart)
     if (!pGroup)
         return nullptr;
     m_Palette[lPart].SetColors(pGroup->GetPalette(), pGroup->GetColorCount());
-    if (m_byPartPal[lPart] != 0 && !Fun_ShiftPartPalette(m_Palette[lPart], lId, m_byPartPal[lPart]))
-        return nullptr;
+    // A shift the record lacks leaves the part plain, on this frame as on every later one.
+    if (m_byPartPal[lPart] != 0)
+        Fun_ShiftPartPalette(m_Palette[lPart], lId, m_byPartPal[lPart]);
     if (lPart == 3 || lPart == 1) {
         const int32_t lGroup = GetFrameGroup(lPart);
         if (lGroup == -1)

@@ -62,11 +62,11 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
     }
 
     // Only the group's own colours: shifts and bright tables leave the unused entries alone.
+    // A shift the record lacks leaves them plain and the part still shows: the group stays
+    // held, so refusing it here would hide it for this frame only.
     m_Palette[lPart].SetColors(pGroup->GetPalette(), pGroup->GetColorCount());
-    if (m_byPartPal[lPart] != 0) {
-        if (!Fun_ShiftPartPalette(m_Palette[lPart], lId, m_byPartPal[lPart]))
-            return nullptr;
-    }
+    if (m_byPartPal[lPart] != 0)
+        Fun_ShiftPartPalette(m_Palette[lPart], lId, m_byPartPal[lPart]);
     if (lPart == 1 || lPart == 3 || lPart == 12) {
         const int32_t lGroup = GetFrameGroup(lPart);
         if (lGroup == -1)

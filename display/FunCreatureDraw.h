@@ -15,7 +15,8 @@ class CPalette;
 class CParticleEmitter;
 class ICanvas;
 
-// Shifts the palette by the part record's entry; false when the record lacks the entry.
+// Shifts the palette by the part record's entry; false, the palette untouched, when the record
+// lacks the entry.
 bool Fun_ShiftPartPalette(CPalette& palette, int32_t lResId, int32_t lShift);
 
 // -1 without an action map or for an action the part does not hold; else the direction's group

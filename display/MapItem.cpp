@@ -60,6 +60,11 @@ void CMapItem::SetSelfOwned(CMapItem* pItem, bool bSelfOwned)
         s_SelfOwned.erase(pItem);
 }
 
+bool CMapItem::IsSelfOwned(const CMapItem* pItem)
+{
+    return s_SelfOwned.count(const_cast<CMapItem*>(pItem)) != 0;
+}
+
 size_t CMapItem::GetSelfOwnedCount()
 {
     return s_SelfOwned.size();

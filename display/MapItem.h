@@ -39,6 +39,7 @@ public:
     // An item that deletes itself once it is done (a death playing out, a one-shot magic) is held
     // by nobody; the map releases those still playing when it unloads.
     static void SetSelfOwned(CMapItem* pItem, bool bSelfOwned);
+    static bool IsSelfOwned(const CMapItem* pItem);
     static void ReleaseSelfOwned();
     static size_t GetSelfOwnedCount();
     // Reads the item from a map file or a save; false makes the factory drop it.

@@ -5,6 +5,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "display/CreatureView.h"
+#include "display/MapItem.h"
 #include "engine/TimeAxis.h"
 
 // --- CMstCleanUp ---
@@ -83,10 +84,16 @@ void CMstStateDie::OnTimer(int nTimerId)
     if (nTimerId != TIMER_FRAME || !m_pView)
         return;
     TestSound();
-    if (m_pView->GetViewFrame().lFrame == -1 || m_pView->NextFrame()) {
-        // This state is part of the view: nothing may touch it after.
-        delete m_pView;
+    if (m_pView->GetViewFrame().lFrame != -1 && !m_pView->NextFrame())
+        return;
+    // Only a view nobody holds any more goes with its death; one a status shows dying still
+    // belongs to its creature and keeps the last frame until the status gives the idle back.
+    if (!CMapItem::IsSelfOwned(m_pView)) {
+        m_pView->SetCurFrame(std::max(0, m_pView->GetViewFrame().lFrameCount - 1));
+        return;
     }
+    // This state is part of the view: nothing may touch it after.
+    delete m_pView;
 }
 
 // --- CMstStateOnce ---

@@ -1,7 +1,8 @@
 // The monster view's action states, of the hero's design with these differences: a plain
 // action plays as many times as its record asks and goes back to idle, the idle loop now and
-// then plays the idle variant (action 18), the death action deletes the view when it ends, an
-// attack may hide the monster while it plays, and the walk period is kept within 80..120 ms.
+// then plays the idle variant (action 18), the death action deletes the view when it ends if
+// nobody holds the view any more, an attack may hide the monster while it plays, and the walk
+// period is kept within 80..120 ms.
 #pragma once
 #include <cstdint>
 
@@ -39,7 +40,8 @@ public:
     void OnTimer(int nTimerId) override;
 };
 
-// Action 3: plays once and deletes the view.
+// Action 3: plays once, then deletes a view that holds itself (its creature died) or keeps its
+// last frame on a view its creature still holds.
 class CMstStateDie : public CMstState {
 public:
     void OnTimer(int nTimerId) override;

@@ -5,7 +5,7 @@
 #include "engine/TimeAxis.h"
 
 CStaticObjEx::CStaticObjEx()
-    : m_pView(nullptr), m_byAlpha(0), m_lFadeStep(DEFAULT_FADE_STEP), m_Frame{}, m_ptViewOffset{0, 0}
+    : m_byAlpha(0), m_lFadeStep(DEFAULT_FADE_STEP), m_pView(nullptr), m_Frame{}, m_ptViewOffset{0, 0}
 {
 }
 

@@ -39,10 +39,12 @@ public:
     uint8_t GetAlpha() const { return m_byAlpha; }
     const CCreatureView* GetView() const { return m_pView; }
 
-private:
-    CCreatureView* m_pView;  // watched: the view clears it if it goes first
+protected:
     uint8_t m_byAlpha;
     int32_t m_lFadeStep;
+
+private:
+    CCreatureView* m_pView;  // watched: the view clears it if it goes first
     SViewFrame m_Frame;
     POINT m_ptViewOffset;
 };

@@ -13,7 +13,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "fuzz/FuzzCanvas.h"
-#include "tests/ui/RichKit.h"
+#include "tests/support/RichKit.h"
 #include "tools/MemFileSystem.h"
 #include "tools/UIArtWriter.h"
 #include "ui/ControlBase.h"

@@ -1,8 +1,10 @@
 // Window scripts built node by node from arbitrary bytes: a cursor list, then windows and their
 // controls of every type name the builder knows (and some it does not), each with keys picked
-// from the ones the builder reads and values that may be short, negative or huge. The script
-// makes the desktop, every top-level node is built as a dialog and every deeper node as a
-// control of its parent; then the screen is painted, the mouse goes over it and it all goes.
+// from the ones the builder reads and values that may be short, negative or huge (and for the
+// bars' keys at the very ends of int). The script makes the desktop, every top-level node is built as a dialog and every
+// deeper node as a control of its parent; then the screen is painted, the mouse clicks and drags
+// over it, the keys that step bars go to what holds the focus, and it all goes.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -27,15 +29,22 @@ public:
     CBytes(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
     bool Empty() const { return m_i >= m_n; }
     uint8_t Byte() { return m_i < m_n ? m_p[m_i++] : 0; }
-    // Mostly small numbers, now and then a sign or a large one.
-    int Int()
+    // Mostly small numbers, now and then a sign or a large one; with bEnds also one at the ends
+    // of int, where a range's span, a position plus a page or a length plus a size no longer fits.
+    int Int(bool bEnds = false)
     {
+        static constexpr int kExtremes[] = {
+            INT_MIN, INT_MIN + 1, INT_MIN + 99, INT_MIN / 2, -65536,       -1,           1,       99,
+            65536,   INT_MAX / 2, INT_MAX,      INT_MAX - 1, INT_MAX - 19, INT_MAX - 99, INT_MIN, INT_MAX};
         const uint8_t b = Byte();
         switch (b & 3) {
         case 0: return b >> 2;
         case 1: return -(b >> 2);
         case 2: return (b >> 2) * 16;
-        default: return static_cast<int>(static_cast<uint32_t>(Byte()) << 24 | static_cast<uint32_t>(Byte()) << 8);
+        default:
+            if (bEnds && b >= 0xC0)
+                return kExtremes[(b >> 2) - 0x30];
+            return static_cast<int>(static_cast<uint32_t>(Byte()) << 24 | static_cast<uint32_t>(Byte()) << 8);
         }
     }
     template <size_t N>
@@ -55,10 +64,12 @@ const char* const kTypes[] = {"window",   "generalwindow", "control",      "Wind
                               "bogus",    "",              "button",       "statebutton", "linktext",     "label",
                               "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",
                               "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip"};
-// Keys that take numbers, and how many the builder reads of each.
+// Keys that take numbers, how many the builder reads of each, and whether values at the ends of
+// int are worth giving it (the scroll and slide bars' ranges, positions, pages and sizes).
 struct SNumberKey {
     const char* szKey;
     int nCount;
+    bool bEnds = false;
 };
 const SNumberKey kNumberKeys[] = {
     {"rect", 4},        {"erect", 4},  {"paramlist", 44}, {"borderalpha", 1}, {"forecolor", 3}, {"backcolor", 3},
@@ -67,21 +78,21 @@ const SNumberKey kNumberKeys[] = {
     {"SoundID", 1},     {"anix", 1},   {"aniy", 1},       {"aniw", 1},        {"anih", 1},      {"escape", 1},
     {"topmost", 1},     {"tooltip", 1},
     {"checkindex", 1},  {"stretch", 1}, {"frame", 1},     {"delay", 1},       {"BarOff", 2},    {"BarDrawText", 1},
-    {"range", 2},       {"pos", 1},    {"visiblecount", 1}, {"style", 1},     {"size", 2},      {"SpaceLine", 1},
+    {"range", 2, true}, {"pos", 1, true}, {"visiblecount", 1, true}, {"style", 1}, {"size", 2, true}, {"SpaceLine", 1},
     {"margin", 1},      {"multiline", 1}, {"autowrap", 1}, {"password", 1},   {"readonly", 1},  {"digitonly", 1},
     {"maxlen", 1},      {"passwordchar", 1}, {"notvisitedcolor", 3}, {"visitedcolor", 3}, {"rollovercolor", 3},
-    {"blockrect", 4},
+    {"blockrect", 4, true},
 };
 const char* const kTextKeys[] = {"src",     "caption",  "tooltips", "ani", "type",    "upimg",
                                  "stateimg", "BarImg", "blockimg", "url", "context"};
 
-std::string Numbers(CBytes& in, int nCount)
+std::string Numbers(CBytes& in, int nCount, bool bEnds = false)
 {
     // Now and then fewer or more than the key wants.
     const int n = in.Byte() % 4 == 0 ? static_cast<int>(in.Byte() % (nCount + 3)) : nCount;
     std::string s;
     for (int i = 0; i < n; ++i)
-        s += (i ? "," : "") + std::to_string(in.Int());
+        s += (i ? "," : "") + std::to_string(in.Int(bEnds));
     return s;
 }
 
@@ -100,7 +111,7 @@ void AddNode(CBytes& in, std::string& text, int nDepth)
             text += std::string(" ") + szKey + " = \"" + szValue + "\"\n";
         } else {
             const SNumberKey& key = kNumberKeys[in.Byte() % std::size(kNumberKeys)];
-            const std::string strValue = Numbers(in, key.nCount);
+            const std::string strValue = Numbers(in, key.nCount, key.bEnds);
             if (!strValue.empty())
                 text += std::string(" ") + key.szKey + " = " + strValue + "\n";
         }
@@ -189,11 +200,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (pWnd->GetType() != XCtrlType::Window || pWnd->GetParent() != pDesktop)
                 __builtin_trap();
         CWndSysHelper::Paint(pCanvas);
+        auto At = [](int x, int y) { return static_cast<LPARAM>(x & 0xFFFF) | static_cast<LPARAM>(y & 0xFFFF) << 16; };
         for (int x = -10; x < 60; x += 7) {
-            CWndSysHelper::OnMessage(WM_MOUSEMOVE, 0, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
-            CWndSysHelper::OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
-            CWndSysHelper::OnMessage(WM_LBUTTONUP, 0, static_cast<LPARAM>(x & 0xFFFF) | (x << 16));
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, 0, At(x, x));
+            CWndSysHelper::OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, x));
+            // Dragged away and across, as a thumb or a slider's block is.
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x + 23, x + 23));
+            CWndSysHelper::OnMessage(WM_MOUSEMOVE, MK_LBUTTON, At(-x, x));
+            CWndSysHelper::OnMessage(WM_LBUTTONUP, 0, At(-x, x));
         }
+        // Lines, pages and the ends for whatever bar kept the focus.
+        for (int nKey : {VK_NEXT, VK_NEXT, VK_END, VK_DOWN, VK_PRIOR, VK_HOME, VK_UP, VK_RIGHT, VK_LEFT})
+            CWndSysHelper::OnMessage(WM_KEYDOWN, static_cast<WPARAM>(nKey), 0);
         CWndSysHelper::OnMessage(WM_PAINT, 0, 0);
     }
     CWndSysHelper::Shutdown();

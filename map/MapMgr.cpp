@@ -145,6 +145,10 @@ void CMapMgr::ReleaseMap()
     m_LowList.clear();
     m_MiddleList.clear();
     m_TopList.clear();
+    // A shake still running belongs to the map that went, not to the next one.
+    m_lShakeHold = 0;
+    m_dShakeAmpX = m_dShakeAmpY = 0.0;
+    m_ptShakeOffset = POINT{0, 0};
     m_bLoaded = false;
 }
 
@@ -523,9 +527,24 @@ void CMapMgr::HitTestAtPoint(LONG x, LONG y)
         return;
     std::vector<IMapItemThing*> things;
     CollectThingsAtPoint(x, y, things);
-    // The things act on the touch themselves (magic elements, boxes).
+    // The things act on the touch themselves (magic elements, boxes), and a touch may delete
+    // other things touched with it: each is held by its UID and looked up again among the
+    // items before its call.
+    std::vector<int32_t> uids;
     for (IMapItemThing* pThing : things)
-        pThing->OnPick();
+        uids.push_back(pThing->GetUID());
+    for (int32_t lUID : uids)
+        if (IMapItemThing* pThing = FindPickThing(lUID))
+            pThing->OnPick();
+}
+
+IMapItemThing* CMapMgr::FindPickThing(int32_t lUID)
+{
+    // A thing that goes takes its view off the map or lets go of it, so only live things are met.
+    for (CMapItem* pItem : m_MiddleList)
+        if (IMapItemThing* pThing = pItem->GetThing(); pThing && pThing->GetUID() == lUID)
+            return pThing;
+    return nullptr;
 }
 
 bool CMapMgr::SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMapItemRecord* pBuffer)

@@ -78,7 +78,7 @@ public:
     void RemoveViewItem(CMapItem* pItem);
     bool IsItemInView(CMapItem* pItem);
     // Every pickable, visible item of the middle layer under the screen point gets its thing
-    // touched, each thing once.
+    // touched, each thing once, unless an earlier touch took it away.
     void HitTestAtPoint(LONG x, LONG y);
     // The things HitTestAtPoint would touch, in the order first hit.
     void CollectThingsAtPoint(LONG x, LONG y, std::vector<IMapItemThing*>& things);
@@ -133,6 +133,8 @@ private:
     void ShakeStep();
     void DrawMapCanvas();
     std::vector<CMapItem*>& ListOf(CMapItem* pItem);
+    // The thing of that UID owning an item of the middle layer, or null once it has gone.
+    IMapItemThing* FindPickThing(int32_t lUID);
 
     bool m_bLoaded = false;
     CMapContainer m_Map;

@@ -5,7 +5,9 @@ set -u
 want=(cmake ninja-build g++ pkg-config ccache
       libsdl2-dev libsdl2-mixer-dev libfreetype-dev libjpeg62-turbo-dev libzip-dev
       libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
-      fonts-dejavu-core fonts-wqy-microhei)
+      fonts-dejavu-core fonts-wqy-microhei
+      # xvfb-run: the lost-display test runs the game under X servers of its own
+      xvfb xauth)
 case "${1:-}" in
   fuzz) want+=(clang libclang-rt-dev) ;;
 esac

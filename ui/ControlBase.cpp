@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
 #include "ui/ToolTip.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -133,9 +135,8 @@ void XControlBase::Enable(bool bEnable)
         return;
     }
     m_dwStyle &= ~XS_ENABLED;
-    XControlBase* pFocus = pDesktop->m_pFocus;
-    if (pFocus && (pFocus == this || pFocus->m_pParent == this))
-        pDesktop->SetFocus(nullptr);
+    // As hiding does: a nested edit of a disabled window must not keep the keys.
+    DropFocusAndHoverInside();
 }
 
 void XControlBase::ShowChildren(bool bShow)
@@ -151,9 +152,13 @@ void XControlBase::AddChild(XControlBase* pChild)
     if (!pChild || pChild == this)
         return;
     std::erase(m_Children, pChild);
-    // Taken from another parent, it must leave that list, or two parents would destroy it.
-    if (pChild->m_pParent && pChild->m_pParent != this)
-        std::erase(pChild->m_pParent->m_Children, pChild);
+    // Taken from another parent, it must leave that list, or two parents would destroy it, and
+    // that parent's focus branch, which would outlive it.
+    if (XControlBase* pOld = pChild->m_pParent; pOld && pOld != this) {
+        std::erase(pOld->m_Children, pChild);
+        if (pOld->m_pFocusChild == pChild)
+            pOld->m_pFocusChild = nullptr;
+    }
     m_Children.push_back(pChild);
     pChild->m_pParent = this;
 }
@@ -172,12 +177,15 @@ void XControlBase::RemoveChild(XControlBase* pChild)
     SetHover();
     if (m_pFocusChild != pChild)
         return;
-    if (!m_Children.empty()) {
-        m_Children.back()->SetFocus();
-    } else {
-        m_pFocusChild = nullptr;
+    m_pFocusChild = nullptr;
+    if (m_Children.empty()) {
         pDesktop->SetFocus(nullptr);
+        return;
     }
+    // A window takes no focus from its parent: then nothing may go on holding the child, which
+    // may be destroyed next.
+    if (m_Children.back()->SetFocus() == -1 && IsInside(pDesktop->m_pFocus, pChild))
+        pDesktop->SetFocus(nullptr);
 }
 
 XControlBase* XControlBase::GetChild(int nId)
@@ -223,7 +231,12 @@ void XControlBase::Offset(int dx, int dy)
 
 void XControlBase::MoveTo(int x, int y)
 {
-    Offset(x - m_rcRect.left, y - m_rcRect.top);
+    // Offsets wrap as the window system's do, so the difference may wrap too and still land
+    // exactly, however far the control was.
+    const auto Gap = [](int nTo, int nFrom) {
+        return static_cast<int>(static_cast<uint32_t>(nTo) - static_cast<uint32_t>(nFrom));
+    };
+    Offset(Gap(x, m_rcRect.left), Gap(y, m_rcRect.top));
 }
 
 int XControlBase::GetWidth()
@@ -282,7 +295,7 @@ void XControlBase::SetupToolTip(IBitmap* pImage, const char* szText, uint32_t dw
 void XControlBase::MoveToolTip(int x, int y)
 {
     if (XToolTip* pToolTip = GetDesktop()->GetToolTip())
-        pToolTip->MoveTo(x, y);
+        pToolTip->MoveBesideCursor(x, y);
 }
 
 void XControlBase::SetID(int nId)
@@ -411,7 +424,7 @@ int XControlBase::OnMouseMove(int nButtons, int, int x, int y)
     XToolTip* pToolTip = GetDesktop()->GetToolTip();
     const int nType = static_cast<int>(GetType());
     if (pToolTip && pToolTip->HasContent() && nType >= 3 && GetType() != XCtrlType::Edit)
-        pToolTip->MoveTo(x, y);
+        pToolTip->MoveBesideCursor(x, y);
     return 0;
 }
 
@@ -454,10 +467,11 @@ void XControlBase::OnMouseEnter()
     pToolTip->SetText(m_strToolTip.c_str());
     // Sized for the new text first, so it is centred by its own width.
     pToolTip->FitToContent();
-    const int nTipW = pToolTip->GetWidth();
-    const int nMaxX = GetDesktop()->GetWidth() - nTipW;
-    const int x = std::max(0, std::min(m_rcRect.left + GetWidth() / 2 - nTipW / 2, nMaxX));
-    const POINT pt{x, m_rcRect.top - pToolTip->GetHeight()};
+    // In 64 bits: a script may put a control near either end of int.
+    const int64_t llTipW = pToolTip->GetWidth();
+    const int64_t llMaxX = GetDesktop()->GetWidth() - llTipW;
+    const int64_t llX = std::max<int64_t>(0, std::min(m_rcRect.left + int64_t{GetWidth()} / 2 - llTipW / 2, llMaxX));
+    const POINT pt{ClampToInt32(llX), ClampToInt32(int64_t{m_rcRect.top} - pToolTip->GetHeight())};
     pToolTip->Show(&pt);
 }
 

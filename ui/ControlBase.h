@@ -227,8 +227,8 @@ public:
     void SetBackColor(CColor16 clr) { m_clrBack = clr; }
     CColor16 GetForeColor() const { return m_clrFore; }
     CColor16 GetBackColor() const { return m_clrBack; }
-    // A background image or a caption.
-    bool HasContent() const { return m_pBackImage || !m_strCaption.empty(); }
+    // A background image or a caption; a tooltip of richer content answers for it itself.
+    virtual bool HasContent() const { return m_pBackImage || !m_strCaption.empty(); }
     void SetSoundID(int nId) { m_nSoundId = nId; }
     int GetSoundID() const { return m_nSoundId; }
     void SetToolTipID(int nId) { m_nToolTipId = nId; }

@@ -71,8 +71,9 @@ public:
     void DeleteSelection();
     void SelectAll();
 
-    // The clipboard; no key calls these. A password is never copied or cut.
-    void Copy();
+    // The clipboard; no key calls these. A password is never copied or cut. Copy answers
+    // whether the selection reached the clipboard; Cut removes only what did.
+    bool Copy();
     void Cut();
     void Paste();
 

@@ -370,24 +370,27 @@ void XEdit::SetCaption(const char* szText)
     ScrollToCaretY();
 }
 
-void XEdit::Copy()
+bool XEdit::Copy()
 {
     if (m_bPassword || !HasSelection())
-        return;
+        return false;
     const std::string strSel = m_strCaption.substr(static_cast<size_t>(m_nSelStart),
                                                    static_cast<size_t>(m_nSelEnd - m_nSelStart));
     if (!OpenClipboard(GetDesktop()->GetHwnd()))
-        return;
+        return false;
     EmptyClipboard();
-    SetClipboardText(strSel.c_str());
+    const bool bCopied = SetClipboardText(strSel.c_str()) != FALSE;
     CloseClipboard();
+    return bCopied;
 }
 
 void XEdit::Cut()
 {
     if (m_bPassword || m_bReadOnly || !HasSelection())
         return;
-    Copy();
+    // A clipboard held by someone else would take nothing: the text stays rather than be lost.
+    if (!Copy())
+        return;
     m_strCaption.erase(static_cast<size_t>(m_nSelStart), static_cast<size_t>(m_nSelEnd - m_nSelStart));
     m_nCaret = m_nSelStart;
     ClearSelection();

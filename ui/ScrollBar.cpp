@@ -8,6 +8,7 @@
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -82,44 +83,45 @@ IBitmap* XScrollBar::GetImage()
     return pDesktop ? pDesktop->GetScrollBarImage() : nullptr;
 }
 
-int XScrollBar::BarLength()
+int64_t XScrollBar::BarLength()
 {
-    return IsVertical() ? GetHeight() : GetWidth();
+    const RECT& rc = m_rcRect;
+    return IsVertical() ? int64_t{rc.bottom} - rc.top : int64_t{rc.right} - rc.left;
+}
+
+int64_t XScrollBar::Span() const
+{
+    return int64_t{m_nMax} - m_nMin;
 }
 
 int XScrollBar::ThumbLength()
 {
     const int a = ArrowLength();
-    const int nSpan = m_nMax - m_nMin;
     // A negative page from a script must not make the share a division by zero.
-    const int nWhole = m_nVisibleCount + nSpan;
-    if (nWhole <= 0)
+    const int64_t llWhole = m_nVisibleCount + Span();
+    if (llWhole <= 0)
         return a;
-    const long long nShare = static_cast<long long>(BarLength() - 2 * a) * m_nVisibleCount / nWhole;
-    return std::max(a, static_cast<int>(nShare));
+    return std::max(a, ClampToInt32(ShareOf(BarLength() - 2 * int64_t{a}, m_nVisibleCount, llWhole)));
 }
 
 void XScrollBar::UpdateLayout()
 {
     if (m_nMin == m_nMax)
         return;
-    const int nSpan = m_nMax - m_nMin;
-    const int t = ThumbLength();
+    const int64_t t = ThumbLength();
+    const int64_t a = ArrowLength();
+    const int64_t llStart = ShareOf(BarLength() - 2 * a - t, int64_t{m_nPos} - m_nMin, Span());
     const RECT& rc = m_rcRect;
     if (IsVertical()) {
-        const int ah = m_szArrow.cy;
-        m_rcFirst = RECT{rc.left, rc.top, rc.right, rc.top + ah};
-        m_rcSecond = RECT{rc.left, rc.bottom - ah, rc.right, rc.bottom};
-        const long long nRoom = GetHeight() - 2 * ah - t;
-        const int nTop = rc.top + ah + static_cast<int>(nRoom * (m_nPos - m_nMin) / nSpan);
-        m_rcThumb = RECT{rc.left, nTop, rc.right, nTop + t};
+        m_rcFirst = RECT{rc.left, rc.top, rc.right, ClampToInt32(rc.top + a)};
+        m_rcSecond = RECT{rc.left, ClampToInt32(rc.bottom - a), rc.right, rc.bottom};
+        const int64_t llTop = rc.top + a + llStart;
+        m_rcThumb = RECT{rc.left, ClampToInt32(llTop), rc.right, ClampToInt32(llTop + t)};
     } else {
-        const int aw = m_szArrow.cx;
-        m_rcFirst = RECT{rc.left, rc.top, rc.left + aw, rc.bottom};
-        m_rcSecond = RECT{rc.right - aw, rc.top, rc.right, rc.bottom};
-        const long long nRoom = GetWidth() - 2 * aw - t;
-        const int nLeft = rc.left + aw + static_cast<int>(nRoom * (m_nPos - m_nMin) / nSpan);
-        m_rcThumb = RECT{nLeft, rc.top, nLeft + t, rc.bottom};
+        m_rcFirst = RECT{rc.left, rc.top, ClampToInt32(rc.left + a), rc.bottom};
+        m_rcSecond = RECT{ClampToInt32(rc.right - a), rc.top, rc.right, rc.bottom};
+        const int64_t llLeft = rc.left + a + llStart;
+        m_rcThumb = RECT{ClampToInt32(llLeft), rc.top, ClampToInt32(llLeft + t), rc.bottom};
     }
 }
 
@@ -169,12 +171,12 @@ void XScrollBar::LayoutBar()
 
 void XScrollBar::LineUp()
 {
-    SetPos(m_nPos - m_nLineStep, true);
+    SetPos(ClampToInt32(int64_t{m_nPos} - m_nLineStep), true);
 }
 
 void XScrollBar::LineDown()
 {
-    SetPos(m_nPos + m_nLineStep, true);
+    SetPos(ClampToInt32(int64_t{m_nPos} + m_nLineStep), true);
 }
 
 namespace {
@@ -188,12 +190,12 @@ int PageOf(int nVisible)
 
 void XScrollBar::PageUp()
 {
-    SetPos(m_nPos - PageOf(m_nVisibleCount), true);
+    SetPos(ClampToInt32(int64_t{m_nPos} - PageOf(m_nVisibleCount)), true);
 }
 
 void XScrollBar::PageDown()
 {
-    SetPos(m_nPos + PageOf(m_nVisibleCount), true);
+    SetPos(ClampToInt32(int64_t{m_nPos} + PageOf(m_nVisibleCount)), true);
 }
 
 int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
@@ -207,7 +209,7 @@ int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
     ITimeAxis* pAxis = GetTimeAxis();
     if (Contains(m_rcThumb, x, y)) {
         m_nPressed = PART_THUMB;
-        SetDragStart(x - m_rcThumb.left, y - m_rcThumb.top);
+        SetDragStart(ClampToInt32(int64_t{x} - m_rcThumb.left), ClampToInt32(int64_t{y} - m_rcThumb.top));
         Invalidate(&m_rcThumb);
     } else if (Contains(m_rcFirst, x, y) || Contains(m_rcSecond, x, y)) {
         const bool bFirst = Contains(m_rcFirst, x, y);
@@ -319,11 +321,10 @@ int XScrollBar::OnMouseMove(int nButtons, int nMods, int x, int y)
         if ((nButtons & MOUSE_LEFT) && m_nPressed == PART_THUMB) {
             if (m_nMin < m_nMax) {
                 const POINT ptGrab = GetDragStart();
-                const int nRoom = BarLength() - 2 * ArrowLength() - ThumbLength();
-                const int nAlong = IsVertical() ? y - m_rcRect.top - m_szArrow.cy - ptGrab.y
-                                                : x - m_rcRect.left - m_szArrow.cx - ptGrab.x;
-                const long long nSpan = m_nMax - m_nMin;
-                const int nPos = nRoom > 0 ? m_nMin + static_cast<int>(nSpan * nAlong / nRoom) : 0;
+                const int64_t llRoom = BarLength() - 2 * int64_t{ArrowLength()} - ThumbLength();
+                const int64_t llAlong = IsVertical() ? int64_t{y} - m_rcRect.top - m_szArrow.cy - ptGrab.y
+                                                     : int64_t{x} - m_rcRect.left - m_szArrow.cx - ptGrab.x;
+                const int nPos = llRoom > 0 ? ClampToInt32(m_nMin + ShareOf(Span(), llAlong, llRoom)) : 0;
                 SetPos(nPos, true);
             }
         } else {
@@ -389,6 +390,10 @@ void XScrollBar::Paint(ICanvas* pCanvas)
         p->GetRect(&rcUp);
         IntersectRect(&rcClip, &rcClip, &rcUp);
     }
+    // The parts are drawn tile by tile within the clip: never more of it than the screen.
+    XDesktop* pDesktop = GetDesktop();
+    const RECT rcScreen{0, 0, pDesktop->GetWidth(), pDesktop->GetHeight()};
+    IntersectRect(&rcClip, &rcClip, &rcScreen);
     if (IsRectEmpty(&rcClip) || !pCanvas->SetClipRect(&rcClip))
         return;
     DrawBackground(pCanvas, rcClip);
@@ -416,15 +421,21 @@ void XScrollBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
     XControlBase::Draw(pCanvas, rcClip);
 }
 
-void XScrollBar::DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int x, int y, int w,
-                           int h, int nFrame, int sx, int sy)
+void XScrollBar::DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int64_t x, int64_t y,
+                           int64_t w, int64_t h, int nFrame, int sx, int sy)
 {
-    const RECT rcPiece{x, y, x + w, y + h};
-    RECT rcCut;
-    if (w <= 0 || h <= 0 || !IntersectRect(&rcCut, &rcPiece, &rcClip))
+    if (w <= 0 || h <= 0)
         return;
-    pImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left, rcCut.bottom - rcCut.top,
-                     nFrame * m_szArrow.cx + sx + rcCut.left - x, sy + rcCut.top - y, nFlags);
+    // Cut in 64 bits: what is left lies inside the clip, so it fits an int.
+    const int64_t llLeft = std::max<int64_t>(x, rcClip.left);
+    const int64_t llTop = std::max<int64_t>(y, rcClip.top);
+    const int64_t llRight = std::min<int64_t>(x + w, rcClip.right);
+    const int64_t llBottom = std::min<int64_t>(y + h, rcClip.bottom);
+    if (llLeft >= llRight || llTop >= llBottom)
+        return;
+    const int64_t llSrcX = int64_t{nFrame} * m_szArrow.cx + sx + (llLeft - x);
+    pImage->DrawRect(pCanvas, static_cast<int>(llLeft), static_cast<int>(llTop), static_cast<int>(llRight - llLeft),
+                     static_cast<int>(llBottom - llTop), ClampToInt32(llSrcX), ClampToInt32(sy + (llTop - y)), nFlags);
 }
 
 namespace {
@@ -439,7 +450,7 @@ int ArrowFrame(int nFirstFrame, bool bEnabled, bool bPressed)
 
 void XScrollBar::DrawFirstArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    if (BarLength() < 2 * ArrowLength())
+    if (BarLength() < 2 * int64_t{ArrowLength()})
         return;
     const int nFrame = ArrowFrame(IsVertical() ? FRAME_UP : FRAME_LEFT, IsEnabled(), m_nPressed == PART_FIRST);
     DrawPiece(pCanvas, rcClip, pImage, nFlags, m_rcFirst.left, m_rcFirst.top, m_szArrow.cx, m_szArrow.cy, nFrame, 0,
@@ -448,7 +459,7 @@ void XScrollBar::DrawFirstArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* p
 
 void XScrollBar::DrawSecondArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    if (BarLength() < 2 * ArrowLength())
+    if (BarLength() < 2 * int64_t{ArrowLength()})
         return;
     const int nFrame = ArrowFrame(IsVertical() ? FRAME_DOWN : FRAME_RIGHT, IsEnabled(), m_nPressed == PART_SECOND);
     DrawPiece(pCanvas, rcClip, pImage, nFlags, m_rcSecond.left, m_rcSecond.top, m_szArrow.cx, m_szArrow.cy, nFrame,
@@ -457,56 +468,71 @@ void XScrollBar::DrawSecondArrow(ICanvas* pCanvas, const RECT& rcClip, IBitmap* 
 
 void XScrollBar::DrawTrack(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    const int aw = m_szArrow.cx;
-    const int ah = m_szArrow.cy;
+    const int64_t aw = m_szArrow.cx;
+    const int64_t ah = m_szArrow.cy;
     if (aw <= 0 || ah <= 0)
         return;
+    // A bar may be far longer than the screen: only the tiles the repaint area touches.
     const RECT& rc = m_rcRect;
     if (!IsVertical()) {
-        // Whole tiles from the left; the last one cut flush with the right end.
-        const int nRight = rc.right - aw;
-        for (int x = rc.left + aw; x < nRight; x += aw)
-            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(aw, nRight - x), ah, FRAME_HTRACK, 0, 0);
+        // Whole tiles from the track's left; the last one cut flush with its right end.
+        const int64_t llStart = rc.left + aw;
+        const int64_t llEnd = rc.right - aw;
+        const int64_t llStop = std::min<int64_t>(llEnd, rcClip.right);
+        int64_t x = llStart;
+        if (rcClip.left > llStart)
+            x += (rcClip.left - llStart) / aw * aw;
+        for (; x < llStop; x += aw)
+            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(aw, llEnd - x), ah, FRAME_HTRACK, 0, 0);
         return;
     }
     // Tiles from the top of what is repainted, the last one cut at the bottom.
-    const int nTop = std::max<int>(rc.top + ah, rcClip.top);
-    const int nBottom = std::min<int>(rc.bottom - ah, rcClip.bottom);
-    for (int y = nTop; y < nBottom; y += ah)
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, std::min(aw, GetWidth()), std::min(ah, nBottom - y),
-                  FRAME_VTRACK, 0, 0);
+    const int64_t llTop = std::max<int64_t>(rc.top + ah, rcClip.top);
+    const int64_t llBottom = std::min<int64_t>(rc.bottom - ah, rcClip.bottom);
+    const int64_t w = std::min<int64_t>(aw, int64_t{rc.right} - rc.left);
+    for (int64_t y = llTop; y < llBottom; y += ah)
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, w, std::min(ah, llBottom - y), FRAME_VTRACK, 0, 0);
 }
 
 void XScrollBar::DrawThumb(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags)
 {
-    if (!IsEnabled() || BarLength() < 3 * ArrowLength())
+    if (!IsEnabled() || BarLength() < 3 * int64_t{ArrowLength()})
         return;
     const bool bDragged = m_nPressed == PART_THUMB;
     const RECT& rc = m_rcThumb;
-    const int aw = m_szArrow.cx;
-    const int ah = m_szArrow.cy;
+    const int64_t aw = m_szArrow.cx;
+    const int64_t ah = m_szArrow.cy;
     if (!IsVertical()) {
         const int nFrame = FRAME_HTHUMB + (bDragged ? 1 : 0);
-        const int nWidth = rc.right - rc.left;
-        if (nWidth <= 0)
+        const int64_t llWidth = int64_t{rc.right} - rc.left;
+        if (llWidth <= 0)
             return;
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, rc.top, std::min(THUMB_CAP, nWidth), ah, nFrame, 0, 0);
-        // A frame no wider than its two caps has no middle to repeat.
-        const int nTile = aw - 2 * THUMB_CAP;
-        const int nMidEnd = rc.right - THUMB_CAP;
-        for (int x = rc.left + THUMB_CAP; nTile > 0 && x < nMidEnd; x += nTile)
-            DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(nTile, nMidEnd - x), ah, nFrame, THUMB_CAP,
-                      0);
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, nMidEnd, rc.top, THUMB_CAP, ah, nFrame, aw - THUMB_CAP, 0);
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, rc.top, std::min<int64_t>(THUMB_CAP, llWidth), ah, nFrame,
+                  0, 0);
+        // A frame no wider than its two caps has no middle to repeat. Only the middle tiles
+        // the repaint area touches: a long bar's thumb may be long too.
+        const int64_t llTile = aw - 2 * THUMB_CAP;
+        const int64_t llStart = int64_t{rc.left} + THUMB_CAP;
+        const int64_t llMidEnd = int64_t{rc.right} - THUMB_CAP;
+        if (llTile > 0) {
+            int64_t x = llStart;
+            if (rcClip.left > llStart)
+                x += (rcClip.left - llStart) / llTile * llTile;
+            for (const int64_t llStop = std::min<int64_t>(llMidEnd, rcClip.right); x < llStop; x += llTile)
+                DrawPiece(pCanvas, rcClip, pImage, nFlags, x, rc.top, std::min(llTile, llMidEnd - x), ah, nFrame,
+                          THUMB_CAP, 0);
+        }
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, llMidEnd, rc.top, THUMB_CAP, ah, nFrame,
+                  ClampToInt32(aw - THUMB_CAP), 0);
         return;
     }
     const int nFrame = FRAME_VTHUMB + (bDragged ? 1 : 0);
-    const int nTile = ah - 2 * THUMB_CAP;
-    const int nTop = std::max<int>(rc.top, rcClip.top);
-    const int nBottom = std::min<int>(rc.bottom, rcClip.bottom);
-    for (int y = nTop; nTile > 0 && y < nBottom; y += nTile)
-        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, std::min<int>(aw, rc.right - rc.left),
-                  std::min(nTile, nBottom - y), nFrame, 0, THUMB_CAP);
+    const int64_t llTile = ah - 2 * THUMB_CAP;
+    const int64_t llTop = std::max<int64_t>(rc.top, rcClip.top);
+    const int64_t llBottom = std::min<int64_t>(rc.bottom, rcClip.bottom);
+    const int64_t w = std::min<int64_t>(aw, int64_t{rc.right} - rc.left);
+    for (int64_t y = llTop; llTile > 0 && y < llBottom; y += llTile)
+        DrawPiece(pCanvas, rcClip, pImage, nFlags, rc.left, y, w, std::min(llTile, llBottom - y), nFrame, 0, THUMB_CAP);
 }
 
 bool ReadScrollBarKeys(XControlBase* pCtrl, IResNode* pNode, int)

@@ -2,6 +2,8 @@
 // one strip of square frames. Arrows and track repeat while held (timer 0 arrows, timer 1 track,
 // on the UI time axis). An owner control takes the focus on clicks and the wheel over the bar.
 #pragma once
+#include <cstdint>
+
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
 #include "ui/EditScrollBar.h"
@@ -119,13 +121,14 @@ protected:
 
     // The bar's own picture, else the desktop's default one; may be null.
     IBitmap* GetImage();
-    // Along the bar: its length, the arrow's length and the thumb's.
-    int BarLength();
+    // Along the bar: its length, the arrow's length and the thumb's; the range's width.
+    int64_t BarLength();
     int ArrowLength() const { return IsVertical() ? m_szArrow.cy : m_szArrow.cx; }
     int ThumbLength();
+    int64_t Span() const;
     // Draws one frame's (sx, sy, w, h) piece at (x, y), cut by the clip.
-    void DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int x, int y, int w, int h,
-                   int nFrame, int sx, int sy);
+    void DrawPiece(ICanvas* pCanvas, const RECT& rcClip, IBitmap* pImage, int nFlags, int64_t x, int64_t y, int64_t w,
+                   int64_t h, int nFrame, int sx, int sy);
     void RemoveTimers();
 
     int m_nStyle = 0;

@@ -6,6 +6,17 @@
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
 #include "ui/ImageLoader.h"
+#include "ui/UIHelpers.h"
+
+namespace {
+
+// A rectangle's extent in 64 bits: a script's rectangle may be wider than an int holds.
+int64_t Extent(LONG nFrom, LONG nTo)
+{
+    return int64_t{nTo} - nFrom;
+}
+
+}  // namespace
 
 int XSlideBar::IsTransparentAt(int, int)
 {
@@ -46,16 +57,19 @@ void XSlideBar::SetPos(int nPos)
     if (m_nMin == m_nMax)
         return;
     m_nPos = std::clamp(nPos, std::min(m_nMin, m_nMax), std::max(m_nMin, m_nMax));
-    const long long nDone = m_nPos - m_nMin;
-    const long long nSpan = m_nMax - m_nMin;
+    // In 64 bits: a script's range and rectangles may lie near either end of int.
+    const int64_t llDone = int64_t{m_nPos} - m_nMin;
+    const int64_t llSpan = int64_t{m_nMax} - m_nMin;
     if (m_nStyle == 1) {
-        const int h = m_rcBlock.bottom - m_rcBlock.top;
-        m_rcBlock.top = static_cast<int>(nDone * (GetHeight() - h) / nSpan);
-        m_rcBlock.bottom = m_rcBlock.top + h;
+        const int64_t h = Extent(m_rcBlock.top, m_rcBlock.bottom);
+        const int64_t llTop = ShareOf(llDone, Extent(m_rcRect.top, m_rcRect.bottom) - h, llSpan);
+        m_rcBlock.top = ClampToInt32(llTop);
+        m_rcBlock.bottom = ClampToInt32(llTop + h);
     } else {
-        const int w = m_rcBlock.right - m_rcBlock.left;
-        m_rcBlock.left = static_cast<int>(nDone * (GetWidth() - w) / nSpan);
-        m_rcBlock.right = m_rcBlock.left + w;
+        const int64_t w = Extent(m_rcBlock.left, m_rcBlock.right);
+        const int64_t llLeft = ShareOf(llDone, Extent(m_rcRect.left, m_rcRect.right) - w, llSpan);
+        m_rcBlock.left = ClampToInt32(llLeft);
+        m_rcBlock.right = ClampToInt32(llLeft + w);
     }
     m_sigPosChanged.emit(m_nPos);
     Invalidate(nullptr);
@@ -69,23 +83,24 @@ bool XSlideBar::HasBlock() const
 void XSlideBar::JumpTo(int lx, int ly)
 {
     // A bar without length has no point to jump to.
-    const int nLength = m_nStyle == 1 ? GetHeight() : GetWidth();
-    if (nLength <= 0)
+    const int64_t llLength =
+        m_nStyle == 1 ? Extent(m_rcRect.top, m_rcRect.bottom) : Extent(m_rcRect.left, m_rcRect.right);
+    if (llLength <= 0)
         return;
-    const long long nSpan = m_nMax - m_nMin;
-    SetPos(m_nMin + static_cast<int>((m_nStyle == 1 ? ly : lx) * nSpan / nLength));
+    const int64_t llSpan = int64_t{m_nMax} - m_nMin;
+    SetPos(ClampToInt32(m_nMin + ShareOf(m_nStyle == 1 ? ly : lx, llSpan, llLength)));
 }
 
 int XSlideBar::OnMouseDown(int nButton, int nMods, int x, int y)
 {
-    const int lx = x - m_rcRect.left;
-    const int ly = y - m_rcRect.top;
+    const int lx = ClampToInt32(int64_t{x} - m_rcRect.left);
+    const int ly = ClampToInt32(int64_t{y} - m_rcRect.top);
     if (nButton == MOUSE_LEFT && (m_nStyle == 0 || m_nStyle == 1)) {
         if (!HasBlock()) {
             JumpTo(lx, ly);
         } else if (PtInRect(&m_rcBlock, POINT{lx, ly})) {
             SetCapture();
-            SetDragStart(lx - m_rcBlock.left, ly - m_rcBlock.top);
+            SetDragStart(ClampToInt32(int64_t{lx} - m_rcBlock.left), ClampToInt32(int64_t{ly} - m_rcBlock.top));
         }
     }
     return XControlBase::OnMouseDown(nButton, nMods, x, y);
@@ -93,8 +108,8 @@ int XSlideBar::OnMouseDown(int nButton, int nMods, int x, int y)
 
 int XSlideBar::OnMouseMove(int nButtons, int nMods, int x, int y)
 {
-    const int lx = x - m_rcRect.left;
-    const int ly = y - m_rcRect.top;
+    const int lx = ClampToInt32(int64_t{x} - m_rcRect.left);
+    const int ly = ClampToInt32(int64_t{y} - m_rcRect.top);
     if (m_nStyle == 0 || m_nStyle == 1) {
         if (nButtons & MOUSE_LEFT) {
             if (!HasBlock()) {
@@ -103,12 +118,13 @@ int XSlideBar::OnMouseMove(int nButtons, int nMods, int x, int y)
                 const POINT ptGrab = GetDragStart();
                 const bool bVertical = m_nStyle == 1;
                 // A block as long as the bar has nowhere to go.
-                const int nRoom = bVertical ? GetHeight() - (m_rcBlock.bottom - m_rcBlock.top)
-                                            : GetWidth() - (m_rcBlock.right - m_rcBlock.left);
-                if (nRoom > 0) {
-                    const long long nSpan = m_nMax - m_nMin;
-                    const int nAlong = bVertical ? ly - ptGrab.y : lx - ptGrab.x;
-                    SetPos(m_nMin + static_cast<int>(nAlong * nSpan / nRoom));
+                const int64_t llRoom = bVertical
+                    ? Extent(m_rcRect.top, m_rcRect.bottom) - Extent(m_rcBlock.top, m_rcBlock.bottom)
+                    : Extent(m_rcRect.left, m_rcRect.right) - Extent(m_rcBlock.left, m_rcBlock.right);
+                if (llRoom > 0) {
+                    const int64_t llSpan = int64_t{m_nMax} - m_nMin;
+                    const int64_t llAlong = bVertical ? int64_t{ly} - ptGrab.y : int64_t{lx} - ptGrab.x;
+                    SetPos(ClampToInt32(m_nMin + ShareOf(llAlong, llSpan, llRoom)));
                 }
             }
         } else if (PtInRect(&m_rcBlock, POINT{lx, ly})) {
@@ -142,9 +158,9 @@ void XSlideBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
             }
             if (IsMask())
                 nFlags |= DRAW_COLORKEY;
-            m_pBlockImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left,
-                                    rcCut.bottom - rcCut.top, rcCut.left - rcBlock.left, rcCut.top - rcBlock.top,
-                                    nFlags);
+            m_pBlockImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left, rcCut.bottom - rcCut.top,
+                                    ClampToInt32(Extent(rcBlock.left, rcCut.left)),
+                                    ClampToInt32(Extent(rcBlock.top, rcCut.top)), nFlags);
         }
     }
     XControlBase::Draw(pCanvas, rcClip);

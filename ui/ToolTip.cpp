@@ -1,12 +1,14 @@
 #include "ui/ToolTip.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
 #include "ui/Desktop.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -180,28 +182,29 @@ void XToolTip::FitToContent()
 void XToolTip::KeepInside()
 {
     XDesktop* pDesktop = GetDesktop();
-    const int nScreenW = pDesktop->GetWidth();
-    const int nScreenH = pDesktop->GetHeight();
-    int x = m_rcRect.left;
-    int y = m_rcRect.top;
-    x = std::max(x, 0);
-    y = std::max(y, 0);
-    if (x + GetWidth() > nScreenW)
-        x = nScreenW - GetWidth();
-    if (y + GetHeight() > nScreenH)
-        y = nScreenH - GetHeight();
-    XControlBase::MoveTo(x, y);
+    const int64_t llScreenW = pDesktop->GetWidth();
+    const int64_t llScreenH = pDesktop->GetHeight();
+    const int64_t w = GetWidth();
+    const int64_t h = GetHeight();
+    int64_t x = std::max<int64_t>(m_rcRect.left, 0);
+    int64_t y = std::max<int64_t>(m_rcRect.top, 0);
+    if (x + w > llScreenW)
+        x = llScreenW - w;
+    if (y + h > llScreenH)
+        y = llScreenH - h;
+    XControlBase::MoveTo(ClampToInt32(x), ClampToInt32(y));
 }
 
 void XToolTip::Layout(POINT pt)
 {
     XDesktop* pDesktop = GetDesktop();
-    const int nOldW = GetWidth();
-    const int nOldH = GetHeight();
-    const int x = pt.x + nOldW > pDesktop->GetWidth() ? pt.x - nOldW - 35 : pt.x;
-    const int y = pt.y + nOldH > pDesktop->GetHeight() ? pt.y - nOldH - 35 : pt.y;
+    // In 64 bits: the point may come from a control near either end of int.
+    const int64_t llOldW = GetWidth();
+    const int64_t llOldH = GetHeight();
+    const int64_t x = pt.x + llOldW > pDesktop->GetWidth() ? pt.x - llOldW - 35 : pt.x;
+    const int64_t y = pt.y + llOldH > pDesktop->GetHeight() ? pt.y - llOldH - 35 : pt.y;
     const SBoxSize size = ContentSize();
-    SetRect(RECT{x, y, x + size.w, y + size.h});
+    SetRect(RECT{ClampToInt32(x), ClampToInt32(y), ClampToInt32(x + size.w), ClampToInt32(y + size.h)});
     // An empty box stays where it was put.
     if (m_pBackImage || !m_strCaption.empty())
         KeepInside();
@@ -236,10 +239,10 @@ void XToolTip::Show(const POINT* pPt)
     }
 }
 
-void XToolTip::MoveTo(int x, int y)
+void XToolTip::MoveBesideCursor(int x, int y)
 {
     Invalidate(nullptr);
-    XControlBase::MoveTo(x + 32, y + 32);
+    MoveTo(ClampToInt32(int64_t{x} + 32), ClampToInt32(int64_t{y} + 32));
     KeepInside();
     Invalidate(nullptr);
 }

@@ -46,13 +46,15 @@ public:
     virtual void Setup(IBitmap* pImage, const char* szText, CColor16 clrBack, CColor16 clrFore, int nHideDelay);
     // Nothing for a null point. Restarts the hide delay.
     virtual void Show(const POINT* pPt);
-    // Follows the mouse: the box's corner goes 32 pixels right of and below (x, y).
-    void MoveTo(int x, int y) override;
+    // Follows the mouse: the box's corner goes 32 pixels right of and below the pointer at
+    // (x, y), kept on the screen. Every other move puts the box where it is told.
+    virtual void MoveBesideCursor(int x, int y);
     // Hides the box and forgets its picture and text, also when it was hidden already.
     virtual void Hide();
 
-    // The size the content asks for, keeping the box's top-left corner.
-    void FitToContent();
+    // The size the content asks for, keeping the box's top-left corner. A tooltip of richer
+    // content measures it itself, and answers HasContent for it too.
+    virtual void FitToContent();
     int GetMargin() const { return m_nMargin; }
 
 protected:

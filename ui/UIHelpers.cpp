@@ -1,5 +1,7 @@
 #include "ui/UIHelpers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/ResMgr.h"
@@ -95,4 +97,17 @@ IBitmap* LoadKeyImage(IResNode* pNode, const char* szKey)
 {
     const char* szName = pNode ? pNode->GetString(szKey) : nullptr;
     return szName && *szName ? CImageLoader::Get()->Load(szName) : nullptr;
+}
+
+int32_t ClampToInt32(int64_t llValue)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(llValue, INT32_MIN, INT32_MAX));
+}
+
+int64_t ShareOf(int64_t llValue, int64_t llPart, int64_t llWhole)
+{
+    if (llWhole == 0)
+        return 0;
+    const __int128 nShare = static_cast<__int128>(llValue) * llPart / llWhole;
+    return static_cast<int64_t>(std::clamp<__int128>(nShare, INT64_MIN, INT64_MAX));
 }

@@ -1,4 +1,5 @@
-// Small helpers the controls share: word breaks, colours as HTML text, and the click sounds.
+// Small helpers the controls share: word breaks, colours as HTML text, the click sounds, and
+// the bars' proportions.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -51,3 +52,11 @@ void UIStopSound(int& nHandle);
 bool ReadKeyColour(IResNode* pNode, const char* szKey, CColor16* pOut);
 // The picture a key names, through the image cache; null when absent or not loadable.
 IBitmap* LoadKeyImage(IResNode* pNode, const char* szKey);
+
+// The bars' proportions. A script may give ranges, sizes and rectangles near either end of int,
+// so lengths, spans and their products are taken in 64 bits and more, and only what is stored
+// comes back to int.
+int32_t ClampToInt32(int64_t llValue);
+// llValue * llPart / llWhole truncated toward zero, exact for operands of 64 bits; 0 for a whole
+// of 0.
+int64_t ShareOf(int64_t llValue, int64_t llPart, int64_t llWhole);

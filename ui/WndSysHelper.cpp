@@ -82,13 +82,14 @@ const char* TypeNameOf(IResNode* pNode)
     return szType && *szType ? szType : nullptr;
 }
 
-// x, y, width, height as a rectangle; false when the key is absent.
+// x, y, width, height as a rectangle, its far edges held at the ends of int; false when the key
+// is absent.
 bool ReadRect(IResNode* pNode, const char* szKey, RECT* pRect)
 {
     int a[4] = {0, 0, 0, 0};
     if (pNode->GetIntArray(szKey, a, 4) <= 0)
         return false;
-    *pRect = RECT{a[0], a[1], a[0] + a[2], a[1] + a[3]};
+    *pRect = RECT{a[0], a[1], ClampToInt32(int64_t{a[0]} + a[2]), ClampToInt32(int64_t{a[1]} + a[3])};
     return true;
 }
 
@@ -184,8 +185,9 @@ XControlBase* CWndSysHelper::CreateXWindow(XControlBase* pParent, IResNode* pNod
     bool bAccepted = !pType->pfnReadKeys || pType->pfnReadKeys(pCtrl, pNode, nId);
     if (bAccepted) {
         pParent->AddChild(pCtrl);
-        // The desktop takes only windows: anything else would belong to no one.
-        bAccepted = pParent->GetChildIndex(pCtrl) >= 0;
+        // The desktop takes only windows: a control made here would belong to no one, but a
+        // caller's stays the caller's (the game's tooltip windows live under the desktop so).
+        bAccepted = pExisting || pParent->GetChildIndex(pCtrl) >= 0;
     }
     if (bAccepted)
         return pCtrl;

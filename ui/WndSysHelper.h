@@ -26,7 +26,8 @@ public:
     // One node as the control its type names (compared ignoring case), under pParent with id nId.
     // With pExisting, that object is set up instead of a new one; it must be of the type's class.
     // Null when the node has no known type or the type refuses it; a control made here and then
-    // refused is deleted, a caller's object never is.
+    // refused is deleted, a caller's object never is. A caller's object that the parent does not
+    // keep as a child (a control under the desktop) is still set up, its parent set, and returned.
     static XControlBase* CreateXWindow(XControlBase* pParent, IResNode* pNode, int nId, XControlBase* pExisting);
     // The keys every control shares. The control must already know its parent.
     static void CreateStockProperty(XControlBase* pCtrl, IResNode* pNode, int nId);

@@ -1,6 +1,7 @@
 #include "world/FunThing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/MapItem.h"
 #include "map/MapMgr.h"
@@ -14,12 +15,23 @@ ICreature* g_pHuZhaoTarget = nullptr;
 
 namespace {
 
+struct SStandingZone {
+    CViewThing* pZone;
+    ICreature* pGuarded;
+    std::vector<POINT> vecCells;
+};
+// Oldest first. Each zone leaves the list as it is released, before it goes.
+std::vector<SStandingZone> s_vecZones;
+
 constexpr int32_t RING_RADIUS = 8;
 constexpr int32_t GATE_MONSTER_ID = 99;
 
+// A thing destroyed while its own event is told stays registered until the event is through,
+// its view and parts already let go: it is answered as gone.
 IMapThing* GetThing(int32_t lUID)
 {
-    return lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    return pThing && !pThing->IsDestroying() ? pThing : nullptr;
 }
 
 ICreature* OfKind(int32_t lUID, ThingKind eKind)
@@ -212,12 +224,44 @@ bool Fun_FindNearFreeTile(POINT& ptTile)
     return false;
 }
 
+void Fun_AddHuZhao(CViewThing* pZone, ICreature* pGuarded, std::vector<POINT> vecCells)
+{
+    if (!pZone)
+        return;
+    Fun_RemoveHuZhao(pZone);
+    s_vecZones.push_back(SStandingZone{pZone, pGuarded, std::move(vecCells)});
+    g_pCurHuZhao = pZone;
+    g_pHuZhaoTarget = pGuarded;
+}
+
+void Fun_RemoveHuZhao(CViewThing* pZone)
+{
+    std::erase_if(s_vecZones, [pZone](const SStandingZone& z) { return z.pZone == pZone; });
+    // The globals go back to the newest zone still standing.
+    g_pCurHuZhao = s_vecZones.empty() ? nullptr : s_vecZones.back().pZone;
+    g_pHuZhaoTarget = s_vecZones.empty() ? nullptr : s_vecZones.back().pGuarded;
+}
+
 IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile)
 {
-    if (!g_pCurHuZhao)
-        return nullptr;
     const CMapTile* pTile = TileAt(ptTile);
-    return pTile && pTile->TestFlag(MAP_TILE_FLAG_SHIELD) ? g_pCurHuZhao : nullptr;
+    if (!pTile || !pTile->TestFlag(MAP_TILE_FLAG_SHIELD))
+        return nullptr;
+    for (auto it = s_vecZones.rbegin(); it != s_vecZones.rend(); ++it)
+        for (const POINT& pt : it->vecCells)
+            if (pt.x == ptTile.x && pt.y == ptTile.y)
+                return it->pZone;
+    return nullptr;
+}
+
+ICreature* Fun_GetHuZhaoTarget(const IMapThing* pZone)
+{
+    if (!pZone)
+        return nullptr;
+    for (const SStandingZone& z : s_vecZones)
+        if (z.pZone == pZone)
+            return z.pGuarded;
+    return nullptr;
 }
 
 IMonster* Fun_GetMonster99AtTile(const POINT& ptTile)

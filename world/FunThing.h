@@ -14,12 +14,16 @@ class ICreature;
 class IMapThing;
 class IMonster;
 
-// The guard zone of the moment; null until guard zones exist.
+// The guard zone of the moment, the newest of those standing; null while none stands.
 extern CViewThing* g_pCurHuZhao;
 // The creature that zone guards: hits meant for the zone go to it, and the zone refuses them.
 extern ICreature* g_pHuZhaoTarget;
+// Guard zones as they are raised and fall. Several may stand at once, each over its own cells
+// and for its own creature; the globals above follow the newest that stands.
+void Fun_AddHuZhao(CViewThing* pZone, ICreature* pGuarded, std::vector<POINT> vecCells);
+void Fun_RemoveHuZhao(CViewThing* pZone);
 
-// Null for UID 0, an unknown UID, or a thing of another sort.
+// Null for UID 0, an unknown UID, a thing of another sort, or one being destroyed.
 ICreature* Fun_GetCreature(int32_t lUID);
 ICreature* Fun_GetActor(int32_t lUID);
 ICreature* Fun_GetMonster(int32_t lUID);
@@ -49,7 +53,9 @@ bool Fun_IsTileFreeOfActor(const CMapTile* pTile);
 bool Fun_IsTileFreeOfBox(const POINT& ptTile);
 // The nearest tile free of boxes within 8 rings; false leaves the last point tried.
 bool Fun_FindNearFreeTile(POINT& ptTile);
+// The newest standing zone over the shielded tile, and the creature a standing zone guards.
 IMapThing* Fun_GetHuZhaoAtTile(const POINT& ptTile);
+ICreature* Fun_GetHuZhaoTarget(const IMapThing* pZone);
 // The gate monster (id 99) standing on the tile, or null.
 IMonster* Fun_GetMonster99AtTile(const POINT& ptTile);
 // How many 16-pixel steps of height lie between two things standing on b's column in a's row:

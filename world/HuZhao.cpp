@@ -52,8 +52,6 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         return false;
     }
     m_pGuarded = param.pGuarded;
-    g_pCurHuZhao = this;
-    g_pHuZhaoTarget = m_pGuarded;
 
     POINT ptTile{0, 0};
     m_pGuarded->GetLoc(ptTile);
@@ -65,6 +63,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
 
     m_lShieldMax = m_lShield = param.lShield;
     SetCover(true);
+    Fun_AddHuZhao(this, m_pGuarded, Cells());
 
     if (g_pWndMsgHost) {
         ST_MstInfoMsg msg;
@@ -143,16 +142,25 @@ void CHuZhao::OnTimer(int)
     }
 }
 
+std::vector<POINT> CHuZhao::Cells()
+{
+    std::vector<POINT> vecCells;
+    if (!m_pTrapInfo || !m_pView)
+        return vecCells;
+    POINT ptZone{0, 0};
+    GetLoc(ptZone);
+    const int32_t lPairs = m_pTrapInfo->lTileCount / 2;
+    for (int32_t i = 0; i < lPairs; ++i)
+        vecCells.push_back(POINT{ptZone.x + m_pTrapInfo->lTiles[2 * i], ptZone.y + m_pTrapInfo->lTiles[2 * i + 1]});
+    return vecCells;
+}
+
 void CHuZhao::SetCover(bool bCover)
 {
     if (bCover == m_bCovered || !m_pTrapInfo || !m_pView || !g_pMapMgr)
         return;
     m_bCovered = bCover;
-    POINT ptZone{0, 0};
-    GetLoc(ptZone);
-    const int32_t lPairs = m_pTrapInfo->lTileCount / 2;
-    for (int32_t i = 0; i < lPairs; ++i) {
-        const POINT ptCell{ptZone.x + m_pTrapInfo->lTiles[2 * i], ptZone.y + m_pTrapInfo->lTiles[2 * i + 1]};
+    for (const POINT& ptCell : Cells()) {
         if (bCover)
             g_pMapMgr->AddTileFlag(ptCell, MAP_TILE_FLAG_SHIELD);
         else
@@ -177,11 +185,8 @@ void CHuZhao::OnRelease()
     // Whether the creature went first or the zone broke, both listeners go: a listener left
     // behind would be called on a deleted zone.
     Unsubscribe();
-    if (g_pCurHuZhao == this)
-        g_pCurHuZhao = nullptr;
-    // Another zone raised since may guard the same creature; then it stays guarded.
-    if (m_pGuarded && g_pHuZhaoTarget == m_pGuarded && !g_pCurHuZhao)
-        g_pHuZhaoTarget = nullptr;
+    // The zones still standing keep their cells and creatures.
+    Fun_RemoveHuZhao(this);
     m_pGuarded = nullptr;
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);

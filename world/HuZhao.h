@@ -1,11 +1,13 @@
 // Guard zones: a shield raised round one monster. While it lasts every hit aimed at that
 // monster is refused and wears the shield down instead; its cells are covered, and any hero
-// standing on them is taken off the map. One zone at a time: the current zone and the creature
-// it guards are the two globals beside the tile queries.
+// standing on them is taken off the map. Several zones may stand at once: the tile queries
+// know each zone's cells and creature, and the two globals beside them follow the newest.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/CallbackObj.h"
+#include "platform/win/WinTypes.h"
 #include "world/ViewThing.h"
 
 class ICreature;
@@ -63,6 +65,8 @@ private:
     int OnGuardedHit(IEvent* pEvent);
     // False once the shield is broken and the zone deleted.
     bool Wear(int64_t llAmount);
+    // The covered cells, round the zone's tile.
+    std::vector<POINT> Cells();
     void SetCover(bool bCover);
     void Unsubscribe();
 

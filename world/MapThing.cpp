@@ -4,6 +4,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunMath.h"
+#include "common/FunText.h"
 #include "display/MapItem.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
@@ -83,8 +84,16 @@ void IMapThing::PostEvent(int32_t lSub, const void* pData, int32_t lSize)
 void IMapThing::SetName(const char* szName)
 {
     std::memset(m_szName, 0, sizeof(m_szName));
-    if (szName)
-        std::strncpy(m_szName, szName, sizeof(m_szName) - 1);
+    if (!szName)
+        return;
+    int32_t lLen = static_cast<int32_t>(strnlen(szName, sizeof(m_szName)));
+    if (lLen == static_cast<int32_t>(sizeof(m_szName))) {
+        // Too long: cut before a double-byte character that would lose its second byte.
+        lLen = static_cast<int32_t>(sizeof(m_szName)) - 1;
+        if (Fun_IsDBCSCut(szName, lLen - 1))
+            --lLen;
+    }
+    std::memcpy(m_szName, szName, static_cast<size_t>(lLen));
 }
 
 POINT& IMapThing::GetLoc(POINT& ptOut)

@@ -86,7 +86,7 @@ public:
     const char* GetName() const { return m_szName; }
     // At most 31 characters are kept.
     void SetName(const char* szName);
-    int32_t GetUID() const { return m_lUID; }
+    int32_t GetUID() const override { return m_lUID; }
     void SetUID(int32_t lUID) { m_lUID = lUID; }
     bool IsDestroying() const { return m_bDestroying; }
 

@@ -14,6 +14,7 @@ constexpr int kCount = kLast - kFirst + 1;
 
 // Each glyph drawn as 7 rows of 5: '#' ink, '.' paper. Edit here; the table below is built
 // from it at compile time.
+// clang-format off
 constexpr const char* kArt[kCount] = {
     /*   */ "....." "....." "....." "....." "....." "....." ".....",
     /* ! */ "..#.." "..#.." "..#.." "..#.." "..#.." "....." "..#..",
@@ -111,6 +112,7 @@ constexpr const char* kArt[kCount] = {
     /* } */ ".#..." "..#.." "..#.." "...#." "..#.." "..#.." ".#...",
     /* ~ */ "....." "....." ".#..." "#.#.#" "...#." "....." ".....",
 };
+// clang-format on
 
 using Glyph = std::array<uint8_t, kDebugGlyphHeight>;
 

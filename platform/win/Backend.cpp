@@ -23,9 +23,11 @@ struct SChoice {
     EForced eForced = EForced::No;
 };
 
+// Never destroyed: exit handlers must not reach the display, whose connection may already be
+// gone (they would wait on it for ever). The game's own exit ends the backend (Shutdown).
 SChoice& Choice()
 {
-    static SChoice s;
+    static SChoice& s = *new SChoice;
     return s;
 }
 
@@ -78,6 +80,15 @@ void SetHeadless(bool bHeadless)
     // The next use chooses again; the windows went with the backend that showed them.
     Internal::ResetWindows();
     s.pBackend.reset();
+}
+
+void Shutdown()
+{
+    SChoice& s = Choice();
+    Internal::ResetWindows();
+    s.pBackend.reset();
+    // Whatever runs after this (static destructors) finds no display to talk to.
+    s.eForced = EForced::Headless;
 }
 
 void Reset()

@@ -4,12 +4,15 @@
 #include "platform/win/SdlBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/win/WinPlatform.h"
 
 namespace {
 
@@ -138,6 +141,35 @@ bool DrawsOnProcessor(SDL_Renderer* pRenderer)
             strGl = reinterpret_cast<const char*>(szGl);
     }
     return Platform::IsSoftwareRenderer(strName, (info.flags & SDL_RENDERER_SOFTWARE) != 0, strGl);
+}
+
+// Xlib answers a lost connection by calling exit(), and the exit handlers after it would wait
+// on the dead connection for ever (SDL blocks for a window's unmapping that never comes). The
+// game ends here instead, at once: nothing can be shown any more.
+int OnDisplayLost(void* /*pDisplay*/)
+{
+    static const char LOST[] = "Corvane: the connection to the X display was lost; the game ends\n";
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, LOST, sizeof(LOST) - 1);
+    _exit(Platform::EXIT_DISPLAY_LOST);
+}
+
+// SDL loads Xlib on its own; the handler goes to that same copy, found without loading it again.
+// Xlib's handler is one for the process, over every connection SDL opens.
+void EndOnLostDisplay()
+{
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    if (!szDriver || std::strcmp(szDriver, "x11") != 0)
+        return;
+    void* pXlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandlerFn = IoErrorHandler (*)(IoErrorHandler);
+    auto pfnSet = pXlib ? reinterpret_cast<SetIoErrorHandlerFn>(dlsym(pXlib, "XSetIOErrorHandler")) : nullptr;
+    if (pfnSet)
+        pfnSet(OnDisplayLost);
+    else
+        std::fprintf(stderr, "SDL video: Xlib not found; a lost display may leave the game hanging\n");
+    if (pXlib)
+        dlclose(pXlib);
 }
 
 SDL_Rect CentredRect(int w, int h, int ow, int oh)
@@ -518,6 +550,7 @@ std::unique_ptr<IBackend> NewSdlBackend(IEventSink& sink)
         std::fprintf(stderr, "SDL video unavailable (%s); running headless\n", SDL_GetError());
         return nullptr;
     }
+    EndOnLostDisplay();
     return std::make_unique<CSdlBackend>(sink);
 }
 

@@ -45,6 +45,15 @@ std::string Utf8ToGbk(std::string_view sUtf8);
 // A game path ('\' or '/' separators) as this system writes it.
 std::string NativePath(const char* szPath);
 
+// The end of the process, from its own exit path: the windows go and the backend with them
+// (SDL video and the display connection) while the display can still answer. Nothing after it
+// reaches the display; exit handlers and static destructors never do.
+void Shutdown();
+
+// A lost display connection ends the process at once with this status, after a line on
+// stderr: nothing more can be shown, and the exit handlers would wait on the dead connection.
+constexpr int EXIT_DISPLAY_LOST = 4;
+
 // Forget every window, class, queued message and key state, and the backend's own state
 // (between tests; the next use chooses the backend again).
 void Reset();

@@ -361,6 +361,22 @@ TEST_F(StartUpTest, PostedMessagesReachTheGalleryThroughTheWindowProcedure)
     EXPECT_FALSE(pGallery->IsVisible());
     EXPECT_EQ(g_pDesktop->GetHoverCtrl(), nullptr);
 
+    // The note takes a press on its words and follows the drag.
+    XControlBase* pNote = g_pDesktop->GetChild(901);
+    RECT rcNote;
+    pNote->GetRect(&rcNote);
+    const int x = (rcNote.left + rcNote.right) / 2;
+    const int y = (rcNote.top + rcNote.bottom) / 2;
+    PostMessage(hWnd, WM_MOUSEMOVE, 0, pos(x, y));
+    PostMessage(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pos(x, y));
+    PostMessage(hWnd, WM_MOUSEMOVE, MK_LBUTTON, pos(x - 400, y - 300));
+    PostMessage(hWnd, WM_LBUTTONUP, 0, pos(x - 400, y - 300));
+    pump();
+    pNote->GetRect(&rc);
+    EXPECT_EQ(rc.left, rcNote.left - 400);
+    EXPECT_EQ(rc.top, rcNote.top - 300);
+    EXPECT_EQ(g_pDesktop->GetActiveWnd(), pNote);
+
     // The windows and their pictures go before the engine that made them.
     g_GameApp.ReleaseEngineData();
     EXPECT_EQ(XDesktop::Current(), nullptr);

@@ -10,7 +10,7 @@
 #include "combat/Effect.h"
 #include "display/ViewCmd.h"
 #include "map/MapMgr.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/StatusKit.h"
 #include "tests/support/BattleScreen.h"
 #include "world/FunThing.h"
 

@@ -10,7 +10,7 @@
 #include "combat/EffectSpawn.h"
 #include "combat/StatusLogText.h"
 #include "common/FunSound.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/StatusKit.h"
 #include "tests/support/PlayedSounds.h"
 
 namespace {

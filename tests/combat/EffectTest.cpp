@@ -3,7 +3,7 @@
 
 #include "combat/EffectCondition.h"
 #include "combat/StatusLogText.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/StatusKit.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "combat/SkillParam.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "world/SkillCastHost.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "display/UIImage.h"
 #include "engine/Canvas.h"
 #include "tests/support/BattleScreen.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "world/FunThing.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "combat/SkillObj.h"
 #include "map/MapMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 
 namespace {
 

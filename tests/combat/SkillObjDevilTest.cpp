@@ -15,7 +15,7 @@
 #include "combat/SkillObjDevil.h"
 #include "map/MapMgr.h"
 #include "platform/kxengine/ScriptUpdateMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "tools/MemFileSystem.h"
 #include "world/ConfigMgr.h"
 #include "world/HuZhao.h"

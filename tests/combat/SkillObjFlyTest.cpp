@@ -18,9 +18,10 @@
 #include "display/ResLoader.h"
 #include "display/ViewCmd.h"
 #include "map/MapMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "tests/support/BattleScreen.h"
 #include "tests/support/TestEnv.h"
+#include "world/FunThing.h"
 
 namespace {
 
@@ -358,8 +359,7 @@ TEST_F(SkillObjFlyTest, ShieldTakesTheHitForWhatItGuardsAndEndsTheFlight)
         test::TestCreature* pOnShield = Monster(ptShield.x);
         test::TestCreature* pBeyond = Monster(CASTER_TILE.x + 6);
         ASSERT_TRUE(pZone && pGuarded && pOnShield && pBeyond);
-        g_pCurHuZhao = pZone;
-        g_pHuZhaoTarget = pGuarded;
+        Fun_AddHuZhao(pZone, pGuarded, {ptShield});
         ASSERT_TRUE(g_pMapMgr->AddTileFlag(ptShield, MAP_TILE_FLAG_SHIELD));
 
         ST_SkillObjInfo info = Info(c.bBolt ? 2 : 1);
@@ -377,8 +377,7 @@ TEST_F(SkillObjFlyTest, ShieldTakesTheHitForWhatItGuardsAndEndsTheFlight)
             EXPECT_EQ(m_hits.Count(pOnShield->GetUID()), 1) << "an invalid shield stops nothing";
         }
         ASSERT_TRUE(g_pMapMgr->RemoveTileFlag(ptShield, MAP_TILE_FLAG_SHIELD));
-        g_pCurHuZhao = nullptr;
-        g_pHuZhaoTarget = nullptr;
+        Fun_RemoveHuZhao(pZone);
         for (IMapThing* p : std::initializer_list<IMapThing*>{pZone, pGuarded, pOnShield, pBeyond})
             IMapThing::Destroy(p);
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "combat/SkillObj.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 
 namespace {
 

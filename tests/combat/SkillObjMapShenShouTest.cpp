@@ -17,7 +17,7 @@
 #include "engine/CallbackObj.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
-#include "tests/world/BattleKit.h"
+#include "tests/support/BattleKit.h"
 #include "world/FunThing.h"
 #include "world/ResCreateMgr.h"
 

@@ -5,6 +5,7 @@
 // the bolt meet them here too, since they treat a zone the way the pack does.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,9 +15,10 @@
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjMap.h"
-#include "tests/combat/SkillKit.h"
-#include "tests/world/ConfigKit.h"
-#include "tests/world/CreatureKit.h"
+#include "tests/support/SkillKit.h"
+#include "tests/support/ConfigKit.h"
+#include "tests/support/CreatureKit.h"
+#include "world/FunThing.h"
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"
 
@@ -175,6 +177,40 @@ protected:
         param.pGuarded = pGuarded;
         param.lShield = lShield;
         return static_cast<CHuZhao*>(g_pResCreateMgr->CreateHuZhao(param));
+    }
+    // A straight shot (or a bolt) from a hero at column 90 of the row at the target, flown
+    // until it is gone and its hit has landed.
+    void Shoot(bool bBolt, ICreature* pTarget, int32_t lRow)
+    {
+        TestCreature* pCaster = Crt(ThingKind::Actor, {90, lRow});
+        ASSERT_NE(pCaster, nullptr);
+        ST_SkillObjInfo info = Record(bBolt ? 2 : 1);
+        info.lParam[SkillObjParam::MagicIDRun] = 90018;
+        info.lParam[SkillObjParam::Fly_TimeTile] = 100;
+        info.lParam[SkillObjParam::Fly_BeginType] = -2;
+        info.lParam[SkillObjParam::Fly_Distance] = 8;
+        const int32_t lId = bBolt ? BOLT_ID : SHOT_ID;
+        m_pMgr->SetSkillObjInfo(lId, info);
+        ISkillObj* pObj = m_pMgr->CreateSkillObj(lId);
+        ASSERT_NE(pObj, nullptr);
+        const int32_t lObj = pObj->GetUID();
+        SActAttackData rec{};
+        rec.pSkill = &m_skill;
+        rec.lCasterUID = pCaster->GetUID();
+        rec.lTargetUID = pTarget->GetUID();
+        rec.ptCasterTile = POINT{90, lRow};
+        rec.ptTargetTile = POINT{97, lRow};
+        rec.lCasterCamp = PLAYER_CAMP;
+        rec.lAttackDir = 1;
+        CSkillHitRecord hit;
+        hit.m_lAttackerUID = pCaster->GetUID();
+        hit.m_llDamage = HIT_DAMAGE;
+        ASSERT_TRUE(pObj->Start(&rec, &hit));
+        for (uint32_t uMs = 0; Alive(lObj) && uMs < 20000; uMs += 5)
+            Tick(5);
+        ASSERT_FALSE(Alive(lObj));
+        Tick(LAND_MS);
+        IMapThing::Destroy(pCaster);
     }
     void TickTo(uint32_t uAfterStart) { Tick(m_uStart + uAfterStart - g_pTimeAxis->GetTime()); }
     bool Alive(int32_t lUID) const { return Thing(lUID) != nullptr; }
@@ -542,36 +578,8 @@ TEST_F(SkillObjMapTest, GuardZoneTakesTheHitForWhatItGuardsFromWolvesAndFlights)
             for (size_t k = 0; k < vecPack.size(); ++k)
                 EXPECT_EQ(Alive(vecPack[k]), k != 1 || c.bGuardedFlies) << "wolf " << k;
         } else {
-            TestCreature* pCaster = Crt(ThingKind::Actor, {90, lRow});
-            ASSERT_NE(pCaster, nullptr);
-            ST_SkillObjInfo info = Record(c.eBy == By::Shot ? 1 : 2);
-            info.lParam[SkillObjParam::MagicIDRun] = 90018;
-            info.lParam[SkillObjParam::Fly_TimeTile] = 100;
-            info.lParam[SkillObjParam::Fly_BeginType] = -2;
-            info.lParam[SkillObjParam::Fly_Distance] = 8;
-            const int32_t lId = c.eBy == By::Shot ? SHOT_ID : BOLT_ID;
-            m_pMgr->SetSkillObjInfo(lId, info);
-            ISkillObj* pObj = m_pMgr->CreateSkillObj(lId);
-            ASSERT_NE(pObj, nullptr);
-            const int32_t lObj = pObj->GetUID();
-            SActAttackData rec{};
-            rec.pSkill = &m_skill;
-            rec.lCasterUID = pCaster->GetUID();
-            rec.lTargetUID = pBeyond->GetUID();
-            rec.ptCasterTile = POINT{90, lRow};
-            rec.ptTargetTile = POINT{97, lRow};
-            rec.lCasterCamp = PLAYER_CAMP;
-            rec.lAttackDir = 1;
-            CSkillHitRecord hit;
-            hit.m_lAttackerUID = pCaster->GetUID();
-            hit.m_llDamage = HIT_DAMAGE;
-            ASSERT_TRUE(pObj->Start(&rec, &hit));
-            for (uint32_t uMs = 0; Alive(lObj) && uMs < 20000; uMs += 5)
-                Tick(5);
-            ASSERT_FALSE(Alive(lObj));
-            Tick(LAND_MS);
+            ASSERT_NO_FATAL_FAILURE(Shoot(c.eBy == By::Bolt, pBeyond, lRow));
             EXPECT_EQ(m_pHits->Count(pBeyond->GetUID()), 0) << "the flight ended at the zone";
-            IMapThing::Destroy(pCaster);
         }
         ASSERT_EQ(g_pHuZhaoTarget, pGuarded) << "the shield holds";
         EXPECT_EQ(m_pHits->Count(pGuarded->GetUID()), 0) << "the guarded one is never hit";
@@ -593,6 +601,62 @@ TEST_F(SkillObjMapTest, GuardZoneTakesTheHitForWhatItGuardsFromWolvesAndFlights)
         EXPECT_EQ(g_pHuZhaoTarget, nullptr);
         if (Alive(m_lObjUID))
             IMapThing::Destroy(Thing(m_lObjUID));
+    }
+}
+
+// Two zones stand at once, each over its own cells and for its own creature: a flight into the
+// earlier one's cells wears that one, whether the later one stands or has been broken. The
+// bolt flies over what it does not aim at, so only the cells stop it.
+TEST_F(SkillObjMapTest, EarlierGuardZoneStillBlocksForItsOwnCreatureBesideALaterOne)
+{
+    constexpr int32_t SHIELD = 1000;
+    struct Case {
+        const char* szWhat;
+        bool bLaterBroken;
+        bool bBolt;
+    };
+    const Case cases[] = {
+        {"both standing, a straight shot", false, false},
+        {"both standing, a bolt", false, true},
+        {"the later one broken, a bolt", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const bool bLaterBroken = c.bLaterBroken;
+        m_pHits->at.clear();
+        const int32_t lRow = m_ptBase.y;
+        TestCreature* pEarlier = Crt(ThingKind::Monster, {94, lRow});
+        TestCreature* pLater = Crt(ThingKind::Monster, {94, lRow + 4});
+        TestCreature* pBeyond = Crt(ThingKind::Monster, {97, lRow});
+        ASSERT_TRUE(pEarlier && pLater && pBeyond);
+        CHuZhao* pEarlierZone = Zone(pEarlier, SHIELD);
+        ASSERT_NE(pEarlierZone, nullptr);
+        const int32_t lEarlierZone = pEarlierZone->GetUID();
+        CHuZhao* pLaterZone = Zone(pLater, SHIELD);
+        ASSERT_NE(pLaterZone, nullptr);
+        const int32_t lLaterZone = pLaterZone->GetUID();
+        if (bLaterBroken) {
+            pLaterZone->Damage(SHIELD);
+            ASSERT_FALSE(Alive(lLaterZone));
+            EXPECT_EQ(g_pHuZhaoTarget, pEarlier) << "the zone of the moment is the one left";
+        }
+
+        ASSERT_NO_FATAL_FAILURE(Shoot(c.bBolt, pBeyond, lRow));
+        EXPECT_EQ(m_pHits->Count(pBeyond->GetUID()), 0) << "the flight ended at the earlier zone";
+        EXPECT_EQ(m_pHits->Count(pEarlier->GetUID()), 0);
+        EXPECT_EQ(m_pHits->Count(pLater->GetUID()), 0);
+        ASSERT_TRUE(Alive(lEarlierZone));
+        const int32_t lWorn = SHIELD - pEarlierZone->GetCurrent();
+        EXPECT_GE(lWorn, HIT_DAMAGE - 1);
+        EXPECT_LE(lWorn, HIT_DAMAGE + 1);
+        if (!bLaterBroken) {
+            ASSERT_TRUE(Alive(lLaterZone));
+            EXPECT_EQ(pLaterZone->GetCurrent(), SHIELD) << "the later zone took nothing";
+        }
+        for (IMapThing* p : std::initializer_list<IMapThing*>{pEarlier, pLater, pBeyond})
+            IMapThing::Destroy(p);  // each takes its zone with it
+        EXPECT_FALSE(Alive(lEarlierZone));
+        Tick(10);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "display/ResLoader.h"
 #include "display/ViewCmd.h"
 #include "map/MapMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "world/AIPart.h"
 
 namespace {

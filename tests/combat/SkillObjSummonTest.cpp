@@ -11,8 +11,8 @@
 
 #include "combat/SkillObjSummon.h"
 #include "map/MapMgr.h"
-#include "tests/combat/SkillKit.h"
-#include "tests/world/AIKit.h"
+#include "tests/support/SkillKit.h"
+#include "tests/support/AIKit.h"
 #include "world/AIPart.h"
 
 namespace {

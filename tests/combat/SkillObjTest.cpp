@@ -10,7 +10,7 @@
 #include "combat/SkillObj.h"
 #include "display/Magic.h"
 #include "map/MapMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "world/CreateInfo.h"
 #include "world/ThingMgr.h"
 

@@ -15,7 +15,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/ScriptUpdateMgr.h"
-#include "tests/combat/SkillKit.h"
+#include "tests/support/SkillKit.h"
 #include "tests/support/WorldKit.h"
 #include "tools/MemFileSystem.h"
 

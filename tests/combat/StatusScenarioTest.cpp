@@ -8,8 +8,8 @@
 
 #include "combat/SkillMgr.h"
 #include "engine/EventServer.h"
-#include "tests/combat/CreaturePartsKit.h"
-#include "tests/combat/StatusKit.h"
+#include "tests/support/CreaturePartsKit.h"
+#include "tests/support/StatusKit.h"
 #include "world/AIPartMonster.h"
 #include "world/ConfigMgr.h"
 #include "world/ThingMsgHandler.h"

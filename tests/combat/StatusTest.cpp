@@ -1,8 +1,12 @@
 // Statuses on a creature: chance, stacking, removal, time, follow-ups and the sweep.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "combat/StatusLogText.h"
-#include "tests/combat/StatusKit.h"
+#include "engine/EventServer.h"
+#include "tests/support/StatusKit.h"
+#include "world/ThingMsgHandler.h"
 
 namespace {
 
@@ -26,6 +30,18 @@ Row : effect #11 {
     Cry : level #11001 {
         Params = 66001
     }
+}
+Knock : effect #12 {
+    TypeID = 11
+    Two : level #12001 {
+        Params = 2
+    }
+}
+Land : effect #13001 {
+    TypeID = 6
+}
+Rise : effect #14001 {
+    TypeID = 8
 }
 )";
 
@@ -146,7 +162,61 @@ Cry : status #67001 {
     Time = -1
     Effect = 11001, 1002
 }
+Knocked : status #70001 {
+    Time = 1000
+    Effect = 12001, 1002
+}
+Falling : status #71001 {
+    Time = 1000
+    Effect = 13001, 1002
+}
+Rising : status #72001 {
+    Time = 1000
+    Effect = 14001, 1002
+}
 )";
+
+// Runs what it is given for each event it hears.
+class EventHook : public IEventResponse {
+public:
+    ~EventHook() override
+    {
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(this);
+    }
+    int OnResponse(IEvent* pEvent) override
+    {
+        m_fn(pEvent);
+        return 1;
+    }
+    std::function<void(IEvent*)> m_fn;
+};
+
+// An AI part that turns its creature its own way when first paused, as the monsters' AI does.
+class FacingAIPart : public ICreaturePart {
+public:
+    explicit FacingAIPart(ICreature* pOwner) : m_pOwner(pOwner) {}
+    bool Create(ICreature*, int32_t, int32_t) override { return true; }
+    ICreature* GetOwner() override { return m_pOwner; }
+    CrtPartType GetPartType() override { return CrtPartType::AI; }
+    void Forbid(bool bForbid) override
+    {
+        if (!bForbid) {
+            --m_lForbid;
+            return;
+        }
+        if (m_lForbid++ != 0)
+            return;
+        // Last: the message's listeners may take the creature away, and this part with it.
+        const int32_t lDir = m_pOwner->GetCrtPropNum(CrtProp::Dir);
+        m_pOwner->SendMsg(ThingMsg::Face, &lDir, sizeof(lDir));
+    }
+
+private:
+    ICreature* m_pOwner;
+    int32_t m_lForbid = 0;
+};
+
 
 class StatusTest : public test::StatusWorldTest {
 protected:
@@ -303,6 +373,44 @@ TEST_F(StatusTest, LoopingFollowUpsEndWhenTheCreatureGoes)
     ASSERT_TRUE(Part(m_pCrt)->AddStatus(63001, 0));
     Part(m_pCrt)->RemoveStatus(63001);
     EXPECT_EQ(Held(m_pCrt), std::vector<int32_t>{64001});
+}
+
+// The add asks the creature's listeners, and the moves pause its AI, whose face message has
+// listeners too: any of them may take the creature away, its status part with it. The add
+// ends there, the status handed over once and every effect stopped.
+TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
+{
+    struct Case {
+        const char* szWhat;
+        int32_t lID;
+        int32_t lEvent;  // the event whose listener takes the creature away
+    };
+    const Case cases[] = {
+        {"asked whether it may have the status", 55001, ThingEvt::AddStatus},
+        {"knocked back", 70001, ThingEvt::Face},
+        {"falling", 71001, ThingEvt::Face},
+        {"rising", 72001, ThingEvt::Face},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        TestCreature* pCrt = Crt();
+        ASSERT_NE(pCrt, nullptr);
+        pCrt->SetPart(CrtPartType::AI, new FacingAIPart(pCrt));
+        const int32_t lUID = pCrt->GetUID();
+        EventHook taker;
+        taker.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
+        ASSERT_TRUE(
+            g_pEventServer->SubQueryEvent(EventClass::AnyCreature, c.lEvent, &taker, Sender(pCrt), 0));
+        const size_t nBefore = g_pStatusMgr->GetReleasedCount();
+        const size_t nErrors = m_log.errors.size();
+        CStatusPart* pPart = Part(pCrt);
+        EXPECT_FALSE(pPart->AddStatus(c.lID, 0));
+        EXPECT_EQ(Thing(lUID), nullptr);
+        EXPECT_EQ(g_pStatusMgr->GetReleasedCount() - nBefore, 1u);
+        // The moves' timers went with their effects: nothing ticks on a creature that is gone.
+        Tick(2000);
+        EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);
+    }
 }
 
 TEST_F(StatusTest, EffectsOfOneAddRecalculateOnce)

@@ -280,6 +280,25 @@ TEST_F(ActorViewDrawTest, BodyPartsAreDrawnInTheLookTypesOrder)
     }
 }
 
+TEST_F(ActorViewDrawTest, PartAskingForAMissingShiftDrawsInItsOwnColoursFromTheFirstFrame)
+{
+    m_Orders[0] = {3, 5};
+    ASSERT_TRUE(LoadActorData());
+    const std::vector<uint16_t> pal = test::MakePalette(64);
+    HeroView* pView = ShownHero(SMALL_BODY);
+    // The cape's record has no shifts; set as a default, it first loads when drawn.
+    ASSERT_EQ(pView->OnCommand(ViewCmd::SetBodyPartParam, 5, 1), 1);
+    ASSERT_EQ(pView->OnCommand(ViewCmd::SetDefaultBodyPart, 5, CAPE), 1);
+    std::vector<uint16_t> onTop;
+    for (int nFrame = 0; nFrame < 3; ++nFrame) {
+        ClearCanvas();
+        pView->Draw(m_pCanvas, ANCHOR, 0);
+        onTop.push_back(Pixel(93, 135));
+    }
+    EXPECT_EQ(onTop, std::vector<uint16_t>(3, pal[20])) << "the cape, unshifted, on every frame";
+    delete pView;
+}
+
 TEST_F(ActorViewDrawTest, HighlightOutlinesTheFigureItself)
 {
     ASSERT_TRUE(LoadActorData());

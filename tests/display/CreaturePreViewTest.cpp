@@ -24,6 +24,7 @@ protected:
     static constexpr int SCREEN_H = 120;
     static constexpr int32_t MONSTER_LOOK = 3101;  // look type 0, the hero body on part 3
     static constexpr int32_t NO_SPRITE = 611;      // a part record without its sprite group
+    static constexpr int32_t CAPED_LOOK = 3102;    // the monster look with a cape on part 5 asking for shift 1
     const POINT AT{80, 80};
 
     void SetUp() override
@@ -38,6 +39,11 @@ protected:
         m_pTemp->SetTarget(m_pTempBitmap);
         g_pTempScreen = m_pTemp;
         AddShapeLook(MONSTER_LOOK, 0, HERO_BODY);
+        // The cape's record has no shifts; one byte of 15 or less after the id is the shift.
+        std::vector<uint8_t> cape = test::Ints({CAPE});
+        cape.push_back(1);
+        CreatureViewTest::m_Looks.push_back({static_cast<uint32_t>(CAPED_LOOK), test::Ints({0}),
+                                             {{0, {3}, {{0, test::Ints({HERO_BODY}), {}}}}, {0, {5}, {{0, cape, {}}}}}});
         AddActionPart(NO_SPRITE, {{0, 1}}, 4, 4);
         m_ThingFs.Remove(std::to_string(NO_SPRITE) + ".msp");
         ASSERT_TRUE(LoadActorData());
@@ -161,6 +167,23 @@ TEST_F(CreaturePreViewTest, OnlyTheEightDirectionsDraw)
         EXPECT_EQ(!CanvasUntouched(), c.bDraws) << "direction " << c.lDir;
     }
     p->Draw(nullptr, AT, 0, 0);  // no canvas, nothing drawn
+    p->Release();
+}
+
+TEST_F(CreaturePreViewTest, PartAskingForAMissingShiftDrawsInItsOwnColoursFromTheFirstFrame)
+{
+    const std::vector<uint16_t> pal = test::MakePalette(64);
+    CMonsterPreView* p = g_pBasicMgr->CreateMonsterPreView(CAPED_LOOK);
+    ASSERT_NE(p, nullptr);
+    p->SetDir(4);
+    // Only parts 3 and 1 load with the action: the cape first loads when drawn.
+    std::vector<uint16_t> onTop;
+    for (int nFrame = 0; nFrame < 3; ++nFrame) {
+        ClearCanvas();
+        p->Draw(m_pCanvas, AT, 0, 0);
+        onTop.push_back(Pixel(AT.x - 10 + 1, AT.y - 20 + 1));  // inside both frames, below the anchor (10, 20)
+    }
+    EXPECT_EQ(onTop, std::vector<uint16_t>(3, pal[20])) << "the cape, unshifted, on every frame";
     p->Release();
 }
 

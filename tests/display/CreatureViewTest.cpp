@@ -501,14 +501,20 @@ TEST_F(CreatureViewTest, PartsLoadWithFallbackAndFrameCountsFollowTheAction)
     EXPECT_EQ(Cmd(*pView, ViewCmd::SetBodyPart, 12, NO_FILE), 1);
     EXPECT_NE(pView->GetLoadedPart(12), nullptr);
     EXPECT_EQ(pView->PartRes(12), BODY);
-    // A part with a palette shift takes it; one asking for a missing shift is not shown.
+    // A part with a palette shift takes it; one asking for a missing shift shows in its own
+    // colours, the same on its first load as on every later one.
     EXPECT_EQ(Cmd(*pView, ViewCmd::SetBodyPartParam, 5, 1), 1);
     EXPECT_EQ(Cmd(*pView, ViewCmd::SetBodyPart, 5, SHIFTED), 1);
     EXPECT_NE(pView->GetLoadedPart(5), nullptr);
     EXPECT_NE(pView->Plain(5)[2].GetWord(), pView->GetLoadedPart(5)->GetPalette()[2].GetWord());
     EXPECT_EQ(Cmd(*pView, ViewCmd::SetBodyPartParam, 6, 2), 1);
     EXPECT_EQ(Cmd(*pView, ViewCmd::SetDefaultBodyPart, 6, SHIFTED), 1);
-    EXPECT_EQ(pView->LoadPart(6), nullptr) << "entry 2 is missing";
+    for (int nLoad = 0; nLoad < 2; ++nLoad) {
+        SCOPED_TRACE(nLoad);
+        const CAniGroup* pGroup = pView->LoadPart(6);
+        ASSERT_NE(pGroup, nullptr) << "entry 2 is missing";
+        EXPECT_EQ(pView->Plain(6)[2].GetWord(), pGroup->GetPalette()[2].GetWord());
+    }
     EXPECT_EQ(pView->GetFrameCount(), 3);
     EXPECT_EQ(pView->LoadPart(22), nullptr);
     EXPECT_EQ(pView->LoadPart(-1), nullptr);

@@ -149,7 +149,9 @@ TEST(MapItem, ReleaseDeletesTheObject)
 TEST(MapItem, SetThingAndLayerValueAreStored)
 {
     CMapItem item;
-    struct Thing : IMapItemThing {} thing;
+    struct Thing : IMapItemThing {
+        int32_t GetUID() const override { return 1; }
+    } thing;
     IMapItemThing* pThing = &thing;
     item.SetThing(pThing);
     EXPECT_EQ(item.GetThing(), pThing);

@@ -288,13 +288,15 @@ TEST_F(MonsterViewTest, WalkPeriodIsTheMoveDelayKeptWithin80To120ForBothWalks)
     delete pView;
 }
 
-TEST_F(MonsterViewTest, DeathActionEndsTheViewAndIsTheOnlyActionWhileDying)
+// A view still held (a status shows its creature dying) keeps the last frame; one that holds
+// itself, its creature dead, is deleted there.
+TEST_F(MonsterViewTest, DeathActionEndsAViewNobodyHoldsAndIsTheOnlyActionWhileDying)
 {
     struct Case {
         const char* szName;
         bool bDying;
     };
-    for (const Case& c : {Case{"by action", false}, Case{"while dying", true}}) {
+    for (const Case& c : {Case{"held, by action", false}, Case{"while dying", true}}) {
         SCOPED_TRACE(c.szName);
         CMonsterView* pView = NewMonster();
         if (c.bDying) {
@@ -310,7 +312,14 @@ TEST_F(MonsterViewTest, DeathActionEndsTheViewAndIsTheOnlyActionWhileDying)
             Tick(10);
         ASSERT_EQ(m_pWatched, pView) << "still there before its last frame";
         Tick(10);
-        EXPECT_EQ(m_pWatched, nullptr) << "deleted at its last frame";
+        if (c.bDying) {
+            EXPECT_EQ(m_pWatched, nullptr) << "deleted at its last frame";
+        } else {
+            ASSERT_EQ(m_pWatched, pView) << "kept for its holder";
+            Tick(100);
+            EXPECT_TRUE(pView->IsInAction(3));
+            EXPECT_EQ(pView->GetViewFrame().lFrame, FRAMES - 1);
+        }
         if (m_pWatched)
             delete pView;
         Tick(100);

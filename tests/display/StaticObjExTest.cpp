@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/CreatureView.h"
+#include "display/StaticObjActEx.h"
 #include "display/StaticObjEx.h"
 #include "tests/support/DisplayObjKit.h"
 
@@ -111,6 +112,53 @@ TEST_F(StaticObjExTest, WithoutAViewOrAStepItStillBehaves)
     Tick(20);
     Tick(20);
     EXPECT_EQ(m_Map.m_nRemoves, 1);
+}
+
+// The slower after-image: cases differ in alpha, step and ticks; each tick is 120 ms.
+TEST_F(StaticObjExTest, SlowAfterImageFadesEvery120msAndGoesOnItsLastTickHoweverFaint)
+{
+    struct Case {
+        const char* szWhat;
+        uint8_t byAlpha;
+        int32_t lStep;
+        int32_t lTicks;
+        std::vector<int> drawn;  // the alpha drawn before each tick; -1 for nothing drawn
+    };
+    const Case cases[] = {
+        {"fades as it goes", 100, 10, 4, {100, 90, 80, 70}},
+        {"faded out before its time draws nothing", 25, 10, 5, {25, 15, 5, -1, -1}},
+        {"a step of 0 fades by the usual step", 50, 0, 3, {50, 40, 30}},
+        {"no ticks goes on the first", 60, 10, 0, {60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        DrawnView view;
+        view.Stand(POINT{3, 4}, 2);
+        view.SetTileOffset(POINT{5, 6});
+        auto* pImage = new CStaticObjActEx;
+        ASSERT_TRUE(pImage->Create(&view, c.byAlpha, c.lStep, c.lTicks));
+        ASSERT_TRUE(pImage->AddToMap(view.GetTile()));
+        pImage->AddToTimerAxis();
+        EXPECT_EQ(pImage->GetCID(), 3);
+        const int nRemoves = m_Map.m_nRemoves;
+
+        std::vector<int> drawn;
+        for (size_t i = 0; i < c.drawn.size(); ++i) {
+            view.m_Drawn.clear();
+            pImage->Draw(m_pCanvas, POINT{20, 30}, 0);
+            drawn.push_back(view.m_Drawn.empty() ? -1 : view.m_Drawn.back().byAlpha);
+            Tick(119);
+            EXPECT_EQ(m_Map.m_nRemoves, nRemoves) << "not a tick yet";
+            Tick(1);
+            if (i + 1 < c.drawn.size()) {
+                EXPECT_EQ(m_Map.m_nRemoves, nRemoves) << "still there after tick " << i + 1;
+            }
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(m_Map.m_nRemoves, nRemoves + 1) << "gone on its last tick";
+        Tick(240);
+    }
+    EXPECT_FALSE(CStaticObjActEx().Create(nullptr, 100, 10, 4));
 }
 
 }  // namespace

@@ -103,7 +103,37 @@ public:
 std::vector<IMapItemThing*> g_Touched;
 // A thing that writes down each touch it gets.
 struct TouchedThing : IMapItemThing {
+    explicit TouchedThing(int32_t lUID) : m_lUID(lUID) {}
+    int32_t GetUID() const override { return m_lUID; }
     void OnPick() override { g_Touched.push_back(this); }
+    int32_t m_lUID;
+};
+
+// A thing that owns its item as the world's things own their views: deleting it takes the item
+// off the map. Its touch may delete another thing.
+struct OwningThing final : IMapItemThing {
+    OwningThing(CMapMgr& mgr, int32_t lUID, const POINT& ptTile, std::vector<int32_t>& touched)
+        : m_mgr(mgr),
+          m_lUID(lUID),
+          m_touched(touched)
+    {
+        m_item.SetFlag(MAP_ITEM_FLAG_PICKABLE);
+        m_item.SetThing(this);
+        m_mgr.AddItem(ptTile, &m_item);
+    }
+    ~OwningThing() { m_mgr.RemoveItem(m_item.GetTile(), &m_item); }
+    int32_t GetUID() const override { return m_lUID; }
+    void OnPick() override
+    {
+        m_touched.push_back(m_lUID);
+        delete std::exchange(m_pVictim, nullptr);
+    }
+
+    CMapMgr& m_mgr;
+    int32_t m_lUID;
+    std::vector<int32_t>& m_touched;
+    TestItem m_item{100, RECT{-20, -20, 20, 20}, WHITE};
+    OwningThing* m_pVictim = nullptr;
 };
 
 bool Contains(const std::vector<CMapItem*>& list, const CMapItem* pItem)
@@ -253,6 +283,21 @@ TEST_F(MapMgrTest, ShakeSwingsTheViewAndReturnsItExceptWhereTheEdgeClampedIt)
         }
         EXPECT_EQ(seen, c.offsets) << c.szName;
         EXPECT_EQ(m_pMgr->GetViewRect().top, 0) << c.szName;
+    }
+}
+
+TEST_F(MapMgrTest, ShakeStillRunningWhenTheMapGoesNeverMovesTheNextMap)
+{
+    ASSERT_TRUE(Load(3072, 1536));
+    m_pMgr->MoveView(1000, 0);
+    m_pMgr->StartShake(5, 6, 6, 1.0, 1.0);
+    m_pMgr->Draw(m_pCanvas);  // mid-swing
+    ASSERT_TRUE(Load(3072, 1536));
+    m_pMgr->MoveView(1000, 0);
+    for (int i = 0; i < 4; ++i) {
+        m_pMgr->Draw(m_pCanvas);
+        EXPECT_EQ(ViewLeft(), 1000) << "frame " << i;
+        EXPECT_EQ(m_pMgr->GetViewRect().top, 0) << "frame " << i;
     }
 }
 
@@ -436,7 +481,7 @@ TEST_F(MapMgrTest, MovesRefusedByTheMapAreLoggedAndLeaveTheItemInPlace)
 TEST_F(MapMgrTest, PickTouchesEachThingUnderThePointOnce)
 {
     ASSERT_TRUE(Load(3072, 1536));
-    TouchedThing thingA, thingB;
+    TouchedThing thingA{1}, thingB{2};
     IMapItemThing* pA = &thingA;
     IMapItemThing* pB = &thingB;
     const POINT ptTile = Tile(512, 320);
@@ -466,6 +511,27 @@ TEST_F(MapMgrTest, PickTouchesEachThingUnderThePointOnce)
     EXPECT_TRUE(g_Touched.empty());
     for (TestItem* p : {&first, &second, &hidden, &plain, &far})
         m_pMgr->RemoveItem(p->GetTile(), p);
+}
+
+// A touch that takes another touched thing away: that one is not touched after it, and the
+// rest still are.
+TEST_F(MapMgrTest, PickThatDeletesAnotherTouchedThingSkipsIt)
+{
+    ASSERT_TRUE(Load(3072, 1536));
+    const POINT ptTile = Tile(512, 320);
+    std::vector<int32_t> touched;
+    auto* pFirst = new OwningThing(*m_pMgr, 1, ptTile, touched);
+    auto* pSecond = new OwningThing(*m_pMgr, 2, ptTile, touched);
+    auto* pThird = new OwningThing(*m_pMgr, 3, ptTile, touched);
+    ASSERT_EQ(m_pMgr->GetMiddleList().size(), 3u);
+    ASSERT_EQ(m_pMgr->GetMiddleList()[0], &pFirst->m_item) << "touched in the order filed";
+    pFirst->m_pVictim = pSecond;
+    const POINT pt = m_pMgr->TileToScreen(ptTile);
+    m_pMgr->HitTestAtPoint(pt.x, pt.y);
+    EXPECT_EQ(touched, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(m_pMgr->GetMiddleList().size(), 2u);
+    delete pFirst;
+    delete pThird;
 }
 
 TEST_F(MapMgrTest, TileFlagsNeedAMapAndGoWithIt)

@@ -105,6 +105,23 @@ TEST_P(BackendTest, WindowsKeepTheirPlacementAndShowState)
     EXPECT_EQ(Platform::GetMainWindow(), nullptr);
 }
 
+// The game's own exit ends the backend; a late call (a static destructor's) finds the null
+// backend, never SDL started again on a display that may be gone.
+TEST_P(BackendTest, ShutdownTakesTheWindowsAndLeavesNothingToReachTheDisplay)
+{
+    HWND h = Create("Corvane", 0, 0, 320, 200);
+    ASSERT_NE(h, nullptr);
+    ShowWindow(h, SW_SHOWNORMAL);
+
+    Platform::Shutdown();
+    RECT rc;
+    EXPECT_FALSE(GetClientRect(h, &rc));
+    EXPECT_EQ(Platform::GetMainWindow(), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_STREQ(Platform::Backend().GetName(), "null");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
 TEST_P(BackendTest, ClipboardTextRoundTrips)
 {
     ASSERT_TRUE(OpenClipboard(nullptr));

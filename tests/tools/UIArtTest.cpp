@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 25u);
+    ASSERT_EQ(lines.size(), 26u);
 
     // The edit's field: clear corners, its edges the same all along so they tile.
     const SDecoded field = Decode(*Find(lines, "Common\\Skin\\Edit.bmp"));
@@ -210,16 +210,18 @@ TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
     for (uint16_t w : bar.image.pixels)
         ASSERT_NE(w, 0xF81F);
 
-    const SDecoded busy = Decode(*Find(lines, "Common\\Ani\\Busy.bmp"));
+    // The busy strip is drawn without a colour key, so it is clear by its alpha.
+    const SDecoded busy = Decode(*Find(lines, "Common\\Ani\\Busy.tga"));
     ASSERT_EQ(busy.image.nWidth, 128);
     ASSERT_EQ(busy.image.nHeight, 32);
+    ASSERT_EQ(busy.image.alpha.size(), 128u * 32u);
     std::vector<std::vector<uint16_t>> frames(4);
     for (int f = 0; f < 4; ++f) {
         int nDrawn = 0;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 frames[f].push_back(At(busy.image, f * 32 + x, y));
-                nDrawn += frames[f].back() != 0xF81F ? 1 : 0;
+                nDrawn += busy.image.alpha[static_cast<size_t>(y) * 128 + f * 32 + x] != 0 ? 1 : 0;
             }
         EXPECT_GT(nDrawn, 50) << f;
         EXPECT_LT(nDrawn, 32 * 32 / 2) << f;

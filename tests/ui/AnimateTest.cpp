@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/Animate.h"
 
 namespace test {

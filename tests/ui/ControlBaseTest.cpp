@@ -150,11 +150,13 @@ TEST_F(ControlBaseTest, AddingAChildAgainMovesItToTheTop)
     EXPECT_EQ(pWnd->GetChildIndex(pB), 0);
     EXPECT_EQ(pWnd->ChildFromPoint(5, 5, 0), nullptr);  // no pictures: nothing catches the mouse
 
-    // Taken by another parent, it leaves the first one's list.
+    // Taken by another parent, it leaves the first one's list and its focus branch.
     Probe* pOther = Ctrl(pWnd, "o", {20, 0, 40, 10});
+    pA->SetFocus();
     pOther->AddChild(pA);
     EXPECT_EQ(pWnd->GetChildIndex(pA), -1);
     EXPECT_EQ(pA->GetParent(), pOther);
+    EXPECT_NE(pWnd->GetFocusChild(), pA);
     pWnd->AddChild(nullptr);
     EXPECT_EQ(pWnd->GetChildren().size(), 2u);
 }
@@ -167,6 +169,7 @@ struct RemoveCase {
     int nCount;    // children made
     int nFocusAfter;  // child index (in the made order) focused after, -1 none
     bool bCaptureAfter;
+    int nWindow = -1;  // child index made as a window, which takes no focus from its parent
 };
 
 std::ostream& operator<<(std::ostream& os, const RemoveCase& c)
@@ -181,8 +184,12 @@ TEST_P(ControlBaseRemove, RemovingAChildMovesFocusAndCaptureOffIt)
     const RemoveCase& c = GetParam();
     Probe* pWnd = Wnd("w", {0, 0, 60, 40});
     std::vector<Probe*> kids;
-    for (int i = 0; i < c.nCount; ++i)
-        kids.push_back(Ctrl(pWnd, std::to_string(i).c_str(), {i * 10, 0, i * 10 + 10, 10}));
+    for (int i = 0; i < c.nCount; ++i) {
+        auto* pKid = new Probe(std::to_string(i), &m_log, i == c.nWindow ? XCtrlType::Window : XCtrlType::Base);
+        pKid->SetRect({i * 10, 0, i * 10 + 10, 10});
+        pWnd->AddChild(pKid);
+        kids.push_back(pKid);
+    }
     if (c.nFocus >= 0)
         kids[c.nFocus]->SetFocus();
     if (c.nCapture >= 0)
@@ -210,6 +217,8 @@ const RemoveCase kRemoveCases[] = {
     {"another child focused: focus stays", 1, -1, 0, 3, 1, false},
     {"capture holder: capture released", -1, 1, 1, 3, -1, false},
     {"another holds the capture: it keeps it", -1, 0, 1, 3, -1, true},
+    // Nothing may go on pointing at the removed child, which may be destroyed next.
+    {"focused child, a window last: focus cleared", 0, -1, 0, 2, -1, false, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ControlBaseRemove, testing::ValuesIn(kRemoveCases));
@@ -242,6 +251,36 @@ TEST_F(ControlBaseTest, HidingAWindowClearsFocusAndHoverThroughItsWholeSubtree)
     pOther->Show(false);
     EXPECT_EQ(m_pDesktop->GetFocus(), pButton);
     EXPECT_EQ(m_pDesktop->GetHover(), pButton);
+}
+
+TEST_F(ControlBaseTest, DisablingClearsFocusAndHoverOnlyInsideTheDisabledSubtree)
+{
+    // The focused and hovered button sits two levels down in the window.
+    enum { WND, PANEL, BUTTON, SIBLING, OTHER };
+    struct Case {
+        int nDisabled;
+        bool bCleared;
+    };
+    const Case cases[] = {{WND, true}, {PANEL, true}, {BUTTON, true}, {SIBLING, false}, {OTHER, false}};
+    for (const Case& c : cases) {
+        Probe* pWnd = Wnd("w", {0, 0, 60, 40});
+        Probe* pPanel = Ctrl(pWnd, "p", {0, 0, 60, 40});
+        Probe* pButton = Ctrl(pPanel, "b", {0, 0, 10, 10});
+        Probe* pSibling = Ctrl(pWnd, "s", {0, 0, 10, 10});
+        Probe* pOther = Wnd("o", {0, 0, 10, 10});
+        Probe* const tree[] = {pWnd, pPanel, pButton, pSibling, pOther};
+        pButton->SetFocus();
+        pButton->SetHover();
+        pWnd->Activate();
+
+        tree[c.nDisabled]->Enable(false);
+        EXPECT_EQ(m_pDesktop->GetFocus(), c.bCleared ? nullptr : pButton) << c.nDisabled;
+        EXPECT_EQ(m_pDesktop->GetHover(), c.bCleared ? nullptr : pButton) << c.nDisabled;
+        // Disabling leaves the active window as it was.
+        EXPECT_EQ(m_pDesktop->GetActiveWnd(), pWnd) << c.nDisabled;
+        pWnd->Destroy();
+        pOther->Destroy();
+    }
 }
 
 class RefusingListener : public IXShowListener {

@@ -16,7 +16,7 @@
 #include "tests/support/CaptureLog.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
-#include "tests/ui/EditKit.h"
+#include "tests/support/EditKit.h"
 #include "ui/Cursor.h"
 #include "ui/ImageLoader.h"
 

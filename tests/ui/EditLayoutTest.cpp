@@ -8,7 +8,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/ui/EditKit.h"
+#include "tests/support/EditKit.h"
 #include "ui/ScrollBar.h"
 
 namespace test {

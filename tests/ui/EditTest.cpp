@@ -6,7 +6,7 @@
 
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/CaptureLog.h"
-#include "tests/ui/EditKit.h"
+#include "tests/support/EditKit.h"
 
 namespace test {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 
 // One step of input: a key (with held modifiers), a typed character, or a clipboard call.
 struct Op {
-    enum Kind { Key, Char, Paste, PasteOnly, Copy, Cut, Caption } eKind;
+    enum Kind { Key, Char, Paste, PasteOnly, Copy, Cut, CutWhileHeld, Caption } eKind;
     int nCode = 0;
     int nMods = 0;
     std::string str;
@@ -42,6 +42,8 @@ Op S(std::string str)
 const Op COPY{Op::Copy, 0, 0, {}};
 const Op PASTE{Op::PasteOnly, 0, 0, {}};
 const Op CUT{Op::Cut, 0, 0, {}};
+// A cut while another holds the clipboard open.
+const Op CUT_HELD{Op::CutWhileHeld, 0, 0, {}};
 
 struct TextCase {
     const char* szName;
@@ -89,6 +91,11 @@ protected:
             break;
         case Op::Cut:
             pEdit->Cut();
+            break;
+        case Op::CutWhileHeld:
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            pEdit->Cut();
+            CloseClipboard();
             break;
         case Op::Caption:
             pEdit->SetCaption(op.str.c_str());
@@ -201,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Editing, EditInput, testing::Values(
     TextCase{"PasteReplacesTheSelection", ONE, "abcd", -1, 1, 3, {P(NI)}, "a" NI "d", 4, 0, 0, 1, 0},
     TextCase{"GbkSurvivesCopyAndPaste", ONE, "x" NI HAO, -1, 1, 5, {COPY, K(VK_END), PASTE}, "x" NI HAO NI HAO, 9, 0, 0, 1, 0},
     TextCase{"CutTakesTheSelection", ONE, "abcd", -1, 1, 3, {CUT}, "ad", 1, 0, 0, 1, 0},
+    TextCase{"CutKeepsTheTextWhenTheClipboardIsHeld", ONE, "abcd", -1, 1, 3, {CUT_HELD}, "abcd", 4, 1, 3, 0, 0},
     TextCase{"PasswordCutsNothing", EditSetup{0, 0, 1, 0, 0, 1024}, "abcd", -1, 1, 3, {CUT}, "abcd", 4, 1, 3, 0, 0},
     TextCase{"ReadOnlyPastesNothing", EditSetup{0, 0, 0, 1, 0, 1024}, "ab", -1, 0, 0, {P("cd")}, "ab", 2, 0, 0, 0, 0}
 ));

@@ -5,7 +5,7 @@
 
 #include "tests/support/CaptureLog.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/RichKit.h"
+#include "tests/support/RichKit.h"
 #include "ui/FileHelper.h"
 #include "ui/UIHelpers.h"
 

@@ -6,7 +6,7 @@
 #include "tests/support/CaptureLog.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/FontCreate.h"
 #include "ui/HtmlView.h"
 #include "ui/ItemContainer.h"

@@ -293,8 +293,9 @@ TEST_F(ImageLoaderTest, TheSamplePacksInterfacePicturesLoad)
     const Case cases[] = {
         {"Common\\Skin\\Window.bmp", 96, 96},
         {"Common\\Skin\\Panel.tga", 64, 64},
+        {"Common\\Skin\\Note.tga", 200, 70},
         {"Common\\ScrollBar\\ScrollBar.bmp", 360, 20},
-        {"Common\\Ani\\Busy.bmp", 128, 32},
+        {"Common\\Ani\\Busy.tga", 128, 32},
         {"Common\\Gallery\\Landscape.jpg", 240, 135},
         {"Common\\Button\\Up.bmp", 96, 28},
         {"Common\\Button\\Disable.bmp", 96, 28},

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/support/TestEnv.h"
-#include "tests/ui/BarTestKit.h"
-#include "tests/ui/ControlKit.h"
-#include "tests/ui/RichKit.h"
+#include "tests/support/BarTestKit.h"
+#include "tests/support/ControlKit.h"
+#include "tests/support/RichKit.h"
 #include "ui/ItemContainer.h"
 #include "ui/RichItem.h"
 #include "ui/RichLine.h"

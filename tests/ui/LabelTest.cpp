@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ControlKit.h"
+#include "tests/support/ControlKit.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/ResMgr.h"
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/Control.h"
 #include "ui/ListBox.h"
 #include "ui/ScrollBar.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Canvas.h"
 #include "tests/support/TestEnv.h"
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/FontCreate.h"
 #include "ui/ProgressBar.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/support/UiKit.h"
-#include "tests/ui/RichKit.h"
+#include "tests/support/RichKit.h"
 #include "ui/ImageLoader.h"
 #include "ui/RichItem.h"
 #include "ui/RichLine.h"

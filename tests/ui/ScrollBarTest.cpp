@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/ScrollBar.h"
 
 namespace test {
@@ -240,6 +242,77 @@ TEST_F(ScrollBarTest, KeysStepByLinesPagesAndToTheEnds)
     EXPECT_EQ(pBar->OnKeyDown('A', 0), -1);
 }
 
+// ---- Ranges, pages and steps near the ends of int: the sanitizer sees every overflow ----
+
+TEST_F(ScrollBarTest, ExtremeRangesPagesAndStepsKeepThePositionInRangeAndTheThumbOnTheTrack)
+{
+    struct Case {
+        const char* szName;
+        int nStyle;
+        int nMin, nMax, nVisible, nStep, nPos;
+        int nThumbFrom, nThumbTo;  // along the bar, at nPos
+    };
+    // A bar 200 long: arrows of 20, a track from 20 to 180.
+    const Case cases[] = {
+        // No page: one arrow long, 140 x 2^31 / (2^32 - 1) into the room.
+        {"TheWholeIntRange", 0, INT_MIN, INT_MAX, 0, 1, 0, 90, 110},
+        // 160 x (2^31 - 1) / (2^32 - 2): half the track.
+        {"HugeStepAndPage", 0, 0, INT_MAX, INT_MAX, INT_MAX, 0, 20, 100},
+        {"NearTheBottomOfInt", 0, INT_MIN, INT_MIN + 10, 10, INT_MAX, INT_MIN + 5, 60, 140},
+        // The page takes a negative share: the thumb stays one arrow long.
+        {"TheMostNegativePage", 0, INT_MIN, INT_MAX, INT_MIN, INT_MIN, INT_MAX, 160, 180},
+        {"VerticalNearTheTopOfInt", 1, INT_MAX - 10, INT_MAX, 10, INT_MIN, INT_MAX, 100, 180},
+    };
+    for (const Case& c : cases) {
+        const bool bVertical = c.nStyle == 1;
+        XScrollBar* pBar =
+            Bar(bVertical ? RECT{0, 0, 20, 200} : RECT{0, 0, 200, 20}, c.nStyle, c.nMin, c.nMax, c.nVisible, c.nPos);
+        pBar->SetLineStep(c.nStep);
+        auto From = [&] { return bVertical ? pBar->GetThumbRect().top : pBar->GetThumbRect().left; };
+        auto To = [&] { return bVertical ? pBar->GetThumbRect().bottom : pBar->GetThumbRect().right; };
+        EXPECT_EQ(From(), c.nThumbFrom) << c.szName;
+        EXPECT_EQ(To(), c.nThumbTo) << c.szName;
+        const int nThumb = c.nThumbTo - c.nThumbFrom;
+        auto Check = [&](const char* szAfter) {
+            EXPECT_GE(pBar->GetPos(), c.nMin) << c.szName << " after " << szAfter;
+            EXPECT_LE(pBar->GetPos(), c.nMax) << c.szName << " after " << szAfter;
+            EXPECT_GE(From(), 20) << c.szName << " after " << szAfter;
+            EXPECT_LE(To(), 180) << c.szName << " after " << szAfter;
+            EXPECT_EQ(To() - From(), nThumb) << c.szName << " after " << szAfter;
+        };
+        for (int i = 0; i < 2; ++i) {
+            pBar->LineDown();
+            Check("a line down");
+            pBar->PageDown();
+            Check("a page down");
+        }
+        for (int i = 0; i < 2; ++i) {
+            pBar->LineUp();
+            Check("a line up");
+            pBar->PageUp();
+            Check("a page up");
+        }
+        pBar->OnKeyDown(VK_END, 0);
+        EXPECT_EQ(pBar->GetPos(), c.nMax) << c.szName;
+        EXPECT_EQ(To(), 180) << c.szName;
+        pBar->OnKeyDown(VK_HOME, 0);
+        EXPECT_EQ(pBar->GetPos(), std::clamp(0, c.nMin, c.nMax)) << c.szName;
+        Check("home");
+
+        // Dragged past either end, the thumb takes the range's ends.
+        const int nGrab = (From() + To()) / 2;
+        Press(bVertical ? 10 : nGrab, bVertical ? nGrab : 10);
+        ASSERT_EQ(pBar->GetPressedPart(), XScrollBar::PART_THUMB) << c.szName;
+        Move(bVertical ? 10 : 319, bVertical ? 239 : 10, MOUSE_LEFT);
+        EXPECT_EQ(pBar->GetPos(), c.nMax) << c.szName;
+        Move(0, 0, MOUSE_LEFT);
+        EXPECT_EQ(pBar->GetPos(), c.nMin) << c.szName;
+        EXPECT_EQ(From(), 20) << c.szName;
+        LUp(0, 0);
+        pBar->Destroy();
+    }
+}
+
 // ---- Drawing: the strip's pixels name the frame and the place they came from ----
 
 class ScrollBarDrawTest : public ScrollBarTest {
@@ -311,6 +384,42 @@ TEST_F(ScrollBarDrawTest, AVerticalBarTilesItsTrackAndThumbFromTheTopOfWhatIsRep
     EXPECT_EQ(FrameAt(10, 50), XScrollBar::FRAME_VTRACK);
     EXPECT_EQ(RowOf(Pixel(10, 50)), 10);
     EXPECT_EQ(RowOf(Pixel(10, 79)), 19);
+}
+
+TEST_F(ScrollBarDrawTest, ABarFarLongerThanTheScreenTilesWhatShowsInStepWithItsParts)
+{
+    struct Case {
+        const char* szName;
+        int nStyle;
+        int nMax;
+        int nVisible;
+        int nAlong;  // the pixel looked at, along the bar
+        int nFrame;
+        int nSource;  // its column (horizontal) or row (vertical) in the frame
+    };
+    // Two million pixels long, starting a million and five before the screen; position 0.
+    const Case cases[] = {
+        // The track's tiles count from its left end at -999985: 5 columns in at 0.
+        {"HorizontalTrack", 0, 100, 0, 0, XScrollBar::FRAME_HTRACK, 5},
+        {"HorizontalTrackNextTile", 0, 100, 0, 15, XScrollBar::FRAME_HTRACK, 0},
+        // A page of nearly the whole range makes the thumb cover the screen: its middle tiles
+        // of 6 count from 7 past its left end, from column 7.
+        {"HorizontalThumb", 0, 10, 1000, 2, XScrollBar::FRAME_HTHUMB, 9},
+        // Vertical tiles count from the top of what is repainted.
+        {"VerticalTrack", 1, 100, 0, 27, XScrollBar::FRAME_VTRACK, 7},
+        {"VerticalThumb", 1, 10, 1000, 8, XScrollBar::FRAME_VTHUMB, 9},
+    };
+    for (const Case& c : cases) {
+        const bool bVertical = c.nStyle == 1;
+        XScrollBar* pBar = Bar(bVertical ? RECT{0, -1000005, 20, 1000000} : RECT{-1000005, 0, 1000000, 20}, c.nStyle, 0,
+                               c.nMax, c.nVisible, 0);
+        ClearCanvas();
+        Paint();
+        const uint16_t w = bVertical ? Pixel(10, c.nAlong) : Pixel(c.nAlong, 10);
+        EXPECT_EQ(FrameOf(w), c.nFrame) << c.szName;
+        EXPECT_EQ(bVertical ? RowOf(w) : ColumnOf(w), c.nSource) << c.szName;
+        pBar->Destroy();
+    }
 }
 
 TEST_F(ScrollBarDrawTest, ShortBarsDropTheirThumbBelowThreeArrowsAndTheirArrowsBelowTwo)

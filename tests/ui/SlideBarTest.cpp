@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
-#include "tests/ui/BarTestKit.h"
+#include "tests/support/BarTestKit.h"
 #include "ui/SlideBar.h"
 
 namespace test {
@@ -163,6 +164,59 @@ TEST_F(SlideBarTest, SlidersWithNoRoomToMoveOrAnUnknownStyleStayPut)
         pBar->OnMouseUp(MOUSE_LEFT, 0, 80, 35);
         EXPECT_EQ(pBar->GetPos(), 0) << c.szName;
         EXPECT_TRUE(m_listener.m_positions.empty()) << c.szName;
+        pBar->Destroy();
+    }
+}
+
+TEST_F(SlideBarTest, RangesNearTheEndsOfIntPlaceTheBlockAndReadPointsWithoutOverflow)
+{
+    struct Case {
+        const char* szName;
+        int nStyle;
+        int nMin, nMax;
+        int nBlockAtZero;   // where position 0 (clamped to the range) puts the block
+        int nJumpAtMiddle;  // a press half-way along a slider without a block
+    };
+    // 200 long, with a block 20 long: 180 to move in.
+    const Case cases[] = {
+        // 180 x 2^31 / (2^32 - 1), and half of 2^32 - 1 past the minimum.
+        {"TheWholeIntRange", 0, INT_MIN, INT_MAX, 90, -1},
+        {"TheWholeRangeReversed", 0, INT_MAX, INT_MIN, 89, 0},
+        {"VerticalAtTheBottomOfInt", 1, INT_MIN, INT_MIN + 1, 180, INT_MIN},
+        {"VerticalAtTheTopOfInt", 1, INT_MAX - 1, INT_MAX, 0, INT_MAX - 1},
+    };
+    for (const Case& c : cases) {
+        const bool bVertical = c.nStyle == 1;
+        XSlideBar* pBar = bVertical ? Slider(20, 200, 1, c.nMin, c.nMax, RECT{0, 0, 20, 20})
+                                    : Slider(200, 20, 0, c.nMin, c.nMax, RECT{0, 0, 20, 20});
+        auto Start = [&] { return bVertical ? pBar->GetBlockRect().top : pBar->GetBlockRect().left; };
+        pBar->SetPos(0);
+        EXPECT_EQ(Start(), c.nBlockAtZero) << c.szName;
+        pBar->SetPos(c.nMax);
+        EXPECT_EQ(pBar->GetPos(), c.nMax) << c.szName;
+        EXPECT_EQ(Start(), 180) << c.szName;
+        pBar->SetPos(c.nMin);
+        EXPECT_EQ(Start(), 0) << c.szName;
+
+        // The block dragged past either end takes the range's ends.
+        const int nGrab = bVertical ? 40 : 30;
+        Move(bVertical ? 30 : nGrab, bVertical ? nGrab : 40);
+        LDown(bVertical ? 30 : nGrab, bVertical ? nGrab : 40);
+        Move(bVertical ? 30 : 319, bVertical ? 239 : 40, MOUSE_LEFT);
+        EXPECT_EQ(pBar->GetPos(), c.nMax) << c.szName;
+        EXPECT_EQ(Start(), 180) << c.szName;
+        Move(0, 0, MOUSE_LEFT);
+        EXPECT_EQ(pBar->GetPos(), c.nMin) << c.szName;
+        LUp(0, 0);
+
+        // Without a block a press jumps to its share of the range.
+        pBar->SetBlockRect(RECT{});
+        const int x = bVertical ? 30 : 120;
+        const int y = bVertical ? 130 : 40;
+        Move(x, y);
+        LDown(x, y);
+        EXPECT_EQ(pBar->GetPos(), c.nJumpAtMiddle) << c.szName;
+        LUp(x, y);
         pBar->Destroy();
     }
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/support/TestEnv.h"
-#include "tests/ui/BarTestKit.h"
-#include "tests/ui/RichKit.h"
+#include "tests/support/BarTestKit.h"
+#include "tests/support/RichKit.h"
 #include "ui/Chat.h"
 #include "ui/FontCreate.h"
 #include "ui/ItemContainer.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
-#include "tests/ui/ControlKit.h"
+#include "tests/support/ControlKit.h"
 
 namespace {
 
@@ -235,6 +236,110 @@ TEST_F(ToolTipTest, AButtonsTooltipShowsCentredAboveItOnEnterThenFollowsTheMouse
     pButton->OnMouseEnter();
     EXPECT_EQ(Box().left, 48 - 14);
     EXPECT_EQ(Box().top, 0);
+}
+
+TEST_F(ToolTipTest, AControlAtTheEndsOfIntStillGetsItsTooltipOnTheScreen)
+{
+    struct Case {
+        const char* szName;
+        RECT rcButton;
+        POINT ptBox;
+    };
+    // "Press" is a 29 x 14 box on a 320 x 200 screen.
+    const Case cases[] = {
+        {"TopLeft", {INT_MIN, INT_MIN, INT_MIN + 96, INT_MIN + 28}, {0, 0}},
+        {"BottomRight", {INT_MAX - 96, INT_MAX - 28, INT_MAX, INT_MAX}, {320 - 29, 200 - 14}},
+    };
+    for (const Case& c : cases) {
+        auto* pButton = Make<XButton>("B : button {\n rect = 0, 0, 96, 28\n tooltips = \"Press\"\n}\n");
+        ASSERT_NE(pButton, nullptr);
+        pButton->SetRect(c.rcButton);
+        pButton->OnMouseEnter();
+        EXPECT_EQ(Box().left, c.ptBox.x) << c.szName;
+        EXPECT_EQ(Box().top, c.ptBox.y) << c.szName;
+        EXPECT_EQ(Box().right - Box().left, 29) << c.szName;
+        pButton->OnMouseLeave();
+        pButton->Destroy();
+    }
+}
+
+TEST_F(ToolTipTest, GenericMovesPutATooltipOfTheGamesWindowsExactlyWhereTheyAreTold)
+{
+    // A game tooltip window is a movable tooltip of its own; moves other than following the
+    // mouse must not add the pointer's offset.
+    struct Case {
+        const char* szMove;
+        bool bDragged;  // else moved off the screen's right and kept on it
+        POINT ptLanding;
+    };
+    const Case cases[] = {{"dragged out and released", true, {40, 50}}, {"kept on the screen", false, {160, 50}}};
+    for (const Case& c : cases) {
+        auto* pTip = new XToolTip;
+        m_pWnd->AddChild(pTip);
+        pTip->SetRect(RECT{40, 50, 80, 70});
+        pTip->SetMovable(true);
+        if (c.bDragged) {
+            pTip->OnMouseDown(MOUSE_LEFT, 0, 45, 55);
+            pTip->OnMouseMove(MOUSE_LEFT, 0, 445, 55);
+            ASSERT_EQ(pTip->GetWidth(), 40);
+            pTip->OnMouseUp(MOUSE_LEFT, 0, 445, 55);
+        } else {
+            pTip->Offset(400, 0);
+            pTip->KeepOnScreen();
+        }
+        RECT rc;
+        pTip->GetRect(&rc);
+        EXPECT_EQ(rc.left, c.ptLanding.x) << c.szMove;
+        EXPECT_EQ(rc.top, c.ptLanding.y) << c.szMove;
+        EXPECT_EQ(rc.right - rc.left, 40) << c.szMove;
+        pTip->Destroy();
+    }
+}
+
+// Rich content of its own, never the caption: it measures itself and says when it has any.
+class CRichTip : public XToolTip {
+public:
+    void SetText(const char* szText) override { m_strRich = szText ? szText : ""; }
+    void FitToContent() override { SetRect(RECT{m_rcRect.left, m_rcRect.top, m_rcRect.left + 50, m_rcRect.top + 30}); }
+    bool HasContent() const override { return !m_strRich.empty(); }
+    void Layout(POINT pt) override { MoveTo(pt.x, pt.y); }
+    void Hide() override
+    {
+        m_strRich.clear();
+        XControlBase::Show(false);
+    }
+
+private:
+    std::string m_strRich;
+};
+
+TEST_F(ToolTipTest, ADerivedSharedTooltipSizesItselfAndCountsItsOwnContent)
+{
+    auto* pRich = new CRichTip;
+    pRich->SetParent(m_pDesktop);
+    pRich->Hide();
+    pRich->Enable(false);
+    m_pDesktop->SetToolTip(pRich)->Destroy();
+    m_pTip = pRich;
+
+    auto* pButton = Make<XButton>("B : button {\n rect = 100, 100, 96, 28\n tooltips = \"Press\"\n}\n");
+    ASSERT_NE(pButton, nullptr);
+    pButton->OnMouseEnter();
+    // Its own 50 x 30, centred over 148 and ending on the button's top.
+    EXPECT_TRUE(m_pTip->IsVisible());
+    EXPECT_EQ(Box().left, 148 - 25);
+    EXPECT_EQ(Box().top, 100 - 30);
+    EXPECT_EQ(Box().right - Box().left, 50);
+    pButton->OnMouseLeave();
+
+    // Content without a caption still follows the mouse, and goes on leaving.
+    Move(120, 110);
+    EXPECT_TRUE(m_pTip->IsVisible());
+    EXPECT_EQ(Box().left, 152);
+    EXPECT_EQ(Box().top, 142);
+    Move(10, 10);
+    EXPECT_FALSE(m_pTip->IsVisible());
+    EXPECT_FALSE(m_pTip->HasContent());
 }
 
 }  // namespace

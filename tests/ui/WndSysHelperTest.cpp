@@ -2,6 +2,7 @@
 // the gallery as the sample script draws it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -147,6 +148,10 @@ TEST_F(WndSysHelperTest, RectIsScreenPixelsErectIsWithinTheParentAndThePictureGi
         {"rect = 10, 20, 50, 30\n erect = 1, 1, 1, 1\n", {10, 20, 60, 50}, false},
         {"src = \"Pic\\Panel.bmp\"\n", {0, 0, 30, 20}, false},
         {"erect = 5, 5, 10, 10\n src = \"Pic\\Panel.bmp\"\n", {105, 205, 115, 215}, false},
+        // Sizes that would carry an edge past the end of int stop at it.
+        {"rect = 2000000000, -2000000000, 2000000000, -2000000000\n",
+         {2000000000, -2000000000, INT_MAX, INT_MIN},
+         false},
         // A picture key that is not the background gives no size.
         {"upimg = \"Pic\\Panel.bmp\"\n", {0, 0, 0, 0}, true},
         {"src = \"Pic\\Missing.bmp\"\n", {0, 0, 0, 0}, true},
@@ -233,6 +238,23 @@ TEST_F(WndSysHelperTest, ACallersObjectIsUsedOnlyWhenItIsOfTheTypesClassAndNever
     pRefused->Destroy();
     EXPECT_EQ(CWndSysHelper::CreateXWindow(nullptr, pCtrlNode, 1, nullptr), nullptr);
     EXPECT_EQ(CWndSysHelper::CreateXWindow(pWnd, nullptr, 1, nullptr), nullptr);
+}
+
+TEST_F(WndSysHelperTest, ACallersControlUnderTheDesktopIsSetUpAndHandedBackThoughOnlyWindowsAreKept)
+{
+    // The game's tooltip windows are built so: a tooltip of theirs, under the desktop.
+    auto* pTip = new XToolTip;
+    IResNode* pNode = Node("Tip : tooltip {\n rect = 10, 20, 30, 40\n caption = \"tip\"\n}\n");
+    EXPECT_EQ(CWndSysHelper::CreateXWindow(m_pDesktop, pNode, 20, pTip), pTip);
+    EXPECT_EQ(pTip->GetID(), 20);
+    EXPECT_EQ(pTip->GetParent(), m_pDesktop);
+    EXPECT_STREQ(pTip->GetCaption(), "tip");
+    RECT rc;
+    pTip->GetRect(&rc);
+    EXPECT_EQ(rc.left, 10);
+    EXPECT_EQ(rc.bottom, 60);
+    EXPECT_EQ(m_pDesktop->GetChildIndex(pTip), -1);
+    pTip->Destroy();
 }
 
 TEST_F(WndSysHelperTest, TheCommonKeysTakeTheirDefaultsOrTheirValues)
@@ -417,6 +439,54 @@ protected:
         return CWndSysHelper::Init(nullptr, m_pCanvas, m_pAxis, g_pFileSystem[FS_UI], pScript->GetRoot(), &m_log,
                                    g_pCanvasMgr, nullptr);
     }
+    // The desktop of a sample script with the face that script's texts need, set up as the game
+    // does; null when the script does not load.
+    IResScript* StartFrom(const char* szScript, const char* szFace)
+    {
+        IResScript* pScript = Open(szScript);
+        m_pDesktop = pScript ? InitFrom(pScript) : nullptr;
+        if (!m_pDesktop)
+            return nullptr;
+        XFontCreate::Get()->SetFaceName(szFace);
+        m_pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        m_pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+        return pScript;
+    }
+    // A sample window as the window manager opens it: its direct children built, the gallery's
+    // rich text filled, every strip running, shown.
+    XControlBase* OpenWnd(IResScript* pScript, int nId)
+    {
+        IResNode* pNode = pScript->GetNode(nId);
+        XControlBase* pWnd = CWndSysHelper::CreateDialogByResObject(m_pDesktop, pNode, nId);
+        if (!pWnd)
+            return nullptr;
+        if (nId == GALLERY)
+            CWndMgr::FillGallery(pWnd, pNode);
+        for (XControlBase* pChild : pWnd->GetChildren())
+            pChild->StartAnimation(ANI_MS);
+        pWnd->Show(true);
+        return pWnd;
+    }
+    void StopDesktop()
+    {
+        CWndSysHelper::Shutdown();
+        m_pDesktop = nullptr;
+    }
+    static int Lightness(CColor16 clr)
+    {
+        int32_t lHue = 0, lSat = 0, lLight = 0;
+        clr.ToHSL(lHue, lSat, lLight);
+        return lLight;
+    }
+
+    static constexpr int GALLERY = 900;
+    static constexpr int NOTE = 901;
+    static constexpr int ANI_MS = 120;
+    struct Sample {
+        const char* szScript;
+        const char* szFace;
+    };
+    static constexpr Sample kSamples[] = {{"Window_EN.res", "01.ttf"}, {"Window_CH.res", "02.ttf"}};
 };
 
 TEST_F(WndSysSampleTest, InitOnTheSampleScriptsGivesTenCursorsTheClickSoundAndTheScrollBar)
@@ -478,13 +548,8 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
     ScopedCurrentDir cwd(RunFolder());
     constexpr int L = 12, T = 80;
     for (const Case& c : cases) {
-        IResScript* pScript = Open(c.szScript);
-        ASSERT_NE(pScript, nullptr);
-        m_pDesktop = InitFrom(pScript);
-        ASSERT_NE(m_pDesktop, nullptr);
-        XFontCreate::Get()->SetFaceName(c.szFace);
-        m_pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
-        m_pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+        IResScript* pScript = StartFrom(c.szScript, c.szFace);
+        ASSERT_NE(pScript, nullptr) << c.szScript;
 
         XControlBase* pGallery = CWndSysHelper::CreateDialogByResObject(m_pDesktop, pScript->GetNode(900), 900);
         XControlBase* pNote = CWndSysHelper::CreateDialogByResObject(m_pDesktop, pScript->GetNode(901), 901);
@@ -499,7 +564,7 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         const RECT rcCentred{L, T, L + 1000, T + 440};
         EXPECT_TRUE(EqualRect(&rc, &rcCentred)) << rc.left << "," << rc.top;
         // The busy panel first, then one of each control; the radios sit in the window itself.
-        ASSERT_EQ(pGallery->GetChildren().size(), 26u) << c.szScript;
+        ASSERT_EQ(pGallery->GetChildren().size(), 27u) << c.szScript;
         XControlBase* pBusy = pGallery->GetChildren()[0];
         EXPECT_EQ(pBusy->GetType(), XCtrlType::Control);
         pBusy->StartAnimation(120);
@@ -513,9 +578,9 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
             XCtrlType::Animate,     XCtrlType::ProgressBar, XCtrlType::SlideBar,  XCtrlType::ScrollBar,
             XCtrlType::ListBox,     XCtrlType::Control,   XCtrlType::Edit,        XCtrlType::Edit,
             XCtrlType::Edit,        XCtrlType::Edit,      XCtrlType::Edit,        XCtrlType::HtmlView,
-            XCtrlType::Talk,        XCtrlType::Chat,
+            XCtrlType::Talk,        XCtrlType::Chat,      XCtrlType::Button,
         };
-        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+        const int ids[] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
         for (size_t i = 0; i < std::size(ids); ++i) {
             XControlBase* pCtrl = pGallery->GetChild(ids[i]);
             ASSERT_NE(pCtrl, nullptr) << c.szScript << " #" << ids[i];
@@ -531,15 +596,6 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
         EXPECT_EQ(pList->GetCount(), 12);
         ASSERT_NE(pList->GetScrollBar(), nullptr);
         EXPECT_TRUE(pList->GetScrollBar()->IsVisible());
-        // A dialog builds its direct children; the panel's button is the panel owner's to make.
-        XControlBase* pBox = pGallery->GetChild(15);
-        IResNode* pBoxNode = pScript->GetNode(900)->FindChild("Box");
-        ASSERT_NE(pBoxNode, nullptr);
-        ASSERT_EQ(pBoxNode->GetChildCount(), 1);
-        XControlBase* pInner = CWndSysHelper::CreateXWindow(pBox, pBoxNode->GetChild(0), 1, nullptr);
-        ASSERT_NE(pInner, nullptr);
-        EXPECT_EQ(pInner->GetType(), XCtrlType::Button);
-        EXPECT_EQ(pBox->GetChildren().size(), 1u);
         EXPECT_FALSE(pGallery->GetChild(2)->IsEnabled());
 
         // Opening the gallery fills its rich text from the help folder.
@@ -623,8 +679,146 @@ TEST_F(WndSysSampleTest, TheGalleryPaintsFromEachScript)
                     nInk += Pixel(x, y) == wInk ? 1 : 0;
             EXPECT_GT(nInk, 0) << c.szScript << " #" << ink.pView->GetID();
         }
-        CWndSysHelper::Shutdown();
-        m_pDesktop = nullptr;
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
+TEST_F(WndSysSampleTest, TheNoteTakesAPressAtItsCentreAndFollowsTheDrag)
+{
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.szScript);
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        ASSERT_NE(OpenWnd(pScript, GALLERY), nullptr);
+        XControlBase* pNote = OpenWnd(pScript, NOTE);
+        ASSERT_NE(pNote, nullptr);
+        RECT rcFrom;
+        pNote->GetRect(&rcFrom);
+        const int x = (rcFrom.left + rcFrom.right) / 2;
+        const int y = (rcFrom.top + rcFrom.bottom) / 2;
+        // Whatever the note shows on its face, the press is the note's own.
+        EXPECT_EQ(m_pDesktop->DeepChildFromPoint(x, y, HIT_VISIBLE), pNote);
+        Move(x, y);
+        LDown(x, y);
+        EXPECT_EQ(m_pDesktop->GetCapture(), pNote);
+        Move(x - 300, y - 200, MOUSE_LEFT);
+        LUp(x - 300, y - 200);
+        RECT rcTo;
+        pNote->GetRect(&rcTo);
+        EXPECT_EQ(rcTo.left, rcFrom.left - 300);
+        EXPECT_EQ(rcTo.top, rcFrom.top - 200);
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
+TEST_F(WndSysSampleTest, TheBoxShowsItsInsideButtonBuiltWithTheGallery)
+{
+    constexpr int BOX = 15, INSIDE = 24;
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.szScript);
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        XControlBase* pGallery = OpenWnd(pScript, GALLERY);
+        ASSERT_NE(pGallery, nullptr);
+        XControlBase* pBox = pGallery->GetChild(BOX);
+        auto* pInside = dynamic_cast<XButton*>(pGallery->GetChild(INSIDE));
+        ASSERT_NE(pBox, nullptr);
+        ASSERT_NE(pInside, nullptr);
+        EXPECT_TRUE(pInside->IsVisible());
+        EXPECT_TRUE(pInside->IsEnabled());
+        RECT rcBox, rcInside, rcMeet;
+        pBox->GetRect(&rcBox);
+        pInside->GetRect(&rcInside);
+        ASSERT_TRUE(IntersectRect(&rcMeet, &rcBox, &rcInside));
+        EXPECT_TRUE(EqualRect(&rcMeet, &rcInside)) << "the button lies wholly in the box";
+        const int x = (rcInside.left + rcInside.right) / 2;
+        const int y = (rcInside.top + rcInside.bottom) / 2;
+        EXPECT_EQ(m_pDesktop->DeepChildFromPoint(x, y, HIT_VISIBLE), pInside);
+        // Drawn over the box: its face left of the caption is the up picture's.
+        ClearCanvas();
+        CWndSysHelper::Paint(m_pCanvas);
+        IBitmap* pUp = CImageLoader::Get()->Load("Common\\Button\\Up.bmp");
+        ASSERT_NE(pUp, nullptr);
+        EXPECT_EQ(Pixel(rcInside.left + 4, rcInside.top + 14), pUp->GetRow(14)[4]);
+        CImageLoader::Get()->Release(pUp);
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
+TEST_F(WndSysSampleTest, TheBusyStripShowsNoColourKeyInAnyFrame)
+{
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        SCOPED_TRACE(s.szScript);
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        XControlBase* pGallery = OpenWnd(pScript, GALLERY);
+        ASSERT_NE(pGallery, nullptr);
+        XControlBase* pBusy = pGallery->GetChildren()[0];
+        ASSERT_TRUE(pBusy->IsAnimating());
+        RECT rc;
+        pBusy->GetRect(&rc);
+        std::vector<std::vector<uint16_t>> shots;
+        for (int nFrame = 0; nFrame < pBusy->GetAnimation().GetFrameCount(); ++nFrame) {
+            ASSERT_EQ(pBusy->GetAnimation().GetFrame(), nFrame);
+            ClearCanvas();
+            CWndSysHelper::Paint(m_pCanvas);
+            std::vector<uint16_t>& shot = shots.emplace_back();
+            for (int y = rc.top; y < rc.bottom; ++y)
+                for (int x = rc.left; x < rc.right; ++x) {
+                    shot.push_back(Pixel(x, y));
+                    ASSERT_NE(shot.back(), COLOR_KEY_MAGENTA) << "frame " << nFrame << " at " << x << "," << y;
+                }
+            // The strip is drawn: each frame shows a different picture.
+            if (nFrame > 0) {
+                EXPECT_NE(shot, shots[shots.size() - 2]) << nFrame;
+            }
+            Tick(ANI_MS);
+        }
+        EXPECT_EQ(shots.size(), 4u);
+        StopDesktop();
+    }
+    EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
+}
+
+TEST_F(WndSysSampleTest, EditsDrawDarkTextOnTheirLightFields)
+{
+    ScopedCurrentDir cwd(RunFolder());
+    for (const Sample& s : kSamples) {
+        IResScript* pScript = StartFrom(s.szScript, s.szFace);
+        ASSERT_NE(pScript, nullptr);
+        XControlBase* pGallery = OpenWnd(pScript, GALLERY);
+        ASSERT_NE(pGallery, nullptr);
+        ClearCanvas();
+        CWndSysHelper::Paint(m_pCanvas);
+        for (int nId : {16, 17, 18, 19, 20}) {
+            SCOPED_TRACE(std::string(s.szScript) + " edit #" + std::to_string(nId));
+            auto* pEdit = dynamic_cast<XEdit*>(pGallery->GetChild(nId));
+            ASSERT_NE(pEdit, nullptr);
+            RECT rc;
+            pEdit->GetRect(&rc);
+            // The field's face, in the bottom-right corner that no text reaches.
+            const int nField = Lightness(CColor16::FromWord(Pixel(rc.right - 5, rc.bottom - 5)));
+            EXPECT_GT(nField, 200);
+            EXPECT_LT(Lightness(pEdit->GetForeColor()), 80);
+            // The text's outline melts into the field rather than ringing it.
+            EXPECT_GT(Lightness(pEdit->GetBackColor()), 200);
+            // Within the rim the text shows dark, and nothing is lighter than the face.
+            int nDark = 0;
+            for (int y = rc.top + 3; y < rc.bottom - 3; ++y)
+                for (int x = rc.left + 3; x < rc.right - 3; ++x) {
+                    const int nLight = Lightness(CColor16::FromWord(Pixel(x, y)));
+                    ASSERT_LE(nLight, nField) << x << "," << y;
+                    nDark += nLight < 100 ? 1 : 0;
+                }
+            EXPECT_GT(nDark, 10);
+        }
+        StopDesktop();
     }
     EXPECT_EQ(OtherErrors(), 0) << (m_log.errors.empty() ? "" : m_log.errors.back());
 }

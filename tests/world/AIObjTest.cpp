@@ -9,7 +9,7 @@
 #include "display/CreatureView.h"
 #include "display/ViewCmd.h"
 #include "display/ViewProxy.h"
-#include "tests/world/AIKit.h"
+#include "tests/support/AIKit.h"
 #include "world/AIObjGunShi.h"
 #include "world/AIPartMonster.h"
 #include "world/EffectDefendSword.h"

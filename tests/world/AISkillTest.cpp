@@ -8,7 +8,7 @@
 
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
-#include "tests/world/AIKit.h"
+#include "tests/support/AIKit.h"
 #include "world/AISkillZhaoHuanDL.h"
 #include "world/AISkillZhaoHuanHB.h"
 #include "world/FunThing.h"

@@ -9,7 +9,7 @@
 
 #include "display/CreaturePreView.h"
 #include "display/MapItem.h"
-#include "tests/world/CreatureKit.h"
+#include "tests/support/CreatureKit.h"
 #include "world/ResCreateMgr.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "combat/StatusPart.h"
 #include "display/CreatureView.h"
 #include "engine/EventServer.h"
-#include "tests/world/BattleKit.h"
+#include "tests/support/BattleKit.h"
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"
 #include "world/FunThing.h"

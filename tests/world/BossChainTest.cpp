@@ -12,7 +12,7 @@
 #include "combat/SkillObj.h"
 #include "combat/SkillObjDevil.h"
 #include "combat/SkillParam.h"
-#include "tests/world/BattleKit.h"
+#include "tests/support/BattleKit.h"
 #include "world/FunThing.h"
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/world/ConfigKit.h"
+#include "tests/support/ConfigKit.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/kxengine/ScriptTable.h"
 #include "tests/support/SeededRandom.h"
-#include "tests/world/ConfigKit.h"
+#include "tests/support/ConfigKit.h"
 
 namespace {
 

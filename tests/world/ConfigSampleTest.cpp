@@ -21,7 +21,7 @@
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/SamplePacks.h"
-#include "tests/world/ConfigKit.h"
+#include "tests/support/ConfigKit.h"
 #include "world/ConfigMgr.h"
 #include "world/ScriptValue.h"
 

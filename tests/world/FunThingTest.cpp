@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "engine/EventServer.h"
 #include "map/MapMgr.h"
 #include "map/MapTile.h"
 #include "tests/support/WorldKit.h"
@@ -65,6 +67,63 @@ TEST_F(FunThingTest, CreaturesAreFoundByUIDOnlyAsWhatTheyAre)
     EXPECT_EQ(Fun_GetMonster(pMonster->GetUID()), pMonster);
     EXPECT_EQ(Fun_GetMagicEleDam(pBox->GetUID()), nullptr);
     EXPECT_EQ(Fun_GetCreature(0), nullptr);
+}
+
+// Runs what it is given for each event it hears.
+class EventHook : public IEventResponse {
+public:
+    ~EventHook() override
+    {
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(this);
+    }
+    int OnResponse(IEvent* pEvent) override
+    {
+        m_fn(pEvent);
+        return 1;
+    }
+    std::function<void(IEvent*)> m_fn;
+};
+
+// Its deletion waits until its own event is told, but its view and parts are gone already:
+// the later listeners must not take it up again by its UID.
+TEST_F(FunThingTest, ACreatureDestroyedInItsOwnEventIsNoLongerFoundByUID)
+{
+    struct Case {
+        const char* szWhat;
+        ThingKind eKind;
+        ICreature* (*pfnFind)(int32_t);
+    };
+    const Case cases[] = {
+        {"a hero as a creature", ThingKind::Actor, Fun_GetCreature},
+        {"a monster as a creature", ThingKind::Monster, Fun_GetCreature},
+        {"a hero", ThingKind::Actor, Fun_GetActor},
+        {"a monster", ThingKind::Monster, Fun_GetMonster},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        IMapThing* pThing = New(c.eKind);
+        ASSERT_NE(pThing, nullptr);
+        const int32_t lUID = pThing->GetUID();
+        ASSERT_EQ(c.pfnFind(lUID), pThing);
+        EventHook destroyer, later;
+        destroyer.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
+        bool bTold = false;
+        bool bViewGone = false;
+        ICreature* pFound = nullptr;
+        later.m_fn = [&](IEvent* pEvent) {
+            bTold = true;
+            bViewGone = static_cast<IMapThing*>(pEvent->GetSender())->GetView() == nullptr;
+            pFound = c.pfnFind(lUID);
+        };
+        for (EventHook* pHook : {&destroyer, &later})
+            ASSERT_TRUE(g_pEventServer->SubSendEvent(pThing->GetEventClass(), ThingEvt::Act, pHook, pThing, 0));
+        pThing->SendEvent(ThingEvt::Act);
+        EXPECT_TRUE(bTold);
+        EXPECT_TRUE(bViewGone);
+        EXPECT_EQ(pFound, nullptr);
+        EXPECT_EQ(Thing(lUID), nullptr) << "deleted once its event was told";
+    }
 }
 
 TEST_F(FunThingTest, SidesAndHealth)
@@ -161,12 +220,14 @@ TEST_F(FunThingTest, ABlockedTileIsFreeForABoxOnly_AShieldedOneAnswersTheGuardZo
 
     test::TestBox* pZone = static_cast<test::TestBox*>(New(ThingKind::Box, At(POINT{BASE.x - 3, BASE.y})));
     ASSERT_NE(pZone, nullptr);
-    g_pCurHuZhao = pZone;
+    Fun_AddHuZhao(pZone, nullptr, {pt});
+    EXPECT_EQ(g_pCurHuZhao, pZone);
     EXPECT_EQ(Fun_GetHuZhaoAtTile(pt), pZone);
     EXPECT_EQ(Fun_GetHuZhaoAtTile(BASE), nullptr);
     ASSERT_TRUE(g_pMapMgr->RemoveTileFlag(pt, MAP_TILE_FLAG_BLOCKED | MAP_TILE_FLAG_SHIELD));
     EXPECT_EQ(Fun_GetHuZhaoAtTile(pt), nullptr);
-    g_pCurHuZhao = nullptr;
+    Fun_RemoveHuZhao(pZone);
+    EXPECT_EQ(g_pCurHuZhao, nullptr);
     EXPECT_TRUE(Fun_IsTileFreeOfActor(pTile));
     EXPECT_TRUE(Fun_IsTileFreeOfMonster(pTile));
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/world/CreatureKit.h"
-#include "tests/world/GoodsKit.h"
+#include "tests/support/CreatureKit.h"
+#include "tests/support/GoodsKit.h"
 #include "world/Actor.h"
 #include "world/Goods.h"
 #include "world/ResCreateMgr.h"

@@ -15,6 +15,7 @@
 #include "display/MapItem.h"
 #include "engine/ResMgr.h"
 #include "map/MapTile.h"
+#include "tests/support/OverlayResMgr.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/SpriteTestKit.h"
 #include "tests/support/WorldKit.h"
@@ -33,38 +34,6 @@ using test::TestCreature;
 // The magics these things show, over whatever the sample packs hold: their nodes answer when the
 // packs have none, and a hidden id answers nowhere.
 constexpr int32_t ELEMENT_MAGICS[] = {700, 70000001, 90020, 94001, 94002, 94003};
-
-class OverlayScript : public IResScript {
-public:
-    IResNode* GetRoot() override { return m_pBase->GetRoot(); }
-    IResNode* GetNode(int nId) override
-    {
-        if (nId == m_nHidden)
-            return nullptr;
-        IResNode* pNode = m_pBase->GetNode(nId);
-        return pNode ? pNode : m_pExtra->GetNode(nId);
-    }
-    IResScript* m_pBase = nullptr;
-    IResScript* m_pExtra = nullptr;
-    int m_nHidden = 0;
-};
-
-class OverlayResMgr : public IResMgr {
-public:
-    IResScript* OpenResScript(const char* szName, int nReserved, const char* szKey) override
-    {
-        IResScript* pBase = m_pBase->OpenResScript(szName, nReserved, szKey);
-        if (!pBase || std::string(szName) != "magic.res")
-            return pBase;
-        m_script.m_pBase = pBase;
-        m_script.m_pExtra = m_pExtra->OpenResScript(szName, nReserved, szKey);
-        return m_script.m_pExtra ? &m_script : pBase;
-    }
-    IResTable* OpenResTable(const char* szName) override { return m_pBase->OpenResTable(szName); }
-    IResMgr* m_pBase = nullptr;
-    IResMgr* m_pExtra = nullptr;
-    OverlayScript m_script;
-};
 
 // Sprites of the magics above, when the pack has none.
 class OverlayFs : public IFileSystem {
@@ -227,7 +196,7 @@ protected:
     }
     bool Alive(int32_t lUID) const { return Thing(lUID) != nullptr; }
 
-    OverlayResMgr m_res;
+    test::OverlayResMgr m_res{"magic.res"};
     OverlayFs m_fs;
     EnergyRecorder m_energy;
     HitRecorder m_hits;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/world/CreatureKit.h"
+#include "tests/support/CreatureKit.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMsgHandler.h"
 

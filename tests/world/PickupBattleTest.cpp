@@ -9,7 +9,7 @@
 #include "common/GlobalSetting.h"
 #include "scene/HeroMgr.h"
 #include "scene/UserMgr.h"
-#include "tests/world/BattleKit.h"
+#include "tests/support/BattleKit.h"
 #include "world/FunThing.h"
 #include "world/HitHost.h"
 #include "world/ResCreateMgr.h"

@@ -14,7 +14,7 @@
 #include "platform/kxengine/ScriptUpdateMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/WorldKit.h"
-#include "tests/world/ConfigKit.h"
+#include "tests/support/ConfigKit.h"
 #include "tools/MemFileSystem.h"
 #include "world/ConfigMgr.h"
 #include "world/FunThing.h"

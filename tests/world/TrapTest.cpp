@@ -9,9 +9,9 @@
 
 #include "display/StaticObjArticle.h"
 #include "map/MapTile.h"
-#include "tests/combat/SkillKit.h"
-#include "tests/world/ConfigKit.h"
-#include "tests/world/CreatureKit.h"
+#include "tests/support/SkillKit.h"
+#include "tests/support/ConfigKit.h"
+#include "tests/support/CreatureKit.h"
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"
 #include "world/Trap.h"

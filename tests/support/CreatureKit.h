@@ -14,7 +14,7 @@
 #include "engine/EventServer.h"
 #include "platform/kxengine/ScriptUpdateMgr.h"
 #include "tests/support/WorldKit.h"
-#include "tests/world/ConfigKit.h"
+#include "tests/support/ConfigKit.h"
 #include "tools/MemFileSystem.h"
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"

@@ -1,4 +1,4 @@
-#include "tests/world/ConfigKit.h"
+#include "tests/support/ConfigKit.h"
 
 #include <filesystem>
 #include <vector>

@@ -79,12 +79,11 @@ bool InitFileSystems()
     const CGlobalSetting& gs = g_GlobalSetting;
     char szPath[MAX_PATH * 2];
     for (int i = 0; i < FS_COUNT; ++i) {
-        const int nFsPath =
-            gs.m_bPacked
-                ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
-                : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
-        g_pFileSystem[i] = PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0)
-                                                             : nullptr;
+        const int nFsPath = gs.m_bPacked
+            ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
+            : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
+        g_pFileSystem[i] =
+            PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
         if (!g_pFileSystem[i]) {
             KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);
             return false;
@@ -253,7 +252,7 @@ bool CGameApp::InitGame()
         {"Screen...",
          [] {
              return g_GameApp.CreateScreen(&g_pScreen, "CreateICanvas false", "CreateIBitmap false") &&
-                    g_GameApp.CreateScreen(&g_pTempScreen, "Create TempScreen false", "Create TempBitmap false");
+                 g_GameApp.CreateScreen(&g_pTempScreen, "Create TempScreen false", "Create TempBitmap false");
          },
          nullptr},
         {"WndResScript...",
@@ -264,8 +263,9 @@ bool CGameApp::InitGame()
          "g_pScript_Wnd false"},
         {"Desktop...",
          [] {
-             g_pDesktop = CWndSysHelper::Init(g_GlobalSetting.m_hWnd, g_pScreen, g_pTimeAxisNormal, g_pFileSystem[FS_UI],
-                                              g_pScript_Wnd->GetRoot(), g_pLog, g_pCanvasMgr, g_pSound);
+             g_pDesktop =
+                 CWndSysHelper::Init(g_GlobalSetting.m_hWnd, g_pScreen, g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                     g_pScript_Wnd->GetRoot(), g_pLog, g_pCanvasMgr, g_pSound);
              return g_pDesktop != nullptr;
          },
          "g_pDesktop false"},

@@ -140,9 +140,7 @@ int32_t CSkillObjFlyTrack::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_
         Retarget(lAgainMs, "CSkillObjGeneric::Start");
         return 0;
     }
-    case MakeEnd::TargetGone:
-        Retarget(LOST_RETARGET_MS, "CSkillObjFlyLine::Start");
-        return 0;
+    case MakeEnd::TargetGone: Retarget(LOST_RETARGET_MS, "CSkillObjFlyLine::Start"); return 0;
     default:
         return 0;
     }

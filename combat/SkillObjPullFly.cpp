@@ -102,10 +102,8 @@ int32_t CSkillObjPullFly::OnMakeEnd(MakeEnd eKind, CCallbackObj* /*pMaker*/, int
                                     int32_t /*lExtra*/)
 {
     switch (eKind) {
-    case MakeEnd::Linked:
-        return OnLinkReached();
-    case MakeEnd::Broken:
-        return OnLinkBroken();
+    case MakeEnd::Linked: return OnLinkReached();
+    case MakeEnd::Broken: return OnLinkBroken();
     default:
         return 0;
     }

@@ -30,7 +30,7 @@ enum class ScenePhase : int32_t {
     ChapterSelect = 2,
     SceneStart = 3,     // a new game chosen on the title
     OpeningCamera = 4,  // the title camera scrolls to the scene's base
-    OpeningDone = 5,  // the story of the opening: skills marked StoryNoUse stay out
+    OpeningDone = 5,    // the story of the opening: skills marked StoryNoUse stay out
     SceneLoaded = 6,
     Intro = 7,  // the scene's view, its monsters shown, the start button
     CameraToBase = 8,

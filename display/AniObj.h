@@ -53,7 +53,6 @@ protected:
 // The same object over the UI animation files.
 class CAniObjDiscreteUI : public CAniObjDiscrete {
 public:
-
     // The UI animation, given back under its own key.
     CAniObjDiscreteUI();
 

@@ -10,7 +10,6 @@
 
 class CMonsterView : public CActCreatureView<CMstStateMachine> {
 public:
-
     CMonsterView();
     ~CMonsterView() override;
 

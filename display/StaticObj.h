@@ -9,7 +9,6 @@ class CPic;
 
 class CStaticObj : public CResMapItem<CPic> {
 public:
-
     CStaticObj();
     ~CStaticObj() override;
 
@@ -32,7 +31,6 @@ protected:
 
 class CStaticObjUI : public CStaticObj {
 public:
-
     // The window picture, given back under its own key.
     CStaticObjUI();
 

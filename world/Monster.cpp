@@ -200,8 +200,8 @@ void CMonster::LeaveSouls()
 void CMonster::LeaveBoxes()
 {
     const int32_t lLevel = SceneMonsterLevel();
-    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || GetCamp() != CrtCamp::Enemy || !m_pMonsterInfo ||
-        !g_pConfigMgr || !g_pResCreateMgr)
+    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || GetCamp() != CrtCamp::Enemy || !m_pMonsterInfo || !g_pConfigMgr ||
+        !g_pResCreateMgr)
         return;
     const ST_MonsterInfo& rec = *m_pMonsterInfo;
     int32_t lCount = 0;

@@ -44,7 +44,8 @@ TEST_F(SkillTest, TheManagerCastsAPlayerSkillByKeyForTheWorld)
         EXPECT_EQ(g_Trace.cast.lTileY, 95);
         EXPECT_EQ(g_Trace.hit.m_lCamp, 2);
 
-        EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_ID * 1000 + 2, 77, CrtCamp::Player, POINT{107, 95})) << "no such level";
+        EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_ID * 1000 + 2, 77, CrtCamp::Player, POINT{107, 95}))
+            << "no such level";
         EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(6001, 77, CrtCamp::Player, POINT{107, 95}));
         EXPECT_EQ(g_Trace.nObjStarts, 1);
         g_pSkillMgr = pOldMgr;

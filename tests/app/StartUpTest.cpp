@@ -525,6 +525,19 @@ TEST_F(StartUpTest, AMissingSkillScriptStopsStartUpAtTheSkillManager)
     EXPECT_EQ(g_GameApp.m_bInited, 0);
 }
 
+TEST_F(StartUpTest, AMissingWaveTableStopsStartUpAtTheSceneManager)
+{
+    EXPECT_FALSE(Start(Refuse::None, "Script", "Cage_3.cse"));
+    const std::string strLog = Log();
+    EXPECT_NE(strLog.find("[CSceneMgr] Create..."), std::string::npos) << strLog;
+    const size_t nInit = strLog.find("CSceneMgr::Init, LoadScript [Cage_3.cse] false!");
+    ASSERT_NE(nInit, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pSceneMgr->Init() false", nInit), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CSceneMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CWndMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
+}
+
 class FrameTest : public StartUpTest {
 protected:
     void SetUp() override

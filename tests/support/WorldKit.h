@@ -284,7 +284,7 @@ inline void WorldTest::SetUp()
     g_GlobalSetting.m_lWidth = world_kit::SCREEN_W;
     g_GlobalSetting.m_lHeight = world_kit::SCREEN_H;
 
-    g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+    g_pSceneMgr->ResetSceneInfo();
     g_pSceneMgr->GotoMainScene();
     ASSERT_TRUE(g_pMapMgr->IsLoaded());
     const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);

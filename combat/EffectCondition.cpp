@@ -16,11 +16,6 @@
 
 namespace {
 
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
-
 // The 8-byte record asked about with ThingEvt::AddStatus, or false when the data is short.
 bool ReadAddStatus(IEvent* pEvent, SAddStatusEvt& evt)
 {
@@ -186,14 +181,14 @@ bool CEffectRefuseEvent::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, m_lSub, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectRefuseEvent::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, m_lSub, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -229,14 +224,14 @@ bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
         }
     }
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectClearStatus::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -284,14 +279,14 @@ bool CEffectClearStatusFlag::Start(ICreature* pOwner, CStatus* pStatus)
             return true;
     }
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectClearStatusFlag::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -339,7 +334,7 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
         }
     }
     if (g_pEventServer)
-        g_pEventServer->SubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr, 0);
     return true;
 }
 
@@ -361,7 +356,7 @@ bool CEffectRowStatus::Stop()
                     pPart->RemoveStatus(m_vecParam[0]);
         }
         if (g_pEventServer)
-            g_pEventServer->UnSubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr);
+            g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr);
     }
     return CEffect::Stop();
 }

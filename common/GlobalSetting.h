@@ -5,9 +5,30 @@
 #include "common/UserSlot.h"
 #include "platform/win/WinTypes.h"
 
+// Where the game is, from the title to the end of a battle; written only by the scene manager.
+enum class ScenePhase : int32_t {
+    None = 0,
+    TitleMenu = 1,
+    ChapterSelect = 2,
+    SceneStart = 3,     // a new game chosen on the title
+    OpeningCamera = 4,  // the title camera scrolls to the scene's base
+    OpeningDone = 5,    // the story of the opening: skills marked StoryNoUse stay out
+    SceneLoaded = 6,
+    Intro = 7,  // the scene's view, its monsters shown, the start button
+    CameraToBase = 8,
+    AtBase = 9,
+    BattleReady = 10,
+    Battle = 11,  // waves running
+    BattleWon = 12,
+    BattleLost = 13,
+};
+
 class CGlobalSetting {
 public:
     CGlobalSetting();
+
+    ScenePhase GetScenePhase() const { return static_cast<ScenePhase>(m_lScenePhase); }
+    void SetScenePhase(ScenePhase ePhase) { m_lScenePhase = static_cast<int32_t>(ePhase); }
 
     int32_t m_lWidth;
     int32_t m_lHeight;

@@ -16,12 +16,6 @@
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
-const int PHASE_TITLE = 1;
-const int PHASE_LAST_BEFORE_LEVEL = 7;
-const int PHASE_BATTLE = 11;
-const int PHASE_WON = 12;
-const int PHASE_LOST = 13;
-const int32_t CAMP_ENEMY = 1;
 
 // The sample battle the manager plays on until the scenes load their own records.
 void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
@@ -127,7 +121,7 @@ void CSceneMgr::ResetSceneInfo()
 
 void CSceneMgr::GotoMainScene()
 {
-    g_GlobalSetting.m_lScenePhase = PHASE_TITLE;
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
     m_Things.DeleteSceneThings();
     // Until the scenes load their own records, the title shows the copy's map.
     SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
@@ -137,7 +131,7 @@ void CSceneMgr::GotoMainScene()
 
 bool CSceneMgr::IsInLevel() const
 {
-    return g_GlobalSetting.m_lScenePhase > PHASE_LAST_BEFORE_LEVEL;
+    return g_GlobalSetting.GetScenePhase() > ScenePhase::Intro;
 }
 
 void CSceneMgr::Release()
@@ -147,7 +141,7 @@ void CSceneMgr::Release()
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
     m_bBattleHalt = false;
-    g_GlobalSetting.m_lScenePhase = 0;
+    g_GlobalSetting.SetScenePhase(ScenePhase::None);
 }
 
 void CSceneMgr::DrawTile(ICanvas*) {}
@@ -191,7 +185,7 @@ void CSceneMgr::StopBattleThings()
         if (!pThing->IsCreature())
             continue;
         auto* pCreature = static_cast<ICreature*>(pThing);
-        if (pCreature->GetCrtPropNum(CrtProp::Camp) != CAMP_ENEMY)
+        if (pCreature->GetCamp() != CrtCamp::Enemy)
             pCreature->PauseAI(true);
     }
 }
@@ -204,21 +198,21 @@ void CSceneMgr::FreezeEnemies()
         if (pThing->GetKind() != ThingKind::Monster)
             continue;
         auto* pMonster = static_cast<ICreature*>(pThing);
-        if (pMonster->GetCrtPropNum(CrtProp::Camp) == CAMP_ENEMY)
+        if (pMonster->GetCamp() == CrtCamp::Enemy)
             pMonster->PauseAI(true);
     }
 }
 
 void CSceneMgr::WinBattle()
 {
-    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
-        g_GlobalSetting.m_lScenePhase = PHASE_WON;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
 }
 
 void CSceneMgr::LoseBattle()
 {
-    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
-        g_GlobalSetting.m_lScenePhase = PHASE_LOST;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleLost);
 }
 
 void CSceneMgr::EnterNextScene()

@@ -26,6 +26,9 @@ public:
     int32_t GetUserValue(int32_t lType) const;
     void SetUserValue(int32_t lType, int32_t lValue);
     void AddUserValue(int32_t lType, int32_t lDelta) override;
+    using IHeroDataHost::AddUserValue;
+    int32_t GetUserValue(UserValue eValue) const { return GetUserValue(static_cast<int32_t>(eValue)); }
+    void SetUserValue(UserValue eValue, int32_t lValue) { SetUserValue(static_cast<int32_t>(eValue), lValue); }
 
     // Heroes 0..3; others read 0 and take nothing, and nothing is told.
     int32_t GetHeroLv(int32_t lHero) override;

@@ -29,8 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t BAG = 4;
-constexpr int32_t PHASE_BATTLE = 11;
+constexpr int32_t BAG = CONTAINER_BAG;
 constexpr WPARAM KEY_F11 = VK_F1 + 10;
 
 int CountGoods(const CContainer* pContainer)
@@ -50,7 +49,7 @@ protected:
             return;
         m_savedSetting = g_GlobalSetting;
         g_GlobalSetting.m_bDebug = 1;
-        g_GlobalSetting.m_lScenePhase = PHASE_BATTLE;
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
         g_pScreen = g_pCanvasMgr->CreateICanvas();
         m_pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
         ASSERT_TRUE(m_pScreenBitmap && m_pScreenBitmap->Create(1024, 600));
@@ -219,9 +218,9 @@ TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
 TEST_F(TestSomeTest, KeysReachTheirServices)
 {
     // The souls, energy and battle keys, each on its own service.
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     Key('H');
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls + 100000);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + 100000);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
     Key('J');
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 100000);
@@ -229,12 +228,16 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
 
     struct Phase {
         WPARAM wKey;
-        int32_t lFrom, lTo;
-    } phases[] = {{'O', PHASE_BATTLE, 12}, {'I', PHASE_BATTLE, 13}, {'O', 10, 10}, {'I', 12, 12}};
+        ScenePhase eFrom, eTo;
+    } phases[] = {{'O', ScenePhase::Battle, ScenePhase::BattleWon},
+                  {'I', ScenePhase::Battle, ScenePhase::BattleLost},
+                  {'O', ScenePhase::BattleReady, ScenePhase::BattleReady},
+                  {'I', ScenePhase::BattleWon, ScenePhase::BattleWon}};
     for (const Phase& p : phases) {
-        g_GlobalSetting.m_lScenePhase = p.lFrom;
+        g_GlobalSetting.SetScenePhase(p.eFrom);
         Key(p.wKey);
-        EXPECT_EQ(g_GlobalSetting.m_lScenePhase, p.lTo) << static_cast<char>(p.wKey) << " from " << p.lFrom;
+        EXPECT_EQ(g_GlobalSetting.GetScenePhase(), p.eTo)
+            << static_cast<char>(p.wKey) << " from " << static_cast<int32_t>(p.eFrom);
     }
     g_pSceneMgr->GetSceneInfo().m_lId = 615;
     Key('U');
@@ -333,7 +336,7 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
     const CGlobalSetting before = g_GlobalSetting;
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
 
     const WPARAM keys[] = {VK_PRIOR, VK_NEXT, VK_DELETE, VK_ADD, VK_SUBTRACT, 'P', VK_HOME, VK_END, 'F', KEY_F11,
@@ -351,9 +354,9 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     EXPECT_EQ(g_GlobalSetting.m_bShowMapGrid, before.m_bShowMapGrid);
     EXPECT_EQ(g_GlobalSetting.m_bNoDeath, before.m_bNoDeath);
     EXPECT_EQ(g_GlobalSetting.m_bWindowed, before.m_bWindowed);
-    EXPECT_EQ(g_GlobalSetting.m_lScenePhase, PHASE_BATTLE);
+    EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::Battle);
     EXPECT_EQ(g_GlobalSetting.m_lChapter, before.m_lChapter);
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy);
     EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(BAG)), 0);
     EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(0)), 0);

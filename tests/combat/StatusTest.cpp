@@ -485,8 +485,7 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
         const int32_t lUID = pCrt->GetUID();
         EventHook taker;
         taker.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
-        ASSERT_TRUE(
-            g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, c.lEvent, &taker, static_cast<IMapThing*>(pCrt), 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, c.lEvent, &taker, Sender(pCrt), 0));
         const size_t nBefore = g_pStatusMgr->GetReleasedCount();
         const size_t nErrors = m_log.errors.size();
         CStatusPart* pPart = Part(pCrt);

@@ -72,23 +72,23 @@ TEST_F(PlayerServicesTest, SoulsAndEnergyAddUpAndTellTheWindows)
     Heard heard;
     g_pEventServer->SubPostEvent(GameEvtType::User, 0, &heard, nullptr, 0);
     g_pEventServer->SubPostEvent(GameEvtType::Hero, 0, &heard, nullptr, 0);
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
 
-    g_pUserMgr->AddUserValue(0, 7);
-    g_pUserMgr->AddUserValue(0, 5);
+    g_pUserMgr->AddUserValue(UserValue::Souls, 7);
+    g_pUserMgr->AddUserValue(UserValue::Souls, 5);
     g_pHeroMgr->AddEnergy(50);
-    g_pUserMgr->AddUserValue(4, 1);
+    g_pUserMgr->AddUserValue(4, 1);  // past the last value
     Tick(10);
 
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls + 12);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + 12);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 50);
     EXPECT_TRUE(m_log.HasError("CUserMgr::AddUserValue, user value 4 is unknown!"));
     const std::vector<std::pair<int, int>> want = {{GameEvtType::User, UserEvt::ValueChanged},
                                                    {GameEvtType::User, UserEvt::ValueChanged},
                                                    {GameEvtType::Hero, HeroEvt::Changed1}};
     EXPECT_EQ(heard.events, want);
-    g_pUserMgr->AddUserValue(0, -12);
+    g_pUserMgr->AddUserValue(UserValue::Souls, -12);
     g_pHeroMgr->AddEnergy(-50);
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 constexpr POINT BASE{96, 95};
 constexpr int32_t GOODS = 1001;  // grade 1, type 0, hero class 0
-constexpr int32_t BAG = 4;
+constexpr int32_t BAG = CONTAINER_BAG;
 const POINT TO_BAG{906, 525};
 const POINT AWAY{906, 575};
 

@@ -277,7 +277,7 @@ void CTestSome::FillHeroEquip()
     CContainer* pEquip = g_pUserMgr->GetContainer(lClass);
     if (!pEquip)
         return;
-    const int32_t lLevel = g_pSceneMgr->GetSceneInfo().m_lMonsterLevel;
+    const int32_t lLevel = g_pSceneMgr->GetMonsterLevel();
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         for (int32_t lLoc : CThingMgr::GetEquipLocations(lType)) {
             if (pEquip->GetGoods(lLoc))
@@ -293,7 +293,7 @@ void CTestSome::FillBag()
 {
     if (!g_pHeroMgr || !g_pUserMgr || !g_pSceneMgr)
         return;
-    const int32_t lLevel = g_pSceneMgr->GetSceneInfo().m_lMonsterLevel;
+    const int32_t lLevel = g_pSceneMgr->GetMonsterLevel();
     for (int32_t i = 0; i < BAG_GOODS_AT_ONCE && g_pHeroMgr->HasFreeBagSlot(); ++i) {
         CGoods* pGoods = NewGoods(g_pUserMgr->MakeDropGoodsId(lLevel));
         if (pGoods && !g_pHeroMgr->AddGoodsToBag(pGoods))

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "world/Creature.h"
+#include "world/FunThing.h"
 
 namespace {
 
@@ -217,9 +218,16 @@ bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (CStatusPart* pPart = GetStatusPart(pOwner))
-        for (int32_t lID : m_vecParam)
+    if (CStatusPart* pPart = GetStatusPart(pOwner)) {
+        // A removal's follow-ups may take the creature away, and its status with it, whose start
+        // sees that and goes no further: nothing more is done here either.
+        const int32_t lOwner = pPart->WatchOwner();
+        for (int32_t lID : m_vecParam) {
             pPart->RemoveStatus(lID);
+            if (CStatusPart::IsGone(lOwner))
+                return true;
+        }
+    }
     if (g_pEventServer)
         g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
@@ -268,8 +276,13 @@ bool CEffectClearStatusFlag::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (CStatusPart* pPart = GetStatusPart(pOwner))
+    if (CStatusPart* pPart = GetStatusPart(pOwner)) {
+        // As with ClearStatus: the removals' follow-ups may take the creature away.
+        const int32_t lOwner = pPart->WatchOwner();
         pPart->RemoveStatusByFlag(m_lMask, -1);
+        if (CStatusPart::IsGone(lOwner))
+            return true;
+    }
     if (g_pEventServer)
         g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
@@ -334,15 +347,18 @@ bool CEffectRowStatus::Stop()
 {
     if (m_bStarted && m_pOwner) {
         if (g_pEffectSceneHost) {
+            // Heroes are looked up again by UID: a status taken from one may, through its
+            // follow-ups, take anyone away, this effect's own creature included.
             std::vector<IMapThing*> vecThings;
             g_pEffectSceneHost->GetThings(vecThings);
-            for (IMapThing* pThing : vecThings) {
-                if (pThing == Sender(m_pOwner) || pThing->GetKind() != ThingKind::Actor || !pThing->IsCreature() ||
-                    TileRow(pThing) != m_lRow)
-                    continue;
-                if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
+            std::vector<int32_t> vecUIDs;
+            for (IMapThing* pThing : vecThings)
+                if (pThing != Sender(m_pOwner) && pThing->GetKind() == ThingKind::Actor && pThing->IsCreature() &&
+                    TileRow(pThing) == m_lRow)
+                    vecUIDs.push_back(pThing->GetUID());
+            for (int32_t lUID : vecUIDs)
+                if (CStatusPart* pPart = GetStatusPart(Fun_GetCreature(lUID)))
                     pPart->RemoveStatus(m_vecParam[0]);
-            }
         }
         if (g_pEventServer)
             g_pEventServer->UnSubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr);

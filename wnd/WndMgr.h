@@ -36,6 +36,9 @@ public:
     void SetPauseWndVisible(bool bVisible) { m_bPauseWndVisible = bVisible; }
 
 private:
+    // The profile window's stand-in: selects the user "Player", adding it when absent.
+    static void OpenProfileStandIn();
+
     bool m_bPauseWndVisible = false;
     int32_t m_lTipId = 0;
     int32_t m_lTipSeconds = 0;

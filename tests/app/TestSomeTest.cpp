@@ -78,7 +78,7 @@ protected:
             g_pScreen = nullptr;
             if (m_pScreenBitmap)
                 m_pScreenBitmap->Release();
-            g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+            g_pSceneMgr->ResetSceneInfo();
             g_GlobalSetting = m_savedSetting;
         }
         WorldTest::TearDown();
@@ -284,7 +284,7 @@ TEST_F(TestSomeTest, BattleKeysClearThePickupsAndBringAMakerToAFreeHeroTile)
     // One tile taken by a monster, one free: the maker comes to the free one.
     rec.ptTile = POINT{90, 93};
     NewCreature(ThingKind::Monster, rec);
-    g_pSceneMgr->GetSceneInfo().m_vHeroTiles = {POINT{90, 93}, POINT{91, 95}};
+    g_pSceneMgr->GetSceneTiles().m_vHeroTiles = {POINT{90, 93}, POINT{91, 95}};
     Key(VK_OEM_3);
     ASSERT_EQ(CountKind(ThingKind::MgcEleMakeTh), 1);
 }
@@ -328,7 +328,7 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     test::ScopedCurrentDir cd(m_dir.Path());
     g_GlobalSetting.m_bDebug = 0;
     g_GlobalSetting.m_lRenderMode = 1;
-    g_pSceneMgr->GetSceneInfo().m_vHeroTiles = {POINT{91, 95}};
+    g_pSceneMgr->GetSceneTiles().m_vHeroTiles = {POINT{91, 95}};
     test::STestThingRecord rec;
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();

@@ -1,5 +1,5 @@
-// What the scene, user and hero managers answer the things on the battle map until the
-// scenes and saves exist: the weakest hero, the souls, the energy and the bag.
+// What the scene, user and hero managers answer the things on the battle map: the weakest
+// hero, the souls, the energy and the bag.
 #include <gtest/gtest.h>
 
 #include "engine/EventServer.h"

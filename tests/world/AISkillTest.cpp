@@ -264,8 +264,8 @@ protected:
     {
         SceneInfo& info = g_pSceneMgr->GetSceneInfo();
         info.m_rcBattle = RECT{ptCentre.x - 10, ptCentre.y - 4, ptCentre.x + lRight - 20, ptCentre.y + 4};
-        for (int32_t i = 0; i < SceneInfo::LINE_COUNT; ++i)
-            info.m_ptLines[i] = POINT{ptCentre.x - 10, ptCentre.y - 4 + 2 * i};
+        for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i)
+            g_pSceneMgr->GetSceneTiles().m_ptLines[i] = POINT{ptCentre.x - 10, ptCentre.y - 4 + 2 * i};
     }
 
     // Summons, listens, and hears its owner act.

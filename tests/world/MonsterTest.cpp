@@ -77,11 +77,11 @@ protected:
     void TearDown() override
     {
         if (m_bReady)
-            g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+            g_pSceneMgr->ResetSceneInfo();
         CreatureTest::TearDown();
     }
 
-    static void Level(int32_t lLevel) { g_pSceneMgr->GetSceneInfo().m_lMonsterLevel = lLevel; }
+    static void Level(int32_t lLevel) { g_pSceneMgr->GetSceneInfo().m_lChapter = lLevel; }
 
     CMonster* MakeMonster(int32_t lId, POINT ptTile = BASE, int32_t lDir = 5)
     {
@@ -321,7 +321,7 @@ TEST_F(MonsterTest, OnlyEnemiesWithARewardLeaveSoulsAndBoxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         Level(c.lLevel);
-        g_pSceneMgr->GetSceneInfo().m_bNoSoul = c.bNoSoulScene ? 1 : 0;
+        g_pSceneMgr->GetSceneInfo().m_bPlain = c.bNoSoulScene ? 1 : 0;
         test::g_FactoryTrace = {};
         CMonster* pMonster = MakeMonster(c.lId);
         ASSERT_NE(pMonster, nullptr);

@@ -23,6 +23,9 @@
 #include "tests/support/SaveKit.h"
 #include "tests/support/UserFolderKit.h"
 
+// The address sanitizer's, when the test runs under it.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
 namespace {
 
 constexpr int CHILDREN = 1000;
@@ -110,6 +113,10 @@ void KillWhileSaving(uint32_t uSeed, const CKillFolder& folder, test::CaptureLog
     int nLoadedA = 0;
     int nLoadedB = 0;
     for (int i = 0; i < CHILDREN; ++i) {
+        // Under the address sanitizer freed memory waits in quarantine and the process grows;
+        // every fork copies the page tables of all of it, so it goes back to the system now and then.
+        if (i % 50 == 0 && __sanitizer_purge_allocator)
+            __sanitizer_purge_allocator();
         setUpA();
         // One more than the calls: some children finish their save and die after it.
         const int nDieAt = std::uniform_int_distribution<int>(1, nCalls + 1)(rng);

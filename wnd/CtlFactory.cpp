@@ -2,8 +2,10 @@
 
 #include <strings.h>
 
+#include "common/EngineGlobals.h"
 #include "engine/ResMgr.h"
 #include "ui/Button.h"
+#include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
 
 CCtlFactory g_CtlFactory;
@@ -110,4 +112,13 @@ bool CCtlFactory::CreateChildren(XControlBase* pOwner, IResNode* pNode)
         g_CtlFactory.CreateCtl(pOwner, pChild, i);
     }
     return true;
+}
+
+bool CCtlFactory::CreateGameWnd(XControlBase* pWnd, int nWndId)
+{
+    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    XDesktop* pDesktop = XDesktop::Current();
+    if (!pWnd || !pNode || !pDesktop || !CWndSysHelper::CreateXWindow(pDesktop, pNode, nWndId, pWnd))
+        return false;
+    return CreateChildren(pWnd, pNode);
 }

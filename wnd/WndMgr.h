@@ -25,7 +25,8 @@ public:
     void SetTipID(int32_t lTipId, int32_t lSeconds) override;
     int32_t GetTipID() const { return m_lTipId; }
     int32_t GetTipSeconds() const { return m_lTipSeconds; }
-    // Asks whether to quit; with no message box yet, the answer is yes.
+    // Asks whether to quit; until the message box is one of the manager's windows, the answer
+    // is yes.
     void AskQuit();
     bool IsPauseWndVisible();
 

@@ -33,6 +33,7 @@
 #include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
 #include "wnd/CtlMgr.h"
+#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
 
 CGameApp g_GameApp;
@@ -44,9 +45,6 @@ const char WINDOW_CLASS[] = "Kx01";
 const DWORD WINDOW_STYLE = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 const DWORD FRAME_MS = 25;
 const DWORD MINIMISED_DRAW_MS = 10000;
-const int WND_SPLASH = 86;
-const int WND_PROFILE = 102;
-const int WND_MSG_OPEN = 256;
 const int WND_EVENT_FRAME = 9;
 const uint16_t RGB565_BLUE = 0x001F;
 const uint16_t RGB565_GREEN = 0x07E0;
@@ -368,7 +366,7 @@ bool CGameApp::InitMgr()
 
 bool CGameApp::ShowFirstWnd()
 {
-    g_pWndMgr->SendWndMsg(WND_SPLASH, WND_MSG_OPEN, 0, 0);
+    g_pWndMgr->SendWndMsg(ToInt(WndId::CopyRight), WND_MSG_OPEN, 0, 0);
     return true;
 }
 
@@ -376,7 +374,7 @@ bool CGameApp::StartGame()
 {
     g_pSceneMgr->GotoMainScene();
     if (g_GlobalSetting.m_CurUser.IsEmpty())
-        g_pWndMgr->SendWndMsg(WND_PROFILE, WND_MSG_OPEN, 0, 0);
+        g_pWndMgr->SendWndMsg(ToInt(WndId::User), WND_MSG_OPEN, 0, 0);
     else
         g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
     if (!g_pTestSome->StartGame()) {
@@ -404,7 +402,9 @@ void CGameApp::EndGame()
 
 void CGameApp::ReleaseEngineData()
 {
-    // The windows, cursors, pictures and fonts of the interface hold engine objects.
+    // The windows, cursors, pictures and fonts of the interface hold engine objects; the
+    // manager's tooltips outside the desktop go first.
+    g_pWndMgr->Release();
     CWndSysHelper::Shutdown();
     g_pDesktop = nullptr;
     if (g_pSceneMgr)

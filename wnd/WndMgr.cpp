@@ -12,7 +12,6 @@
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
-#include "scene/UserMgr.h"
 #include "ui/Chat.h"
 #include "ui/ControlBase.h"
 #include "ui/Desktop.h"
@@ -22,17 +21,42 @@
 #include "ui/LineParser.h"
 #include "ui/TagParser.h"
 #include "ui/Talk.h"
+#include "ui/ToolTip.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/CtlFactory.h"
 #include "wnd/WndId.h"
+#include "wnd/WndMsgBox.h"
+#include "wnd/WndPlain.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
-const int WND_SPLASH = 86;
-const int WND_PROFILE = 102;
-// Until the profile window exists, opening it plays as this user.
-const char PROFILE_STAND_IN_USER[] = "Player";
 const int LAST_EVENT = 9;
+
+// Each game window's class; a window whose own class is not made yet is a plain one.
+struct SWndClass {
+    WndId eId;
+    PFN_MakeWnd pfnMake;
+};
+std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
+    std::array<SWndClass, WND_GAME_COUNT> classes{};
+    for (int i = 0; i < WND_GAME_COUNT; ++i)
+        classes[i] = {WND_CREATE_ORDER[i], &CWndMgr::MakeWnd<CWndPlain>};
+    for (SWndClass& c : classes)
+        if (c.eId == WndId::MsgBox)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndMsgBox>;
+    return classes;
+}();
+
+SWndClass* FindWndClass(int nWndId)
+{
+    for (SWndClass& c : s_WndClasses)
+        if (ToInt(c.eId) == nWndId)
+            return &c;
+    return nullptr;
+}
+
+constexpr std::array<WndId, 3> TOOLTIP_IDS = {WndId::ToolTip, WndId::ToolTip2, WndId::ToolTip3};
 // The sample windows that show every control the toolkit has.
 const int WND_UI_GALLERY = 900;
 const int WND_UI_NOTE = 901;
@@ -133,12 +157,102 @@ bool CWndMgr::Init()
 {
     KX_LOG("[CWndMgr] Create...");
     g_pWndMsgHost = this;
-    if (GalleryWanted() && g_pDesktop) {
+    for (WndId eId : WND_CREATE_ORDER) {
+        if (!CreateWnd(ToInt(eId))) {
+            KX_ERROR("Wnd %d create faile", ToInt(eId));
+            return false;
+        }
+    }
+    for (WndId eId : WND_CREATE_ORDER) {
+        if (!GetWnd(ToInt(eId))->OnInit()) {
+            KX_ERROR("Wnd %d Init faile", ToInt(eId));
+            return false;
+        }
+    }
+    for (int i = 0; i < TOOLTIP_COUNT; ++i) {
+        if (!m_pToolTips[i])
+            m_pToolTips[i] = CreateToolTip(ToInt(TOOLTIP_IDS[i]));
+        if (!m_pToolTips[i])
+            return false;
+    }
+    XDesktop* pDesktop = XDesktop::Current();
+    if (pDesktop->GetToolTip() != m_pToolTips[0]) {
+        // The desktop owns its shared tooltip; the stock one it had goes.
+        if (XToolTip* pStock = pDesktop->SetToolTip(m_pToolTips[0]))
+            pStock->Destroy();
+    }
+    if (!GetWnd(ToInt(WndId::Info)) || !GetWnd(ToInt(WndId::Hand)))
+        return false;
+    if (GalleryWanted()) {
         ShowScriptWnd(WND_UI_GALLERY);
         ShowScriptWnd(WND_UI_NOTE);
     }
     KX_LOG("[CWndMgr] Over");
     return true;
+}
+
+void CWndMgr::Release()
+{
+    // The desktop's shared tooltip goes with the desktop; the others belong to no control.
+    XDesktop* pDesktop = XDesktop::Current();
+    for (XToolTip* pToolTip : m_pToolTips)
+        if (pToolTip && !(pDesktop && pDesktop->GetToolTip() == pToolTip))
+            pToolTip->Destroy();
+    m_pToolTips = {};
+}
+
+XToolTip* CWndMgr::CreateToolTip(int nWndId)
+{
+    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    XDesktop* pDesktop = XDesktop::Current();
+    if (!pNode || !pDesktop)
+        return nullptr;
+    auto* pToolTip = new XToolTip;
+    // The desktop takes only windows: the tooltip keeps it as parent without being its child.
+    if (!CWndSysHelper::CreateXWindow(pDesktop, pNode, nWndId, pToolTip) ||
+        !CCtlFactory::CreateChildren(pToolTip, pNode)) {
+        pToolTip->Destroy();
+        return nullptr;
+    }
+    pToolTip->Hide();
+    pToolTip->SetMovable(false);
+    pToolTip->Enable(false);
+    pToolTip->SetTopMost(true);
+    return pToolTip;
+}
+
+XControlBase* CWndMgr::CreateWnd(int nWndId)
+{
+    SWndClass* pClass = FindWndClass(nWndId);
+    if (!pClass)
+        return nullptr;
+    if (XControlBase* pWnd = GetWnd(nWndId))
+        return pWnd;
+    return pClass->pfnMake ? pClass->pfnMake(nWndId) : nullptr;
+}
+
+XControlBase* CWndMgr::GetWnd(int nWndId)
+{
+    XDesktop* pDesktop = XDesktop::Current();
+    return pDesktop ? pDesktop->GetChild(nWndId) : nullptr;
+}
+
+XToolTip* CWndMgr::GetToolTipWnd(int nWndId)
+{
+    for (int i = 0; i < TOOLTIP_COUNT; ++i)
+        if (ToInt(TOOLTIP_IDS[i]) == nWndId)
+            return m_pToolTips[i];
+    return nullptr;
+}
+
+PFN_MakeWnd CWndMgr::SetWndClass(WndId eId, PFN_MakeWnd pfnMake)
+{
+    SWndClass* pClass = FindWndClass(ToInt(eId));
+    if (!pClass)
+        return nullptr;
+    const PFN_MakeWnd pfnOld = pClass->pfnMake;
+    pClass->pfnMake = pfnMake;
+    return pfnOld;
 }
 
 int CWndMgr::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -156,34 +270,10 @@ int CWndMgr::OnEvent(int nEvent, intptr_t, intptr_t)
     return 1;
 }
 
-int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t, intptr_t)
+int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b)
 {
-    // The splash window has no pictures to show yet: it is done as soon as it opens.
-    if (nWndId == WND_SPLASH && nMsg == WND_MSG_OPEN)
-        return g_GameApp.StartGame() ? 1 : 0;
-    if (nWndId == WND_PROFILE && nMsg == WND_MSG_OPEN) {
-        OpenProfileStandIn();
-        return 1;
-    }
-    return 0;
-}
-
-void CWndMgr::OpenProfileStandIn()
-{
-    if (!g_pUserMgr)
-        return;
-    if (g_pUserMgr->FindUser(PROFILE_STAND_IN_USER)) {
-        g_pUserMgr->SelectUser(PROFILE_STAND_IN_USER);
-        return;
-    }
-    // A full list has no room for the player: the first user plays.
-    if (g_pUserMgr->GetUser(CUserList::MAX_USERS - 1)) {
-        char szFirst[ST_UserSlot::NAME_SIZE];
-        std::memcpy(szFirst, g_pUserMgr->GetUser(0)->m_szName, sizeof(szFirst));
-        g_pUserMgr->SelectUser(szFirst);
-        return;
-    }
-    g_pUserMgr->AddUser(PROFILE_STAND_IN_USER);
+    XControlBase* pWnd = GetWnd(nWndId);
+    return pWnd ? pWnd->OnWndEvent(nMsg, a, b) : 0;
 }
 
 void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)

@@ -1,6 +1,7 @@
 // The window manager: the game's windows by id, their event bus and keyboard routing.
-// Until the game windows exist it passes every message on and opens no window.
+// Each id's class comes from a table; an id whose own window is not made yet is a plain window.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
@@ -11,11 +12,42 @@ class CGoods;
 class IBitmap;
 class IResNode;
 class XControlBase;
+class XToolTip;
+enum class WndId : int;
+
+// A game window of one class made from the window script's node of its id and attached to the
+// desktop; null when its creation failed.
+using PFN_MakeWnd = XControlBase* (*)(int nWndId);
 
 class CWndMgr : public IWndMsgHost {
 public:
-    // Registers itself as the things' way to the windows.
+    // Registers itself as the things' way to the windows, makes the game windows in their
+    // order, initialises them and makes the tooltip windows; false stops the start-up.
     bool Init();
+    // Before the interface shuts down (and before Init runs on another desktop): the tooltip
+    // windows the desktop does not own go.
+    void Release();
+
+    // The desktop's window of that id, else a new one of the id's class; null for an id that is
+    // no game window (the tooltips included) or when creation fails.
+    XControlBase* CreateWnd(int nWndId);
+    XControlBase* GetWnd(int nWndId);
+    // Tooltip windows 20, 21, 22; null before Init and for other ids.
+    XToolTip* GetToolTipWnd(int nWndId);
+
+    // The class an id's window is made with; answers the previous one, null for an id that is no
+    // game window (nothing changes then).
+    static PFN_MakeWnd SetWndClass(WndId eId, PFN_MakeWnd pfnMake);
+    // A maker for class T, whose Create(id) builds the window from its node.
+    template <class T>
+    static XControlBase* MakeWnd(int nWndId)
+    {
+        T* pWnd = new T();
+        if (pWnd->Create(nWndId))
+            return pWnd;
+        pWnd->Destroy();
+        return nullptr;
+    }
     // 0 when the message was consumed; -1 when nothing took it.
     int OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // Window events 0..9 to the windows subscribed to them; 0 when one refused.
@@ -51,9 +83,10 @@ public:
     void SetPauseWndVisible(bool bVisible) { m_bPauseWndVisible = bVisible; }
 
 private:
-    // The profile window's stand-in: selects the user "Player", adding it when absent.
-    static void OpenProfileStandIn();
+    static constexpr int TOOLTIP_COUNT = 3;
+    XToolTip* CreateToolTip(int nWndId);
 
+    std::array<XToolTip*, TOOLTIP_COUNT> m_pToolTips{};
     bool m_bPauseWndVisible = false;
     int32_t m_lTipId = 0;
     int32_t m_lTipSeconds = 0;

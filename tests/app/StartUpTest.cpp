@@ -30,6 +30,8 @@
 #include "ui/Chat.h"
 #include "ui/Desktop.h"
 #include "ui/ItemContainer.h"
+#include "wnd/WndId.h"
+#include "wnd/WndMgr.h"
 
 namespace {
 
@@ -544,6 +546,22 @@ TEST_F(StartUpTest, AMissingWaveTableStopsStartUpAtTheSceneManager)
     EXPECT_NE(strLog.find("g_pSceneMgr->Init() false", nInit), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find("[CSceneMgr] Over"), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find("[CWndMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
+}
+
+TEST_F(StartUpTest, AWindowThatCannotBeMadeStopsStartUpAtTheWindowManager)
+{
+    const PFN_MakeWnd pfnOld =
+        CWndMgr::SetWndClass(WndId::FinishLevel, [](int) -> XControlBase* { return nullptr; });
+    const bool bStarted = Start(Refuse::None);
+    CWndMgr::SetWndClass(WndId::FinishLevel, pfnOld);
+    EXPECT_FALSE(bStarted);
+    const std::string strLog = Log();
+    const size_t nWnd = strLog.find("Wnd 73 create faile");
+    ASSERT_NE(nWnd, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pWndMgr->Init() false", nWnd), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CWndMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CCtlMgr]"), std::string::npos) << "no manager after the one that failed";
     EXPECT_EQ(g_GameApp.m_bInited, 0);
 }
 

@@ -12,7 +12,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/SaveKit.h"
-#include "wnd/WndMgr.h"
+#include "wnd/WndPlain.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"
 
@@ -21,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Ids = std::vector<std::pair<int, int>>;
 
-constexpr int WND_PROFILE = 102;
-constexpr int WND_MSG_OPEN = 256;
 
 class UserMgrTest : public test::SaveTest {
 protected:
@@ -215,8 +213,8 @@ TEST_F(UserMgrTest, StartUpSweepsCutWritesAndRefusesHeroSkillsSharingASaveKey)
 
 TEST_F(UserMgrTest, TheProfileWindowStandInPlaysAsPlayer)
 {
-    const auto Open = [] { return g_pWndMgr->SendWndMsg(WND_PROFILE, WND_MSG_OPEN, 0, 0); };
-    EXPECT_EQ(Open(), 1);
+    const auto Open = [] { CWndPlain::PlayAsStandInUser(); };
+    Open();
     ASSERT_NE(g_pUserMgr->FindUser("Player"), nullptr);
     EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
     EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);

@@ -1,0 +1,77 @@
+// The game's windows on the sample window script: the desktop the game starts, with its face
+// and fonts, and the window manager made over it. Tests may put recording classes on ids before
+// the manager makes them; each one they set goes back at the end.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/ResMgr.h"
+#include "tests/support/SamplePacks.h"
+#include "tests/support/UiKit.h"
+#include "ui/FontCreate.h"
+#include "ui/WndSysHelper.h"
+#include "wnd/WndId.h"
+#include "wnd/WndMgr.h"
+
+namespace test {
+
+class WndTest : public UiTest {
+protected:
+    static constexpr int SCREEN_W = 1024;
+    static constexpr int SCREEN_H = 600;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartUi(SCREEN_W, SCREEN_H));
+        ASSERT_TRUE(SamplePacksMade());
+        // The game's desktop is the window system's, made from the script.
+        m_pDesktop->Destroy();
+        m_pDesktop = nullptr;
+        ASSERT_TRUE(OpenSamplePacks(m_pEngine));
+        m_lLanguage = g_GlobalSetting.m_lLanguage;
+    }
+    void TearDown() override
+    {
+        g_pWndMgr->Release();
+        for (auto it = m_classesSet.rbegin(); it != m_classesSet.rend(); ++it)
+            CWndMgr::SetWndClass(it->first, it->second);
+        g_GlobalSetting.m_lLanguage = m_lLanguage;
+        g_pScript_Wnd = nullptr;
+        CWndSysHelper::Shutdown();
+        StopUi();
+    }
+
+    // The desktop of the script (the game's own when null) with the face, as the game starts it.
+    void StartDesktop(IResScript* pScript = nullptr, const char* szFace = "01.ttf")
+    {
+        CWndSysHelper::Shutdown();
+        g_pScript_Wnd = pScript ? pScript : g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        ASSERT_NE(g_pScript_Wnd, nullptr);
+        m_pDesktop = CWndSysHelper::Init(nullptr, m_pCanvas, m_pAxis, g_pFileSystem[FS_UI], g_pScript_Wnd->GetRoot(),
+                                         &m_log, g_pCanvasMgr, nullptr);
+        ASSERT_NE(m_pDesktop, nullptr);
+        XFontCreate::Get()->SetFaceName(szFace);
+        m_pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        m_pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+    }
+    // The desktop and every window the manager makes on it.
+    void StartWindows()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartDesktop());
+        ASSERT_TRUE(g_pWndMgr->Init());
+    }
+    void SetWndClass(WndId eId, PFN_MakeWnd pfnMake)
+    {
+        m_classesSet.emplace_back(eId, CWndMgr::SetWndClass(eId, pfnMake));
+    }
+
+    int32_t m_lLanguage = 0;
+    std::vector<std::pair<WndId, PFN_MakeWnd>> m_classesSet;
+};
+
+}  // namespace test

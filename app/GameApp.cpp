@@ -45,7 +45,6 @@ const char WINDOW_CLASS[] = "Kx01";
 const DWORD WINDOW_STYLE = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 const DWORD FRAME_MS = 25;
 const DWORD MINIMISED_DRAW_MS = 10000;
-const int WND_EVENT_FRAME = 9;
 const uint16_t RGB565_BLUE = 0x001F;
 const uint16_t RGB565_GREEN = 0x07E0;
 
@@ -447,7 +446,7 @@ bool CGameApp::Loop()
         m_dwUpdateTime = static_cast<uint32_t>(lUs / 1000);
     }
 
-    g_pWndMgr->OnEvent(WND_EVENT_FRAME, 0, 0);
+    g_pWndMgr->OnEvent(ToInt(WndEventId::Frame), 0, 0);
 
     // Minimised, the timers still run but the screen is drawn only every ten seconds.
     if (IsIconic(gs.m_hWnd) && dwNow - m_dwLastDraw < MINIMISED_DRAW_MS)

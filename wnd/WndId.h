@@ -36,11 +36,11 @@ enum class WndId : int {
 
 constexpr int WND_GAME_COUNT = 25;
 constexpr std::array<WndId, WND_GAME_COUNT> WND_CREATE_ORDER = {
-    WndId::MainMenu,    WndId::Chapter,   WndId::User,        WndId::HeroHead,  WndId::MstInfo,
-    WndId::ThingInfo,   WndId::StartBattle, WndId::Hero,      WndId::Bag,       WndId::Skill,
-    WndId::MainBar,     WndId::NewSummon, WndId::NewSkill,    WndId::FinishLevel, WndId::NextLevel,
-    WndId::FailLevel,   WndId::Info,      WndId::Hand,        WndId::GameMenu,  WndId::Option,
-    WndId::InputBox,    WndId::MsgBox,    WndId::DropList,    WndId::Loading,   WndId::CopyRight,
+    WndId::MainMenu,  WndId::Chapter,     WndId::User,     WndId::HeroHead,    WndId::MstInfo,
+    WndId::ThingInfo, WndId::StartBattle, WndId::Hero,     WndId::Bag,         WndId::Skill,
+    WndId::MainBar,   WndId::NewSummon,   WndId::NewSkill, WndId::FinishLevel, WndId::NextLevel,
+    WndId::FailLevel, WndId::Info,        WndId::Hand,     WndId::GameMenu,    WndId::Option,
+    WndId::InputBox,  WndId::MsgBox,      WndId::DropList, WndId::Loading,     WndId::CopyRight,
 };
 
 constexpr int ToInt(WndId eId)
@@ -51,3 +51,24 @@ constexpr int ToInt(WndId eId)
 // Messages sent to one window, told apart from the bus events by value.
 constexpr int WND_MSG_OPEN = 256;
 constexpr int WND_MSG_CLOSE = 257;
+
+// The window event bus: what a window may wait for, delivered through the same OnWndEvent as
+// the messages above.
+enum class WndEventId : int {
+    UserValues = 0,
+    HeroLevels = 1,
+    Skills = 2,
+    Goods = 3,
+    HeroEnergy = 4,
+    PlayerSkills = 5,
+    ScenePhase = 6,
+    Unused = 7,
+    KeyUp = 8,  // a: the key, b: the key message's lparam
+    Frame = 9,
+};
+constexpr int WND_EVENT_COUNT = 10;
+
+constexpr int ToInt(WndEventId eEvent)
+{
+    return static_cast<int>(eEvent);
+}

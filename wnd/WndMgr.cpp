@@ -1,5 +1,6 @@
 #include "wnd/WndMgr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
@@ -27,11 +29,11 @@
 #include "wnd/WndId.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
+#include "world/GameEvt.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
-const int LAST_EVENT = 9;
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
 struct SWndClass {
@@ -57,6 +59,18 @@ SWndClass* FindWndClass(int nWndId)
 }
 
 constexpr std::array<WndId, 3> TOOLTIP_IDS = {WndId::ToolTip, WndId::ToolTip2, WndId::ToolTip3};
+
+// The engine events the windows follow.
+constexpr int32_t ENGINE_EVENT_TYPES[] = {GameEvtType::User, GameEvtType::Goods, GameEvtType::Hero, GameEvtType::Scene};
+
+// Windows that may not open while the camera goes to the base or once the battle is over.
+constexpr WndId REFUSED_WNDS[] = {WndId::ThingInfo, WndId::Hero, WndId::Bag,      WndId::Skill,
+                                  WndId::Info,      WndId::Hand, WndId::GameMenu, WndId::MsgBox};
+
+bool IsEventValid(int nEvent)
+{
+    return nEvent >= 0 && nEvent < WND_EVENT_COUNT;
+}
 // The sample windows that show every control the toolkit has.
 const int WND_UI_GALLERY = 900;
 const int WND_UI_NOTE = 901;
@@ -183,6 +197,11 @@ bool CWndMgr::Init()
     }
     if (!GetWnd(ToInt(WndId::Info)) || !GetWnd(ToInt(WndId::Hand)))
         return false;
+    if (g_pEventServer && !m_bEventsSubscribed) {
+        for (int32_t lType : ENGINE_EVENT_TYPES)
+            g_pEventServer->SubPostEvent(lType, 0, this, nullptr, 0);
+        m_bEventsSubscribed = true;
+    }
     if (GalleryWanted()) {
         ShowScriptWnd(WND_UI_GALLERY);
         ShowScriptWnd(WND_UI_NOTE);
@@ -193,6 +212,12 @@ bool CWndMgr::Init()
 
 void CWndMgr::Release()
 {
+    if (m_bEventsSubscribed && g_pEventServer)
+        g_pEventServer->UnSubAll(this);
+    m_bEventsSubscribed = false;
+    // The windows go with the interface; new ones subscribe again.
+    for (std::vector<int>& ids : m_Listeners)
+        ids.clear();
     // The desktop's shared tooltip goes with the desktop; the others belong to no control.
     XDesktop* pDesktop = XDesktop::Current();
     for (XToolTip* pToolTip : m_pToolTips)
@@ -261,11 +286,86 @@ int CWndMgr::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     return CWndSysHelper::OnMessage(uMsg, wParam, lParam);
 }
 
-int CWndMgr::OnEvent(int nEvent, intptr_t, intptr_t)
+void CWndMgr::SubEvent(int nWndId, int nEvent)
 {
-    if (nEvent < 0 || nEvent > LAST_EVENT) {
+    if (!IsEventValid(nEvent)) {
+        KX_ERROR("SubEvent FALSE %d", nEvent);
+        return;
+    }
+    std::vector<int>& ids = m_Listeners[nEvent];
+    if (std::find(ids.begin(), ids.end(), nWndId) == ids.end())
+        ids.push_back(nWndId);
+}
+
+void CWndMgr::UnSubEvent(int nWndId, int nEvent)
+{
+    if (!IsEventValid(nEvent)) {
+        KX_ERROR("UnSubEvent FALSE %d", nEvent);
+        return;
+    }
+    std::vector<int>& ids = m_Listeners[nEvent];
+    if (auto it = std::find(ids.begin(), ids.end(), nWndId); it != ids.end())
+        ids.erase(it);
+}
+
+bool CWndMgr::OnEvent(int nEvent, intptr_t a, intptr_t b)
+{
+    if (!IsEventValid(nEvent)) {
         KX_ERROR("OnEvent FALSE %d", nEvent);
-        return 0;
+        return false;
+    }
+    // A copy: windows subscribe and leave while they are told.
+    const std::vector<int> ids = m_Listeners[nEvent];
+    for (int nWndId : ids) {
+        XControlBase* pWnd = GetWnd(nWndId);
+        if (pWnd && !pWnd->OnWndEvent(nEvent, a, b))
+            return false;
+    }
+    return true;
+}
+
+int CWndMgr::OnResponse(IEvent* pEvent)
+{
+    if (!pEvent)
+        return 1;
+    const int nSub = pEvent->GetSub();
+    switch (pEvent->GetType()) {
+    case GameEvtType::Goods: OnEvent(ToInt(WndEventId::Goods), 0, 0); break;
+    case GameEvtType::User:
+        switch (nSub) {
+        case UserEvt::Loaded:
+            // A save made or loaded changes everything a window shows of it.
+            for (WndEventId e : {WndEventId::UserValues, WndEventId::HeroLevels, WndEventId::Skills, WndEventId::Goods})
+                OnEvent(ToInt(e), 0, 0);
+            break;
+        case UserEvt::ValueChanged: OnEvent(ToInt(WndEventId::UserValues), 0, 0); break;
+        case UserEvt::HeroChanged: OnEvent(ToInt(WndEventId::HeroLevels), 0, 0); break;
+        case UserEvt::SkillChanged: OnEvent(ToInt(WndEventId::Skills), 0, 0); break;
+        default: break;
+        }
+        break;
+    case GameEvtType::Hero:
+        if (nSub == HeroEvt::Changed1)
+            OnEvent(ToInt(WndEventId::HeroEnergy), 0, 0);
+        else if (nSub == HeroEvt::Changed2)
+            OnEvent(ToInt(WndEventId::PlayerSkills), 0, 0);
+        break;
+    case GameEvtType::Scene:
+        if (nSub != SceneEvt::PhaseChanged)
+            break;
+        OnEvent(ToInt(WndEventId::ScenePhase), 0, 0);
+        switch (g_GlobalSetting.GetScenePhase()) {
+        case ScenePhase::None: HideAllWnd(); break;
+        case ScenePhase::CameraToBase:
+        case ScenePhase::BattleWon:
+        case ScenePhase::BattleLost:
+            for (WndId eId : REFUSED_WNDS)
+                ShowWnd(ToInt(eId), false);
+            break;
+        default: break;
+        }
+        break;
+    default: break;
     }
     return 1;
 }
@@ -274,6 +374,61 @@ int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b)
 {
     XControlBase* pWnd = GetWnd(nWndId);
     return pWnd ? pWnd->OnWndEvent(nMsg, a, b) : 0;
+}
+
+void CWndMgr::UpdateWnd(int nWndId, intptr_t a, intptr_t b)
+{
+    if (XControlBase* pWnd = GetWnd(nWndId))
+        pWnd->OnUpdateWnd(a, b);
+}
+
+bool CWndMgr::ShowWnd(int nWndId, bool bShow)
+{
+    XControlBase* pWnd = GetWnd(nWndId);
+    if (!pWnd)
+        return false;
+    if (pWnd->IsVisible() == bShow)
+        return true;
+    pWnd->Show(bShow);
+    if (bShow)
+        pWnd->OnUpdateWnd(0, 0);
+    return true;
+}
+
+bool CWndMgr::SwitchWnd(int nWndId)
+{
+    XControlBase* pWnd = GetWnd(nWndId);
+    if (!pWnd)
+        return false;
+    return ShowWnd(nWndId, !pWnd->IsVisible());
+}
+
+bool CWndMgr::IsWndVisible(int nWndId)
+{
+    XControlBase* pWnd = GetWnd(nWndId);
+    return pWnd && pWnd->IsVisible();
+}
+
+void CWndMgr::HideAllWnd()
+{
+    ClearCursorItem();
+    HideToolTip();
+    XDesktop* pDesktop = XDesktop::Current();
+    if (!pDesktop)
+        return;
+    // A copy: a window may take others with it as it hides.
+    std::vector<int> ids;
+    for (XControlBase* pWnd : pDesktop->GetChildren())
+        ids.push_back(pWnd->GetID());
+    for (int nWndId : ids)
+        ShowWnd(nWndId, false);
+}
+
+void CWndMgr::HideToolTip()
+{
+    for (XToolTip* pToolTip : m_pToolTips)
+        if (pToolTip)
+            pToolTip->Hide();
 }
 
 void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)

@@ -4,7 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include <vector>
+
+#include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "wnd/WndId.h"
 #include "world/WndMsgHost.h"
 
 class CCursorItem;
@@ -13,19 +17,18 @@ class IBitmap;
 class IResNode;
 class XControlBase;
 class XToolTip;
-enum class WndId : int;
 
 // A game window of one class made from the window script's node of its id and attached to the
 // desktop; null when its creation failed.
 using PFN_MakeWnd = XControlBase* (*)(int nWndId);
 
-class CWndMgr : public IWndMsgHost {
+class CWndMgr : public IEventResponse, public IWndMsgHost {
 public:
     // Registers itself as the things' way to the windows, makes the game windows in their
     // order, initialises them and makes the tooltip windows; false stops the start-up.
     bool Init();
-    // Before the interface shuts down (and before Init runs on another desktop): the tooltip
-    // windows the desktop does not own go.
+    // Before the interface shuts down (and before Init runs on another desktop): no more
+    // engine events, and the tooltip windows the desktop does not own go.
     void Release();
 
     // The desktop's window of that id, else a new one of the id's class; null for an id that is
@@ -50,9 +53,28 @@ public:
     }
     // 0 when the message was consumed; -1 when nothing took it.
     int OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    // Window events 0..9 to the windows subscribed to them; 0 when one refused.
-    int OnEvent(int nEvent, intptr_t a, intptr_t b);
+    // A window waits for a bus event, each window at most once per event, in the order they
+    // asked; events outside 0..9 are logged and ignored.
+    void SubEvent(int nWndId, int nEvent);
+    void UnSubEvent(int nWndId, int nEvent);
+    // The event to its windows in order, hidden ones too; a window may subscribe or leave while
+    // it runs. False when a window answered 0, which stops the rest, or for an unknown event.
+    bool OnEvent(int nEvent, intptr_t a, intptr_t b);
+    // The engine events the windows show (goods, user, hero, scene) as bus events.
+    int OnResponse(IEvent* pEvent) override;
+
+    // The window's answer; 0 when there is no such window.
     int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) override;
+    void UpdateWnd(int nWndId, intptr_t a, intptr_t b);
+    // Showing updates the window (0, 0) also when the show is refused, but not when it showed
+    // already. False only when there is no such window.
+    bool ShowWnd(int nWndId, bool bShow);
+    // Hides a shown window, else shows and updates it.
+    bool SwitchWnd(int nWndId);
+    bool IsWndVisible(int nWndId);
+    // The carried item and the tooltips go, then every window hides.
+    void HideAllWnd();
+    void HideToolTip();
     // Until the tip bar exists the last tip asked for is only kept.
     void SetTipID(int32_t lTipId, int32_t lSeconds) override;
     int32_t GetTipID() const { return m_lTipId; }
@@ -87,6 +109,8 @@ private:
     XToolTip* CreateToolTip(int nWndId);
 
     std::array<XToolTip*, TOOLTIP_COUNT> m_pToolTips{};
+    std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;
+    bool m_bEventsSubscribed = false;
     bool m_bPauseWndVisible = false;
     int32_t m_lTipId = 0;
     int32_t m_lTipSeconds = 0;

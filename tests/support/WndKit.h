@@ -33,14 +33,20 @@ protected:
         m_pDesktop->Destroy();
         m_pDesktop = nullptr;
         ASSERT_TRUE(OpenSamplePacks(m_pEngine));
+        // The windows follow the game through the engine's events.
+        g_pEventServer = m_pEngine->CreateEventServer();
+        ASSERT_NE(g_pEventServer, nullptr);
         m_lLanguage = g_GlobalSetting.m_lLanguage;
+        m_lPhase = g_GlobalSetting.m_lScenePhase;
     }
     void TearDown() override
     {
         g_pWndMgr->Release();
+        g_pEventServer = nullptr;
         for (auto it = m_classesSet.rbegin(); it != m_classesSet.rend(); ++it)
             CWndMgr::SetWndClass(it->first, it->second);
         g_GlobalSetting.m_lLanguage = m_lLanguage;
+        g_GlobalSetting.m_lScenePhase = m_lPhase;
         g_pScript_Wnd = nullptr;
         CWndSysHelper::Shutdown();
         StopUi();
@@ -71,6 +77,7 @@ protected:
     }
 
     int32_t m_lLanguage = 0;
+    int32_t m_lPhase = 0;
     std::vector<std::pair<WndId, PFN_MakeWnd>> m_classesSet;
 };
 

@@ -3,11 +3,15 @@
 // cannot be made or initialised.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
 #include "platform/kxengine/ResScript.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/WndKit.h"
@@ -24,8 +28,44 @@ public:
     int OnInit() override { return 0; }
 };
 
+// What the recording windows were told, "id:event" in order, and what each answers.
+struct SHeard {
+    std::vector<std::string> lines;
+    std::map<int, int> answers;  // by window id; 1 when absent
+    // Run once when that window is told something.
+    std::map<int, std::function<void()>> actions;
+};
+SHeard g_heard;
+
+class CWndRecord : public CWndPlain {
+public:
+    int OnWndEvent(int nEvent, intptr_t, intptr_t) override
+    {
+        g_heard.lines.push_back(std::to_string(GetID()) + ":" + std::to_string(nEvent));
+        if (auto it = g_heard.actions.find(GetID()); it != g_heard.actions.end()) {
+            const std::function<void()> action = std::move(it->second);
+            g_heard.actions.erase(it);
+            action();
+        }
+        auto it = g_heard.answers.find(GetID());
+        return it == g_heard.answers.end() ? 1 : it->second;
+    }
+};
+
 class WndMgrTest : public WndTest {
 protected:
+    void TearDown() override
+    {
+        g_heard = SHeard{};
+        WndTest::TearDown();
+    }
+    // The windows of those ids record what they are told.
+    void StartRecording(std::initializer_list<WndId> ids)
+    {
+        for (WndId eId : ids)
+            SetWndClass(eId, &CWndMgr::MakeWnd<CWndRecord>);
+        ASSERT_NO_FATAL_FAILURE(StartWindows());
+    }
     // The sample script without the node of one window.
     std::unique_ptr<kx::CResScript> ScriptWithout(const std::string& strNodeHead)
     {
@@ -63,7 +103,7 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         EXPECT_FALSE(pWnd->IsVisible()) << ToInt(eId);
         EXPECT_FALSE(pWnd->GetStyle() & XS_ESCAPE) << ToInt(eId) << " closes on its own keys";
         const bool bOpBreak = eId == WndId::GameMenu || eId == WndId::MsgBox || eId == WndId::InputBox ||
-                              eId == WndId::User || eId == WndId::Option;
+            eId == WndId::User || eId == WndId::Option;
         EXPECT_EQ((pWnd->GetStyle() & XS_OPBREAK) != 0, bOpBreak) << ToInt(eId);
         if (eId == WndId::MsgBox)
             EXPECT_NE(dynamic_cast<CWndMsgBox*>(pWnd), nullptr);
@@ -119,6 +159,129 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
         CWndSysHelper::Shutdown();
         m_pDesktop = nullptr;
         g_pScript_Wnd = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(WndMgrTest, Bus_EngineEventsBecomeWindowEventsInTheirOrder)
+{
+    struct Case {
+        int nType, nSub;
+        ScenePhase ePhase;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {11, 1, ScenePhase::TitleMenu, {"62:0", "62:1", "62:2", "62:3"}},
+        {11, 2, ScenePhase::TitleMenu, {"62:0"}},
+        {11, 3, ScenePhase::TitleMenu, {"62:1"}},
+        {11, 4, ScenePhase::TitleMenu, {"62:2"}},
+        {11, 5, ScenePhase::TitleMenu, {}},
+        {9, 3, ScenePhase::TitleMenu, {"62:3"}},
+        {12, 1, ScenePhase::TitleMenu, {"62:4"}},
+        {12, 2, ScenePhase::TitleMenu, {"62:5"}},
+        {13, 1, ScenePhase::Battle, {"62:6"}},
+        {13, 2, ScenePhase::Battle, {}},
+        {10, 1, ScenePhase::TitleMenu, {}},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::Hero}));
+    for (int nEvent = 0; nEvent < WND_EVENT_COUNT; ++nEvent)
+        g_pWndMgr->SubEvent(ToInt(WndId::Hero), nEvent);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "engine event (" << c.nType << ", " << c.nSub << ")");
+        g_heard.lines.clear();
+        g_GlobalSetting.SetScenePhase(c.ePhase);
+        g_pEventServer->PostEvent(c.nType, c.nSub, nullptr, nullptr, 0);
+        EXPECT_EQ(g_heard.lines, c.heard) << "hidden, the hero panel hears them";
+    }
+    // Released, the manager hears the engine no more.
+    g_pWndMgr->Release();
+    g_heard.lines.clear();
+    g_pEventServer->PostEvent(11, 1, nullptr, nullptr, 0);
+    EXPECT_TRUE(g_heard.lines.empty());
+}
+
+TEST_F(WndMgrTest, Bus_DeliversInSubscriptionOrderUntilAWindowAnswersZero)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::MainMenu, WndId::Chapter, WndId::HeroHead}));
+    const int nPhase = ToInt(WndEventId::ScenePhase);
+    for (WndId eId : {WndId::MainMenu, WndId::Chapter, WndId::HeroHead, WndId::Chapter})
+        g_pWndMgr->SubEvent(ToInt(eId), nPhase);
+    EXPECT_TRUE(g_pWndMgr->OnEvent(nPhase, 0, 0));
+    EXPECT_EQ(g_heard.lines, (std::vector<std::string>{"101:6", "100:6", "61:6"})) << "each window once";
+
+    g_heard.lines.clear();
+    g_heard.answers[ToInt(WndId::Chapter)] = 0;
+    EXPECT_FALSE(g_pWndMgr->OnEvent(nPhase, 0, 0));
+    EXPECT_EQ(g_heard.lines, (std::vector<std::string>{"101:6", "100:6"}));
+
+    // Told first, 101 sends 61 away: this delivery still reaches it, the next does not.
+    g_heard.lines.clear();
+    g_heard.answers.clear();
+    g_heard.actions[ToInt(WndId::MainMenu)] = [] { g_pWndMgr->UnSubEvent(ToInt(WndId::HeroHead), 6); };
+    EXPECT_TRUE(g_pWndMgr->OnEvent(nPhase, 0, 0));
+    EXPECT_TRUE(g_pWndMgr->OnEvent(nPhase, 0, 0));
+    EXPECT_EQ(g_heard.lines, (std::vector<std::string>{"101:6", "100:6", "61:6", "101:6", "100:6"}));
+}
+
+TEST_F(WndMgrTest, Bus_EventsOutsideTheBusAreLoggedAndChangeNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::Hero}));
+    struct Case {
+        std::function<bool()> call;
+        const char* szError;
+    };
+    const Case cases[] = {
+        {[] {
+             g_pWndMgr->SubEvent(62, 10);
+             return true;
+         },
+         "SubEvent FALSE 10"},
+        {[] {
+             g_pWndMgr->UnSubEvent(62, -1);
+             return true;
+         },
+         "UnSubEvent FALSE -1"},
+        {[] { return !g_pWndMgr->OnEvent(10, 0, 0); }, "OnEvent FALSE 10"},
+    };
+    for (const Case& c : cases) {
+        m_log.errors.clear();
+        EXPECT_TRUE(c.call()) << c.szError;
+        EXPECT_EQ(m_log.errors, std::vector<std::string>{c.szError});
+    }
+    EXPECT_TRUE(g_heard.lines.empty());
+}
+
+TEST_F(WndMgrTest, Bus_APhaseChangeHidesWhatThePhaseRefuses)
+{
+    struct Case {
+        ScenePhase ePhase;
+        std::vector<int> shown;  // of 101, 62, 69, 65
+    };
+    const Case cases[] = {
+        {ScenePhase::Battle, {101, 62, 69, 65}},
+        {ScenePhase::CameraToBase, {101}},
+        {ScenePhase::BattleWon, {101}},
+        {ScenePhase::BattleLost, {101}},
+        {ScenePhase::None, {}},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ePhase));
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+        for (int nWndId : {101, 62, 69, 65})
+            ASSERT_TRUE(g_pWndMgr->ShowWnd(nWndId, true));
+        g_GlobalSetting.SetScenePhase(c.ePhase);
+        g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
+        std::vector<int> shown;
+        for (int nWndId : {101, 62, 69, 65})
+            if (g_pWndMgr->IsWndVisible(nWndId))
+                shown.push_back(nWndId);
+        EXPECT_EQ(shown, c.shown);
     }
 }
 

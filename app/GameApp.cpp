@@ -134,7 +134,11 @@ int CGameApp::Run()
         MessageBox(g_GlobalSetting.m_hWnd, "FALSE", "error", MB_OK);
         return -3;
     }
+    return RunLoop();
+}
 
+int CGameApp::RunLoop()
+{
     // The first frame comes at once, not a whole gate after start-up.
     const DWORD dwStart = timeGetTime();
     if (!m_bFrameClockStarted && dwStart >= FRAME_MS) {

@@ -11,6 +11,9 @@ public:
     // Main window, start-up, message pump, end. The wParam of the last message, or
     // a negative code when start-up failed (-3: InitGame failed, -1: no window).
     int Run();
+    // The message and frame loop of a started game, until the quit; then the game ends and the
+    // quit's exit code is answered.
+    int RunLoop();
 
     bool InitGame();
     bool InitMgr();

@@ -29,6 +29,7 @@
 #include "wnd/WndId.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
+#include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
@@ -282,8 +283,46 @@ PFN_MakeWnd CWndMgr::SetWndClass(WndId eId, PFN_MakeWnd pfnMake)
 
 int CWndMgr::OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // No game window takes anything yet: the interface has every message, painting included.
+    switch (uMsg) {
+    case WM_KEYDOWN:
+        if (wParam != VK_RETURN && wParam != VK_ESCAPE && wParam != VK_SPACE)
+            break;
+        if (OfferKey(static_cast<int>(wParam)))
+            return 0;
+        if (wParam == VK_ESCAPE) {
+            const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
+            if (ePhase >= ScenePhase::Intro && ePhase <= ScenePhase::Battle)
+                ShowWnd(ToInt(WndId::GameMenu), true);
+        }
+        break;
+    case WM_KEYUP:
+        OnEvent(ToInt(WndEventId::KeyUp), static_cast<intptr_t>(wParam), static_cast<intptr_t>(lParam));
+        break;
+    case WM_RBUTTONDOWN:
+        // A carried item is put back; nothing else sees the click.
+        if (GetCursorItem()) {
+            ClearCursorItem();
+            return 0;
+        }
+        break;
+    default: break;
+    }
     return CWndSysHelper::OnMessage(uMsg, wParam, lParam);
+}
+
+bool CWndMgr::OfferKey(int nKey)
+{
+    for (auto it = WND_CREATE_ORDER.rbegin(); it != WND_CREATE_ORDER.rend(); ++it) {
+        XControlBase* pWnd = GetWnd(ToInt(*it));
+        if (!pWnd || !pWnd->IsVisible())
+            continue;
+        const int nTaken = nKey == VK_RETURN ? pWnd->OnEnterKey()
+            : nKey == VK_ESCAPE              ? pWnd->OnEscapeKey()
+                                             : pWnd->OnSpaceKey();
+        if (nTaken)
+            return true;
+    }
+    return false;
 }
 
 void CWndMgr::SubEvent(int nWndId, int nEvent)
@@ -439,7 +478,15 @@ void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)
 
 void CWndMgr::AskQuit()
 {
+    // The box copies the record; the text is a fixed one.
+    const ST_MsgBoxMsg msg{this, GetWndText(WndTextId::QuitAsk), 0};
+    SendWndMsg(ToInt(WndId::MsgBox), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
+}
+
+int CWndMgr::OnMsgBoxOK(intptr_t)
+{
     PostMessage(g_GlobalSetting.m_hWnd, WM_CLOSE, 0, 0);
+    return 1;
 }
 
 bool CWndMgr::IsPauseWndVisible()

@@ -8,6 +8,7 @@
 
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "wnd/MsgBoxListener.h"
 #include "wnd/WndId.h"
 #include "world/WndMsgHost.h"
 
@@ -22,7 +23,7 @@ class XToolTip;
 // desktop; null when its creation failed.
 using PFN_MakeWnd = XControlBase* (*)(int nWndId);
 
-class CWndMgr : public IEventResponse, public IWndMsgHost {
+class CWndMgr : public IEventResponse, public IMsgBoxListener, public IWndMsgHost {
 public:
     // Registers itself as the things' way to the windows, makes the game windows in their
     // order, initialises them and makes the tooltip windows; false stops the start-up.
@@ -51,7 +52,10 @@ public:
         pWnd->Destroy();
         return nullptr;
     }
-    // 0 when the message was consumed; -1 when nothing took it.
+    // The first handler of every message; 0 when it was consumed. Enter, Esc and Space go to
+    // the shown windows, the topmost first; an Esc none took opens the pause menu during a
+    // level. A key release is a bus event, a right click only drops a carried item, and the
+    // rest goes to the interface.
     int OnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     // A window waits for a bus event, each window at most once per event, in the order they
     // asked; events outside 0..9 are logged and ignored.
@@ -79,9 +83,9 @@ public:
     void SetTipID(int32_t lTipId, int32_t lSeconds) override;
     int32_t GetTipID() const { return m_lTipId; }
     int32_t GetTipSeconds() const { return m_lTipSeconds; }
-    // Asks whether to quit; until the message box is one of the manager's windows, the answer
-    // is yes.
+    // Asks whether to quit in the message box; OK closes the main window, Cancel plays on.
     void AskQuit();
+    int OnMsgBoxOK(intptr_t lTag) override;
     bool IsPauseWndVisible();
 
     // The item carried on the cursor, kept with the cursors so it stays when the cursor changes.
@@ -107,6 +111,8 @@ public:
 private:
     static constexpr int TOOLTIP_COUNT = 3;
     XToolTip* CreateToolTip(int nWndId);
+    // The key to the shown game windows, the last made first; true when one took it.
+    bool OfferKey(int nKey);
 
     std::array<XToolTip*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;

@@ -101,18 +101,15 @@ TEST_F(GameAppTest, MessagesBeforeStartUpBypassTheChain)
     EXPECT_EQ(g_GameApp.OnMsg(nullptr), 0);
 }
 
-TEST_F(GameAppTest, CloseBoxAsksFirstAndClosesThroughDestroyAndQuit)
+TEST_F(GameAppTest, CloseBoxNeverClosesTheWindowItself)
 {
     HWND hWnd = MakeMainWindow();
     g_GameApp.m_bInited = 1;
 
+    // The quit prompt answers; with no windows made there is none, and nothing closes.
     MSG msg{hWnd, WM_SYSCOMMAND, SC_CLOSE, 0, 0, {0, 0}};
     EXPECT_EQ(g_GameApp.OnMsg(&msg), 1) << "the close box never closes the window directly";
-    // The quit prompt confirms by posting WM_CLOSE; the window procedure then destroys the window.
-    std::vector<UINT> seen = Drain();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], static_cast<UINT>(WM_CLOSE));
-    EXPECT_EQ(seen[1], static_cast<UINT>(WM_QUIT));
+    EXPECT_TRUE(Drain().empty());
 }
 
 TEST_F(GameAppTest, AltAloneNeverOpensTheSystemMenu)

@@ -1,6 +1,7 @@
 // Start-up in its fixed order, each failure with its line, and the frame loop's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,8 @@
 #include "ui/ItemContainer.h"
 #include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndMsgBox.h"
+#include "wnd/WndTexts.h"
 
 namespace {
 
@@ -640,6 +643,116 @@ TEST_F(FrameTest, MinimisedGameDrawsOnlyEveryTenSeconds)
     EXPECT_EQ(nDrawn, 1);
     // The timers go on while minimised.
     EXPECT_GT(g_pTimeAxisNormal->GetTime(), 9000u);
+}
+
+
+// The close box asks in the message box, through the game's own message pump.
+class QuitPromptTest : public FrameTest {
+protected:
+    void Post(UINT uMsg, WPARAM wParam, LPARAM lParam = 0)
+    {
+        PostMessage(g_GlobalSetting.m_hWnd, uMsg, wParam, lParam);
+    }
+    // Dispatches what is queued as the game's loop does, leaving a quit at the head; the
+    // messages dispatched, and whether a quit waits.
+    std::vector<UINT> Pump(bool* pQuit)
+    {
+        std::vector<UINT> seen;
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+            GetMessage(&msg, nullptr, 0, 0);
+            seen.push_back(msg.message);
+            DispatchMessage(&msg);
+        }
+        *pQuit = PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message == WM_QUIT;
+        return seen;
+    }
+    CWndMsgBox* Box() { return dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox))); }
+    void AskByTheCloseBox()
+    {
+        Post(WM_SYSCOMMAND, SC_CLOSE);
+        bool bQuit = true;
+        const std::vector<UINT> seen = Pump(&bQuit);
+        EXPECT_FALSE(bQuit);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<UINT>(WM_CLOSE)), 0) << "nothing closes yet";
+        ASSERT_NE(Box(), nullptr);
+        ASSERT_TRUE(Box()->IsVisible());
+    }
+    void Click(int nChild)
+    {
+        RECT rc;
+        Box()->GetChild(nChild)->GetRect(&rc);
+        const LPARAM pos = static_cast<LPARAM>((((rc.top + rc.bottom) / 2) << 16) | ((rc.left + rc.right) / 2));
+        Post(WM_MOUSEMOVE, 0, pos);
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, pos);
+        Post(WM_LBUTTONUP, 0, pos);
+    }
+    // The answer closes the main window, once, and the loop then meets the quit and ends the
+    // game with exit code 0.
+    void ExpectTheGameEnds()
+    {
+        bool bQuit = false;
+        const std::vector<UINT> seen = Pump(&bQuit);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<UINT>(WM_CLOSE)), 1);
+        ASSERT_TRUE(bQuit);
+        EXPECT_EQ(g_GameApp.RunLoop(), 0);
+        EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
+    }
+};
+
+TEST_F(QuitPromptTest, TheCloseBoxAsksInTheGamesLanguage)
+{
+    for (int32_t lLanguage : {0, 1}) {
+        SCOPED_TRACE(lLanguage);
+        g_GlobalSetting.m_lLanguage = lLanguage;
+        ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+        const ST_WndText& text = GetWndTextPair(WndTextId::QuitAsk);
+        EXPECT_STREQ(Box()->GetMsg().szText, lLanguage == 1 ? text.szChinese : text.szEnglish);
+        Post(WM_KEYDOWN, VK_ESCAPE);
+        bool bQuit = true;
+        Pump(&bQuit);
+        EXPECT_FALSE(bQuit);
+    }
+}
+
+TEST_F(QuitPromptTest, CancelAndEscPlayOn)
+{
+    struct Case {
+        const char* szWhy;
+        int nButton;  // else the key
+        WPARAM wKey;
+    };
+    const Case cases[] = {
+        {"Cancel", CWndMsgBox::CHILD_CANCEL, 0},
+        {"Esc", -1, VK_ESCAPE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+        if (c.nButton >= 0)
+            Click(c.nButton);
+        else
+            Post(WM_KEYDOWN, c.wKey);
+        bool bQuit = true;
+        const std::vector<UINT> seen = Pump(&bQuit);
+        EXPECT_FALSE(Box()->IsVisible());
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<UINT>(WM_CLOSE)), 0);
+        EXPECT_FALSE(bQuit);
+    }
+}
+
+TEST_F(QuitPromptTest, OkByItsButtonEndsTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+    Click(CWndMsgBox::CHILD_OK);
+    ExpectTheGameEnds();
+}
+
+TEST_F(QuitPromptTest, SpaceAnswersOkAndEndsTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+    Post(WM_KEYDOWN, VK_SPACE);
+    ExpectTheGameEnds();
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "common/CursorItem.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "platform/kxengine/ResScript.h"
+#include "platform/win/WinTypes.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/WndKit.h"
 #include "ui/Desktop.h"
@@ -34,6 +36,8 @@ struct SHeard {
     std::map<int, int> answers;  // by window id; 1 when absent
     // Run once when that window is told something.
     std::map<int, std::function<void()>> actions;
+    // What each window answers to the keys offered to it; 0 when absent.
+    std::map<int, int> keyAnswers;
 };
 SHeard g_heard;
 
@@ -49,6 +53,17 @@ public:
         }
         auto it = g_heard.answers.find(GetID());
         return it == g_heard.answers.end() ? 1 : it->second;
+    }
+    int OnEnterKey() override { return Key("Enter"); }
+    int OnEscapeKey() override { return Key("Esc"); }
+    int OnSpaceKey() override { return Key("Space"); }
+
+private:
+    int Key(const char* szKey)
+    {
+        g_heard.lines.push_back(std::to_string(GetID()) + ":" + szKey);
+        auto it = g_heard.keyAnswers.find(GetID());
+        return it == g_heard.keyAnswers.end() ? 0 : it->second;
     }
 };
 
@@ -283,6 +298,75 @@ TEST_F(WndMgrTest, Bus_APhaseChangeHidesWhatThePhaseRefuses)
                 shown.push_back(nWndId);
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+TEST_F(WndMgrTest, Keys_EnterEscAndSpaceGoToTheShownWindowsTopmostFirst)
+{
+    struct Case {
+        const char* szWhy;
+        WPARAM wKey;
+        std::map<int, int> keyAnswers;
+        std::vector<std::string> heard;
+        int nAnswer;  // of OnMessage: 0 consumed
+    };
+    const Case cases[] = {
+        {"the box, made later, is asked first", VK_RETURN, {{80, 1}, {102, 1}}, {"80:Enter"}, 0},
+        {"the box lets it pass", VK_SPACE, {{102, 1}}, {"80:Space", "102:Space"}, 0},
+        {"nobody takes it", VK_ESCAPE, {}, {"80:Esc", "102:Esc"}, -1},
+        {"other keys are not offered", 'A', {{80, 1}}, {}, -1},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::MsgBox, WndId::User, WndId::Chapter}));
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
+    // 100 stays hidden and is never asked.
+    ASSERT_TRUE(g_pWndMgr->ShowWnd(80, true));
+    ASSERT_TRUE(g_pWndMgr->ShowWnd(102, true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        g_heard.lines.clear();
+        g_heard.keyAnswers = c.keyAnswers;
+        const int nAnswer = g_pWndMgr->OnMessage(WM_KEYDOWN, c.wKey, 0);
+        EXPECT_EQ(g_heard.lines, c.heard);
+        if (c.nAnswer == 0)
+            EXPECT_EQ(nAnswer, 0);
+        else
+            EXPECT_NE(nAnswer, 0);
+    }
+}
+
+TEST_F(WndMgrTest, Keys_AnEscNobodyTookOpensThePauseMenuDuringALevel)
+{
+    struct Case {
+        ScenePhase ePhase;
+        bool bMenu;
+    };
+    const Case cases[] = {
+        {ScenePhase::SceneLoaded, false}, {ScenePhase::Intro, true},      {ScenePhase::Battle, true},
+        {ScenePhase::BattleWon, false},   {ScenePhase::TitleMenu, false},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ePhase));
+        g_pWndMgr->ShowWnd(69, false);
+        g_GlobalSetting.SetScenePhase(c.ePhase);
+        g_pWndMgr->OnMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_EQ(g_pWndMgr->IsWndVisible(69), c.bMenu);
+    }
+}
+
+TEST_F(WndMgrTest, Keys_AKeyReleaseIsABusEventAndARightClickOnlyDropsTheCarriedItem)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::MainBar}));
+    g_pWndMgr->SubEvent(60, ToInt(WndEventId::KeyUp));
+    g_pWndMgr->OnMessage(WM_KEYUP, 'Q', 0x10001);
+    EXPECT_EQ(g_heard.lines, std::vector<std::string>{"60:8"});
+
+    auto* pItem = new CCursorItem;
+    pItem->SetType(CURSOR_ITEM_GOODS);
+    g_pWndMgr->SetCursorItemByIndex(0, pItem);
+    ASSERT_EQ(g_pWndMgr->GetCursorItem(), pItem);
+    EXPECT_EQ(g_pWndMgr->OnMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0), 0) << "the click is the drop's";
+    EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
+    EXPECT_NE(g_pWndMgr->OnMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0), 0) << "nothing carried: the click goes on";
 }
 
 }  // namespace

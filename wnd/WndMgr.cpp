@@ -68,6 +68,11 @@ constexpr int32_t ENGINE_EVENT_TYPES[] = {GameEvtType::User, GameEvtType::Goods,
 constexpr WndId REFUSED_WNDS[] = {WndId::ThingInfo, WndId::Hero, WndId::Bag,      WndId::Skill,
                                   WndId::Info,      WndId::Hand, WndId::GameMenu, WndId::MsgBox};
 
+bool IsRefusingPhase(ScenePhase ePhase)
+{
+    return ePhase == ScenePhase::CameraToBase || ePhase == ScenePhase::BattleWon || ePhase == ScenePhase::BattleLost;
+}
+
 bool IsEventValid(int nEvent)
 {
     return nEvent >= 0 && nEvent < WND_EVENT_COUNT;
@@ -203,6 +208,7 @@ bool CWndMgr::Init()
             g_pEventServer->SubPostEvent(lType, 0, this, nullptr, 0);
         m_bEventsSubscribed = true;
     }
+    pDesktop->SetShowListener(this);
     if (GalleryWanted()) {
         ShowScriptWnd(WND_UI_GALLERY);
         ShowScriptWnd(WND_UI_NOTE);
@@ -213,14 +219,18 @@ bool CWndMgr::Init()
 
 void CWndMgr::Release()
 {
+    // The carried item is the manager's, not the cursor's.
+    ClearCursorItem();
     if (m_bEventsSubscribed && g_pEventServer)
         g_pEventServer->UnSubAll(this);
     m_bEventsSubscribed = false;
+    XDesktop* pDesktop = XDesktop::Current();
+    if (pDesktop)
+        pDesktop->SetShowListener(nullptr);
     // The windows go with the interface; new ones subscribe again.
     for (std::vector<int>& ids : m_Listeners)
         ids.clear();
     // The desktop's shared tooltip goes with the desktop; the others belong to no control.
-    XDesktop* pDesktop = XDesktop::Current();
     for (XToolTip* pToolTip : m_pToolTips)
         if (pToolTip && !(pDesktop && pDesktop->GetToolTip() == pToolTip))
             pToolTip->Destroy();
@@ -491,5 +501,35 @@ int CWndMgr::OnMsgBoxOK(intptr_t)
 
 bool CWndMgr::IsPauseWndVisible()
 {
-    return m_bPauseWndVisible;
+    return m_bPauseWndVisible || IsWndVisible(ToInt(WndId::Chapter)) || IsWndVisible(ToInt(WndId::Hero)) ||
+        IsWndVisible(ToInt(WndId::GameMenu));
+}
+
+bool CWndMgr::HasOpBreakWnd()
+{
+    XDesktop* pDesktop = XDesktop::Current();
+    if (!pDesktop)
+        return false;
+    for (XControlBase* pWnd : pDesktop->GetChildren())
+        if (pWnd->IsVisible() && (pWnd->GetStyle() & XS_OPBREAK))
+            return true;
+    return false;
+}
+
+int CWndMgr::CanShow(int nId, bool bShow)
+{
+    if (!bShow || !IsRefusingPhase(g_GlobalSetting.GetScenePhase()))
+        return 1;
+    for (WndId eId : REFUSED_WNDS)
+        if (ToInt(eId) == nId)
+            return 0;
+    return 1;
+}
+
+void CWndMgr::OnWndShown(int nId, bool)
+{
+    // The tip bar comes and goes under a dragged item.
+    if (nId != ToInt(WndId::Info))
+        ClearCursorItem();
+    g_GameApp.UpdateTimeAxisSpeed();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "ui/Desktop.h"
 #include "wnd/MsgBoxListener.h"
 #include "wnd/WndId.h"
 #include "world/WndMsgHost.h"
@@ -23,13 +24,14 @@ class XToolTip;
 // desktop; null when its creation failed.
 using PFN_MakeWnd = XControlBase* (*)(int nWndId);
 
-class CWndMgr : public IEventResponse, public IMsgBoxListener, public IWndMsgHost {
+class CWndMgr : public IEventResponse, public IXShowListener, public IMsgBoxListener, public IWndMsgHost {
 public:
     // Registers itself as the things' way to the windows, makes the game windows in their
     // order, initialises them and makes the tooltip windows; false stops the start-up.
     bool Init();
-    // Before the interface shuts down (and before Init runs on another desktop): no more
-    // engine events, and the tooltip windows the desktop does not own go.
+    // Before the interface shuts down (and before Init runs on another desktop): the carried
+    // item goes, no more engine events or shows are heard, and the tooltip windows the desktop
+    // does not own go.
     void Release();
 
     // The desktop's window of that id, else a new one of the id's class; null for an id that is
@@ -86,7 +88,16 @@ public:
     // Asks whether to quit in the message box; OK closes the main window, Cancel plays on.
     void AskQuit();
     int OnMsgBoxOK(intptr_t lTag) override;
+    // The chapter, hero or pause window is shown: the world stops behind it.
     bool IsPauseWndVisible();
+    // Some shown window stops the battle map's input.
+    bool HasOpBreakWnd();
+
+    // The desktop's show listener: the camera going to the base and a battle's end refuse the
+    // windows that would act on the level. Every change but the tip bar's drops the carried
+    // item, and the world's speed follows what is shown.
+    int CanShow(int nId, bool bShow) override;
+    void OnWndShown(int nId, bool bShow) override;
 
     // The item carried on the cursor, kept with the cursors so it stays when the cursor changes.
     // The manager owns it from here until it is replaced or cleared; without a current cursor
@@ -105,7 +116,7 @@ public:
     // ("page"): the page view shows its page, the talk and the chat take every line.
     static void FillGallery(XControlBase* pGallery, IResNode* pNode);
 
-    // Until the chapter, hero and pause windows exist, tests say whether one is shown.
+    // Tests without the windows say whether a pause window is shown.
     void SetPauseWndVisible(bool bVisible) { m_bPauseWndVisible = bVisible; }
 
 private:

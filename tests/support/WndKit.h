@@ -36,6 +36,11 @@ protected:
         // The windows follow the game through the engine's events.
         g_pEventServer = m_pEngine->CreateEventServer();
         ASSERT_NE(g_pEventServer, nullptr);
+        // What is shown sets the world's speed.
+        g_pTimeAxis = m_pEngine->CreateTimeAxis();
+        g_pTimeAxisMapSkill = m_pEngine->CreateTimeAxis();
+        ASSERT_NE(g_pTimeAxis, nullptr);
+        ASSERT_NE(g_pTimeAxisMapSkill, nullptr);
         m_lLanguage = g_GlobalSetting.m_lLanguage;
         m_lPhase = g_GlobalSetting.m_lScenePhase;
     }
@@ -43,6 +48,8 @@ protected:
     {
         g_pWndMgr->Release();
         g_pEventServer = nullptr;
+        g_pTimeAxis = nullptr;
+        g_pTimeAxisMapSkill = nullptr;
         for (auto it = m_classesSet.rbegin(); it != m_classesSet.rend(); ++it)
             CWndMgr::SetWndClass(it->first, it->second);
         g_GlobalSetting.m_lLanguage = m_lLanguage;

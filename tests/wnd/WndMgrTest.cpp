@@ -54,6 +54,7 @@ public:
         auto it = g_heard.answers.find(GetID());
         return it == g_heard.answers.end() ? 1 : it->second;
     }
+    void OnUpdateWnd(intptr_t, intptr_t) override { g_heard.lines.push_back(std::to_string(GetID()) + ":update"); }
     int OnEnterKey() override { return Key("Enter"); }
     int OnEscapeKey() override { return Key("Esc"); }
     int OnSpaceKey() override { return Key("Space"); }
@@ -340,8 +341,9 @@ TEST_F(WndMgrTest, Keys_AnEscNobodyTookOpensThePauseMenuDuringALevel)
         bool bMenu;
     };
     const Case cases[] = {
-        {ScenePhase::SceneLoaded, false}, {ScenePhase::Intro, true},      {ScenePhase::Battle, true},
-        {ScenePhase::BattleWon, false},   {ScenePhase::TitleMenu, false},
+        {ScenePhase::SceneLoaded, false}, {ScenePhase::Intro, true},
+        {ScenePhase::Battle, true},       {ScenePhase::BattleWon, false},
+        {ScenePhase::TitleMenu, false},   {ScenePhase::CameraToBase, false},  // asked for, and refused
     };
     ASSERT_NO_FATAL_FAILURE(StartWindows());
     for (const Case& c : cases) {
@@ -367,6 +369,94 @@ TEST_F(WndMgrTest, Keys_AKeyReleaseIsABusEventAndARightClickOnlyDropsTheCarriedI
     EXPECT_EQ(g_pWndMgr->OnMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0), 0) << "the click is the drop's";
     EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
     EXPECT_NE(g_pWndMgr->OnMessage(WM_RBUTTONDOWN, MK_RBUTTON, 0), 0) << "nothing carried: the click goes on";
+}
+
+TEST_F(WndMgrTest, Show_ThePhaseRefusesTheWindowsThatWouldActOnTheLevel)
+{
+    struct Case {
+        ScenePhase ePhase;
+        WndId eId;
+        bool bShown;
+    };
+    const Case cases[] = {
+        {ScenePhase::Battle, WndId::Hero, true},
+        {ScenePhase::BattleWon, WndId::Hero, false},
+        {ScenePhase::CameraToBase, WndId::GameMenu, false},
+        {ScenePhase::BattleLost, WndId::MsgBox, false},
+        {ScenePhase::BattleLost, WndId::Info, false},
+        {ScenePhase::BattleWon, WndId::MainMenu, true},
+        {ScenePhase::BattleWon, WndId::FinishLevel, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::Hero}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(c.ePhase) << ", window " << ToInt(c.eId));
+        g_GlobalSetting.SetScenePhase(c.ePhase);
+        g_heard.lines.clear();
+        EXPECT_TRUE(g_pWndMgr->ShowWnd(ToInt(c.eId), true));
+        EXPECT_EQ(g_pWndMgr->IsWndVisible(ToInt(c.eId)), c.bShown);
+        if (c.eId == WndId::Hero) {
+            EXPECT_EQ(g_heard.lines, std::vector<std::string>{"62:update"}) << "updated, shown or not";
+        }
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+        g_pWndMgr->ShowWnd(ToInt(c.eId), false);
+    }
+    // Hiding is never refused.
+    g_pWndMgr->ShowWnd(62, true);
+    g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+    g_pWndMgr->ShowWnd(62, false);
+    EXPECT_FALSE(g_pWndMgr->IsWndVisible(62));
+}
+
+TEST_F(WndMgrTest, Show_EveryWindowButTheTipBarDropsTheCarriedItem)
+{
+    struct Case {
+        WndId eId;
+        bool bShow;
+        bool bKept;
+    };
+    const Case cases[] = {
+        {WndId::Info, true, true},        {WndId::Info, false, true},     {WndId::ThingInfo, true, false},
+        {WndId::ThingInfo, false, false}, {WndId::MainMenu, true, false},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << ToInt(c.eId) << (c.bShow ? " shown" : " hidden"));
+        // From the other state, without the item.
+        g_pWndMgr->ShowWnd(ToInt(c.eId), !c.bShow);
+        auto* pItem = new CCursorItem;
+        g_pWndMgr->SetCursorItemByIndex(0, pItem);
+        ASSERT_EQ(g_pWndMgr->GetCursorItem(), pItem);
+        g_pWndMgr->ShowWnd(ToInt(c.eId), c.bShow);
+        EXPECT_EQ(g_pWndMgr->GetCursorItem() == pItem, c.bKept);
+    }
+}
+
+TEST_F(WndMgrTest, Show_TheWorldStopsBehindTheChapterHeroAndPauseWindows)
+{
+    struct Case {
+        WndId eId;
+        bool bPause;
+        bool bOpBreak;
+    };
+    const Case cases[] = {
+        {WndId::Chapter, true, false}, {WndId::Hero, true, false},      {WndId::GameMenu, true, true},
+        {WndId::User, false, true},    {WndId::MainMenu, false, false},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+    g_GlobalSetting.m_lTimeScale = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToInt(c.eId));
+        g_pWndMgr->ShowWnd(ToInt(c.eId), true);
+        EXPECT_EQ(g_pWndMgr->IsPauseWndVisible(), c.bPause);
+        EXPECT_EQ(g_pWndMgr->HasOpBreakWnd(), c.bOpBreak);
+        EXPECT_EQ(g_pTimeAxis->GetSpeed(), c.bPause ? 0 : 1000);
+        EXPECT_EQ(g_pTimeAxisMapSkill->GetSpeed(), c.bPause ? 0 : 1000);
+        g_pWndMgr->ShowWnd(ToInt(c.eId), false);
+        EXPECT_EQ(g_pTimeAxis->GetSpeed(), 1000) << "runs again once it hides";
+        EXPECT_FALSE(g_pWndMgr->HasOpBreakWnd());
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // from the ones the builder reads and values that may be short, negative or huge (and for the
 // bars' keys at the very ends of int). The script makes the desktop, every top-level node is built as a dialog and every
 // deeper node as a control of its parent through the game's control factory; then the screen is painted, the mouse clicks and drags
-// over it, the keys that step bars go to what holds the focus, and it all goes.
+// over it, the keys that step bars go to what holds the focus, and it all goes. Each top-level
+// node is also built as the game window of an id under that id's class.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
+#include "wnd/WndId.h"
+#include "wnd/WndMgr.h"
 
 namespace {
 
@@ -98,10 +101,15 @@ std::string Numbers(CBytes& in, int nCount, bool bEnds = false)
     return s;
 }
 
-void AddNode(CBytes& in, std::string& text, int nDepth)
+// A top-level node carries the id of a game window (nTop: its place among the top-level
+// nodes), so the window manager builds it under that id's class too.
+void AddNode(CBytes& in, std::string& text, int nDepth, int nTop = -1)
 {
     const char* szType = in.Pick(kTypes);
-    text += std::string("N") + std::to_string(nDepth) + (*szType ? std::string(" : ") + szType : "") + " {\n";
+    text += std::string("N") + std::to_string(nDepth) + (*szType ? std::string(" : ") + szType : "");
+    if (nTop >= 0)
+        text += " #" + std::to_string(ToInt(WND_CREATE_ORDER[nTop % WND_GAME_COUNT]));
+    text += " {\n";
     const int nKeys = in.Byte() % 12;
     for (int i = 0; i < nKeys && !in.Empty(); ++i) {
         if (in.Byte() % 3 == 0) {
@@ -141,8 +149,8 @@ std::string BuildScript(CBytes& in)
         }
         text += "}\n";
     }
-    while (!in.Empty())
-        AddNode(in, text, 0);
+    for (int nTop = 0; !in.Empty(); ++nTop)
+        AddNode(in, text, 0, nTop);
     return text;
 }
 
@@ -198,6 +206,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             XControlBase* pWnd = CWndSysHelper::CreateDialogByResObject(pDesktop, pNode, i);
             BuildDeeper(pWnd, pNode);
         }
+        // Each top-level node once more as the game window of its id, by that id's class.
+        g_pScript_Wnd = pScript.get();
+        for (int i = 0; i < pRoot->GetChildCount(); ++i) {
+            XControlBase* pWnd = g_pWndMgr->CreateWnd(pRoot->GetChild(i)->GetID());
+            if (pWnd && pWnd->GetParent() != pDesktop)
+                __builtin_trap();
+        }
+        g_pScript_Wnd = nullptr;
         for (XControlBase* pWnd : pDesktop->GetChildren())
             if (pWnd->GetType() != XCtrlType::Window || pWnd->GetParent() != pDesktop)
                 __builtin_trap();

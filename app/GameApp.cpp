@@ -586,6 +586,13 @@ int CGameApp::OnMsg(const MSG* pMsg)
     if (!m_bInited || !pMsg)
         return 0;
     UINT uMsg = pMsg->message;
+    // The map acts on the cell under this message's point: a click within a frame of the move
+    // would otherwise land on the last frame's cell. The wheel's point is the screen's.
+    if (uMsg >= WM_MOUSEMOVE && uMsg <= WM_MBUTTONDBLCLK) {
+        CGlobalSetting& gs = g_GlobalSetting;
+        gs.m_ptCursor = {static_cast<int16_t>(LOWORD(pMsg->lParam)) + gs.m_ptOrigin.x,
+                         static_cast<int16_t>(HIWORD(pMsg->lParam)) + gs.m_ptOrigin.y};
+    }
     if (uMsg != WM_PAINT && uMsg != WM_DISPLAYCHANGE) {
         if (g_pWndMgr->OnMessage(uMsg, pMsg->wParam, pMsg->lParam) == 0)
             return 0;

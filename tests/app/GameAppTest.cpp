@@ -112,6 +112,31 @@ TEST_F(GameAppTest, CloseBoxNeverClosesTheWindowItself)
     EXPECT_TRUE(Drain().empty());
 }
 
+TEST_F(GameAppTest, EachMouseMessageMovesTheMapCursorAtOnce)
+{
+    HWND hWnd = MakeMainWindow();
+    g_GameApp.m_bInited = 1;
+    g_GlobalSetting.m_ptOrigin = {10, 20};
+    struct Case {
+        UINT uMsg;
+        LPARAM lParam;
+        POINT ptCursor;
+    };
+    const Case cases[] = {
+        {WM_MOUSEMOVE, MAKELPARAM(100, 50), {110, 70}},
+        {WM_LBUTTONDOWN, MAKELPARAM(300, 200), {310, 220}},  // a click within a frame of the move
+        {WM_RBUTTONUP, MAKELPARAM(-5 & 0xFFFF, 7), {5, 27}},  // left of the window
+        {WM_MOUSEWHEEL, MAKELPARAM(900, 900), {5, 27}},       // screen points: not the map's
+        {WM_KEYDOWN, MAKELPARAM(1, 2), {5, 27}},
+    };
+    for (const Case& c : cases) {
+        MSG msg{hWnd, c.uMsg, 0, c.lParam, 0, {0, 0}};
+        g_GameApp.OnMsg(&msg);
+        EXPECT_EQ(g_GlobalSetting.m_ptCursor.x, c.ptCursor.x) << c.uMsg;
+        EXPECT_EQ(g_GlobalSetting.m_ptCursor.y, c.ptCursor.y) << c.uMsg;
+    }
+}
+
 TEST_F(GameAppTest, AltAloneNeverOpensTheSystemMenu)
 {
     HWND hWnd = MakeMainWindow();

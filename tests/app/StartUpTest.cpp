@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -753,6 +754,21 @@ TEST_F(QuitPromptTest, SpaceAnswersOkAndEndsTheGame)
     ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
     Post(WM_KEYDOWN, VK_SPACE);
     ExpectTheGameEnds();
+}
+
+TEST_F(QuitPromptTest, ASignalWithThePromptOpenEndsTheGameWithoutAnAnswer)
+{
+    struct sigaction old = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &old), 0);
+    if (old.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "SIGTERM is ignored here (a background job)";
+    ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    bool bQuit = false;
+    Pump(&bQuit);
+    ASSERT_TRUE(bQuit);
+    EXPECT_EQ(g_GameApp.RunLoop(), 0);
+    EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
 }
 
 }  // namespace

@@ -241,12 +241,12 @@ void XControlBase::MoveTo(int x, int y)
 
 int XControlBase::GetWidth()
 {
-    return m_rcRect.right - m_rcRect.left;
+    return ClampToInt32(int64_t{m_rcRect.right} - m_rcRect.left);
 }
 
 int XControlBase::GetHeight()
 {
-    return m_rcRect.bottom - m_rcRect.top;
+    return ClampToInt32(int64_t{m_rcRect.bottom} - m_rcRect.top);
 }
 
 void XControlBase::Invalidate(const RECT* pRect)

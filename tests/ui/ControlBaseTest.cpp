@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -684,6 +685,36 @@ TEST_F(ControlBaseTest, TheKeyTableKeepsOneWindowPerKeyAndModifiers)
 }
 
 // ---- Placement ----
+
+TEST_F(ControlBaseTest, ASizeBeyondWhatAnIntHoldsStopsAtTheEndOfInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int dx;  // then moved along by this, wrapping as offsets do
+        int nWidth, nHeight;
+    };
+    const Case cases[] = {
+        {"plain", {10, 20, 60, 50}, 0, 50, 30},
+        {"inside out", {60, 50, 10, 20}, 0, -50, -30},
+        {"from end to end of int", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0, INT_MAX, INT_MAX},
+        {"inside out from end to end", {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, 0, INT_MIN, INT_MIN},
+        // The right edge wraps round past the end of int and the left does not: empty.
+        {"moved across the end", {INT_MAX - 20, 0, INT_MAX - 10, 10}, 15, INT_MIN, 10},
+    };
+    Probe* pWnd = Wnd("w", {0, 0, 64, 40});
+    for (const Case& c : cases) {
+        Probe* pCtrl = Ctrl(pWnd, "c", c.rc);
+        pCtrl->Offset(c.dx, 0);
+        EXPECT_EQ(pCtrl->GetWidth(), c.nWidth) << c.szName;
+        EXPECT_EQ(pCtrl->GetHeight(), c.nHeight) << c.szName;
+        RECT rc;
+        pCtrl->GetClientRect(&rc);
+        EXPECT_EQ(rc.right, c.nWidth) << c.szName;
+        EXPECT_EQ(rc.bottom, c.nHeight) << c.szName;
+        pCtrl->Destroy();
+    }
+}
 
 TEST_F(ControlBaseTest, AlignmentAndKeepingOnScreenMoveTheChildrenAlong)
 {

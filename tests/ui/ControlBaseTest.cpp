@@ -746,4 +746,34 @@ TEST_F(ControlBaseTest, AlignmentAndKeepingOnScreenMoveTheChildrenAlong)
     EXPECT_EQ(rc.left, 472);
 }
 
+TEST_F(ControlBaseTest, AlignmentLandsExactlyFromTheEndsOfInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int nAlignX, nAlignY;
+        LONG lLeft, lTop;
+    };
+    // The screen is 64 x 40; the window 10 x 8.
+    const Case cases[] = {
+        {"to the top-left from the start of int", {INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 8}, 1, 1, 0, 0},
+        {"centred from the start of int", {INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 8}, 2, 2, 27, 16},
+        {"to the bottom-right from the end of int", {INT_MAX - 10, INT_MAX - 8, INT_MAX, INT_MAX}, 3, 3, 54, 32},
+    };
+    for (const Case& c : cases) {
+        Probe* pWnd = Wnd("w", c.rc);
+        Probe* pChild = Ctrl(pWnd, "c", c.rc);
+        pWnd->AlignToScreen(c.nAlignX, c.nAlignY);
+        for (Probe* pMoved : {pWnd, pChild}) {
+            RECT rc;
+            pMoved->GetRect(&rc);
+            EXPECT_EQ(rc.left, c.lLeft) << c.szName;
+            EXPECT_EQ(rc.top, c.lTop) << c.szName;
+            EXPECT_EQ(pMoved->GetWidth(), 10) << c.szName;
+            EXPECT_EQ(pMoved->GetHeight(), 8) << c.szName;
+        }
+        pWnd->Destroy();
+    }
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // The edit's look: the nine-part skin, the text in plain and selected runs, the blinking caret,
 // the text cursor, and the input method's candidates at the caret.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -36,16 +35,17 @@ struct SSkinPainter {
     RECT rcClip;
     int nFlags;
 
-    void Piece(int x, int y, int w, int h, int sx, int sy) const
+    // Places in 64 bits: the control's edges may lie anywhere in int.
+    void Piece(int64_t x, int64_t y, int64_t w, int64_t h, int sx, int sy) const
     {
         if (w <= 0 || h <= 0)
             return;
-        const RECT rcPiece{x, y, x + w, y + h};
+        const RECT rcPiece = ClampToRect(x, y, x + w, y + h);
         const RECT rc = Intersect(rcPiece, rcClip);
         if (IsRectEmpty(&rc))
             return;
-        pImage->DrawRect(pCanvas, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, sx + rc.left - x,
-                         sy + rc.top - y, nFlags);
+        pImage->DrawRect(pCanvas, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                         ClampToInt32(int64_t{sx} + rc.left - x), ClampToInt32(int64_t{sy} + rc.top - y), nFlags);
     }
     // Full tiles from the area's top-left, the last ones cut to what is left.
     void Tile(const RECT& rcArea, int sx, int sy, int tw, int th) const
@@ -56,12 +56,11 @@ struct SSkinPainter {
         if (IsRectEmpty(&rcDraw))
             return;
         // Only the tiles that meet the clip.
-        const int nFirstX = rcArea.left + (rcDraw.left - rcArea.left) / tw * tw;
-        const int nFirstY = rcArea.top + (rcDraw.top - rcArea.top) / th * th;
-        for (int y = nFirstY; y < rcDraw.bottom; y += th)
-            for (int x = nFirstX; x < rcDraw.right; x += tw)
-                Piece(x, y, std::min(tw, static_cast<int>(rcArea.right) - x), std::min(th, static_cast<int>(rcArea.bottom) - y),
-                      sx, sy);
+        const int64_t llFirstX = rcArea.left + (int64_t{rcDraw.left} - rcArea.left) / tw * tw;
+        const int64_t llFirstY = rcArea.top + (int64_t{rcDraw.top} - rcArea.top) / th * th;
+        for (int64_t y = llFirstY; y < rcDraw.bottom; y += th)
+            for (int64_t x = llFirstX; x < rcDraw.right; x += tw)
+                Piece(x, y, std::min<int64_t>(tw, rcArea.right - x), std::min<int64_t>(th, rcArea.bottom - y), sx, sy);
     }
 };
 
@@ -71,7 +70,7 @@ int XEdit::SetSkin(const int* pInts, int nCount)
 {
     if (IsRectEmpty(&m_rcRect) || nCount != EDIT_SKIN_INTS || !pInts)
         return 0;
-    std::memcpy(m_Skin, pInts, sizeof(m_Skin));
+    std::transform(pInts, pInts + EDIT_SKIN_INTS, m_Skin, ClampSkinNumber);
     m_bSkin = true;
     return 1;
 }
@@ -86,17 +85,17 @@ void XEdit::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
         return;
     const SSkinPainter p{m_pBackImage, pCanvas, rcClip, PrepareBackImage()};
     const int* s = m_Skin;
-    const int L = m_rcRect.left;
-    const int T = m_rcRect.top;
-    const int R = m_rcRect.right;
-    const int B = m_rcRect.bottom;
-    const int W = GetWidth();
-    const int H = GetHeight();
-    const int BW = m_pBackImage->GetWidth();
-    const int BH = m_pBackImage->GetHeight();
+    const int64_t L = m_rcRect.left;
+    const int64_t T = m_rcRect.top;
+    const int64_t R = m_rcRect.right;
+    const int64_t B = m_rcRect.bottom;
+    const int64_t W = GetWidth();
+    const int64_t H = GetHeight();
+    const int64_t BW = m_pBackImage->GetWidth();
+    const int64_t BH = m_pBackImage->GetHeight();
     // Centre: the image's centre area stretched by how much the control outgrows the image.
-    p.Tile(RECT{L + s[36], T + s[37], L + s[36] + W - BW + s[38], T + s[37] + H - BH + s[39]}, s[32], s[33], s[34],
-           s[35]);
+    p.Tile(ClampToRect(L + s[36], T + s[37], L + s[36] + W - BW + s[38], T + s[37] + H - BH + s[39]), s[32], s[33],
+           s[34], s[35]);
     // Corners: left and top pieces keep their offset from the left and top edges, the others
     // stand against the right and bottom edges.
     p.Piece(L + s[0], T + s[1], s[2], s[3], s[0], s[1]);
@@ -104,10 +103,10 @@ void XEdit::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
     p.Piece(L + s[20], B - s[23], s[22], s[23], s[20], s[21]);
     p.Piece(R - s[30], B - s[31], s[30], s[31], s[28], s[29]);
     // Edges between the corners.
-    p.Tile(RECT{L + s[4], T + s[5], R - s[10], T + s[5] + s[7]}, s[4], s[5], s[6], s[7]);
-    p.Tile(RECT{L + s[12], T + s[13], L + s[12] + s[14], B - s[23]}, s[12], s[13], s[14], s[15]);
-    p.Tile(RECT{L + s[24], B - BH + s[25], R - s[30], B - BH + s[25] + s[27]}, s[24], s[25], s[26], s[27]);
-    p.Tile(RECT{R - BW + s[16], T + s[17], R - BW + s[16] + s[18], B - s[31]}, s[16], s[17], s[18], s[19]);
+    p.Tile(ClampToRect(L + s[4], T + s[5], R - s[10], T + s[5] + s[7]), s[4], s[5], s[6], s[7]);
+    p.Tile(ClampToRect(L + s[12], T + s[13], L + s[12] + s[14], B - s[23]), s[12], s[13], s[14], s[15]);
+    p.Tile(ClampToRect(L + s[24], B - BH + s[25], R - s[30], B - BH + s[25] + s[27]), s[24], s[25], s[26], s[27]);
+    p.Tile(ClampToRect(R - BW + s[16], T + s[17], R - BW + s[16] + s[18], B - s[31]), s[16], s[17], s[18], s[19]);
 }
 
 int XEdit::FitBytes(std::string_view run, int nRoom, bool bFresh)

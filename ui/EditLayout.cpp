@@ -68,6 +68,19 @@ int HitUnits(const std::vector<SUnit>& units, int nEnd, int x, bool bNearest, in
 
 }  // namespace
 
+// In 64 bits: the size may be anywhere in int, and so may a script's margin. An edit narrower
+// than its margins has no room at all; less than none would scroll the text by however far it
+// falls short, past the end of int.
+int XEdit::ClientWidth()
+{
+    return ClampToInt32(std::max<int64_t>(0, GetWidth() - 2 * int64_t{m_nMargin}));
+}
+
+int XEdit::ClientHeight()
+{
+    return ClampToInt32(std::max<int64_t>(0, GetHeight() - 2 * int64_t{m_nMargin}));
+}
+
 int XEdit::GetLineHeight()
 {
     ITTFont* pFont = GetFont();

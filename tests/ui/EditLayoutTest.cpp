@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +233,36 @@ TEST_F(EditTest, EveryCaretPlaceOfALongLineStaysInView)
     ASSERT_LT(pShort->GetOffsetX(), 0);
     pShort->SetCaption("abc");
     EXPECT_EQ(pShort->GetOffsetX(), 0);
+}
+
+TEST_F(EditTest, TheRoomInsideTheMarginsIsNeverLessThanNoneAndStaysInInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int nMargin;
+        int nRoom;
+    };
+    const Case cases[] = {
+        {"as laid out", BOX, 2, 96},
+        {"without a margin", BOX, 0, 100},
+        {"narrower than its margins", {10, 10, 13, 58}, 2, 0},
+        {"a margin at the top of int", BOX, INT_MAX, 0},
+        {"a margin at the bottom of int", BOX, INT_MIN, INT_MAX},
+        {"as wide as int", {0, 10, INT_MAX, 58}, 2, INT_MAX - 4},
+        {"inside out from end to end of int", {INT_MAX, 58, INT_MIN, 10}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        XEdit* pEdit = Make(WRAP, c.rc);
+        pEdit->SetMargin(c.nMargin);
+        pEdit->SetCaption(std::string(40, 'a').c_str());
+        // Wrapping lays the text out again in the new room and brings the caret into view.
+        pEdit->SetAutoWrap(1);
+        EXPECT_EQ(pEdit->GetTextWidth(), c.nRoom) << c.szName;
+        KeyDown(VK_HOME);
+        KeyDown(VK_END);
+        pEdit->Release();
+    }
 }
 
 TEST_F(EditTest, AutoWrapOnASingleLineIsRefusedWithAnErrorLine)

@@ -153,21 +153,23 @@ void XEdit::DrawPiece(ICanvas* pCanvas, std::string_view piece, bool bSelected, 
     const std::string str(piece);
     const int w = pFont->GetTextWidth(str.c_str());
     if (bSelected) {
-        const RECT rc = Intersect(RECT{ptPen.x + 1, ptPen.y, ptPen.x + w, ptPen.y + GetLineHeight()}, rcText);
+        const RECT rc = Intersect(
+            ClampToRect(int64_t{ptPen.x} + 1, ptPen.y, int64_t{ptPen.x} + w, int64_t{ptPen.y} + GetLineHeight()),
+            rcText);
         if (!IsRectEmpty(&rc))
             pCanvas->FillRect(&rc, m_clrFore.GetWord(), DRAW_MODE_OPAQUE, 255);
         pCanvas->DrawTextFontOutlineClip(pFont, ptPen.x, ptPen.y, str.c_str(), m_clrBack.GetWord(),
                                          m_clrBack.GetWord(), rcText, 1);
     } else {
-        int x = ptPen.x;
+        int64_t llX = ptPen.x;
         if (m_nTextAlign == 1)
-            x += (GetWidth() - w) / 2 - m_nMargin;
+            llX += (int64_t{GetWidth()} - w) / 2 - m_nMargin;
         else if (m_nTextAlign == 2)
-            x += GetWidth() - w - 2 * m_nMargin;
-        pCanvas->DrawTextFontOutlineClip(pFont, x, ptPen.y, str.c_str(), m_clrFore.GetWord(), m_clrBack.GetWord(),
-                                         rcText, 1);
+            llX += int64_t{GetWidth()} - w - 2 * int64_t{m_nMargin};
+        pCanvas->DrawTextFontOutlineClip(pFont, ClampToInt32(llX), ptPen.y, str.c_str(), m_clrFore.GetWord(),
+                                         m_clrBack.GetWord(), rcText, 1);
     }
-    ptPen.x += w;
+    ptPen.x = ClampToInt32(int64_t{ptPen.x} + w);
 }
 
 void XEdit::DrawRun(ICanvas* pCanvas, std::string_view run, bool bSelected, POINT& ptPen, int nOriginX,
@@ -176,12 +178,12 @@ void XEdit::DrawRun(ICanvas* pCanvas, std::string_view run, bool bSelected, POIN
     ITTFont* pFont = GetFont();
     if (!pFont)
         return;
-    const int nRight = m_rcRect.right - m_nMargin;
+    const int nRight = ClampToInt32(int64_t{m_rcRect.right} - m_nMargin);
     const int nLine = GetLineHeight();
     auto drawWrapped = [&](std::string_view piece) {
         while (m_bAutoWrap && !piece.empty() &&
-               ptPen.x + pFont->GetTextWidth(std::string(piece).c_str()) > nRight) {
-            const int n = FitBytes(piece, nRight - ptPen.x, ptPen.x <= nOriginX);
+               int64_t{ptPen.x} + pFont->GetTextWidth(std::string(piece).c_str()) > nRight) {
+            const int n = FitBytes(piece, ClampToInt32(int64_t{nRight} - ptPen.x), ptPen.x <= nOriginX);
             DrawPiece(pCanvas, piece.substr(0, static_cast<size_t>(n)), bSelected, ptPen, rcText);
             ptPen.x = nOriginX;
             ptPen.y += nLine;
@@ -210,9 +212,9 @@ void XEdit::DrawRun(ICanvas* pCanvas, std::string_view run, bool bSelected, POIN
 
 void XEdit::DrawCaret(ICanvas* pCanvas, const RECT& rcClip, const RECT& rcText)
 {
-    const int x = m_nCaretX + m_nOffsetX + m_rcRect.left + 3 + m_nMargin;
-    const int y = m_nCaretY + m_nOffsetY + m_rcRect.top + m_nMargin;
-    const RECT rc = Intersect(Intersect(RECT{x, y, x + 1, y + GetLineHeight()}, rcText), rcClip);
+    const int64_t x = int64_t{m_nCaretX} + m_nOffsetX + m_rcRect.left + 3 + m_nMargin;
+    const int64_t y = int64_t{m_nCaretY} + m_nOffsetY + m_rcRect.top + m_nMargin;
+    const RECT rc = Intersect(Intersect(ClampToRect(x, y, x + 1, y + GetLineHeight()), rcText), rcClip);
     if (IsRectEmpty(&rc))
         return;
     if (HasFocus() && m_bCaretOn)
@@ -228,15 +230,18 @@ void XEdit::DrawCaret(ICanvas* pCanvas, const RECT& rcClip, const RECT& rcText)
 
 void XEdit::Draw(ICanvas* pCanvas, const RECT& rcClip)
 {
+    // In 64 bits: the edges and a script's margin may lie anywhere in int. The text area lies
+    // within the clip; the pen may start far before it.
+    const int64_t llMargin = m_nMargin;
+    const int nBar = m_pVBar && m_pVBar->IsBarVisible() ? VBAR_ROOM : 0;
     RECT rcText = rcClip;
-    rcText.left = std::max<int>(rcText.left, m_rcRect.left + m_nMargin);
-    rcText.right = std::min<int>(rcText.right, m_rcRect.right - m_nMargin -
-                                                   (m_pVBar && m_pVBar->IsBarVisible() ? VBAR_ROOM : 0));
-    rcText.top = std::max<int>(rcText.top, m_rcRect.top + m_nMargin);
-    rcText.bottom = std::min<int>(rcText.bottom, m_rcRect.bottom - m_nMargin);
+    rcText.left = ClampToInt32(std::max<int64_t>(rcText.left, m_rcRect.left + llMargin));
+    rcText.right = ClampToInt32(std::min<int64_t>(rcText.right, m_rcRect.right - llMargin - nBar));
+    rcText.top = ClampToInt32(std::max<int64_t>(rcText.top, m_rcRect.top + llMargin));
+    rcText.bottom = ClampToInt32(std::min<int64_t>(rcText.bottom, m_rcRect.bottom - llMargin));
     if (rcText.left < rcText.right && rcText.top < rcText.bottom) {
-        const int nOriginX = m_rcRect.left + 2 + m_nMargin + m_nOffsetX;
-        POINT ptPen{nOriginX, m_rcRect.top + m_nMargin + m_nTextOffsetY + m_nOffsetY};
+        const int nOriginX = ClampToInt32(m_rcRect.left + 2 + llMargin + m_nOffsetX);
+        POINT ptPen{nOriginX, ClampToInt32(m_rcRect.top + llMargin + m_nTextOffsetY + m_nOffsetY)};
         // A single line shows its display text in every run, so a password stays masked.
         const std::string text = m_bMultiLine ? m_strCaption : GetDisplayText();
         const std::string_view view = text;

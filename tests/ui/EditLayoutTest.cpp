@@ -265,6 +265,49 @@ TEST_F(EditTest, TheRoomInsideTheMarginsIsNeverLessThanNoneAndStaysInInt)
     }
 }
 
+TEST_F(EditTest, AMarginOrEdgeAtTheEndsOfIntHoldsTheCaretWithinIntAndStillTakesTheMouse)
+{
+    struct Case {
+        const char* szName;
+        EditSetup setup;
+        RECT rc;
+        int nMargin;
+        POINT ptCaret;  // on the screen, at the start of the text
+    };
+    const Case cases[] = {
+        {"as laid out", ONE, BOX, 2, {12, 12}},
+        {"a margin at the top of int", ONE, BOX, INT_MAX, {INT_MAX, INT_MAX}},
+        {"a margin at the bottom of int", ONE, BOX, INT_MIN, {INT_MIN + 10, INT_MIN + 10}},
+        {"a margin at the top of int, many lines", MULTI, BOX, INT_MAX, {INT_MAX, INT_MAX}},
+        {"a margin at the bottom of int, many lines", MULTI, BOX, INT_MIN, {INT_MIN + 10, INT_MIN + 10}},
+        {"from far before the screen", MULTI, {-INT_MAX, -INT_MAX, 100, 50}, 2, {2 - INT_MAX, 2 - INT_MAX}},
+        {"to the end of int", ONE, {10, 10, INT_MAX, INT_MAX}, -2, {8, 8}},
+    };
+    for (const Case& c : cases) {
+        XEdit* pEdit = Make(c.setup, c.rc);
+        pEdit->SetMargin(c.nMargin);
+        pEdit->SetCaption("ab\r\ncd");
+        pEdit->SetCaret(0);
+        pEdit->UpdateCaretPos();
+        pEdit->ScrollToCaretX();
+        pEdit->ScrollToCaretY();
+        POINT pt;
+        pEdit->GetCaretScreenPos(&pt);
+        EXPECT_EQ(pt.x, c.ptCaret.x) << c.szName;
+        EXPECT_EQ(pt.y, c.ptCaret.y) << c.szName;
+        // A press inside, a drag out past every edge and back, and the screen drawn.
+        Move(50, 30);
+        LDown(50, 30);
+        EXPECT_TRUE(pEdit->HasCapture()) << c.szName;
+        for (const POINT& ptTo : {POINT{300, 30}, POINT{50, 190}, POINT{-20, -20}, POINT{50, 30}})
+            Move(ptTo.x, ptTo.y, MOUSE_LEFT);
+        LUp(50, 30);
+        EXPECT_LE(pEdit->GetCaret(), 6) << c.szName;
+        m_pDesktop->Paint(m_pCanvas);
+        pEdit->Release();
+    }
+}
+
 TEST_F(EditTest, AutoWrapOnASingleLineIsRefusedWithAnErrorLine)
 {
     CaptureLog log;

@@ -268,15 +268,17 @@ bool CUserDataFile::Read()
         return false;
     // The bad file is kept for a look, under a name nothing reads.
     const std::string strDamaged = strDat + ".damaged";
-    if (Fun_IsFileExist(strDat.c_str()) && !Fun_MoveFile(strDat.c_str(), strDamaged.c_str()))
+    if (Fun_IsFileExist(strDat.c_str()) && !Fun_MoveFile(strDat.c_str(), strDamaged.c_str())) {
         KX_ERROR("CUserDataFile::Read, %s not moved to %s", strDat.c_str(), strDamaged.c_str());
-    // The previous save becomes the save again, so the reloads that follow (every scene's close)
-    // read it without falling back and telling of damage once more.
-    IFileObject* pRestored = g_pEngine->CreateFileObject(strDat.c_str(), pBuffer, lLen);
-    if (pRestored)
-        pRestored->Release();
-    else
-        KX_ERROR("CUserDataFile::Read, %s not written", strDat.c_str());
+    } else {
+        // The previous save becomes the save again, so the reloads that follow (every scene's
+        // close) read it without falling back and telling of damage once more.
+        IFileObject* pRestored = g_pEngine->CreateFileObject(strDat.c_str(), pBuffer, lLen);
+        if (pRestored)
+            pRestored->Release();
+        else
+            KX_ERROR("CUserDataFile::Read, %s not written", strDat.c_str());
+    }
     Fun_ErrorBox("Save %d was damaged; the previous save was loaded", SaveIdOf(szName));
     return true;
 }

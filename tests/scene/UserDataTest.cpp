@@ -325,6 +325,11 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
         }
         EXPECT_EQ(ReadUserFile("Save1.bak"), c.pBak ? *c.pBak : std::vector<uint8_t>{});
     }
+    // What was set aside as damaged is never taken, even a file that would read.
+    fs::remove(UserFile("Save1.dat"));
+    fs::remove(UserFile("Save1.bak"));
+    WriteUserFile("Save1.dat.damaged", b);
+    EXPECT_FALSE(Fresh()->LoadUserData("Save1"));
 }
 
 TEST_F(UserDataTest, ASaveKeepsOnlyAWholeFileAsThePreviousOne)

@@ -311,6 +311,7 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         if (lId == 1)
             continue;
         EXPECT_GE(s.m_lStartEnergy, 200) << lId << ": a summon at least";
+        EXPECT_EQ(s.m_ptView.x, s.m_ptBase.x - 30) << lId << ": the intro shows 30 columns left of the base";
         const size_t uHeroes = static_cast<size_t>(std::count(s.m_vHeroes.begin(), s.m_vHeroes.end(), 0));
         EXPECT_TRUE(lId == 101 || (uHeroes >= 2 && uHeroes <= 4)) << lId;
     }
@@ -354,6 +355,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     for (const auto& [lId, cage] : m_pScript->GetCages()) {
         EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;
         EXPECT_TRUE(cage.m_vSubCages.size() >= 3 && cage.m_vSubCages.size() <= 4) << lId;
+        for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
+            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1)) << lId << ": the stories ask by these ids";
         b249 = b249 || (cage.m_lTotalTime == 249 && cage.m_lEndMonster == 0);
     }
     EXPECT_TRUE(b249);

@@ -64,6 +64,68 @@ bool PathFits(int nWritten, size_t nSize)
     return false;
 }
 
+bool InitResMgr()
+{
+    const CGlobalSetting& gs = g_GlobalSetting;
+    char szPath[MAX_PATH * 2];
+    const int nResPath = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\Script.pak", gs.m_szBaseFolder)
+                                      : std::snprintf(szPath, sizeof(szPath), "%s\\Script", gs.m_szBaseFolder);
+    g_pResMgr = PathFits(nResPath, sizeof(szPath)) ? g_pEngine->CreateResMgr(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
+    return g_pResMgr != nullptr;
+}
+
+bool InitFileSystems()
+{
+    const CGlobalSetting& gs = g_GlobalSetting;
+    char szPath[MAX_PATH * 2];
+    for (int i = 0; i < FS_COUNT; ++i) {
+        const int nFsPath = gs.m_bPacked
+            ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
+            : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
+        g_pFileSystem[i] =
+            PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
+        if (!g_pFileSystem[i]) {
+            KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// No sound object is no failure: the game runs silent.
+bool InitSound()
+{
+    IResScript* pSoundScript = g_pResMgr->OpenResScript("Sound.res", 0, g_ResLoader.GetResKey());
+    g_pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32);
+    if (g_pSound) {
+        g_pSound->SetMusicVolume(g_GameApp.GetOption("MusicValue", 50));
+        g_pSound->SetSoundVolume(g_GameApp.GetOption("SoundValue", 50));
+    }
+    return true;
+}
+
+bool InitFonts()
+{
+    XFontCreate* pFonts = XFontCreate::Get();
+    pFonts->SetFaceName(g_GlobalSetting.m_lLanguage == 0 ? "01.ttf" : "02.ttf");
+    g_pDesktop->SetDefaultFont(pFonts->GetFont(12));
+    g_pDesktop->SetButtonFont(pFonts->GetOutlineFont(12));
+    return true;
+}
+
+// Without the renderer asked for, drawing goes on in software.
+bool InitRenderMode()
+{
+    CGlobalSetting& gs = g_GlobalSetting;
+    if (!g_pCanvasMgr->InitRender(gs.m_hWnd, gs.m_lWidth, gs.m_lHeight, gs.m_lRenderMode)) {
+        KX_ERROR("D3D Render False,Turn to Software");
+        gs.m_lRenderMode = 0;
+    }
+    g_pCanvasMgr->SetScreenMode(gs.m_bWindowed, gs.m_lWidth, gs.m_lHeight);
+    g_pDesktop->SetSoftCursor(1);
+    return true;
+}
+
 }  // namespace
 
 int CGameApp::Run()
@@ -159,111 +221,66 @@ bool CGameApp::InitGame()
     gs.m_lLanguage = 1;
     gs.m_lLanguage = 0;
 
-    KX_LOG("TimeAxis...");
-    g_pTimeAxis = g_pEngine->CreateTimeAxis();
-    if (!g_pTimeAxis) {
-        KX_ERROR("g_pTimeAxis false");
-        return false;
-    }
-    g_pTimeAxisMapSkill = g_pEngine->CreateTimeAxis();
-    if (!g_pTimeAxisMapSkill) {
-        KX_ERROR("g_pTimeAxisMapSkill false");
-        return false;
-    }
-    g_pTimeAxisNormal = g_pEngine->CreateTimeAxis();
-    if (!g_pTimeAxisNormal) {
-        KX_ERROR("g_pTimeAxisNormal false");
-        return false;
-    }
-    g_pTimeAxis->SetSpeed(gs.m_lTimeScale);
-
-    KX_LOG("CanvasMgr...");
-    g_pCanvasMgr = g_pEngine->CreateCanvasMgr();
-    if (!g_pCanvasMgr) {
-        KX_ERROR("CreateCanvasMgr false");
-        return false;
-    }
-
-    char szPath[MAX_PATH * 2];
-    KX_LOG("ResMgr...");
-    const int nResPath = gs.m_bPacked ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\Script.pak", gs.m_szBaseFolder)
-                                      : std::snprintf(szPath, sizeof(szPath), "%s\\Script", gs.m_szBaseFolder);
-    g_pResMgr = PathFits(nResPath, sizeof(szPath)) ? g_pEngine->CreateResMgr(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
-    if (!g_pResMgr) {
-        KX_ERROR("g_pResMgr false");
-        return false;
-    }
-
-    KX_LOG("FileSystem...");
-    for (int i = 0; i < FS_COUNT; ++i) {
-        const int nFsPath =
-            gs.m_bPacked
-                ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
-                : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
-        g_pFileSystem[i] = PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0)
-                                                             : nullptr;
-        if (!g_pFileSystem[i]) {
-            KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);
+    // The engine objects in the order the game makes them. A step with a name logs it first; a
+    // step that fails stops start-up with its line, or has logged its own when it has none.
+    struct SGameStep {
+        const char* szName;
+        bool (*pfnInit)();
+        const char* szFailed;
+    };
+    static const SGameStep steps[] = {
+        {"TimeAxis...", [] { return (g_pTimeAxis = g_pEngine->CreateTimeAxis()) != nullptr; }, "g_pTimeAxis false"},
+        {nullptr, [] { return (g_pTimeAxisMapSkill = g_pEngine->CreateTimeAxis()) != nullptr; },
+         "g_pTimeAxisMapSkill false"},
+        {nullptr,
+         [] {
+             if (!(g_pTimeAxisNormal = g_pEngine->CreateTimeAxis()))
+                 return false;
+             g_pTimeAxis->SetSpeed(g_GlobalSetting.m_lTimeScale);
+             return true;
+         },
+         "g_pTimeAxisNormal false"},
+        {"CanvasMgr...", [] { return (g_pCanvasMgr = g_pEngine->CreateCanvasMgr()) != nullptr; },
+         "CreateCanvasMgr false"},
+        {"ResMgr...", InitResMgr, "g_pResMgr false"},
+        {"FileSystem...", InitFileSystems, nullptr},
+        {"EventServer...", [] { return (g_pEventServer = g_pEngine->CreateEventServer()) != nullptr; },
+         "g_pEventServer false"},
+        {"ScriptUpdateMgr...", [] { return (g_pScriptUpdate = g_pEngine->CreateScriptUpdateMgr()) != nullptr; },
+         "g_pScriptUpdate false"},
+        {"Sound...", InitSound, nullptr},
+        {"Screen...",
+         [] {
+             return g_GameApp.CreateScreen(&g_pScreen, "CreateICanvas false", "CreateIBitmap false") &&
+                 g_GameApp.CreateScreen(&g_pTempScreen, "Create TempScreen false", "Create TempBitmap false");
+         },
+         nullptr},
+        {"WndResScript...",
+         [] {
+             const char* szWnd = g_GlobalSetting.m_lLanguage == 1 ? "Window_CH.res" : "Window_EN.res";
+             return (g_pScript_Wnd = g_pResMgr->OpenResScript(szWnd, 0, g_ResLoader.GetResKey())) != nullptr;
+         },
+         "g_pScript_Wnd false"},
+        {"Desktop...",
+         [] {
+             g_pDesktop =
+                 CWndSysHelper::Init(g_GlobalSetting.m_hWnd, g_pScreen, g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                     g_pScript_Wnd->GetRoot(), g_pLog, g_pCanvasMgr, g_pSound);
+             return g_pDesktop != nullptr;
+         },
+         "g_pDesktop false"},
+        {"Font...", InitFonts, nullptr},
+        {"RenderMode...", InitRenderMode, nullptr},
+    };
+    for (const SGameStep& step : steps) {
+        if (step.szName)
+            KX_LOG("%s", step.szName);
+        if (!step.pfnInit()) {
+            if (step.szFailed)
+                KX_ERROR("%s", step.szFailed);
             return false;
         }
     }
-
-    KX_LOG("EventServer...");
-    g_pEventServer = g_pEngine->CreateEventServer();
-    if (!g_pEventServer) {
-        KX_ERROR("g_pEventServer false");
-        return false;
-    }
-
-    KX_LOG("ScriptUpdateMgr...");
-    g_pScriptUpdate = g_pEngine->CreateScriptUpdateMgr();
-    if (!g_pScriptUpdate) {
-        KX_ERROR("g_pScriptUpdate false");
-        return false;
-    }
-
-    // No sound object is no failure: the game runs silent.
-    KX_LOG("Sound...");
-    IResScript* pSoundScript = g_pResMgr->OpenResScript("Sound.res", 0, szResKey);
-    g_pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32);
-    if (g_pSound) {
-        g_pSound->SetMusicVolume(GetOption("MusicValue", 50));
-        g_pSound->SetSoundVolume(GetOption("SoundValue", 50));
-    }
-
-    KX_LOG("Screen...");
-    if (!CreateScreen(&g_pScreen, "CreateICanvas false", "CreateIBitmap false") ||
-        !CreateScreen(&g_pTempScreen, "Create TempScreen false", "Create TempBitmap false"))
-        return false;
-
-    KX_LOG("WndResScript...");
-    g_pScript_Wnd = g_pResMgr->OpenResScript(gs.m_lLanguage == 1 ? "Window_CH.res" : "Window_EN.res", 0, szResKey);
-    if (!g_pScript_Wnd) {
-        KX_ERROR("g_pScript_Wnd false");
-        return false;
-    }
-
-    KX_LOG("Desktop...");
-    g_pDesktop = CWndSysHelper::Init(gs.m_hWnd, g_pScreen, g_pTimeAxisNormal, g_pFileSystem[FS_UI],
-                                     g_pScript_Wnd->GetRoot(), g_pLog, g_pCanvasMgr, g_pSound);
-    if (!g_pDesktop) {
-        KX_ERROR("g_pDesktop false");
-        return false;
-    }
-
-    KX_LOG("Font...");
-    XFontCreate* pFonts = XFontCreate::Get();
-    pFonts->SetFaceName(gs.m_lLanguage == 0 ? "01.ttf" : "02.ttf");
-    g_pDesktop->SetDefaultFont(pFonts->GetFont(12));
-    g_pDesktop->SetButtonFont(pFonts->GetOutlineFont(12));
-
-    KX_LOG("RenderMode...");
-    if (!g_pCanvasMgr->InitRender(gs.m_hWnd, gs.m_lWidth, gs.m_lHeight, gs.m_lRenderMode)) {
-        KX_ERROR("D3D Render False,Turn to Software");
-        gs.m_lRenderMode = 0;
-    }
-    g_pCanvasMgr->SetScreenMode(gs.m_bWindowed, gs.m_lWidth, gs.m_lHeight);
-    g_pDesktop->SetSoftCursor(1);
 
     if (!InitMgr())
         return false;

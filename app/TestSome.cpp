@@ -19,6 +19,7 @@
 #include "world/CreateInfo.h"
 #include "world/Goods.h"
 #include "world/MapThing.h"
+#include "world/MgcEleMakeTh.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
 
@@ -33,10 +34,8 @@ constexpr int32_t FONT_STEP = 2;  // between the smaller, normal and larger test
 constexpr char FONT_FOLDER[] = "UI\\Fonts";
 constexpr char FONT_DEL_FOLDER[] = "UI\\Fonts\\Del";
 constexpr char SCREEN_FOLDER[] = "SaveScreen";
-constexpr int32_t BAG_INDEX = 4;
 constexpr int32_t BAG_GOODS_AT_ONCE = 10;
 constexpr int32_t MAKER_COUNT = 2;
-constexpr int32_t MAKER_SUMMON = 4;  // the fifth summon
 constexpr uint16_t TEXT_COLOR = 0xFFFF;
 constexpr uint16_t OUTLINE_COLOR = 0x0000;
 constexpr WPARAM KEY_F11 = VK_F1 + 10;
@@ -129,7 +128,7 @@ void CTestSome::OnKeyUp(WPARAM wKey)
     case VK_SNAPSHOT: SaveScreen(); break;
     case 'H':
         if (g_pUserMgr)
-            g_pUserMgr->AddUserValue(0, 100000);
+            g_pUserMgr->AddUserValue(UserValue::Souls, 100000);
         break;
     case 'J':
         if (g_pHeroMgr)
@@ -144,7 +143,7 @@ void CTestSome::OnKeyUp(WPARAM wKey)
     case 'E': FillHeroEquip(); break;
     case 'Q': FillBag(); break;
     case 'W':
-        if (CContainer* pBag = g_pUserMgr ? g_pUserMgr->GetContainer(BAG_INDEX) : nullptr)
+        if (CContainer* pBag = g_pUserMgr ? g_pUserMgr->GetContainer(CONTAINER_BAG) : nullptr)
             pBag->Clear();
         break;
     case 'G':
@@ -277,7 +276,7 @@ void CTestSome::FillHeroEquip()
     CContainer* pEquip = g_pUserMgr->GetContainer(lClass);
     if (!pEquip)
         return;
-    const int32_t lLevel = g_pSceneMgr->GetSceneInfo().m_lMonsterLevel;
+    const int32_t lLevel = g_pSceneMgr->GetMonsterLevel();
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         for (int32_t lLoc : CThingMgr::GetEquipLocations(lType)) {
             if (pEquip->GetGoods(lLoc))
@@ -293,7 +292,7 @@ void CTestSome::FillBag()
 {
     if (!g_pHeroMgr || !g_pUserMgr || !g_pSceneMgr)
         return;
-    const int32_t lLevel = g_pSceneMgr->GetSceneInfo().m_lMonsterLevel;
+    const int32_t lLevel = g_pSceneMgr->GetMonsterLevel();
     for (int32_t i = 0; i < BAG_GOODS_AT_ONCE && g_pHeroMgr->HasFreeBagSlot(); ++i) {
         CGoods* pGoods = NewGoods(g_pUserMgr->MakeDropGoodsId(lLevel));
         if (pGoods && !g_pHeroMgr->AddGoodsToBag(pGoods))
@@ -309,6 +308,6 @@ void CTestSome::MakeHeroMaker()
     ST_MgcEleMakeParam param;
     param.lCount = MAKER_COUNT;
     param.ptTile = ptTile;
-    param.lSummon = MAKER_SUMMON;
+    param.lSummon = CMgcEleMakeTh::SUMMON_FIFTH;
     g_pResCreateMgr->CreateMgcEleMakeTh(param);
 }

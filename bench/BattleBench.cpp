@@ -134,8 +134,9 @@ struct BattleSetup {
     void Populate()
     {
         const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-        for (int32_t lLine = 0; lLine < SceneInfo::LINE_COUNT; ++lLine) {
-            const POINT ptStart = scene.m_ptLines[lLine];
+        const SceneTiles& tiles = g_pSceneMgr->GetSceneTiles();
+        for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
+            const POINT ptStart = tiles.m_ptLines[lLine];
             for (int a = 1; a <= HEROES_PER_LINE; ++a)
                 slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
             for (int m = 0; m < MONSTERS_PER_LINE; ++m) {
@@ -147,7 +148,7 @@ struct BattleSetup {
             Fill(s);
         for (Slot& s : slots)  // after the first wave, monsters come back from the line's start
             if (!s.bHero)
-                s.ptTile.x = scene.m_ptLines[0].x;
+                s.ptTile.x = tiles.m_ptLines[0].x;
     }
 
     void Fill(Slot& s)

@@ -12,13 +12,9 @@
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "world/Creature.h"
+#include "world/FunThing.h"
 
 namespace {
-
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
 
 // The 8-byte record asked about with ThingEvt::AddStatus, or false when the data is short.
 bool ReadAddStatus(IEvent* pEvent, SAddStatusEvt& evt)
@@ -185,14 +181,14 @@ bool CEffectRefuseEvent::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, m_lSub, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectRefuseEvent::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, m_lSub, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -217,18 +213,25 @@ bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (CStatusPart* pPart = GetStatusPart(pOwner))
-        for (int32_t lID : m_vecParam)
+    if (CStatusPart* pPart = GetStatusPart(pOwner)) {
+        // A removal's follow-ups may take the creature away, and its status with it, whose start
+        // sees that and goes no further: nothing more is done here either.
+        const int32_t lOwner = pPart->WatchOwner();
+        for (int32_t lID : m_vecParam) {
             pPart->RemoveStatus(lID);
+            if (CStatusPart::IsGone(lOwner))
+                return true;
+        }
+    }
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectClearStatus::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -268,17 +271,22 @@ bool CEffectClearStatusFlag::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (CStatusPart* pPart = GetStatusPart(pOwner))
+    if (CStatusPart* pPart = GetStatusPart(pOwner)) {
+        // As with ClearStatus: the removals' follow-ups may take the creature away.
+        const int32_t lOwner = pPart->WatchOwner();
         pPart->RemoveStatusByFlag(m_lMask, -1);
+        if (CStatusPart::IsGone(lOwner))
+            return true;
+    }
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectClearStatusFlag::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -326,7 +334,7 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
         }
     }
     if (g_pEventServer)
-        g_pEventServer->SubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr, 0);
     return true;
 }
 
@@ -334,18 +342,21 @@ bool CEffectRowStatus::Stop()
 {
     if (m_bStarted && m_pOwner) {
         if (g_pEffectSceneHost) {
+            // Heroes are looked up again by UID: a status taken from one may, through its
+            // follow-ups, take anyone away, this effect's own creature included.
             std::vector<IMapThing*> vecThings;
             g_pEffectSceneHost->GetThings(vecThings);
-            for (IMapThing* pThing : vecThings) {
-                if (pThing == Sender(m_pOwner) || pThing->GetKind() != ThingKind::Actor || !pThing->IsCreature() ||
-                    TileRow(pThing) != m_lRow)
-                    continue;
-                if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
+            std::vector<int32_t> vecUIDs;
+            for (IMapThing* pThing : vecThings)
+                if (pThing != Sender(m_pOwner) && pThing->GetKind() == ThingKind::Actor && pThing->IsCreature() &&
+                    TileRow(pThing) == m_lRow)
+                    vecUIDs.push_back(pThing->GetUID());
+            for (int32_t lUID : vecUIDs)
+                if (CStatusPart* pPart = GetStatusPart(Fun_GetCreature(lUID)))
                     pPart->RemoveStatus(m_vecParam[0]);
-            }
         }
         if (g_pEventServer)
-            g_pEventServer->UnSubPostEvent(EVENT_TYPE_HERO, ThingEvt::Created, this, nullptr);
+            g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr);
     }
     return CEffect::Stop();
 }

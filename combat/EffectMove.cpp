@@ -22,8 +22,6 @@ constexpr int LIFT_STEP_MS = 5;
 constexpr int32_t KNOCK_STEPS = 3;
 constexpr int32_t SKY_HEIGHT = 600;
 constexpr int32_t LIFT_STEP = 6;
-constexpr int32_t IN_THE_AIR = 3;
-constexpr int32_t HERO_CAMP = 2;
 // A hero this close up the row leaves no room to hop: the projectile hits.
 constexpr int32_t HOP_ROOM = 3;
 constexpr intptr_t HOP_SHADOW_ALPHA = 250;
@@ -36,17 +34,6 @@ constexpr double LAND_SHAKE_DECAY_Y = 3.0;
 int32_t ParamAt(const std::vector<int32_t>& vecParam, size_t i)
 {
     return i < vecParam.size() ? vecParam[i] : 0;
-}
-
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
-
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    return pThing->GetLoc(pt);
 }
 
 // Heights 600 and 0 are views only; the ground is where the creature is drawn again when a
@@ -152,14 +139,14 @@ bool CEffectPushBack::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectPushBack::Stop()
 {
     if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
+        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -169,7 +156,7 @@ int CEffectPushBack::OnResponse(IEvent*)
         return 1;
     const POINT ptTile = TileOf(m_pOwner);
     for (int32_t dx = 1; dx <= HOP_ROOM; ++dx)
-        if (Fun_GetCreatureAtTileByCamp(POINT{ptTile.x + dx, ptTile.y}, HERO_CAMP))
+        if (Fun_GetCreatureAtTileByCamp(POINT{ptTile.x + dx, ptTile.y}, CrtCamp::Player))
             return 1;
     // Moving onto a tile the map does not hold would take the creature off the map.
     const POINT ptTo{ptTile.x + 1, ptTile.y};
@@ -201,8 +188,8 @@ bool CEffectLanding::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     pOwner->SetViewValue(ViewProp::Height, SKY_HEIGHT);
-    m_lSavedMoveState = pOwner->GetCrtPropNum(CrtProp::MoveState);
-    pOwner->SetCrtPropNum(CrtProp::MoveState, IN_THE_AIR);
+    m_eSavedMoveState = pOwner->GetMoveState();
+    pOwner->SetMoveState(CrtMoveState::Jump);
     m_bFalling = 1;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_MOVE, this, LIFT_STEP_MS, "CEffectLanding::Start");
@@ -218,7 +205,7 @@ void CEffectLanding::EndMove(ICreature* pOwner)
     if (!m_bFalling)
         return;
     m_bFalling = 0;
-    pOwner->SetCrtPropNum(CrtProp::MoveState, m_lSavedMoveState);
+    pOwner->SetMoveState(m_eSavedMoveState);
     pOwner->PauseSkill(false);
     pOwner->PauseAI(false);
 }
@@ -280,8 +267,8 @@ bool CEffectUping::Start(ICreature* pOwner, CStatus* pStatus)
     // Nothing to lift without a view: refused before anything is marked started.
     if (!pOwner || !pOwner->GetView() || !StartOn(pOwner, pStatus))
         return false;
-    m_lSavedMoveState = pOwner->GetCrtPropNum(CrtProp::MoveState);
-    pOwner->SetCrtPropNum(CrtProp::MoveState, IN_THE_AIR);
+    m_eSavedMoveState = pOwner->GetMoveState();
+    pOwner->SetMoveState(CrtMoveState::Jump);
     m_bRising = 1;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_MOVE, this, LIFT_STEP_MS, "CEffectUping::Start");
@@ -318,7 +305,7 @@ bool CEffectUping::Stop()
             g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
         if (m_bRising) {
             m_bRising = 0;
-            m_pOwner->SetCrtPropNum(CrtProp::MoveState, m_lSavedMoveState);
+            m_pOwner->SetMoveState(m_eSavedMoveState);
             PutOnGround(m_pOwner);
             m_pOwner->PauseSkill(false);
             m_pOwner->PauseAI(false);

@@ -9,6 +9,7 @@
 #include "combat/Effect.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "world/CrtPropValue.h"
 
 // Parameter 1 tile columns towards the lower columns, in three 25 ms steps, never past the
 // battle area's left column.
@@ -57,7 +58,7 @@ private:
     // Gives back the move state and the pauses, and ends the timer.
     void EndMove(ICreature* pOwner);
 
-    int32_t m_lSavedMoveState = 0;
+    CrtMoveState m_eSavedMoveState = CrtMoveState::Ground;
     int32_t m_bFalling = 0;
 };
 
@@ -74,6 +75,6 @@ protected:
     ~CEffectUping() override;
 
 private:
-    int32_t m_lSavedMoveState = 0;
+    CrtMoveState m_eSavedMoveState = CrtMoveState::Ground;
     int32_t m_bRising = 0;
 };

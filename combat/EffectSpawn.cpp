@@ -28,12 +28,6 @@ constexpr int COUNT_PERIOD_MS = 1000;
 constexpr int DELAY_MAX_MS = 1000;
 constexpr int MAKE_AFTER_MS = 100;
 
-POINT TileOf(ICreature* pCrt)
-{
-    POINT pt{0, 0};
-    return pCrt->GetLoc(pt);
-}
-
 }  // namespace
 
 // --- Summon ---------------------------------------------------------------------------------

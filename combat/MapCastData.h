@@ -9,7 +9,7 @@ class CSkill;
 struct SMapCastData {
     CSkill* pSkill;    // written by CastByPlayer
     int32_t lGateUID;  // the gate monster on the clicked row
-    int32_t lCamp;     // 2: the player's side
+    int32_t lCamp;     // CrtCamp::Player from the player's own casts
     int32_t lTileX;
     int32_t lTileY;
 };

@@ -36,13 +36,6 @@ std::span<CSkillEnhance* const> SlotEnhances(const SActHitData* pSlot)
     return {pSlot->pEnhance, static_cast<size_t>(lCount)};
 }
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    pThing->GetLoc(pt);
-    return pt;
-}
-
 }  // namespace
 
 void CSkill::SetKey(int32_t lID, int32_t lLv)
@@ -189,8 +182,8 @@ bool CSkill::IsValidTarget(int32_t lCamp, ICreature* pCrt, const SActHitData* pS
     const int32_t lFly = GetParam(bUse ? SkillParam::AttFlyUse : SkillParam::AttFlyAttack, pSlot);
     if (!Fun_CheckCamp(pCrt, lCamp, lRelation))
         return false;
-    const int32_t lMove = pCrt->GetCrtPropNum(CrtProp::MoveState);
-    if ((lFly == 0 && lMove != 0) || (lFly == 1 && lMove != 2))
+    const CrtMoveState eMove = pCrt->GetMoveState();
+    if ((lFly == 0 && eMove != CrtMoveState::Ground) || (lFly == 1 && eMove != CrtMoveState::Air))
         return false;
     const int32_t lHP = Fun_IsEnemyCamp(lCamp, pCrt) ? GetParam(SkillParam::NeedTargerHPEnemy, pSlot)
                                                      : GetParam(SkillParam::NeedTargerHPFriend, pSlot);

@@ -20,13 +20,6 @@
 
 namespace {
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    pThing->GetLoc(pt);
-    return pt;
-}
-
 // The object takes over once started, and may already be gone when Start returns true.
 template <typename StartData>
 bool SpawnObj(int32_t lSkillObjID, const StartData* pData, const CSkillHitRecord& hit)
@@ -52,8 +45,8 @@ bool CSkillActive::Cast(ICreature* pCaster, const SActHitData* pSlot)
 {
     if (!pCaster)
         return false;
-    const int32_t lNeedMove = GetParam(SkillParam::FlyAtt, pSlot) == 0 ? 0 : 2;
-    if (pCaster->GetCrtPropNum(CrtProp::MoveState) != lNeedMove)
+    const CrtMoveState eNeedMove = GetParam(SkillParam::FlyAtt, pSlot) == 0 ? CrtMoveState::Ground : CrtMoveState::Air;
+    if (pCaster->GetMoveState() != eNeedMove)
         return false;
     if (const int32_t lAISkill = GetParam(SkillParam::AISkill, pSlot); lAISkill != 0) {
         IAIPart* pAI = AIPartOf(pCaster);

@@ -7,6 +7,8 @@
 #include <span>
 #include <type_traits>
 
+#include "world/CrtPropValue.h"
+
 constexpr int32_t HIT_STATUS_MAX = 10;
 
 class CSkillHitRecord {
@@ -20,7 +22,7 @@ public:
 
     int32_t m_lAttackerUID = 0;  // 0: no creature deals it
     int32_t m_lTargetUID = 0;    // written when the hit is queued
-    int32_t m_lCamp = 2;         // the dealer's camp: enemies are damaged, friends cured
+    int32_t m_lCamp = static_cast<int32_t>(CrtCamp::Player);  // the dealer's: enemies are damaged, friends cured
     int32_t m_lReserved = 0;
     int64_t m_llDamage = 0;  // 0 or less: no damage; the resolved damage afterwards
     int32_t m_lDamCoeffient = 1000;

@@ -94,19 +94,19 @@ void CSkillMgr::QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap)
     QueueHit(pTarget, &rec);
 }
 
-bool CSkillMgr::CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, int32_t lCamp, const POINT& ptTile)
+bool CSkillMgr::CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, CrtCamp eCamp, const POINT& ptTile)
 {
     CSkill* pSkill = GetSkill(lSkillKey);
     if (!pSkill)
         return false;
-    SMapCastData cast{pSkill, lGateUID, lCamp, ptTile.x, ptTile.y};
+    SMapCastData cast{pSkill, lGateUID, static_cast<int32_t>(eCamp), ptTile.x, ptTile.y};
     return pSkill->CastByPlayer(&cast);
 }
 
-void CSkillMgr::QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage)
+void CSkillMgr::QueueCampHit(IMapThing* pTarget, CrtCamp eCamp, int64_t llDamage)
 {
     CSkillHitRecord rec;
-    rec.m_lCamp = lCamp;
+    rec.m_lCamp = static_cast<int32_t>(eCamp);
     rec.m_llDamage = llDamage;
     QueueHit(pTarget, &rec);
 }

@@ -48,8 +48,8 @@ public:
     // A trap's hit: the record's camp, damage (none when its cell was empty), factor and statuses.
     void QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap) override;
     // A hit carrying only a camp and a damage (a hostile magic element landing).
-    void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) override;
-    bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, int32_t lCamp, const POINT& ptTile) override;
+    void QueueCampHit(IMapThing* pTarget, CrtCamp eCamp, int64_t llDamage) override;
+    bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, CrtCamp eCamp, const POINT& ptTile) override;
 
     // Counted: each true is given back by a false. The speeds are set again at once.
     void SetPause(bool bPause);

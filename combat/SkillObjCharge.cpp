@@ -34,13 +34,6 @@ constexpr int32_t BOSS_PROBES = 3;
 constexpr int32_t BOSS_SHORT = 2;
 constexpr int32_t BOSS_WAY_FACTOR = 10;
 
-POINT WorldOf(ICreature* pCrt)
-{
-    POINT pt{0, 0};
-    pCrt->GetRealWorld(pt);
-    return pt;
-}
-
 POINT WorldOfTile(const POINT& ptTile, const POINT& ptFallback)
 {
     return g_pMapMgr ? g_pMapMgr->TileToWorld(ptTile) : ptFallback;

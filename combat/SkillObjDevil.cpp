@@ -54,13 +54,6 @@ RECT BattleRect()
     return g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
 }
 
-POINT TileOf(IMapThing* pThing)
-{
-    POINT pt{0, 0};
-    pThing->GetLoc(pt);
-    return pt;
-}
-
 // Filed under that UID and not on its way out.
 IMapThing* Usable(int32_t lUID)
 {
@@ -173,7 +166,7 @@ CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
     // Every subscription goes before anything is deleted: a release told to this half-gone
     // object would start a timer on it.
     if (m_bSubscribed && g_pEventServer) {
-        g_pEventServer->UnSubPostEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, this, m_pBossKey);
+        g_pEventServer->UnSubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey);
         if (m_pZoneKey)
             g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
         g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
@@ -215,7 +208,7 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
     m_lZoneUID = pZone->GetUID();
     m_pZoneKey = pZone;
     if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, this, m_pBossKey, 0);
+        g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey, 0);
         g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey, 0);
         g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr, 0);
         m_bSubscribed = true;

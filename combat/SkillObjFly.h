@@ -49,7 +49,7 @@ public:
     using CSkillObj::Start;
     bool Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit) override;
     void OnTimer(int nTimerId) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     int32_t GetFlightNum() const { return m_lFlightNum; }
     int32_t GetFlightDone() const { return m_lFlightDone; }
@@ -76,7 +76,7 @@ public:
     using CSkillObj::Start;
     bool Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit) override;
     void OnTimer(int nTimerId) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     CRadialMake* GetFlight() const { return m_pFlight; }
     int32_t GetTargetUID() const { return m_lTargetUID; }

@@ -120,9 +120,9 @@ void CSkillObjFlyLine::OnTimer(int nTimerId)
     }
 }
 
-int32_t CSkillObjFlyLine::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CSkillObjFlyLine::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker)
+    if (eKind != MakeEnd::Done || !pMaker)
         return 0;
     for (CRadialMake*& pFlight : m_vecFlight) {
         if (!pFlight || static_cast<CCallbackObj*>(pFlight) != pMaker)

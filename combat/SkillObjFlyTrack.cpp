@@ -16,11 +16,6 @@ constexpr int32_t CHECK_MS = 5;
 // How often a bolt whose target vanished looks for another.
 constexpr int32_t LOST_RETARGET_MS = 100;
 
-// What the flight tells us.
-constexpr int32_t FLIGHT_ENDED = 0;
-constexpr int32_t FLIGHT_ARRIVED = 1;
-constexpr int32_t FLIGHT_TARGET_GONE = 2;
-
 CCreatureView* ViewOf(ICreature* pCrt)
 {
     return pCrt ? dynamic_cast<CCreatureView*>(pCrt->GetView()) : nullptr;
@@ -60,7 +55,7 @@ bool CSkillObjFlyTrack::Start(const SActAttackData* pAttack, const CSkillHitReco
     if (CCreatureView* pView = ViewOf(Fun_GetCreature(m_lTargetUID)))
         m_pFlight->SetTrackTarget(pView);
     else
-        OnMakeEnd(FLIGHT_TARGET_GONE, m_pFlight, 0, 0, 0);
+        OnMakeEnd(MakeEnd::TargetGone, m_pFlight, 0, 0, 0);
     g_pTimeAxis->AddTimer(TIMER_CHECK, this, CHECK_MS, "CSkillObjFlyTrack::Start");
     return true;
 }
@@ -112,17 +107,17 @@ void CSkillObjFlyTrack::OnTimer(int nTimerId)
     m_pFlight->SetTrackTarget(pView);
 }
 
-int32_t CSkillObjFlyTrack::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CSkillObjFlyTrack::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
     if (!m_pFlight || static_cast<CCallbackObj*>(m_pFlight) != pMaker)
         return 0;
-    switch (lKind) {
-    case FLIGHT_ENDED:
+    switch (eKind) {
+    case MakeEnd::Done:
         // The flight deletes itself.
         m_pFlight = nullptr;
         IMapThing::Destroy(this);
         return 1;
-    case FLIGHT_ARRIVED: {
+    case MakeEnd::Arrived: {
         const int32_t lAgainMs = GetParam(SkillObjParam::AttSpace);
         const int32_t lUID = m_lTargetUID;
         ICreature* pCrt = Fun_GetCreature(lUID);
@@ -145,9 +140,7 @@ int32_t CSkillObjFlyTrack::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_
         Retarget(lAgainMs, "CSkillObjGeneric::Start");
         return 0;
     }
-    case FLIGHT_TARGET_GONE:
-        Retarget(LOST_RETARGET_MS, "CSkillObjFlyLine::Start");
-        return 0;
+    case MakeEnd::TargetGone: Retarget(LOST_RETARGET_MS, "CSkillObjFlyLine::Start"); return 0;
     default:
         return 0;
     }

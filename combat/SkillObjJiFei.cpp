@@ -36,7 +36,7 @@ bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord*
     if (!pTarget)
         return false;
     // Nothing would ever tell an object waiting on a creature already in the air that it is down.
-    if (pTarget->GetCrtPropNum(CrtProp::MoveState) != 0) {
+    if (pTarget->GetMoveState() != CrtMoveState::Ground) {
         IMapThing::Destroy(this);
         return true;
     }
@@ -76,6 +76,6 @@ void CSkillObjJiFei::OnTimer(int nTimerId)
     if (nTimerId != TIMER_LAND)
         return;
     ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
-    if (!pTarget || pTarget->GetCrtPropNum(CrtProp::MoveState) == 0)
+    if (!pTarget || pTarget->GetMoveState() == CrtMoveState::Ground)
         IMapThing::Destroy(this);
 }

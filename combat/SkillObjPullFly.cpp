@@ -30,10 +30,6 @@ constexpr int32_t LINK_TIME = 100;
 constexpr int32_t LINK_MAGIC = 90016;
 constexpr int32_t LINK_SPACE = 10;
 
-// What the chain reports.
-constexpr int32_t LINK_REACHED = 3;
-constexpr int32_t LINK_BROKEN = 4;
-
 constexpr int32_t HOOK_SOUND = 2206;
 constexpr int32_t HURL_SOUND = 2207;
 
@@ -44,12 +40,6 @@ constexpr int32_t PULL_COLUMNS = 2;
 // The throw goes GunShotMax less this many columns.
 constexpr int32_t THROW_SHORT = 2;
 
-namespace MoveState {
-constexpr int32_t Ground = 0;
-constexpr int32_t Pulled = 1;
-constexpr int32_t Dropped = 2;
-}  // namespace MoveState
-
 // Heroes' and monsters' views are creature views; anything else cannot hold a chain.
 CCreatureView* CreatureViewOf(ICreature* pCrt)
 {
@@ -57,20 +47,6 @@ CCreatureView* CreatureViewOf(ICreature* pCrt)
     if (!pView || (pView->GetCID() != CID_MONSTER_VIEW && pView->GetCID() != CID_ACTOR_VIEW))
         return nullptr;
     return static_cast<CCreatureView*>(pView);
-}
-
-POINT TileOf(ICreature* pCrt)
-{
-    POINT pt{0, 0};
-    pCrt->GetLoc(pt);
-    return pt;
-}
-
-POINT WorldOf(ICreature* pCrt)
-{
-    POINT pt{0, 0};
-    pCrt->GetRealWorld(pt);
-    return pt;
 }
 
 }  // namespace
@@ -99,14 +75,14 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
     ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
     if (!pCaster || !pTarget)
         return false;
-    pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Pulled);
+    pTarget->SetMoveState(CrtMoveState::Pulled);
 
     CLinkMake* pLink = new CLinkMake;
     if (!pLink->Create(SLinkMakeParam{CreatureViewOf(pCaster), CreatureViewOf(pTarget), LINK_TIME, 0, LINK_MAGIC,
                                       LINK_SPACE})) {
         delete pLink;
         // Answered as a broken chain, which drops the target and ends this.
-        OnMakeEnd(LINK_BROKEN, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
+        OnMakeEnd(MakeEnd::Broken, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
         return true;
     }
     m_pLink = pLink;
@@ -122,14 +98,12 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
     return true;
 }
 
-int32_t CSkillObjPullFly::OnMakeEnd(int32_t lKind, CCallbackObj* /*pMaker*/, int32_t /*x*/, int32_t /*y*/,
+int32_t CSkillObjPullFly::OnMakeEnd(MakeEnd eKind, CCallbackObj* /*pMaker*/, int32_t /*x*/, int32_t /*y*/,
                                     int32_t /*lExtra*/)
 {
-    switch (lKind) {
-    case LINK_REACHED:
-        return OnLinkReached();
-    case LINK_BROKEN:
-        return OnLinkBroken();
+    switch (eKind) {
+    case MakeEnd::Linked: return OnLinkReached();
+    case MakeEnd::Broken: return OnLinkBroken();
     default:
         return 0;
     }
@@ -141,7 +115,7 @@ int32_t CSkillObjPullFly::OnLinkReached()
     ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID);
     if (!pCaster || !pTarget) {
         if (pTarget)
-            pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Dropped);
+            pTarget->SetMoveState(CrtMoveState::Air);
         IMapThing::Destroy(this);
         return 1;
     }
@@ -159,7 +133,7 @@ int32_t CSkillObjPullFly::OnLinkReached()
 int32_t CSkillObjPullFly::OnLinkBroken()
 {
     if (ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID)) {
-        pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Dropped);
+        pTarget->SetMoveState(CrtMoveState::Air);
         pTarget->SetViewValue(ViewProp::Height, PULL_HEIGHT);
         if (m_bPullBegun)
             pTarget->PauseAI(false);
@@ -269,7 +243,7 @@ void CSkillObjPullFly::ThrowStep()
         return;
 
     const int32_t lTargetUID = m_AttackData.lTargetUID;
-    pTarget->SetCrtPropNum(CrtProp::MoveState, MoveState::Ground);
+    pTarget->SetMoveState(CrtMoveState::Ground);
     pTarget->PauseAI(false);
     // Letting the AI go on may stop a walking monster with a message whose listeners delete it.
     if ((pTarget = Fun_GetCreature(lTargetUID)) != nullptr) {

@@ -19,7 +19,7 @@ public:
     using CSkillObj::Start;
     bool Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit) override;
     // The chain's reports: 3 it has reached the target, 4 it broke. Non-zero: this is gone.
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
     void OnTimer(int nTimerId) override;
 
 protected:

@@ -27,10 +27,6 @@ constexpr int32_t COLUMN_ROW_STEP = 2;
 constexpr int32_t BASE_COLUMNS_IN = 4;
 constexpr int32_t BASE_COLUMNS_SPREAD = 2;
 
-constexpr int32_t MOVE_STATE_GROUND = 0;
-constexpr int32_t MOVE_STATE_AIR = 2;
-constexpr int32_t MOVE_STATE_JUMP = 3;
-
 bool OnMap(const POINT& ptTile)
 {
     return g_pMapMgr && g_pMapMgr->IsValidTile(ptTile);
@@ -146,7 +142,7 @@ bool CSkillObjZhaoHuanGS::Start(const SActAttackData* pAttack, const CSkillHitRe
     if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
         return false;
     ICreature* pCaster = Fun_GetCreature(m_AttackData.lCasterUID);
-    if (!pCaster || pCaster->GetCrtPropNum(CrtProp::MoveState) != MOVE_STATE_AIR)
+    if (!pCaster || pCaster->GetMoveState() != CrtMoveState::Air)
         return false;
     POINT ptTile{0, 0};
     POINT ptWorld{0, 0};
@@ -159,7 +155,7 @@ bool CSkillObjZhaoHuanGS::Start(const SActAttackData* pAttack, const CSkillHitRe
         if (WorldOnMap(ptDrop))
             pMonster->MoveToWorld(ptDrop.x, ptDrop.y);
         pMonster->SetViewValue(ViewProp::Height, DROP_HEIGHT);
-        pMonster->SetCrtPropNum(CrtProp::MoveState, MOVE_STATE_JUMP);
+        pMonster->SetMoveState(CrtMoveState::Jump);
         pMonster->PauseSkill(true);
         m_lMonsterUID = pMonster->GetUID();
     }
@@ -182,7 +178,7 @@ void CSkillObjZhaoHuanGS::OnTimer(int nTimerId)
     ++m_lFallStep;
     if (lHeight > 0)
         return;
-    pMonster->SetCrtPropNum(CrtProp::MoveState, MOVE_STATE_GROUND);
+    pMonster->SetMoveState(CrtMoveState::Ground);
     pMonster->PauseSkill(false);
     IMapThing::Destroy(this);
 }

@@ -6,13 +6,6 @@
 #include "world/ConfigMgr.h"
 #include "world/Monster.h"
 
-namespace {
-
-// The scene phase of a story, where skills marked StoryNoUse stay out.
-constexpr int32_t PHASE_STORY = 5;
-
-}  // namespace
-
 bool CSkillPartMonster::Create(ICreature* pOwner, int32_t /*lArg1*/, int32_t /*lArg2*/)
 {
     StartClock(pOwner);
@@ -34,7 +27,7 @@ bool CSkillPartMonster::AddSkill(int32_t lKey)
     CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkill(lKey) : nullptr;
     if (!pSkill)
         return false;
-    if (g_GlobalSetting.m_lScenePhase == PHASE_STORY && pSkill->GetParam(SkillParam::StoryNoUse) != 0)
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::OpeningDone && pSkill->GetParam(SkillParam::StoryNoUse) != 0)
         return false;
     m_vecSlot.push_back(MakeSkillSlot(pSkill, m_lClock + pSkill->GetParam(SkillParam::BeginColdTime)));
     return true;

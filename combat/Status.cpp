@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "world/Creature.h"
-#include "world/FunThing.h"
 
 CStatus::~CStatus()
 {
@@ -44,11 +43,12 @@ bool CStatus::Start(CStatusPart* pPart)
     m_pPart = pPart;
     m_pOwner = pPart->GetOwner();
     m_bStarted = 1;
+    m_nEffectsStopped = 0;
     // The view's show and each effect's start may take the creature away (a move pauses the
     // AI, whose face message has listeners): it is looked up by UID after each. Once it is gone
     // its part has stopped this status and handed it over, and nothing more is done.
-    const int32_t lOwner = m_pOwner && Fun_GetCreature(m_pOwner->GetUID()) ? m_pOwner->GetUID() : 0;
-    const auto gone = [lOwner] { return lOwner != 0 && !Fun_GetCreature(lOwner); };
+    const int32_t lOwner = pPart->WatchOwner();
+    const auto gone = [lOwner] { return CStatusPart::IsGone(lOwner); };
     if (m_pOwner && m_pOwner->GetView())
         m_pOwner->GetView()->OnCommand(ViewCmd::ShowStatus, 1, m_pInfo->lLightEffect);
     if (gone())
@@ -83,10 +83,26 @@ void CStatus::Stop()
         m_pOwner->GetView()->OnCommand(ViewCmd::ShowStatus, 0, m_pInfo->lLightEffect);
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(0, this);
+    // The follow-ups are added before the effects stop, and an add's listeners or an effect's
+    // stop may take the creature away, its part with it. The part stops the effects left as it
+    // goes; once the creature is gone nothing here touches either again.
+    const int32_t lOwner = m_pPart->WatchOwner();
+    m_pPart->AddStopping(this);
     if (m_pInfo->lShowHideStatus == 2)
         StartHideStatuses();
-    for (CEffect* pEffect : m_vecEffect)
-        pEffect->Stop();
+    if (CStatusPart::IsGone(lOwner))
+        return;
+    StopEffects();
+    if (CStatusPart::IsGone(lOwner))
+        return;
+    m_pPart->EndStopping(this);
+}
+
+void CStatus::StopEffects()
+{
+    // Counted before each stop: the part going from inside one stops only those after it.
+    while (m_nEffectsStopped < m_vecEffect.size())
+        m_vecEffect[m_nEffectsStopped++]->Stop();
 }
 
 void CStatus::Release()
@@ -111,8 +127,10 @@ void CStatus::StartHideStatuses()
     if (m_bHideStarted || m_bNeedDelete || !m_pPart)
         return;
     m_bHideStarted = 1;
+    // A follow-up's add may take the creature away, and the part with it.
+    const int32_t lOwner = m_pPart->WatchOwner();
     for (int32_t lID : m_pInfo->vecHideStatus) {
-        if (m_bNeedDelete)
+        if (m_bNeedDelete || CStatusPart::IsGone(lOwner))
             break;
         m_pPart->AddStatus(lID, 0);
     }

@@ -2,6 +2,7 @@
 // only stopped and handed to the manager; the manager's sweep deletes it later, when no code
 // that may still hold it is on the stack.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     bool Init(const ST_StatusInfo* pInfo);
     bool Start(CStatusPart* pPart);
     void Stop();
+    // The effects not yet stopped, in order, each once.
+    void StopEffects();
     void Release();
     void End() override;
     void StartHideStatuses() override;
@@ -53,4 +56,6 @@ private:
     std::vector<CEffect*> m_vecEffect;
     CStatusPart* m_pPart = nullptr;
     ICreature* m_pOwner = nullptr;
+    // How many effects the stop has reached, so that none is stopped twice.
+    size_t m_nEffectsStopped = 0;
 };

@@ -1,5 +1,8 @@
 #include "combat/StatusPart.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "combat/Status.h"
 #include "combat/StatusLogText.h"
 #include "combat/StatusMgr.h"
@@ -17,14 +20,26 @@ CStatusPart* GetStatusPart(ICreature* pCrt)
 CStatusPart::~CStatusPart()
 {
     m_bDestroying = true;
-    while (!m_vecStatus.empty()) {
-        CStatus* pStatus = m_vecStatus.front();
-        m_vecStatus.erase(m_vecStatus.begin());
-        pStatus->Release();
-    }
-    while (!m_vecStarting.empty()) {
-        CStatus* pStatus = m_vecStarting.back();
-        m_vecStarting.pop_back();
+    // A status stopping out of the list when the creature went has its effects stopped now,
+    // while the creature is still there; its own release, on the stack, hands it over.
+    for (CStatus* pStatus : std::exchange(m_vecStopping, {}))
+        pStatus->StopEffects();
+    // Then those waiting for their release, the list from the front and those still starting.
+    // A release may add follow-ups to the list, and they go too.
+    for (;;) {
+        CStatus* pStatus = nullptr;
+        if (!m_vecTaken.empty()) {
+            pStatus = m_vecTaken.front();
+            m_vecTaken.erase(m_vecTaken.begin());
+        } else if (!m_vecStatus.empty()) {
+            pStatus = m_vecStatus.front();
+            m_vecStatus.erase(m_vecStatus.begin());
+        } else if (!m_vecStarting.empty()) {
+            pStatus = m_vecStarting.back();
+            m_vecStarting.pop_back();
+        } else {
+            break;
+        }
         pStatus->Release();
     }
 }
@@ -59,17 +74,19 @@ bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
     // away, and this part with it: the creature is looked up by UID after each, and once it is
     // gone nothing here is touched again. One already going (a follow-up added while its parts
     // are released) stays whole until that is through and is not watched.
-    const int32_t lOwner = m_pOwner && Fun_GetCreature(m_pOwner->GetUID()) ? m_pOwner->GetUID() : 0;
-    const auto gone = [lOwner] { return lOwner != 0 && !Fun_GetCreature(lOwner); };
+    const int32_t lOwner = WatchOwner();
+    const auto gone = [lOwner] { return IsGone(lOwner); };
     const SAddStatusEvt evt{lID, pInfo->lFlags};
     if (m_pOwner && (!m_pOwner->QueryEvent(ThingEvt::AddStatus, &evt, sizeof(evt)) || gone())) {
         pStatus->Release();
         return false;
     }
     HoldRecalc();
+    // A status that started, if only in part, adds its follow-ups as it is released.
     const auto fail = [&] {
         pStatus->Release();
-        ReleaseRecalc();
+        if (!gone())
+            ReleaseRecalc();
         return false;
     };
     const bool bRoom = CanAdd(pStatus);
@@ -93,6 +110,22 @@ bool CStatusPart::AddStatus(int32_t lID, int32_t lTime)
     m_vecStatus.push_back(pStatus);
     ReleaseRecalc();
     return true;
+}
+
+int32_t CStatusPart::WatchOwner() const
+{
+    return m_pOwner && Fun_GetCreature(m_pOwner->GetUID()) ? m_pOwner->GetUID() : 0;
+}
+
+bool CStatusPart::IsGone(int32_t lWatched)
+{
+    return lWatched != 0 && !Fun_GetCreature(lWatched);
+}
+
+void CStatusPart::EndStopping(CStatus* pStatus)
+{
+    if (auto it = std::find(m_vecStopping.begin(), m_vecStopping.end(), pStatus); it != m_vecStopping.end())
+        m_vecStopping.erase(it);
 }
 
 void CStatusPart::HoldRecalc()
@@ -166,9 +199,16 @@ bool CStatusPart::RemoveStatusByFlag(int32_t lFlags, int32_t lMax)
             ++it;
         }
     }
-    // Released only once the walk is over: a release may add follow-ups to the list.
-    for (CStatus* pStatus : vecTaken)
+    // Released only once the walk is over: a release may add follow-ups to the list. Its
+    // follow-ups may also take the creature away: those still waiting are the part's to release.
+    const int32_t lOwner = WatchOwner();
+    m_vecTaken.insert(m_vecTaken.end(), vecTaken.begin(), vecTaken.end());
+    for (CStatus* pStatus : vecTaken) {
+        std::erase(m_vecTaken, pStatus);
         pStatus->Release();
+        if (IsGone(lOwner))
+            return true;
+    }
     return true;
 }
 

@@ -38,6 +38,16 @@ public:
     bool RemoveStatusObject(CStatus* pStatus);
     bool CanAdd(CStatus* pNew);
 
+    // A status stopping out of the list: its follow-ups and effects may take the creature away,
+    // and the part, released meanwhile, stops the effects it has not reached.
+    void AddStopping(CStatus* pStatus) { m_vecStopping.push_back(pStatus); }
+    void EndStopping(CStatus* pStatus);
+
+    // The owner's UID, to look it up again after a call that may take it away; 0 when there is
+    // none to watch, or it is already going (its parts are being released) and stays whole.
+    int32_t WatchOwner() const;
+    static bool IsGone(int32_t lWatched);
+
     const std::vector<CStatus*>& GetStatuses() const { return m_vecStatus; }
     // How many held statuses have this main id (and level, when not 0).
     int32_t CountStatus(int32_t lID) const;
@@ -55,6 +65,9 @@ private:
     std::vector<CStatus*> m_vecStatus;
     // Statuses still starting: a part released meanwhile stops them and hands them over too.
     std::vector<CStatus*> m_vecStarting;
+    std::vector<CStatus*> m_vecStopping;
+    // Taken out by flags and waiting for their release, which the part does if it goes first.
+    std::vector<CStatus*> m_vecTaken;
     // While the part is being destroyed, the follow-ups already added: a loop of follow-ups
     // would otherwise refill the list for ever.
     bool m_bDestroying = false;

@@ -1,9 +1,12 @@
 #include "common/FunFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "common/FunText.h"
+#include "engine/KxEngine.h"
 #include "platform/win/WinApi.h"
 
 namespace {
@@ -45,6 +48,19 @@ std::string LocalPath(const char* szPath)
     }
 #endif
     return s;
+}
+
+// "<target>.tmpXXXXXX": a target's name, the engine's suffix, six letters or digits.
+bool IsWriteTemp(const std::string& sName)
+{
+    constexpr size_t SUFFIX_LEN = sizeof(KX_WRITE_TEMP_SUFFIX) - 1;
+    constexpr size_t RANDOM_LEN = KX_WRITE_TEMP_RANDOM;
+    if (sName.size() <= SUFFIX_LEN + RANDOM_LEN)
+        return false;
+    if (sName.compare(sName.size() - RANDOM_LEN - SUFFIX_LEN, SUFFIX_LEN, KX_WRITE_TEMP_SUFFIX) != 0)
+        return false;
+    return std::all_of(sName.end() - RANDOM_LEN, sName.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -140,6 +156,18 @@ bool Fun_DeleteFile(const char* szPath)
     if (!SetFileAttributes(szPath, FILE_ATTRIBUTE_NORMAL))
         return false;
     return DeleteFile(szPath) != FALSE;
+}
+
+int32_t Fun_RemoveWriteTemps(const char* szFolder)
+{
+    std::vector<std::string> vFiles;
+    Fun_GetFileList(szFolder, vFiles);
+    int32_t lRemoved = 0;
+    for (const std::string& sName : vFiles) {
+        if (IsWriteTemp(sName) && Fun_DeleteFile((std::string(szFolder) + "\\" + sName).c_str()))
+            ++lRemoved;
+    }
+    return lRemoved;
 }
 
 bool Fun_ScrambleFile(const char* szSrc, const char* szDst)

@@ -18,6 +18,9 @@ const char* Fun_GetParentFolder(const char* szPath);
 bool Fun_MoveFile(const char* szSrc, const char* szDst);
 // Deletes the file, read-only or not.
 bool Fun_DeleteFile(const char* szPath);
+// Deletes what engine writes that a crash interrupted left in the folder: files named as a
+// write names its new file before renaming it over the target. The number deleted.
+int32_t Fun_RemoveWriteTemps(const char* szFolder);
 // Writes a scrambled copy of the source; scrambling the copy again restores the source.
 bool Fun_ScrambleFile(const char* szSrc, const char* szDst);
 // XORs the data with a mask derived from the length; applying it twice restores the data.

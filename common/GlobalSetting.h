@@ -1,28 +1,34 @@
 // The process-wide block of settings and shared state, read directly by every subsystem.
 #pragma once
 #include <cstdint>
-#include <cstring>
 
+#include "common/UserSlot.h"
 #include "platform/win/WinTypes.h"
 
-// The current user's slot: 16 bytes, as stored in the user list.
-struct ST_UserSlot {
-    uint16_t m_wUserId;     // 0 = no user
-    char m_szName[13];
-    uint8_t m_byDifficulty;  // 0 easy, 1 normal, 2 hard
-
-    ST_UserSlot()
-    {
-        std::memset(this, 0, sizeof(*this));
-        m_byDifficulty = 1;
-    }
-    bool IsEmpty() const { return m_wUserId == 0; }
+// Where the game is, from the title to the end of a battle; written only by the scene manager.
+enum class ScenePhase : int32_t {
+    None = 0,
+    TitleMenu = 1,
+    ChapterSelect = 2,
+    SceneStart = 3,     // a new game chosen on the title
+    OpeningCamera = 4,  // the title camera scrolls to the scene's base
+    OpeningDone = 5,    // the story of the opening: skills marked StoryNoUse stay out
+    SceneLoaded = 6,
+    Intro = 7,  // the scene's view, its monsters shown, the start button
+    CameraToBase = 8,
+    AtBase = 9,
+    BattleReady = 10,
+    Battle = 11,  // waves running
+    BattleWon = 12,
+    BattleLost = 13,
 };
-static_assert(sizeof(ST_UserSlot) == 16);
 
 class CGlobalSetting {
 public:
     CGlobalSetting();
+
+    ScenePhase GetScenePhase() const { return static_cast<ScenePhase>(m_lScenePhase); }
+    void SetScenePhase(ScenePhase ePhase) { m_lScenePhase = static_cast<int32_t>(ePhase); }
 
     int32_t m_lWidth;
     int32_t m_lHeight;

@@ -12,7 +12,6 @@ class IBitmap;
 
 class CActorView : public CActCreatureView<CActStateMachine> {
 public:
-    static constexpr int32_t CID = 5;
     static constexpr int32_t SKILL_PLACES = 4;
 
     CActorView();
@@ -21,7 +20,7 @@ public:
     // --- CMapItem ---
     // The data starts with the look type.
     bool OnCreateItem(const void* pData, int32_t lLen) override;
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_ACTOR_VIEW; }
     // After creation and after each shape change: the shown look type's tables and data.
     void InitRes() override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;

@@ -11,7 +11,6 @@ class CAni;
 
 class CAniObjDiscrete : public CResMapItem<CAni>, public ITimerHandler {
 public:
-    static constexpr int32_t CID = 2;
     // Timer 0 steps the frames, timer 1 ends the pause; never both at once.
     static constexpr int TIMER_FRAME = 0;
     static constexpr int TIMER_PAUSE = 1;
@@ -19,7 +18,7 @@ public:
     CAniObjDiscrete();
     ~CAniObjDiscrete() override;
 
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_ANI_OBJ; }
     void InitRes() override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     int32_t GetFrameCount() override;
@@ -54,10 +53,8 @@ protected:
 // The same object over the UI animation files.
 class CAniObjDiscreteUI : public CAniObjDiscrete {
 public:
-    static constexpr int32_t CID = 12;
-
     // The UI animation, given back under its own key.
     CAniObjDiscreteUI();
 
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_ANI_UI; }
 };

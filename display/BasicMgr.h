@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "display/MapItemCID.h"
+
 class CActorPreView;
 class CAniObjDiscreteUI;
 class CMagic;
@@ -14,22 +16,6 @@ class CMonsterPreView;
 class ICreaturePreView;
 class IBitmap;
 class IDataStream;
-
-// Class ids as GetCID answers them and map files store them.
-enum CID : int32_t {
-    CID_STATIC_OBJ = 1,
-    CID_ANI_OBJ = 2,
-    CID_MAGIC = 3,
-    CID_MONSTER_VIEW = 4,
-    CID_ACTOR_VIEW = 5,
-    CID_MAGIC_RAIN = 6,
-    CID_MAGIC_PAIR = 7,
-    CID_MAGIC_UI = 8,
-    CID_ARTICLE = 9,
-    CID_STATIC_MAGIC = 10,
-    CID_STATIC_UI = 11,
-    CID_ANI_UI = 12,
-};
 
 constexpr int32_t COMMON_MAGIC_SLOTS = 5;
 // Slot i (1 to 4) holds the ground shadow 91000 + i; slot 0 stays empty.

@@ -583,7 +583,7 @@ void CCreatureView::OnTimer(int nTimerId)
             if (++m_lDieTick > DIE_TICKS) {
                 const int32_t lEffect = g_ResLoader.GetTypeD(m_Frame.lLookType);
                 if (lEffect > 0) {
-                    if (GetCID() == 4)
+                    if (GetCID() == CID_MONSTER_VIEW)
                         Fun_PlaySound(MONSTER_DIE_SOUND, 0);
                     if (g_pBasicMgr)
                         g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,

@@ -200,7 +200,7 @@ CAniGroup* CCreatureView::GetLoadedPart(int32_t lPart) const
 
 bool CCreatureView::HitTest(const RECT& rcHit)
 {
-    if (GetCID() == 4 && m_bDying)
+    if (GetCID() == CID_MONSTER_VIEW && m_bDying)
         return false;
     bool bAny = false;
     for (int32_t lPart : VIEW_FRAME_PARTS)

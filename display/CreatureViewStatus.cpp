@@ -16,14 +16,13 @@ IEmitterHost* g_pEmitterHost = nullptr;
 namespace {
 
 constexpr int32_t PARTICLE_VALUES = 17;  // definition id, then up to 16 parts
-constexpr int32_t PAL_MODE_MAX = 5;
 constexpr int32_t STATUS_ALPHA_MAX = 254;
 constexpr int32_t NO_ALPHA = 255;
 
 // The lowest mode in force, or -1.
-int32_t LowestPalMode(const int32_t (&lCounts)[PAL_MODE_MAX + 1])
+int32_t LowestPalMode(const int32_t (&lCounts)[PAL_CHANGE_LAST + 1])
 {
-    for (int32_t m = 1; m <= PAL_MODE_MAX; ++m)
+    for (int32_t m = 1; m <= PAL_CHANGE_LAST; ++m)
         if (lCounts[m] > 0)
             return m;
     return -1;
@@ -114,7 +113,7 @@ bool CCreatureView::AddStatusDisplay(int32_t lStatusViewId)
     if (GetValue(pNode, "Status_bNeedShadow", 0) != 0)
         ShowShadow(true);
     const int nPalMode = GetValue(pNode, "Status_ChangePal", 0);
-    if (nPalMode >= 1 && nPalMode <= PAL_MODE_MAX)
+    if (nPalMode >= 1 && nPalMode <= PAL_CHANGE_LAST)
         AddPalMode(nPalMode);
     if (GetValue(pNode, "Status_Stop", 0) > 0 && ++m_lStopCount == 1) {
         m_lStopAction = m_Frame.lAction;
@@ -167,7 +166,7 @@ bool CCreatureView::RemoveStatusDisplay(int32_t lStatusViewId)
     if (GetValue(pNode, "Status_bNeedShadow", 0) != 0)
         ShowShadow(false);
     const int nPalMode = GetValue(pNode, "Status_ChangePal", 0);
-    if (nPalMode >= 1 && nPalMode <= PAL_MODE_MAX)
+    if (nPalMode >= 1 && nPalMode <= PAL_CHANGE_LAST)
         RemovePalMode(nPalMode);
     // The frame saved by the first freeze stays for the next one.
     if (GetValue(pNode, "Status_Stop", 0) > 0)
@@ -371,7 +370,7 @@ void CCreatureView::UpdateAlpha()
 
 void CCreatureView::AddPalMode(int32_t lMode)
 {
-    if (lMode < 1 || lMode > PAL_MODE_MAX)
+    if (lMode < 1 || lMode > PAL_CHANGE_LAST)
         return;
     ++m_lPalModeCount[lMode];
     m_lPalMode = LowestPalMode(m_lPalModeCount);
@@ -379,7 +378,7 @@ void CCreatureView::AddPalMode(int32_t lMode)
 
 void CCreatureView::RemovePalMode(int32_t lMode)
 {
-    if (lMode < 1 || lMode > PAL_MODE_MAX)
+    if (lMode < 1 || lMode > PAL_CHANGE_LAST)
         return;
     --m_lPalModeCount[lMode];
     m_lPalMode = LowestPalMode(m_lPalModeCount);

@@ -99,7 +99,7 @@ bool CLinkMake::CheckEnd()
     if (m_pResponse) {
         RemoveTimer();
         // The owner deletes the maker when told.
-        m_pResponse->OnMakeEnd(4, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
+        m_pResponse->OnMakeEnd(MakeEnd::Broken, nullptr, g_ptUnset.x, g_ptUnset.y, 0);
         return true;
     }
     delete this;
@@ -123,7 +123,7 @@ bool CLinkMake::Tick()
     if (!m_bExtended) {
         m_bExtended = true;
         // A non-zero answer may have deleted the maker.
-        if (m_pResponse && m_pResponse->OnMakeEnd(3, nullptr, g_ptUnset.x, g_ptUnset.y, 0) != 0)
+        if (m_pResponse && m_pResponse->OnMakeEnd(MakeEnd::Linked, nullptr, g_ptUnset.x, g_ptUnset.y, 0) != 0)
             return false;
     }
     Layout(ptA, ptB, -1);

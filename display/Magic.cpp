@@ -237,7 +237,7 @@ void CMagic::TellResponse()
 {
     if (IMakeResponse* pResponse = m_pResponse) {
         m_pResponse = nullptr;
-        pResponse->OnMakeEnd(0, this, m_ptTile.x, m_ptTile.y, 0);
+        pResponse->OnMakeEnd(MakeEnd::Done, this, m_ptTile.x, m_ptTile.y, 0);
     }
 }
 

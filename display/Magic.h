@@ -17,7 +17,6 @@ static_assert(sizeof(SMagicParamsLoop) == 68, "the record a CMagicLife is create
 
 class CMagic : public CMapItem, public ITimerHandler {
 public:
-    static constexpr int32_t CID = 3;
     static constexpr int TIMER_FRAME = 0;
 
     CMagic();
@@ -25,7 +24,7 @@ public:
 
     // The data is the 32-bit magic id; false when magic.res has no node for it.
     bool OnCreateItem(const void* pData, int32_t lLen) override;
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_MAGIC; }
     void SetLoc(const POINT& ptTile) override;
     bool AddToMap(const POINT& ptTile) override;
     bool RemoveFromMap() override;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/MapItemCID.h"
 #include "platform/win/WinTypes.h"
 
 class IBitmap;

@@ -28,7 +28,7 @@ CMapItemMoveMake::~CMapItemMoveMake()
 {
     if (IMakeResponse* pResponse = m_pResponse) {
         m_pResponse = nullptr;
-        pResponse->OnMakeEnd(0, this, m_ptCur.x, m_ptCur.y, 0);
+        pResponse->OnMakeEnd(MakeEnd::Done, this, m_ptCur.x, m_ptCur.y, 0);
     }
     m_pItem = nullptr;
     RemoveTimers();
@@ -93,7 +93,7 @@ void CMapItemMoveMake::OnTimer(int nTimerId)
     if (!pResponse)
         return;
     // Any answer but 1 may come from an owner that has deleted the maker already.
-    if (pResponse->OnMakeEnd(0, this, g_ptUnset.x, g_ptUnset.y, 0) == 1) {
+    if (pResponse->OnMakeEnd(MakeEnd::Done, this, g_ptUnset.x, g_ptUnset.y, 0) == 1) {
         m_pResponse = nullptr;
         delete this;
     }

@@ -10,15 +10,13 @@
 
 class CMonsterView : public CActCreatureView<CMstStateMachine> {
 public:
-    static constexpr int32_t CID = 4;
-
     CMonsterView();
     ~CMonsterView() override;
 
     // --- CMapItem ---
     // The data starts with the look id.
     bool OnCreateItem(const void* pData, int32_t lLen) override;
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_MONSTER_VIEW; }
     void InitRes() override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     void DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;

@@ -8,12 +8,6 @@
 #include "display/MapItem.h"
 #include "engine/TimeAxis.h"
 
-namespace {
-
-constexpr int32_t PAL_MODE_GREY = 1;
-
-}  // namespace
-
 // --- CMstCleanUp ---
 
 void CMstCleanUp::CleanUpParam(CCreatureView* pView, SActParam& param)
@@ -73,7 +67,7 @@ void CMstStateIdle::OnTimer(int nTimerId)
         return;
     if (m_pView->NextFrame()) {
         m_pView->SetCurFrame(0);
-        if (m_pView->GetPalMode() != PAL_MODE_GREY &&
+        if (m_pView->GetPalMode() != PAL_CHANGE_GREY &&
             g_ResLoader.IsTypeActionFlag(m_pView->GetViewFrame().lLookType, CMstStateMachine::ACT_IDLE_VARIANT) &&
             Fun_Random(100) < VARIANT_CHANCE) {
             m_pView->StartAction(CMstStateMachine::ACT_IDLE_VARIANT, nullptr);

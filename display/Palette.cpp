@@ -96,7 +96,7 @@ const CColor16* CPalette::GetBrightPalette(int32_t lMode, int32_t lLevel)
 
 void CPalette::BuildWorking()
 {
-    if (m_lChangeMode < PAL_CHANGE_GREY || m_lChangeMode > PAL_CHANGE_ORANGE)
+    if (m_lChangeMode < PAL_CHANGE_GREY || m_lChangeMode > PAL_CHANGE_LAST)
         return;
     for (int32_t i = 0; i < m_lCount; ++i) {
         int32_t lHue, lSat, lLight;

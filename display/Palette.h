@@ -18,6 +18,7 @@ constexpr int32_t PAL_CHANGE_RED = 2;
 constexpr int32_t PAL_CHANGE_BLUE_LIGHT = 3;
 constexpr int32_t PAL_CHANGE_GREEN = 4;
 constexpr int32_t PAL_CHANGE_ORANGE = 5;
+constexpr int32_t PAL_CHANGE_LAST = PAL_CHANGE_ORANGE;
 
 class CPalette {
 public:

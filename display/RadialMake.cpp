@@ -73,7 +73,7 @@ CRadialMake::~CRadialMake()
     StopWatching();
     if (IMakeResponse* pResponse = m_pResponse) {
         m_pResponse = nullptr;
-        pResponse->OnMakeEnd(0, this, m_ptCur.x, m_ptCur.y, m_Param.lHeight);
+        pResponse->OnMakeEnd(MakeEnd::Done, this, m_ptCur.x, m_ptCur.y, m_Param.lHeight);
     }
     if (m_pMagic) {
         m_pMagic->Release();
@@ -166,7 +166,7 @@ bool CRadialMake::Tick()
         if (!m_pTrackView) {
             m_bTracking = false;
             if (m_pResponse)
-                m_pResponse->OnMakeEnd(2, this, g_ptUnset.x, g_ptUnset.y, 0);
+                m_pResponse->OnMakeEnd(MakeEnd::TargetGone, this, g_ptUnset.x, g_ptUnset.y, 0);
         } else {
             const POINT& ptTile = m_pTrackView->GetTile();
             if (ptTile.x != m_ptLastSeen.x || ptTile.y != m_ptLastSeen.y) {
@@ -231,7 +231,7 @@ bool CRadialMake::CheckArrival()
     IMakeResponse* pResponse = m_pResponse;
     if (!pResponse)
         return false;
-    if (pResponse->OnMakeEnd(1, this, g_ptUnset.x, g_ptUnset.y, 0) == 1) {
+    if (pResponse->OnMakeEnd(MakeEnd::Arrived, this, g_ptUnset.x, g_ptUnset.y, 0) == 1) {
         m_pResponse = nullptr;
         delete this;
     }

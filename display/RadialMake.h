@@ -35,7 +35,7 @@ public:
     static constexpr int32_t OFF_SCREEN_LIMIT = 500;
 
     CRadialMake();
-    // A sink still set is told where the flight had got to (kind 0).
+    // A sink still set is told where the flight had got to (MakeEnd::Done).
     ~CRadialMake() override;
 
     // False, with an error line, for a travel time below 1 ms or a carried magic id of 0 or

@@ -47,7 +47,7 @@ CSoulMake::~CSoulMake()
 {
     if (IMakeResponse* pResponse = m_pResponse) {
         m_pResponse = nullptr;
-        pResponse->OnMakeEnd(0, this, m_ptCur.x, m_ptCur.y, m_lHeight);
+        pResponse->OnMakeEnd(MakeEnd::Done, this, m_ptCur.x, m_ptCur.y, m_lHeight);
     }
     if (m_pSoul) {
         m_pSoul->Release();
@@ -141,7 +141,7 @@ void CSoulMake::TickThrown()
         m_bFinished = true;
         // The owner usually starts the flight from here; nothing of this tick is left to do.
         if (m_pResponse)
-            m_pResponse->OnMakeEnd(2, this, g_ptUnset.x, g_ptUnset.y, 0);
+            m_pResponse->OnMakeEnd(MakeEnd::TargetGone, this, g_ptUnset.x, g_ptUnset.y, 0);
     }
 }
 
@@ -167,7 +167,7 @@ void CSoulMake::TickFlying()
         if (IMakeResponse* pResponse = m_pResponse) {
             m_pResponse = nullptr;
             // The maker ends itself; the owner only takes note.
-            pResponse->OnMakeEnd(0, this, g_ptUnset.x, g_ptUnset.y, 0);
+            pResponse->OnMakeEnd(MakeEnd::Done, this, g_ptUnset.x, g_ptUnset.y, 0);
             delete this;
             return;
         }

@@ -44,7 +44,7 @@ public:
     enum Mode : int32_t { MODE_NONE = 0, MODE_THROWN = 1, MODE_FLYING = 2 };
 
     CSoulMake();
-    // A sink still set is told where the soul had got to (kind 0).
+    // A sink still set is told where the soul had got to (MakeEnd::Done).
     ~CSoulMake() override;
 
     // False when the soul magic cannot be made.

@@ -9,12 +9,10 @@ class CPic;
 
 class CStaticObj : public CResMapItem<CPic> {
 public:
-    static constexpr int32_t CID = 1;
-
     CStaticObj();
     ~CStaticObj() override;
 
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_STATIC_OBJ; }
     void InitRes() override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     void DrawOver(ICanvas*, const POINT&, int32_t) override {}
@@ -33,10 +31,8 @@ protected:
 
 class CStaticObjUI : public CStaticObj {
 public:
-    static constexpr int32_t CID = 11;
-
     // The window picture, given back under its own key.
     CStaticObjUI();
 
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_STATIC_UI; }
 };

@@ -10,7 +10,6 @@ class CMagicLife;
 
 class CStaticObjArticle : public CStaticObj, public ITimerHandler {
 public:
-    static constexpr int32_t CID = 9;
     static constexpr int32_t BODY_MAGIC = 90014;
     static constexpr int32_t TOP_MAGIC = 90015;
     static constexpr int TIMER_THROW = 0;
@@ -26,7 +25,7 @@ public:
     // Needs no data.
     bool OnCreateItem(const void* pData, int32_t lLen) override;
     int32_t OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB) override;
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_ARTICLE; }
     bool AddToMap(const POINT& ptTile) override;
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     void DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
@@ -54,7 +53,6 @@ private:
 
 class CStaticObjMagic : public CStaticObj {
 public:
-    static constexpr int32_t CID = 10;
     static constexpr int32_t MAGIC_SLOTS = 3;
     static constexpr int32_t CMD_MAGIC = 3;
     // Kinds of CMD_MAGIC.
@@ -67,7 +65,7 @@ public:
 
     bool OnCreateItem(const void* pData, int32_t lLen) override;
     int32_t OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB) override;
-    int32_t GetCID() override { return CID; }
+    int32_t GetCID() override { return CID_STATIC_MAGIC; }
     void Draw(ICanvas*, const POINT&, int32_t) override {}
     RECT& GetRect(RECT& rcOut) override;
     void ReleaseRes() override;

@@ -27,7 +27,7 @@ public:
     virtual void RemoveFromTimerAxis();
 
     // Drawn as a magic is, in the magics' pass.
-    int32_t GetCID() override { return 3; }
+    int32_t GetCID() override { return CID_MAGIC; }
     void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     IBitmap* GetBitmap() override { return nullptr; }
     bool OnEnterViewport(bool) override { return true; }

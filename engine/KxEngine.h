@@ -34,5 +34,10 @@ protected:
     ~IKxEngine() = default;
 };
 
+// A write builds its new file beside the target, named the target's name, this suffix and
+// six letters or digits; one that a crash interrupted leaves that file behind.
+constexpr char KX_WRITE_TEMP_SUFFIX[] = ".tmp";
+constexpr int KX_WRITE_TEMP_RANDOM = 6;
+
 // The factory the engine library exports as "CreateKxEngine". Non-zero with an engine.
 typedef int (*PFN_CreateKxEngine)(IKxEngine** ppEngine, int nReserved1, const char* szLogPath, int nReserved2);

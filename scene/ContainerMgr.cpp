@@ -2,6 +2,7 @@
 
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
+#include "world/Goods.h"
 
 CContainerMgr* g_pContainerMgr = new CContainerMgr;
 
@@ -10,4 +11,11 @@ bool CContainerMgr::Init()
     KX_LOG("[CContainerMgr] Create...");
     KX_LOG("[CContainerMgr] Over");
     return true;
+}
+
+CContainer* CContainerMgr::CreateContainer(int32_t lMaxSize, ContainerType eType, int32_t lIndex)
+{
+    CContainer* pContainer = new CContainer;
+    pContainer->Init(lMaxSize, eType, lIndex);
+    return pContainer;
 }

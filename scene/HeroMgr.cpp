@@ -11,11 +11,9 @@ IHeroMgrHost* g_pHeroMgrHost = nullptr;
 CHeroMgr* g_pHeroMgr = new CHeroMgr;
 
 namespace {
-constexpr int32_t BAG_INDEX = 4;
-
 CContainer* Bag()
 {
-    return g_pUserMgr ? g_pUserMgr->GetContainer(BAG_INDEX) : nullptr;
+    return g_pUserMgr ? g_pUserMgr->GetContainer(CONTAINER_BAG) : nullptr;
 }
 }  // namespace
 

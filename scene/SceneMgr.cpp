@@ -1,12 +1,14 @@
 #include "scene/SceneMgr.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrScript.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/MapThing.h"
@@ -14,16 +16,28 @@
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
-const int PHASE_TITLE = 1;
-const int PHASE_LAST_BEFORE_LEVEL = 7;
-const int PHASE_BATTLE = 11;
-const int PHASE_WON = 12;
-const int PHASE_LOST = 13;
-const int32_t CAMP_ENEMY = 1;
+
+// The sample battle the manager plays on until the scenes load their own records.
+void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
+{
+    info = SceneInfo{};
+    info.m_lChapter = 1;  // the monster level row the sample battle has always had
+    std::snprintf(info.m_szMapFile, sizeof(info.m_szMapFile), "Battle01.map");
+    std::snprintf(info.m_szMapData, sizeof(info.m_szMapData), "Battle01.mai");
+    info.m_ptView = POINT{66, 95};
+    info.m_ptBase = POINT{96, 95};
+    info.m_rcBattle = RECT{87, 91, 105, 99};
+    info.m_lBaseColumn = 107;
+    // The battle's left column, every second row from the top.
+    for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i)
+        tiles.m_ptLines[i] = POINT{info.m_rcBattle.left, info.m_rcBattle.top + 2 * i};
+    tiles.m_vHeroTiles.clear();
+}
 }  // namespace
 
 CSceneMgr::CSceneMgr()
 {
+    MakeStandInScene(m_SceneInfo, m_Tiles);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
@@ -77,23 +91,47 @@ ICreature* CSceneMgr::GetWeakestHero()
 bool CSceneMgr::Init()
 {
     KX_LOG("[CSceneMgr] Create...");
+    // Made once and kept for the run, as every module is.
+    if (m_vModules.empty()) {
+        g_pSceneMgrScript = new CSceneMgrScript;
+        m_vModules.push_back(g_pSceneMgrScript);
+    }
+    for (ISceneModule* pModule : m_vModules) {
+        if (!pModule->Init())
+            return false;
+    }
     KX_LOG("[CSceneMgr] Over");
     return true;
 }
 
+const SceneInfo* CSceneMgr::FindScene(int32_t lId) const
+{
+    return g_pSceneMgrScript ? g_pSceneMgrScript->FindScene(lId) : nullptr;
+}
+
+const CageInfo* CSceneMgr::FindCage(int32_t lId) const
+{
+    return g_pSceneMgrScript ? g_pSceneMgrScript->FindCage(lId) : nullptr;
+}
+
+void CSceneMgr::ResetSceneInfo()
+{
+    MakeStandInScene(m_SceneInfo, m_Tiles);
+}
+
 void CSceneMgr::GotoMainScene()
 {
-    g_GlobalSetting.m_lScenePhase = PHASE_TITLE;
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
     m_Things.DeleteSceneThings();
-    // Until the scenes read their own records, the title shows the sample battle map.
-    SMapLoadInfo info{"Battle01.map", "Battle01.mai", 0, RECT{0, 0, 1024, 600}};
+    // Until the scenes load their own records, the title shows the copy's map.
+    SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
     m_bSceneLoaded = g_pMapMgr->LoadMap(info);
     m_Things.StartSweep();
 }
 
 bool CSceneMgr::IsInLevel() const
 {
-    return g_GlobalSetting.m_lScenePhase > PHASE_LAST_BEFORE_LEVEL;
+    return g_GlobalSetting.GetScenePhase() > ScenePhase::Intro;
 }
 
 void CSceneMgr::Release()
@@ -103,7 +141,7 @@ void CSceneMgr::Release()
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
     m_bBattleHalt = false;
-    g_GlobalSetting.m_lScenePhase = 0;
+    g_GlobalSetting.SetScenePhase(ScenePhase::None);
 }
 
 void CSceneMgr::DrawTile(ICanvas*) {}
@@ -118,11 +156,11 @@ bool CSceneMgr::IsInBattleRect(int32_t lTileX, int32_t lTileY) const
 
 bool CSceneMgr::GetLineTile(int32_t lLine, POINT& ptTile) const
 {
-    if (!m_bSceneLoaded || lLine < 0 || lLine >= SceneInfo::LINE_COUNT) {
+    if (!m_bSceneLoaded || lLine < 0 || lLine >= BATTLE_LINE_NUM) {
         ptTile = POINT{0, 0};
         return false;
     }
-    ptTile = m_SceneInfo.m_ptLines[lLine];
+    ptTile = m_Tiles.m_ptLines[lLine];
     return true;
 }
 
@@ -147,7 +185,7 @@ void CSceneMgr::StopBattleThings()
         if (!pThing->IsCreature())
             continue;
         auto* pCreature = static_cast<ICreature*>(pThing);
-        if (pCreature->GetCrtPropNum(CrtProp::Camp) != CAMP_ENEMY)
+        if (pCreature->GetCamp() != CrtCamp::Enemy)
             pCreature->PauseAI(true);
     }
 }
@@ -160,21 +198,21 @@ void CSceneMgr::FreezeEnemies()
         if (pThing->GetKind() != ThingKind::Monster)
             continue;
         auto* pMonster = static_cast<ICreature*>(pThing);
-        if (pMonster->GetCrtPropNum(CrtProp::Camp) == CAMP_ENEMY)
+        if (pMonster->GetCamp() == CrtCamp::Enemy)
             pMonster->PauseAI(true);
     }
 }
 
 void CSceneMgr::WinBattle()
 {
-    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
-        g_GlobalSetting.m_lScenePhase = PHASE_WON;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
 }
 
 void CSceneMgr::LoseBattle()
 {
-    if (g_GlobalSetting.m_lScenePhase == PHASE_BATTLE)
-        g_GlobalSetting.m_lScenePhase = PHASE_LOST;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleLost);
 }
 
 void CSceneMgr::EnterNextScene()
@@ -187,7 +225,7 @@ bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile)
 {
     std::vector<POINT> vecFree;
     if (m_bSceneLoaded && g_pMapMgr) {
-        for (const POINT& pt : m_SceneInfo.m_vHeroTiles) {
+        for (const POINT& pt : m_Tiles.m_vHeroTiles) {
             if (g_pMapMgr->IsValidTile(pt) && Fun_IsTileFreeOfMonster(&g_pMapMgr->GetTile(pt)))
                 vecFree.push_back(pt);
         }

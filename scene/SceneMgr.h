@@ -6,32 +6,30 @@
 #include "combat/EffectSceneHost.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
+#include "scene/SceneInfo.h"
+#include "scene/SceneModule.h"
 #include "scene/SceneMgrThing.h"
 #include "world/ThingSceneHost.h"
 
 class ICanvas;
 
-// The record of the current scene; until the scenes read their own, it holds the sample
-// battle's values and tests may change it.
-struct SceneInfo {
-    static constexpr int32_t LINE_COUNT = 5;
-
-    POINT m_ptBase{96, 95};
-    RECT m_rcBattle{87, 91, 105, 99};  // columns and rows, all edges included
-    int32_t m_lBaseColumn = 107;       // where the gate monsters stand
-    int32_t m_lMonsterLevel = 1;
-    int32_t m_bNoSoul = 0;
-    // Where each battle line starts: the battle's left column, every second row from the top.
-    POINT m_ptLines[LINE_COUNT] = {{87, 91}, {87, 93}, {87, 95}, {87, 97}, {87, 99}};
-    int32_t m_lId = 0;                // 0 until the scenes read their own records
-    std::vector<POINT> m_vHeroTiles;  // where heroes may be placed; none yet
+// What the tile module will work out from the scene: until it does, the manager keeps them
+// beside its copy of the record, and tests may change them.
+struct SceneTiles {
+    POINT m_ptLines[BATTLE_LINE_NUM];  // where each battle line starts
+    std::vector<POINT> m_vHeroTiles;   // where heroes may be placed
 };
 
 class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
 public:
     CSceneMgr();
     ~CSceneMgr();
+    // Makes the scene modules on the first call and starts each in order; the first that
+    // fails stops start-up.
     bool Init();
+    // The scene table's records; none before Init.
+    const SceneInfo* FindScene(int32_t lId) const;
+    const CageInfo* FindCage(int32_t lId) const;
     // The title scene, phase 1.
     void GotoMainScene();
     // A level is being played or is ending.
@@ -48,8 +46,8 @@ public:
     bool RemoveThing(IMapThing* pThing) override { return m_Things.RemoveThing(pThing); }
     IMapThing* GetThing(int32_t lUID) override { return m_Things.GetThing(lUID); }
     bool HasScene() override { return m_bSceneLoaded; }
-    int32_t GetMonsterLevel() override { return m_SceneInfo.m_lMonsterLevel; }
-    bool IsNoSoul() override { return m_SceneInfo.m_bNoSoul != 0; }
+    int32_t GetMonsterLevel() override { return m_SceneInfo.m_lChapter; }
+    bool IsNoSoul() override { return m_SceneInfo.m_bPlain != 0; }
     bool IsInBattle(int32_t lTileX, int32_t lTileY) override { return IsInBattleRect(lTileX, lTileY); }
     CSceneMgrThing& GetThingRegistry() { return m_Things; }
     // The registry's things by UID, so effects that walk them do so in a fixed order.
@@ -60,7 +58,12 @@ public:
     void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
     ICreature* GetWeakestHero() override;
 
+    // The current scene's record, a copy until the scenes load their own: the sample battle's
+    // unless set, and tests may change it.
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
+    SceneTiles& GetSceneTiles() { return m_Tiles; }
+    // Back to the sample battle on Battle01, base (96, 95), with its line starts and no hero tiles.
+    void ResetSceneInfo();
     // All four edges included; false while no scene is loaded.
     bool IsInBattleRect(int32_t lTileX, int32_t lTileY) const;
     // The start tile of battle line 0..4. Another line, or no scene loaded, gives false and
@@ -90,7 +93,9 @@ private:
     IThingSceneHost* m_pPrevThingHost = nullptr;
     IEffectSceneHost* m_pPrevEffectHost = nullptr;
     CSceneMgrThing m_Things;
+    std::vector<ISceneModule*> m_vModules;  // in the order they hear every broadcast
     SceneInfo m_SceneInfo;
+    SceneTiles m_Tiles;
     bool m_bSceneLoaded = false;
     bool m_bStoryPause = false;
     bool m_bBattleHalt = false;

@@ -1,14 +1,31 @@
 #include "scene/UserMgr.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "common/EngineGlobals.h"
+#include "common/FunFile.h"
+#include "common/FunText.h"
 #include "common/GlobalSetting.h"
-#include "common/FunRandom.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "scene/SceneMgrScript.h"
+#include "scene/UserData.h"
+#include "scene/UserDataFile.h"
 #include "world/ConfigMgr.h"
 #include "world/GameEvt.h"
 
 CUserMgr* g_pUserMgr = new CUserMgr;
+
+namespace {
+
+// "Save<id>", the save name of a user.
+struct SaveName {
+    explicit SaveName(int32_t lUserId) { std::snprintf(sz, sizeof(sz), "Save%d", static_cast<int>(lUserId)); }
+    char sz[32];
+};
+
+}  // namespace
 
 CUserMgr::CUserMgr()
 {
@@ -20,73 +37,290 @@ CUserMgr::~CUserMgr()
 {
     if (g_pHeroDataHost == this)
         g_pHeroDataHost = m_pPrevHeroHost;
+    delete m_pUserList;
+    delete m_pUserData;
+}
+
+bool CUserMgr::SkillKeysAreUnique()
+{
+    // The save keeps skills by the low byte of their id: two hero skills sharing one would
+    // share their level and souls.
+    int32_t alOwner[256] = {};
+    for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass) {
+        const ST_ActorInfo* pActor = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr;
+        if (!pActor)
+            continue;
+        for (int32_t lSkill : pActor->lSkills) {
+            if (lSkill <= 0)
+                continue;
+            int32_t& lOwner = alOwner[CUserData::SkillKey(lSkill)];
+            if (lOwner != 0 && lOwner != lSkill) {
+                KX_ERROR("CUserMgr::Init, skills %d and %d share the save key %d!", lOwner, lSkill,
+                         CUserData::SkillKey(lSkill));
+                return false;
+            }
+            lOwner = lSkill;
+        }
+    }
+    return true;
 }
 
 bool CUserMgr::Init()
 {
     KX_LOG("[CUserMgr] Create...");
+    if (!SkillKeysAreUnique())
+        return false;
+    if (!m_pUserData)
+        m_pUserData = new CUserData;
+    if (!m_pUserData->CreateContainers())
+        return false;
+    m_pUserData->Reset();
+    g_GlobalSetting.m_bUserLoaded = 0;
+    // A crash in the middle of a write leaves its new file beside the old one.
+    if (g_GlobalSetting.m_szUserFolder[0] != '\0')
+        Fun_RemoveWriteTemps(g_GlobalSetting.m_szUserFolder);
+    if (!m_pUserList)
+        m_pUserList = new CUserList(this);
+    m_pUserList->Load();
     KX_LOG("[CUserMgr] Over");
     return true;
 }
 
-int CUserMgr::LoadUserSave(int)
+void CUserMgr::Post(int32_t lSub)
 {
-    // No profile can be stored yet.
-    g_GlobalSetting.m_bUserLoaded = 0;
-    return 0;
+    if (g_pEventServer)
+        g_pEventServer->PostEvent(GameEvtType::User, lSub, nullptr, nullptr, 0);
 }
 
-int CUserMgr::SaveUserData()
+int32_t CUserMgr::GetUserValue(int32_t lType) const
 {
-    if (g_GlobalSetting.m_bQuitting)
-        return 1;
-    if (g_GlobalSetting.m_szSaveName[0] == '\0')
-        return 0;
-    return 0;
+    return m_pUserData && CUserData::IsUserValue(lType) ? m_pUserData->GetUserValue(lType) : 0;
 }
 
-int32_t CUserMgr::GetHeroLv(int32_t lClass)
+void CUserMgr::SetUserValue(int32_t lType, int32_t lValue)
 {
-    return lClass >= 0 && lClass < HERO_CLASS_COUNT ? m_lHeroLv[lClass] : 0;
+    if (!CUserData::IsUserValue(lType)) {
+        KX_ERROR("CUserMgr::SetUserValue, user value %d is unknown!", lType);
+        return;
+    }
+    if (!m_pUserData)
+        return;
+    m_pUserData->SetUserValue(lType, lValue);
+    Post(UserEvt::ValueChanged);
 }
 
-void CUserMgr::SetHeroLv(int32_t lClass, int32_t lLevel)
+void CUserMgr::AddUserValue(int32_t lType, int32_t lDelta)
 {
-    if (lClass >= 0 && lClass < HERO_CLASS_COUNT)
-        m_lHeroLv[lClass] = lLevel;
+    if (!CUserData::IsUserValue(lType)) {
+        KX_ERROR("CUserMgr::AddUserValue, user value %d is unknown!", lType);
+        return;
+    }
+    if (!m_pUserData)
+        return;
+    m_pUserData->SetUserValue(lType, m_pUserData->GetUserValue(lType) + lDelta);
+    Post(UserEvt::ValueChanged);
+}
+
+int32_t CUserMgr::GetHeroLv(int32_t lHero)
+{
+    return m_pUserData ? m_pUserData->GetHeroLv(lHero) : 0;
+}
+
+int32_t CUserMgr::GetHeroExp(int32_t lHero) const
+{
+    return m_pUserData ? m_pUserData->GetHeroExp(lHero) : 0;
+}
+
+void CUserMgr::SetHeroLv(int32_t lHero, int32_t lLevel)
+{
+    if (!m_pUserData || lHero < 0 || lHero >= USER_HEROES)
+        return;
+    m_pUserData->SetHeroLv(lHero, lLevel);
+    Post(UserEvt::HeroChanged);
+}
+
+void CUserMgr::SetHeroExp(int32_t lHero, int32_t lExp)
+{
+    if (!m_pUserData || lHero < 0 || lHero >= USER_HEROES)
+        return;
+    m_pUserData->SetHeroExp(lHero, lExp);
+    Post(UserEvt::HeroChanged);
+}
+
+int32_t CUserMgr::GetSkillLv(int32_t lSkillId) const
+{
+    return m_pUserData ? m_pUserData->GetSkillLv(lSkillId) : 0;
+}
+
+int32_t CUserMgr::GetSkillExp(int32_t lSkillId) const
+{
+    return m_pUserData ? m_pUserData->GetSkillExp(lSkillId) : 0;
+}
+
+void CUserMgr::SetSkillLv(int32_t lSkillId, int32_t lLevel)
+{
+    if (!m_pUserData)
+        return;
+    m_pUserData->SetSkillLv(lSkillId, lLevel);
+    Post(UserEvt::SkillChanged);
+}
+
+void CUserMgr::SetSkillExp(int32_t lSkillId, int32_t lSouls)
+{
+    if (!m_pUserData)
+        return;
+    m_pUserData->SetSkillExp(lSkillId, lSouls);
+    Post(UserEvt::SkillChanged);
+}
+
+int32_t CUserMgr::MakeDropGoodsId(int32_t lLevel)
+{
+    return m_pUserData ? m_pUserData->MakeDropGoodsId(lLevel) : 0;
 }
 
 CContainer* CUserMgr::GetContainer(int32_t lIndex)
 {
-    if (lIndex == HERO_CLASS_COUNT)
-        return &m_Bag;
-    return lIndex >= 0 && lIndex < HERO_CLASS_COUNT ? &m_Equip[lIndex] : nullptr;
+    return m_pUserData ? m_pUserData->GetContainer(lIndex) : nullptr;
 }
 
-void CUserMgr::AddUserValue(int32_t lIndex, int32_t lAmount)
+const uint8_t* CUserMgr::GetLayoutBlob(int32_t& lLen) const
 {
-    if (lIndex < 0 || lIndex >= USER_VALUE_COUNT) {
-        KX_ERROR("CUserMgr::AddUserValue, user value %d is unknown!", lIndex);
+    lLen = 0;
+    return m_pUserData ? m_pUserData->GetLayoutBlob(lLen) : nullptr;
+}
+
+void CUserMgr::SetLayoutBlob(const void* pData, int32_t lLen)
+{
+    if (m_pUserData)
+        m_pUserData->SetLayoutBlob(pData, lLen);
+}
+
+void CUserMgr::AddUser(const char* szName)
+{
+    if (m_pUserList)
+        m_pUserList->AddUser(szName);
+}
+
+void CUserMgr::DeleteUser(const char* szName)
+{
+    if (m_pUserList)
+        m_pUserList->DeleteUser(szName);
+}
+
+void CUserMgr::SelectUser(const char* szName)
+{
+    if (m_pUserList)
+        m_pUserList->SelectUser(szName);
+}
+
+bool CUserMgr::SaveUserList()
+{
+    return m_pUserList && m_pUserList->Write();
+}
+
+ST_UserSlot* CUserMgr::FindUser(const char* szName)
+{
+    return m_pUserList ? m_pUserList->FindUser(szName) : nullptr;
+}
+
+ST_UserSlot* CUserMgr::GetUser(int32_t lIndex)
+{
+    return m_pUserList ? m_pUserList->GetUser(lIndex) : nullptr;
+}
+
+bool CUserMgr::SaveUserData()
+{
+    return m_pUserData && m_pUserData->Save();
+}
+
+bool CUserMgr::AfterProfile(bool bDone)
+{
+    if (!bDone) {
+        // A blank profile without a save name: nothing is written over the file that failed.
+        m_pUserData->Reset();
+        g_GlobalSetting.m_bUserLoaded = 0;
+        return false;
+    }
+    g_GlobalSetting.m_bUserLoaded = 1;
+    Post(UserEvt::Loaded);
+    return true;
+}
+
+bool CUserMgr::NewUserData(const char* szSaveName)
+{
+    if (!m_pUserData)
+        return false;
+    // Callers pass the current save name itself, which the reset inside empties.
+    char szName[32];
+    Fun_StrCopy(szName, szSaveName, sizeof(szName));
+    return AfterProfile(m_pUserData->NewUserData(szName));
+}
+
+bool CUserMgr::LoadUser(const char* szSaveName)
+{
+    if (!m_pUserData || !szSaveName || !*szSaveName)
+        return false;
+    char szName[32];
+    Fun_StrCopy(szName, szSaveName, sizeof(szName));
+    const bool bLoaded = m_pUserData->LoadUserData(szName);
+    if (bLoaded)
+        CheckMaxScene(szName);
+    return AfterProfile(bLoaded);
+}
+
+void CUserMgr::CheckMaxScene(const char* szSaveName)
+{
+    // The title's Start enters the furthest scene: one the table lacks would be an empty map.
+    // Before the table is read (the saves on their own) there is nothing to judge it by.
+    const CSceneMgrScript* pScript = g_pSceneMgrScript;
+    if (!pScript || !pScript->FindScene(TITLE_SCENE_ID))
         return;
+    constexpr int32_t MAX_SCENE = static_cast<int32_t>(UserValue::MaxScene);
+    const int32_t lMaxScene = m_pUserData->GetUserValue(MAX_SCENE);
+    if (lMaxScene == 0 || (lMaxScene != TITLE_SCENE_ID && pScript->FindScene(lMaxScene)))
+        return;
+    bool bFound = false;
+    int32_t lBelow = FIRST_LEVEL_ID;
+    for (const auto& [lId, scene] : pScript->GetScenes()) {
+        if (lId != TITLE_SCENE_ID && lId < lMaxScene && (!bFound || lId > lBelow)) {
+            lBelow = lId;
+            bFound = true;
+        }
     }
-    m_lUserValue[lIndex] += lAmount;
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::User, UserEvt::ValueChanged, nullptr, nullptr, 0);
+    KX_ERROR("CUserMgr::LoadUser, %s is damaged: furthest scene %d is no level, %d is read", szSaveName, lMaxScene,
+             lBelow);
+    m_pUserData->SetUserValue(MAX_SCENE, lBelow);
 }
 
-int32_t CUserMgr::GetUserValue(int32_t lIndex) const
+bool CUserMgr::NewUserSave(int32_t lUserId)
 {
-    return lIndex >= 0 && lIndex < USER_VALUE_COUNT ? m_lUserValue[lIndex] : 0;
+    return NewUserData(SaveName(lUserId).sz);
 }
 
-int32_t CUserMgr::MakeDropGoodsId(int32_t lDropLevel)
+bool CUserMgr::LoadUserSave(int32_t lUserId)
 {
-    const int32_t lClass = Fun_Random(HERO_CLASS_COUNT);
-    const int32_t lType = Fun_Random(GOODS_TYPES);
-    const int32_t lGoodsId = CConfigMgr::MakeGoodsId(lDropLevel, lClass, lType);
-    if (!g_pConfigMgr || !g_pConfigMgr->GetGoods(lGoodsId)) {
-        KX_ERROR("CUserMgr::MakeDropGoodsId, no goods %d for drop level %d!", lGoodsId, lDropLevel);
-        return 0;
-    }
-    return lGoodsId;
+    return LoadUser(SaveName(lUserId).sz);
+}
+
+bool CUserMgr::DeleteUserSave(int32_t lUserId)
+{
+    const SaveName name(lUserId);
+    for (const char* szSuffix : {".dat", ".bak", ".dat.damaged"})
+        DeleteUserFile(CUserDataFile::PathOf(name.sz, szSuffix).c_str());
+    return true;
+}
+
+void CUserMgr::UnloadUserSave()
+{
+    // The deleted user's save name would otherwise stay, and the next save bring the file back.
+    if (m_pUserData)
+        m_pUserData->Reset();
+    g_GlobalSetting.m_bUserLoaded = 0;
+}
+
+bool CUserMgr::DeleteUserFile(const char* szPath)
+{
+    // A file that is not there is as good as deleted.
+    Fun_DeleteFile(szPath);
+    return true;
 }

@@ -1,47 +1,89 @@
-// The user manager: the five profiles and the current user's save.
+// The user manager: the one way to the player's progress. It owns the user list (the five
+// profiles of Users.dat) and the current profile's data, passes every read and write on to them
+// and tells the windows of each change with the user events.
 #pragma once
 #include <cstdint>
 
-#include "world/Goods.h"
+#include "scene/UserList.h"
 #include "world/HeroDataHost.h"
 
-class CUserMgr : public IHeroDataHost {
+class CContainer;
+class CUserData;
+
+class CUserMgr : public IHeroDataHost, public IUserSaveHost {
 public:
     CUserMgr();
     ~CUserMgr();
     CUserMgr(const CUserMgr&) = delete;
     CUserMgr& operator=(const CUserMgr&) = delete;
 
+    // The user data with its containers and the user list read from disk; what a write cut
+    // short left in the user folder is swept. False when a container cannot be made or two
+    // hero skills would share a save key. A second call starts again from a blank profile.
     bool Init();
-    // 1 when the save of that user was loaded.
-    int LoadUserSave(int nUserId);
-    // Does nothing once the game is quitting.
-    int SaveUserData();
 
-    // 0 outside classes 0..3.
-    int32_t GetHeroLv(int32_t lClass) override;
-    // Until saves are read every hero stands at level 1 unless set here; other classes are ignored.
-    void SetHeroLv(int32_t lClass, int32_t lLevel);
-    // The equipment of hero classes 0..3 and the bag (4); null for the rest.
+    // Values are UserValue numbers; another is logged and changes nothing.
+    int32_t GetUserValue(int32_t lType) const;
+    void SetUserValue(int32_t lType, int32_t lValue);
+    void AddUserValue(int32_t lType, int32_t lDelta) override;
+    using IHeroDataHost::AddUserValue;
+    int32_t GetUserValue(UserValue eValue) const { return GetUserValue(static_cast<int32_t>(eValue)); }
+    void SetUserValue(UserValue eValue, int32_t lValue) { SetUserValue(static_cast<int32_t>(eValue), lValue); }
+
+    // Heroes 0..3; others read 0 and take nothing, and nothing is told.
+    int32_t GetHeroLv(int32_t lHero) override;
+    int32_t GetHeroExp(int32_t lHero) const;
+    void SetHeroLv(int32_t lHero, int32_t lLevel);
+    void SetHeroExp(int32_t lHero, int32_t lExp);
+
+    // Skills by id, kept by its low byte.
+    int32_t GetSkillLv(int32_t lSkillId) const;
+    int32_t GetSkillExp(int32_t lSkillId) const;
+    void SetSkillLv(int32_t lSkillId, int32_t lLevel);
+    void SetSkillExp(int32_t lSkillId, int32_t lSouls);
+
+    int32_t MakeDropGoodsId(int32_t lLevel) override;
+    // 0..3 the heroes' equipment, 4 the bag; null outside, or before Init.
     CContainer* GetContainer(int32_t lIndex) override;
+    const uint8_t* GetLayoutBlob(int32_t& lLen) const;
+    void SetLayoutBlob(const void* pData, int32_t lLen);
 
-    // Values 0 souls, 1 furthest scene, 2 and 3 story flags; another index is refused.
-    void AddUserValue(int32_t lIndex, int32_t lAmount) override;
-    int32_t GetUserValue(int32_t lIndex) const;
-    // A random class and type at that grade; the balancing of drops comes with the saves.
-    int32_t MakeDropGoodsId(int32_t lDropLevel) override;
+    // The profiles. An empty name, a sixth user, or deleting or selecting a name that is not
+    // in the list ends the program: the profile window prevents them.
+    void AddUser(const char* szName);
+    void DeleteUser(const char* szName);
+    void SelectUser(const char* szName);
+    bool SaveUserList();
+    ST_UserSlot* FindUser(const char* szName);
+    ST_UserSlot* GetUser(int32_t lIndex);
+
+    // The current profile's save; does nothing once the game is quitting.
+    bool SaveUserData();
+    // A fresh profile saved under the name, or the save of that name; on failure the profile
+    // is blank and no save is current. A loaded furthest scene that is no level of the scene
+    // table is logged and read as the highest level below it (the first level when none).
+    bool NewUserData(const char* szSaveName);
+    bool LoadUser(const char* szSaveName);
+    // The same by user id ("Save<id>").
+    bool NewUserSave(int32_t lUserId) override;
+    bool LoadUserSave(int32_t lUserId) override;
+    // Removes the user's save and its previous and damaged copies. Always true.
+    bool DeleteUserSave(int32_t lUserId) override;
+    void UnloadUserSave() override;
+    static bool DeleteUserFile(const char* szPath);
+
+    CUserData* GetUserData() { return m_pUserData; }
+    CUserList* GetUserList() { return m_pUserList; }
 
 private:
-    static constexpr int32_t HERO_CLASS_COUNT = 4;
-    static constexpr int32_t USER_VALUE_COUNT = 4;
-    static constexpr int32_t BAG_LOCATIONS = 165;
+    static bool SkillKeysAreUnique();
+    void CheckMaxScene(const char* szSaveName);
+    void Post(int32_t lSub);
+    bool AfterProfile(bool bDone);
 
     IHeroDataHost* m_pPrevHeroHost = nullptr;
-    int32_t m_lHeroLv[HERO_CLASS_COUNT] = {1, 1, 1, 1};
-    CContainer m_Equip[HERO_CLASS_COUNT] = {CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS),
-                                            CContainer(EQUIP_LOCATIONS), CContainer(EQUIP_LOCATIONS)};
-    CContainer m_Bag{BAG_LOCATIONS};
-    int32_t m_lUserValue[USER_VALUE_COUNT] = {};
+    CUserData* m_pUserData = nullptr;
+    CUserList* m_pUserList = nullptr;
 };
 
 extern CUserMgr* g_pUserMgr;

@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
+#include "scene/UserMgr.h"
 #include "ui/Chat.h"
 #include "ui/ControlBase.h"
 #include "ui/Desktop.h"
@@ -22,12 +23,15 @@
 #include "ui/TagParser.h"
 #include "ui/Talk.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/WndId.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
 const int WND_SPLASH = 86;
-const int WND_MSG_OPEN = 256;
+const int WND_PROFILE = 102;
+// Until the profile window exists, opening it plays as this user.
+const char PROFILE_STAND_IN_USER[] = "Player";
 const int LAST_EVENT = 9;
 // The sample windows that show every control the toolkit has.
 const int WND_UI_GALLERY = 900;
@@ -157,7 +161,29 @@ int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t, intptr_t)
     // The splash window has no pictures to show yet: it is done as soon as it opens.
     if (nWndId == WND_SPLASH && nMsg == WND_MSG_OPEN)
         return g_GameApp.StartGame() ? 1 : 0;
+    if (nWndId == WND_PROFILE && nMsg == WND_MSG_OPEN) {
+        OpenProfileStandIn();
+        return 1;
+    }
     return 0;
+}
+
+void CWndMgr::OpenProfileStandIn()
+{
+    if (!g_pUserMgr)
+        return;
+    if (g_pUserMgr->FindUser(PROFILE_STAND_IN_USER)) {
+        g_pUserMgr->SelectUser(PROFILE_STAND_IN_USER);
+        return;
+    }
+    // A full list has no room for the player: the first user plays.
+    if (g_pUserMgr->GetUser(CUserList::MAX_USERS - 1)) {
+        char szFirst[ST_UserSlot::NAME_SIZE];
+        std::memcpy(szFirst, g_pUserMgr->GetUser(0)->m_szName, sizeof(szFirst));
+        g_pUserMgr->SelectUser(szFirst);
+        return;
+    }
+    g_pUserMgr->AddUser(PROFILE_STAND_IN_USER);
 }
 
 void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)
@@ -174,9 +200,4 @@ void CWndMgr::AskQuit()
 bool CWndMgr::IsPauseWndVisible()
 {
     return m_bPauseWndVisible;
-}
-
-CCursorItem* CWndMgr::GetCursorItem()
-{
-    return nullptr;
 }

@@ -40,7 +40,7 @@ bool CAIObjGunShi::Start(CAIPart* pPart)
 void CAIObjGunShi::OnTimer(int nTimerId)
 {
     // Thrown or jumping, the rusher waits.
-    if (!m_pOwner || m_pOwner->GetCrtPropNum(CrtProp::MoveState) != 0)
+    if (!m_pOwner || m_pOwner->GetMoveState() != CrtMoveState::Ground)
         return;
     if (nTimerId == TIMER_RUSH)
         Rush();
@@ -54,7 +54,7 @@ void CAIObjGunShi::Rush()
     m_pOwner->GetLoc(ptTile);
     if (ICreature* pHero = Fun_GetActorAtTile(ptTile)) {
         if (g_pHitHost)
-            g_pHitHost->QueueCampHit(pHero, HIT_CAMP, int64_t{2} * m_pOwner->GetCrtPropNum(CrtProp::Attack));
+            g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, int64_t{2} * m_pOwner->GetCrtPropNum(CrtProp::Attack));
     } else {
         const RECT rc = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
         if (!g_pThingSceneHost || ptTile.x <= rc.right)

@@ -10,7 +10,6 @@
 class CAIObjGunShi : public CAIObj, public ITimerHandler {
 public:
     static constexpr int32_t RUSH_SPEED_BONUS = 500;
-    static constexpr int32_t HIT_CAMP = 1;
     static constexpr int32_t LEAP_START_SPEED = -12;
     // World pixels a leap step moves the monster.
     static constexpr int32_t LEAP_STEP_X = -2;

@@ -96,7 +96,7 @@ void CAIPart::Jump(int32_t lX, int32_t lY, bool bKeepAI)
     m_lJumpStep = 0;
     m_vecJumpHeight.clear();
     m_vecJumpPos.clear();
-    pOwner->SetCrtPropNum(CrtProp::MoveState, 3);
+    pOwner->SetMoveState(CrtMoveState::Jump);
     m_bJumpKeepAI = bKeepAI ? 1 : 0;
     if (bKeepAI) {
         pOwner->SetViewValue(ViewProp::WalkFrozen, 1);
@@ -147,7 +147,7 @@ void CAIPart::JumpEnd()
         g_pTimeAxis->RemoveTimer(TIMER_JUMP, this);
     ICreature* pOwner = m_pOwner;
     const int32_t lUID = pOwner->GetUID();
-    pOwner->SetCrtPropNum(CrtProp::MoveState, 0);
+    pOwner->SetMoveState(CrtMoveState::Ground);
     if (m_bJumpKeepAI) {
         // Forbidding and allowing at once stops a walking monster on its tile.
         pOwner->PauseAI(true);

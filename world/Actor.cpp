@@ -14,6 +14,7 @@
 #include "engine/TimeAxis.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
+#include "world/ThingLogText.h"
 
 namespace {
 // The value plus its per mille share, at least the floor.
@@ -39,7 +40,7 @@ bool CActor::CreatePreview(int32_t lClass)
         return false;
     SetName(m_pActorInfo->szName);
     m_aProps[CrtProp::Level] = 1;
-    m_aProps[CrtProp::Camp] = 2;
+    m_aProps[CrtProp::Camp] = static_cast<int32_t>(CrtCamp::Player);
     m_aProps[CrtProp::Class] = lClass;
     m_pPreview = g_pBasicMgr ? g_pBasicMgr->CreateActorPreView(m_pActorInfo->lViewRes) : nullptr;
     if (!m_pPreview)
@@ -69,8 +70,7 @@ bool CActor::Create(const void* pParams, int32_t lSize)
     m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_ACTOR_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)))
                           : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CActor::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc, Name=%s!", m_szName);
+        KX_ERROR("CActor::Create, %s, Name=%s!", ThingLog::VIEW_CREATE, m_szName);
         return false;
     }
     CViewProxy view(m_pView);
@@ -97,7 +97,7 @@ void CActor::ResetLevel()
     m_aProps[CrtProp::Dir] = lDir;
     m_aProps[CrtProp::Class] = lClass;
     m_aProps[CrtProp::Level] = 1;
-    m_aProps[CrtProp::Camp] = 2;
+    m_aProps[CrtProp::Camp] = static_cast<int32_t>(CrtCamp::Player);
     RecalcProps();
     m_aProps[CrtProp::HP] = m_aProps[CrtProp::MaxHP];
 }

@@ -18,6 +18,7 @@
 #include "world/HeroDataHost.h"
 #include "world/HeroMgrHost.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingLogText.h"
 #include "world/WndMsgHost.h"
 
 namespace {
@@ -78,10 +79,9 @@ bool CBox::Create(const void* pParams, int32_t lSize)
     if (!pParams || lSize < static_cast<int32_t>(sizeof(CBoxCreateInfo)) || !Register())
         return false;
     const CBoxCreateInfo& info = *static_cast<const CBoxCreateInfo*>(pParams);
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CStaticObjArticle::CID, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_ARTICLE, nullptr, 0) : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CBox::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CBox::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);
@@ -166,9 +166,9 @@ void CBox::StartFlight(float fSpeed, const POINT& ptScreen)
     m_pMaker->StartMove(param);
 }
 
-int32_t CBox::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t /*x*/, int32_t /*y*/, int32_t /*lExtra*/)
+int32_t CBox::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t /*x*/, int32_t /*y*/, int32_t /*lExtra*/)
 {
-    if (lKind != 0 || !m_pMaker || pMaker != m_pMaker)
+    if (eKind != MakeEnd::Done || !m_pMaker || pMaker != m_pMaker)
         return 0;
     if (m_lState == ToBag) {
         if (g_pTimeAxisNormal)

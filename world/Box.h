@@ -43,7 +43,7 @@ public:
     void OnTimer(int nTimerId) override;
     // The battle was won.
     int OnResponse(IEvent* pEvent) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     int32_t GetState() const { return m_lState; }
     int32_t GetGoodsId() const { return m_lGoodsId; }

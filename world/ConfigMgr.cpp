@@ -360,6 +360,6 @@ const CConfigMgr::GoodsLooks& CConfigMgr::GetGoodsLooks(int32_t lGoodsId)
 
 int32_t CConfigMgr::MakeGoodsId(int32_t lGrade, int32_t lClass, int32_t lType)
 {
-    const bool bAnyClass = lType == 5 || lType == 6;
+    const bool bAnyClass = lType == GOODS_TYPE_AMULET || lType == GOODS_TYPE_RING;
     return lGrade + lType * 100 + (bAnyClass ? 5000 : lClass * 1000 + 1000);
 }

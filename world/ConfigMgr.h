@@ -12,6 +12,9 @@
 constexpr int32_t MONSTER_LV_ROWS = 6;
 constexpr int32_t GOODS_GRADES = 5;
 constexpr int32_t GOODS_TYPES = 7;
+// The two types any hero may wear, and that keep fewer attributes.
+constexpr int32_t GOODS_TYPE_AMULET = 5;
+constexpr int32_t GOODS_TYPE_RING = 6;
 constexpr int32_t EQUIP_LOCATIONS = 8;  // the places of a hero's worn goods
 constexpr int32_t GOODS_CLASS_ANY = 4;  // stored class of goods any hero may wear
 constexpr int32_t GOODS_TYPE_SLOTS = 5;  // slot 0 any class, 1..4 the hero classes

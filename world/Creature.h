@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "world/CreaturePart.h"
+#include "world/CrtPropValue.h"
 #include "world/ViewThing.h"
 
 namespace CrtProp {
@@ -118,6 +119,9 @@ public:
     // The new value, or 0 when the rule refuses.
     int32_t AddCrtPropNum(int32_t lId, int32_t lValue);
     int32_t SetCrtPropNum(int32_t lId, int32_t lValue);
+    CrtCamp GetCamp() const { return static_cast<CrtCamp>(m_aProps[CrtProp::Camp]); }
+    CrtMoveState GetMoveState() const { return static_cast<CrtMoveState>(m_aProps[CrtProp::MoveState]); }
+    void SetMoveState(CrtMoveState eState) { SetCrtPropNum(CrtProp::MoveState, static_cast<int32_t>(eState)); }
 
     // Enabling runs a recalculation asked for meanwhile.
     void SetRecalcEnabled(bool bEnabled);

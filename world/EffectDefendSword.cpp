@@ -84,8 +84,8 @@ void CEffectDefendSword::Guard()
 {
     POINT ptTile{};
     m_pOwner->GetLoc(ptTile);
-    if (!Fun_GetCreatureAtTileByCamp(POINT{ptTile.x - 1, ptTile.y}, ENEMY_CAMP) || !g_pSkillCastHost)
+    if (!Fun_GetCreatureAtTileByCamp(POINT{ptTile.x - 1, ptTile.y}, CrtCamp::Enemy) || !g_pSkillCastHost)
         return;
-    g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_KEY, m_pOwner->GetUID(), PLAYER_CAMP, ptTile);
+    g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_KEY, m_pOwner->GetUID(), CrtCamp::Player, ptTile);
     // Nothing after the cast: it may have deleted this sword.
 }

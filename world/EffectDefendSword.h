@@ -12,8 +12,6 @@ public:
     static constexpr int32_t DROP_HEIGHT = 600;
     static constexpr int32_t DROP_STEP = 6;
     static constexpr int32_t GATE_SKILL_KEY = 5001;
-    static constexpr int32_t ENEMY_CAMP = 1;
-    static constexpr int32_t PLAYER_CAMP = 2;
     static constexpr int TIMER_DROP = 0;
     static constexpr int TIMER_HALT = 1;
     static constexpr int TIMER_GUARD = 2;

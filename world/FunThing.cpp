@@ -23,9 +23,6 @@ struct SStandingZone {
 // Oldest first. Each zone leaves the list as it is released, before it goes.
 std::vector<SStandingZone> s_vecZones;
 
-constexpr int32_t CID_MONSTER_VIEW = 4;
-constexpr int32_t CID_HERO_VIEW = 5;
-constexpr int32_t CID_BOX_VIEW = 9;
 constexpr int32_t RING_RADIUS = 8;
 constexpr int32_t GATE_MONSTER_ID = 99;
 
@@ -88,14 +85,21 @@ IMapThing* Fun_GetMagicEleDam(int32_t lUID)
     return pThing && pThing->GetKind() == ThingKind::MagicEleDam ? pThing : nullptr;
 }
 
+bool Fun_IsAlive(int32_t lUID, const IMapThing* pThing)
+{
+    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
+}
+
 bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt)
 {
-    return lCamp != 0 && CampOf(pCrt) != 0 && CampOf(pCrt) != lCamp;
+    const CrtCamp eCamp = static_cast<CrtCamp>(lCamp);
+    return eCamp != CrtCamp::None && pCrt->GetCamp() != CrtCamp::None && pCrt->GetCamp() != eCamp;
 }
 
 bool Fun_IsSameCamp(int32_t lCamp, ICreature* pCrt)
 {
-    return lCamp != 0 && CampOf(pCrt) == lCamp;
+    const CrtCamp eCamp = static_cast<CrtCamp>(lCamp);
+    return eCamp != CrtCamp::None && pCrt->GetCamp() == eCamp;
 }
 
 bool Fun_IsEnemy(ICreature* pA, ICreature* pB)
@@ -150,11 +154,11 @@ ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex)
     return nullptr;
 }
 
-ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, int32_t lCamp)
+ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, CrtCamp eCamp)
 {
     int32_t lIndex = 0;
     while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex))
-        if (CampOf(pCrt) == lCamp)
+        if (pCrt->GetCamp() == eCamp)
             return pCrt;
     return nullptr;
 }
@@ -164,7 +168,7 @@ ICreature* Fun_GetActorInTile(const CMapTile* pTile)
     if (!pTile)
         return nullptr;
     for (int32_t i = 0; i < pTile->GetItemCount(); ++i)
-        if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == CID_HERO_VIEW)
+        if (CMapItem* pItem = pTile->GetItem(i); pItem && pItem->GetCID() == CID_ACTOR_VIEW)
             return static_cast<ICreature*>(static_cast<IMapThing*>(pItem->GetThing()));
     return nullptr;
 }
@@ -181,13 +185,13 @@ bool Fun_IsTileFreeOfMonster(const CMapTile* pTile)
 
 bool Fun_IsTileFreeOfActor(const CMapTile* pTile)
 {
-    return pTile && !pTile->TestFlag(MAP_TILE_FLAG_BLOCKED) && !HasItemOfClass(pTile, CID_HERO_VIEW);
+    return pTile && !pTile->TestFlag(MAP_TILE_FLAG_BLOCKED) && !HasItemOfClass(pTile, CID_ACTOR_VIEW);
 }
 
 bool Fun_IsTileFreeOfBox(const POINT& ptTile)
 {
     const CMapTile* pTile = TileAt(ptTile);
-    return pTile && !HasItemOfClass(pTile, CID_BOX_VIEW);
+    return pTile && !HasItemOfClass(pTile, CID_ARTICLE);
 }
 
 std::vector<POINT> Fun_MakeRingOffsets(int32_t lRadius)

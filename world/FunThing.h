@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/WinTypes.h"
+#include "world/CrtPropValue.h"
 
 class CMapTile;
 class CViewThing;
@@ -27,6 +28,8 @@ ICreature* Fun_GetCreature(int32_t lUID);
 ICreature* Fun_GetActor(int32_t lUID);
 ICreature* Fun_GetMonster(int32_t lUID);
 IMapThing* Fun_GetMagicEleDam(int32_t lUID);
+// Whether the UID still names that very thing, after a call that may have deleted it.
+bool Fun_IsAlive(int32_t lUID, const IMapThing* pThing);
 
 // Camp 0 is nobody's enemy and nobody's friend.
 bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt);
@@ -40,7 +43,7 @@ bool Fun_CheckHPPercent(ICreature* pCrt, int32_t lPercent);
 
 // Walks the tile's items from the index and leaves it past the creature returned.
 ICreature* Fun_GetNextCreatureAtTile(const POINT& ptTile, int32_t& lIndex);
-ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, int32_t lCamp);
+ICreature* Fun_GetCreatureAtTileByCamp(const POINT& ptTile, CrtCamp eCamp);
 ICreature* Fun_GetActorInTile(const CMapTile* pTile);
 ICreature* Fun_GetActorAtTile(const POINT& ptTile);
 // Null and blocked tiles are never free.

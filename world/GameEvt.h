@@ -12,6 +12,16 @@ enum : int32_t {
 };
 }  // namespace GameEvtType
 
+// Sent by a goods container; Add and Remove carry a GoodsEvtData.
+namespace GoodsEvt {
+enum : int32_t {
+    Add = 1,
+    Remove = 2,
+    Move = 3,
+    Clear = 4,
+};
+}  // namespace GoodsEvt
+
 namespace UserEvt {
 enum : int32_t {
     Loaded = 1,

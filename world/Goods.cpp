@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "common/DataStream.h"
 #include "common/EngineGlobals.h"
 #include "common/FunMath.h"
 #include "display/BasicMgr.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
+#include "world/GameEvt.h"
+#include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
 
 namespace {
@@ -31,7 +35,7 @@ CActor* AsHero(ICreature* pCreature)
 CGoods::~CGoods()
 {
     if (m_pContainer)
-        m_pContainer->RemoveGoods(this);
+        m_pContainer->ForgetGoods(this);
 }
 
 bool CGoods::Create(const void* pParams, int32_t lSize)
@@ -134,15 +138,71 @@ void CGoods::Unequip(ICreature* pCreature)
         pHero->SetEquipLook(lPart, 0);
 }
 
-CContainer::CContainer(int32_t lSize) : m_vGoods(static_cast<size_t>(std::clamp(lSize, 0, MAX_LOCATIONS)), nullptr) {}
+namespace {
+// A goods' part of a save: id, location, the three attributes.
+constexpr int32_t GOODS_RECORD_BYTES = 9;
+static_assert(GOODS_RECORD_BYTES == sizeof(CGoodsData));
+
+bool WriteGoodsRecord(IDataStream* pStream, const CGoodsData& data)
+{
+    bool bOk = StreamWriteU16(pStream, data.wGoodsId) && StreamWriteU8(pStream, data.byLocation);
+    for (int32_t i = 0; bOk && i < CGoodsData::ATTRS; ++i)
+        bOk = StreamWriteU16(pStream, data.wAttr[i]);
+    return bOk;
+}
+
+bool ReadGoodsRecord(IDataStream* pStream, CGoodsData& data)
+{
+    // The record is packed: its fields are read into locals, never bound by reference.
+    uint16_t wGoodsId = 0;
+    uint8_t byLocation = 0;
+    uint16_t wAttr[CGoodsData::ATTRS] = {};
+    bool bOk = StreamReadU16(pStream, wGoodsId) && StreamReadU8(pStream, byLocation);
+    for (int32_t i = 0; bOk && i < CGoodsData::ATTRS; ++i)
+        bOk = StreamReadU16(pStream, wAttr[i]);
+    data.wGoodsId = wGoodsId;
+    data.byLocation = byLocation;
+    for (int32_t i = 0; i < CGoodsData::ATTRS; ++i)
+        data.wAttr[i] = wAttr[i];
+    return bOk;
+}
+
+// The byte count opening a container's part, checked to be whole records within the stream.
+bool ReadPartBytes(IDataStream* pStream, uint32_t& dwBytes)
+{
+    if (!StreamReadU32(pStream, dwBytes)) {
+        KX_ERROR("CContainer::LoadGoodsData, no byte count");
+        return false;
+    }
+    if (dwBytes % GOODS_RECORD_BYTES != 0) {
+        KX_ERROR("CContainer::LoadGoodsData, byte count %u is not whole goods", dwBytes);
+        return false;
+    }
+    if (dwBytes > static_cast<uint32_t>(std::max(pStream->GetLeftSize(), 0))) {
+        KX_ERROR("CContainer::LoadGoodsData, byte count %u passes the %d bytes left", dwBytes, pStream->GetLeftSize());
+        return false;
+    }
+    return true;
+}
+}  // namespace
 
 CContainer::~CContainer()
 {
-    // Goods outliving their container must not point back at it.
-    for (CGoods* pGoods : m_vGoods) {
-        if (pGoods)
-            pGoods->SetContainer(nullptr);
+    for (CGoods*& pGoods : m_vGoods) {
+        if (CGoods* pHeld = pGoods) {
+            pGoods = nullptr;
+            pHeld->SetContainer(nullptr);
+            IMapThing::Destroy(pHeld);
+        }
     }
+}
+
+bool CContainer::Init(int32_t lMaxSize, ContainerType eType, int32_t lIndex)
+{
+    m_vGoods.assign(static_cast<size_t>(std::clamp(lMaxSize, 0, MAX_LOCATIONS)), nullptr);
+    m_eType = eType;
+    m_lIndex = lIndex;
+    return true;
 }
 
 CGoods* CContainer::GetGoods(int32_t lLocation) const
@@ -152,56 +212,180 @@ CGoods* CContainer::GetGoods(int32_t lLocation) const
     return m_vGoods[static_cast<size_t>(lLocation)];
 }
 
-int32_t CContainer::AddGoods(CGoods* pGoods, int32_t lLocation)
+int32_t CContainer::GetAEmptyLocation() const
+{
+    const auto it = std::find(m_vGoods.begin(), m_vGoods.end(), nullptr);
+    return it == m_vGoods.end() ? -1 : static_cast<int32_t>(it - m_vGoods.begin());
+}
+
+int32_t CContainer::GetGoodsNum() const
+{
+    return static_cast<int32_t>(m_vGoods.size()) -
+           static_cast<int32_t>(std::count(m_vGoods.begin(), m_vGoods.end(), nullptr));
+}
+
+void CContainer::PostEvent(int32_t lSub, CGoods* pGoods, int32_t lLocation)
+{
+    if (!g_pEventServer)
+        return;
+    if (!pGoods) {
+        g_pEventServer->PostEvent(GameEvtType::Goods, lSub, this, nullptr, 0);
+        return;
+    }
+    const GoodsEvtData data{pGoods, lLocation};
+    g_pEventServer->PostEvent(GameEvtType::Goods, lSub, this, &data, static_cast<int>(sizeof(data)));
+}
+
+bool CContainer::AddGoods(CGoods* pGoods, int32_t lLocation)
 {
     if (!pGoods)
-        return 0;
+        return false;
     if (pGoods->GetContainer()) {
         KX_ERROR("CContainer::AddGoods pGoods->GetContainer() != NULL");
-        return 0;
+        return false;
     }
-    if (lLocation == -1) {
-        const auto it = std::find(m_vGoods.begin(), m_vGoods.end(), nullptr);
-        if (it == m_vGoods.end()) {
+    if (lLocation >= GetMaxSize())
+        return false;
+    if (lLocation < 0) {
+        lLocation = GetAEmptyLocation();
+        if (lLocation < 0) {
             KX_ERROR("CContainer::AddGoods, GetAEmptyLocation fail!");
-            return 0;
+            return false;
         }
-        lLocation = static_cast<int32_t>(it - m_vGoods.begin());
-    }
-    if (lLocation < 0 || lLocation >= GetMaxSize()) {
-        KX_ERROR("CContainer::AddGoods, location %d outside 0..%d!", lLocation, GetMaxSize() - 1);
-        return 0;
     }
     if (GetGoods(lLocation)) {
         KX_ERROR("CContainer::AddGoods, GetGoods(lLocation) != NULL!");
-        return 0;
+        return false;
     }
     m_vGoods[static_cast<size_t>(lLocation)] = pGoods;
     pGoods->SetContainer(this);
     pGoods->SetLocation(lLocation);
-    // The goods events come with the bag and its windows.
-    return 1;
+    PostEvent(GoodsEvt::Add, pGoods, lLocation);
+    return true;
+}
+
+bool CContainer::RemoveGoods(CGoods* pGoods)
+{
+    if (!pGoods || pGoods->GetContainer() != this)
+        return false;
+    const int32_t lLocation = pGoods->GetLocation();
+    if (GetGoods(lLocation) != pGoods) {
+        KX_ERROR("CContainer::RemoveGoods, GetGoods(pGoods->GetLocation()) != pGoods!");
+        return false;
+    }
+    m_vGoods[static_cast<size_t>(lLocation)] = nullptr;
+    pGoods->SetContainer(nullptr);
+    PostEvent(GoodsEvt::Remove, pGoods, lLocation);
+    return true;
+}
+
+void CContainer::ForgetGoods(CGoods* pGoods)
+{
+    if (pGoods && GetGoods(pGoods->GetLocation()) == pGoods)
+        m_vGoods[static_cast<size_t>(pGoods->GetLocation())] = nullptr;
+}
+
+bool CContainer::SwapGoods(int32_t lLocA, int32_t lLocB)
+{
+    if (lLocA == lLocB)
+        return true;
+    if (lLocA < 0 || lLocA >= GetMaxSize() || lLocB < 0 || lLocB >= GetMaxSize())
+        return false;
+    CGoods*& pA = m_vGoods[static_cast<size_t>(lLocA)];
+    CGoods*& pB = m_vGoods[static_cast<size_t>(lLocB)];
+    std::swap(pA, pB);
+    if (pA)
+        pA->SetLocation(lLocA);
+    if (pB)
+        pB->SetLocation(lLocB);
+    PostEvent(GoodsEvt::Move, nullptr, 0);
+    return true;
+}
+
+void CContainer::ArrangeGoods()
+{
+    if (m_eType != ContainerType::Bag)
+        return;
+    // Stable, so goods that compare equal keep the order the player left them in.
+    std::stable_sort(m_vGoods.begin(), m_vGoods.end(), [](const CGoods* pA, const CGoods* pB) {
+        if (!pA || !pB)
+            return pA && !pB;
+        const int32_t lRankA = GoodsClassOrder(pA->GetClass());
+        const int32_t lRankB = GoodsClassOrder(pB->GetClass());
+        if (lRankA != lRankB)
+            return lRankA < lRankB;
+        return pA->GetGoodsId() < pB->GetGoodsId();
+    });
+    for (int32_t lLoc = 0; lLoc < GetMaxSize(); ++lLoc) {
+        if (CGoods* pGoods = m_vGoods[static_cast<size_t>(lLoc)])
+            pGoods->SetLocation(lLoc);
+    }
+    PostEvent(GoodsEvt::Move, nullptr, 0);
 }
 
 void CContainer::Clear()
 {
-    // Each goods leaves its location as it goes; the goods events come with the bag's windows.
+    // Each goods is let go before it is destroyed, so one destroyed later (while its own event
+    // is told) never reaches back into the container.
     for (CGoods*& pGoods : m_vGoods) {
-        if (CGoods* pHeld = pGoods)
+        if (CGoods* pHeld = pGoods) {
+            pGoods = nullptr;
+            pHeld->SetContainer(nullptr);
             IMapThing::Destroy(pHeld);
-        pGoods = nullptr;
+        }
     }
+    PostEvent(GoodsEvt::Clear, nullptr, 0);
 }
 
-int32_t CContainer::RemoveGoods(CGoods* pGoods)
+bool CContainer::SaveGoodsData(IDataStream* pStream)
 {
-    if (!pGoods || pGoods->GetContainer() != this)
-        return 0;
-    if (GetGoods(pGoods->GetLocation()) != pGoods) {
-        KX_ERROR("CContainer::RemoveGoods, GetGoods(pGoods->GetLocation()) != pGoods!");
-        return 0;
+    const int32_t lStart = pStream->GetPos();
+    if (!StreamWriteU32(pStream, 0))
+        return false;
+    for (CGoods* pGoods : m_vGoods) {
+        if (pGoods && !WriteGoodsRecord(pStream, pGoods->GetData()))
+            return false;
     }
-    m_vGoods[static_cast<size_t>(pGoods->GetLocation())] = nullptr;
-    pGoods->SetContainer(nullptr);
-    return 1;
+    const int32_t lEnd = pStream->GetPos();
+    pStream->SeekTo(lStart);
+    StreamWriteU32(pStream, static_cast<uint32_t>(lEnd - lStart - 4));
+    pStream->SeekTo(lEnd);
+    return true;
+}
+
+bool CContainer::SkipGoodsData(IDataStream* pStream)
+{
+    uint32_t dwBytes = 0;
+    return ReadPartBytes(pStream, dwBytes) && pStream->Seek(static_cast<int32_t>(dwBytes)) >= 0;
+}
+
+bool CContainer::LoadGoodsData(IDataStream* pStream)
+{
+    uint32_t dwBytes = 0;
+    if (!ReadPartBytes(pStream, dwBytes))
+        return false;
+    for (uint32_t dwDone = 0; dwDone < dwBytes; dwDone += GOODS_RECORD_BYTES) {
+        CGoodsData data;
+        ReadGoodsRecord(pStream, data);  // whole records within the stream: checked above
+        CGoods* pGoods = g_pResCreateMgr ? g_pResCreateMgr->CreateGoodsByData(data) : nullptr;
+        if (!pGoods) {
+            KX_ERROR("CContainer::LoadGoodsData pGoods == NULL %d", data.wGoodsId);
+            continue;
+        }
+        // Goods kept nowhere would live on unseen: they go with their line.
+        const int32_t lLocation = pGoods->GetLocation();
+        if (lLocation < 0 || lLocation >= GetMaxSize()) {
+            KX_ERROR("CContainer::LoadGoodsData, lLocation < 0 || lLocation >= m_lMaxSize!");
+            IMapThing::Destroy(pGoods);
+            continue;
+        }
+        if (GetGoods(lLocation)) {
+            KX_ERROR("CContainer::LoadGoodsData, GetGoods(lLocation) != NULL!");
+            IMapThing::Destroy(pGoods);
+            continue;
+        }
+        m_vGoods[static_cast<size_t>(lLocation)] = pGoods;
+        pGoods->SetContainer(this);
+    }
+    return true;
 }

@@ -66,27 +66,80 @@ private:
     void AddAttrs(ICreature* pCreature, int32_t lSign);
 };
 
-// Goods by location. The container does not own its goods: they are things, and the registry
-// and whoever empties the container delete them.
+// What a container is: the bag, a hero's equipment, or nothing yet (before Init).
+enum class ContainerType : int32_t {
+    Bag = 0,
+    Equip = 1,
+    None = 2,
+};
+
+// Data of the goods events Add and Remove, posted with the container as sender.
+struct GoodsEvtData {
+    CGoods* pGoods;
+    int32_t lLocation;
+};
+
+// Where goods of a required class sort in the bag, smaller first: class 2, 0, 3, 1, then goods
+// any hero may wear.
+constexpr int32_t GoodsClassOrder(int32_t lClass)
+{
+    constexpr int32_t RANK[GOODS_CLASS_ANY + 1] = {2, 4, 1, 3, 5};
+    return lClass >= 0 && lClass <= GOODS_CLASS_ANY ? RANK[lClass] : RANK[GOODS_CLASS_ANY];
+}
+
+class IDataStream;
+
+// Goods by location. The container owns the goods in it: Clear destroys them, and goods taken
+// out with RemoveGoods belong to the caller. Every change is posted as a goods event.
 class CContainer {
 public:
-    // At most 256 locations: a goods' location is one byte.
-    explicit CContainer(int32_t lSize);
+    CContainer() = default;
     CContainer(const CContainer&) = delete;
     CContainer& operator=(const CContainer&) = delete;
-    ~CContainer();
+    // Destroys the goods it still holds.
+    virtual ~CContainer();
+
+    // Every location empty. At most 256 locations: a goods' location is one byte.
+    bool Init(int32_t lMaxSize, ContainerType eType, int32_t lIndex);
 
     int32_t GetMaxSize() const { return static_cast<int32_t>(m_vGoods.size()); }
+    ContainerType GetContainerType() const { return m_eType; }
+    int32_t GetIndex() const { return m_lIndex; }
     // Null when empty or outside 0..size - 1.
     CGoods* GetGoods(int32_t lLocation) const;
-    // At the location, or the first empty one for -1; 0 when refused (the goods already sit in
-    // a container, no location is free, or it is taken).
-    int32_t AddGoods(CGoods* pGoods, int32_t lLocation);
-    // 0 for null and for goods of another container.
-    int32_t RemoveGoods(CGoods* pGoods);
-    // Deletes every goods the container holds, which empties it.
+    // -1 when every location is taken.
+    int32_t GetAEmptyLocation() const;
+    int32_t GetGoodsNum() const;
+
+    // At the location, or the first empty one for a negative location; false when refused (the
+    // goods already sit in a container, no location is free, or it is taken).
+    bool AddGoods(CGoods* pGoods, int32_t lLocation);
+    // False for null and for goods of another container; the goods are the caller's afterwards.
+    bool RemoveGoods(CGoods* pGoods);
+    // Exchanges two locations, either may be empty.
+    bool SwapGoods(int32_t lLocA, int32_t lLocB);
+    // The bag only: goods to the front by required class, then goods id; equal goods keep
+    // their order.
+    void ArrangeGoods();
+    // Destroys every goods it holds.
     void Clear();
 
+    // The container's part of a save: a 32-bit byte count, then each goods' 9 bytes in location
+    // order. False only when the stream is full.
+    bool SaveGoodsData(IDataStream* pStream);
+    // Reads a part SaveGoodsData wrote; false when its count is not whole records or passes the
+    // stream's end. Goods that cannot be made or placed are logged and left out.
+    bool LoadGoodsData(IDataStream* pStream);
+    // Reads a part's byte count and steps over its records, with LoadGoodsData's checks.
+    static bool SkipGoodsData(IDataStream* pStream);
+
+    // Forgets goods that are going without an event: only the goods' own destructor calls it.
+    void ForgetGoods(CGoods* pGoods);
+
 private:
+    void PostEvent(int32_t lSub, CGoods* pGoods, int32_t lLocation);
+
+    ContainerType m_eType = ContainerType::None;
+    int32_t m_lIndex = 4;
     std::vector<CGoods*> m_vGoods;
 };

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/CrtPropValue.h"
+
 class IMapThing;
 struct ST_TrapInfo;
 
@@ -18,7 +20,7 @@ public:
     // One hit of the trap's camp, damage, factor and statuses on the target.
     virtual void QueueTrapHit(IMapThing* pTarget, const ST_TrapInfo& trap) = 0;
     // One hit of that camp and damage on the target, with nothing else in it.
-    virtual void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) = 0;
+    virtual void QueueCampHit(IMapThing* pTarget, CrtCamp eCamp, int64_t llDamage) = 0;
 
 protected:
     ~IHitHost() = default;

@@ -19,22 +19,8 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/HitHost.h"
-#include "world/ThingSceneHost.h"
+#include "world/ThingLogText.h"
 #include "world/WndMsgHost.h"
-
-namespace {
-
-void* Sender(ICreature* pCrt)
-{
-    return static_cast<IMapThing*>(pCrt);
-}
-
-bool IsAlive(int32_t lUID, const IMapThing* pThing)
-{
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
-}
-
-}  // namespace
 
 CHuZhao::CHuZhao()
     : m_ReleaseListener(*this, &CHuZhao::OnGuardedReleased), m_HitListener(*this, &CHuZhao::OnGuardedHit)
@@ -60,10 +46,9 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         KX_ERROR("CHuZhao::Create, no creature to guard, Trap=%d!", param.lTrapId);
         return false;
     }
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CStaticObjMagic::CID, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0) : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CHuZhao::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CHuZhao::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pGuarded = param.pGuarded;
@@ -88,9 +73,9 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         m_bAnnounced = true;
     }
     if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &m_ReleaseListener,
+        g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, &m_ReleaseListener,
                                      Sender(m_pGuarded), 0);
-        g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
+        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
         m_bSubscribed = true;
     }
     if (g_pTimeAxis)
@@ -152,7 +137,7 @@ void CHuZhao::OnTimer(int)
     for (int32_t lHero : heroes) {
         Destroy(Fun_GetActor(lHero));
         // A hero's release may take the zone with it.
-        if (!IsAlive(lUID, this))
+        if (!Fun_IsAlive(lUID, this))
             return;
     }
 }

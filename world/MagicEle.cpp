@@ -18,6 +18,7 @@
 #include "world/FunThing.h"
 #include "world/HeroMgrHost.h"
 #include "world/HitHost.h"
+#include "world/ThingLogText.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ bool CMagicEle::Create(const void* pParams, int32_t lSize)
         return false;
     m_pView = CreateView(CID_MAGIC_RAIN, VIEW_MAGIC);
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CMagicEle::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CMagicEle::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);
@@ -100,9 +100,9 @@ void CMagicEle::OnTimer(int nTimerId)
         Destroy(this);
 }
 
-int32_t CMagicEle::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CMagicEle::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
+    if (eKind != MakeEnd::Done || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
         return 0;
     m_pMaker = nullptr;
     if (g_pHeroMgrHost)
@@ -140,8 +140,7 @@ bool CMagicEleDam::Create(const void* pParams, int32_t lSize)
         return false;
     m_pView = CreateView(CID_MAGIC, VIEW_MAGIC);
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CMagicEleDam::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CMagicEleDam::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);
@@ -170,16 +169,16 @@ void CMagicEleDam::FlyTo(int32_t lTileX, int32_t lTileY)
     m_pMaker->StartMove(move);
 }
 
-int32_t CMagicEleDam::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CMagicEleDam::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
+    if (eKind != MakeEnd::Done || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
         return 0;
     // Without a damage it waits where it stopped for whoever sent it.
     if (m_lDamage < 0 || !m_pView)
         return 0;
     const POINT ptTile = m_pView->GetTile();
     if (ICreature* pHero = Fun_GetActorAtTile(ptTile); pHero && g_pHitHost)
-        g_pHitHost->QueueCampHit(pHero, HIT_CAMP, m_lDamage);
+        g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, m_lDamage);
     if (g_pBasicMgr)
         g_pBasicMgr->CreateMagic(HIT_MAGIC, ptTile.x, ptTile.y, 0, 1);
     m_pMaker = nullptr;

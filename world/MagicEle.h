@@ -22,7 +22,7 @@ public:
     ThingKind GetKind() override { return ThingKind::MagicEle; }
     void OnPick() override;
     void OnTimer(int nTimerId) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
 protected:
     ~CMagicEle() override;
@@ -41,12 +41,11 @@ public:
     static constexpr int32_t HIT_MAGIC = 90020;
     // Without a damage the element stops this high above its tile.
     static constexpr int32_t HOVER_HEIGHT = 200;
-    static constexpr int32_t HIT_CAMP = 1;
 
     // The record is an ST_MagicEleDamParam.
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return ThingKind::MagicEleDam; }
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     virtual void FlyTo(int32_t lTileX, int32_t lTileY);
     // Below 0: no damage.

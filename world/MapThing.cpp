@@ -8,6 +8,7 @@
 #include "display/MapItem.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 
 IThingSceneHost* g_pThingSceneHost = nullptr;
@@ -98,7 +99,7 @@ void IMapThing::SetName(const char* szName)
 POINT& IMapThing::GetLoc(POINT& ptOut)
 {
     if (!m_pView) {
-        KX_ERROR("IMapThing::GetLoc, \xce\xef\xbc\xfe\xce\xaaNULL!");
+        KX_ERROR("IMapThing::GetLoc, %s!", ThingLog::NO_VIEW);
         ptOut = g_ptUnset;
         return ptOut;
     }
@@ -108,7 +109,7 @@ POINT& IMapThing::GetLoc(POINT& ptOut)
 POINT& IMapThing::GetRealWorld(POINT& ptOut)
 {
     if (!m_pView) {
-        KX_ERROR("IMapThing::GetRealWorld, \xce\xef\xbc\xfe\xce\xaaNULL!");
+        KX_ERROR("IMapThing::GetRealWorld, %s!", ThingLog::NO_VIEW);
         ptOut = g_ptUnset;
         return ptOut;
     }
@@ -118,7 +119,7 @@ POINT& IMapThing::GetRealWorld(POINT& ptOut)
 POINT& IMapThing::GetTileOffset(POINT& ptOut)
 {
     if (!m_pView) {
-        KX_ERROR("IMapThing::GetTileOffset, \xce\xef\xbc\xfe\xce\xaaNULL!");
+        KX_ERROR("IMapThing::GetTileOffset, %s!", ThingLog::NO_VIEW);
         ptOut = g_ptUnset;
         return ptOut;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "display/MapItemThing.h"
+#include "engine/EventServer.h"
 #include "platform/win/WinTypes.h"
 
 class CMapItem;
@@ -25,14 +26,14 @@ enum class ThingKind : int32_t {
     Count = 12,
 };
 
-// The engine event type under which a thing raises its own events. Type 2 is only ever
-// subscribed to: it watches one creature whatever its own type.
+// The engine event type under which a thing raises its own events. AnyCreature is only ever
+// subscribed to: it watches one creature whatever its own type, as the engine routes it.
 namespace EventClass {
 enum : int32_t {
     Thing = 1,
-    AnyCreature = 2,
-    Hero = 3,
-    Monster = 4,
+    AnyCreature = EVENT_TYPE_ANY_CREATURE,
+    Hero = EVENT_TYPE_HERO,
+    Monster = EVENT_TYPE_MONSTER,
     Goods = 5,
     Box = 7,
 };
@@ -127,3 +128,24 @@ private:
     bool m_bDeletePending = false;
     int32_t m_nTelling = 0;
 };
+
+// By value, for callers that only look: the tile a thing stands on and its world point (the
+// unset point, with the error line, for a thing without a view).
+inline POINT TileOf(IMapThing* pThing)
+{
+    POINT pt{0, 0};
+    return pThing->GetLoc(pt);
+}
+
+inline POINT WorldOf(IMapThing* pThing)
+{
+    POINT pt{0, 0};
+    return pThing->GetRealWorld(pt);
+}
+
+// The sender a thing's own events carry: a creature's events come from its thing base, and a
+// listener subscribes to that.
+inline void* Sender(IMapThing* pThing)
+{
+    return pThing;
+}

@@ -12,6 +12,7 @@
 #include "map/MapMgr.h"
 #include "map/MapTile.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 
 namespace {
@@ -63,8 +64,7 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
     CMapItem* pItem =
         g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MAGIC, &lMagic, static_cast<int32_t>(sizeof(lMagic))) : nullptr;
     if (!pItem) {
-        // 创建地图物件失败
-        KX_ERROR("CMgcEleMakeTh::OnTimer, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CMgcEleMakeTh::OnTimer, %s!", ThingLog::VIEW_CREATE);
         return;
     }
     pItem->AddToMap(m_pParam->ptTile);
@@ -92,9 +92,9 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
         g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
 }
 
-int32_t CMgcEleMakeTh::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CMgcEleMakeTh::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker || !m_pParam)
+    if (eKind != MakeEnd::Done || !pMaker || !m_pParam)
         return 0;
     int32_t i = 0;
     while (i < m_pParam->lCount && static_cast<CCallbackObj*>(m_pMakers[i]) != pMaker)

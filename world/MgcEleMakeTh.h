@@ -34,7 +34,7 @@ public:
     int32_t IsSceneOwned() override { return 3; }
     // Launches the next element.
     void OnTimer(int nTimerId) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     const ST_MgcEleMakeParam* GetParam() const { return m_pParam; }
     int32_t GetMade() const { return m_lMade; }

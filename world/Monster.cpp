@@ -12,27 +12,20 @@
 #include "engine/Log.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
+#include "world/FunThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 #include "world/WndMsgHost.h"
 
 IWndMsgHost* g_pWndMsgHost = nullptr;
 
 namespace {
-constexpr int32_t DIFFICULTY_EASY = 0;
-constexpr int32_t DIFFICULTY_HARD = 2;
-constexpr int32_t CAMP_ENEMY = 1;
-constexpr int32_t MOVE_STATE_AIR = 2;
 constexpr int32_t BOX_LEVEL_LAST = 5;
 
 int32_t SceneMonsterLevel()
 {
     return g_pThingSceneHost ? g_pThingSceneHost->GetMonsterLevel() : 0;
-}
-
-bool IsAlive(int32_t lUID, const IMapThing* pThing)
-{
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
 }
 }  // namespace
 
@@ -58,7 +51,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     m_aProps[Dir] = info.lDir;
     m_aProps[Camp] = rec.lCamp;
     m_aProps[BaseMoveSpeed] = rec.lMoveSpeed;
-    m_aProps[MoveState] = rec.lFlying ? MOVE_STATE_AIR : 0;
+    m_aProps[MoveState] = static_cast<int32_t>(rec.lFlying ? CrtMoveState::Air : CrtMoveState::Ground);
     m_aProps[StatusResist] = rec.lStatusResist;
     m_aProps[Tough] = rec.lTough;
     const ST_MonsterLvInfo& lv = g_pConfigMgr->GetMonsterLv(SceneMonsterLevel());
@@ -66,11 +59,11 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     int64_t llAttack = static_cast<int64_t>(lv.lAttackBase) * rec.lAttackFactor / 1000;
     SetPropRaw(SoulValue, static_cast<int64_t>(lv.lSoulBase) * rec.lReward / 100);
     if (!g_GlobalSetting.m_CurUser.IsEmpty()) {
-        const int32_t lDifficulty = g_GlobalSetting.m_CurUser.m_byDifficulty;
-        if (lDifficulty == DIFFICULTY_EASY) {
+        const Difficulty eDifficulty = g_GlobalSetting.m_CurUser.GetDifficulty();
+        if (eDifficulty == Difficulty::Easy) {
             llHP = llHP * 3 / 4;
             llAttack = llAttack * 3 / 4;
-        } else if (lDifficulty == DIFFICULTY_HARD) {
+        } else if (eDifficulty == Difficulty::Hard) {
             llHP = llHP * 6 / 5;  // hard monsters last longer but hit no harder
         }
     }
@@ -84,8 +77,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)))
                           : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CMonster::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc, Name=%s!", m_szName);
+        KX_ERROR("CMonster::Create, %s, Name=%s!", ThingLog::VIEW_CREATE, m_szName);
         return false;
     }
     CViewProxy view(m_pView);
@@ -125,11 +117,11 @@ bool CMonster::OnDie()
 {
     // Listeners may delete the monster: after each event it is looked up again by its UID.
     const int32_t lUID = m_lUID;
-    if (!QueryEvent(ThingEvt::Die) || !IsAlive(lUID, this))
+    if (!QueryEvent(ThingEvt::Die) || !Fun_IsAlive(lUID, this))
         return false;
     if (m_aProps[CrtProp::DeathReport] > 0) {
         SendEvent(ThingEvt::Died);
-        if (!IsAlive(lUID, this))
+        if (!Fun_IsAlive(lUID, this))
             return false;
     }
     if (m_pMonsterInfo && m_pMonsterInfo->lSplitId > 0) {
@@ -185,7 +177,7 @@ void CMonster::LeaveSouls()
     using namespace CrtProp;
     const int32_t lValue = m_aProps[SoulValue];
     if (!g_pThingSceneHost || !g_pThingSceneHost->HasScene() || g_pThingSceneHost->IsNoSoul() ||
-        m_aProps[Camp] != CAMP_ENEMY || lValue <= 0 || !g_pConfigMgr || !g_pResCreateMgr)
+        GetCamp() != CrtCamp::Enemy || lValue <= 0 || !g_pConfigMgr || !g_pResCreateMgr)
         return;
     const int32_t lSoulBase = g_pConfigMgr->GetMonsterLv(SceneMonsterLevel()).lSoulBase;
     // The tables refuse such a row; a base of 0 would divide by zero.
@@ -208,8 +200,8 @@ void CMonster::LeaveSouls()
 void CMonster::LeaveBoxes()
 {
     const int32_t lLevel = SceneMonsterLevel();
-    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || m_aProps[CrtProp::Camp] != CAMP_ENEMY || !m_pMonsterInfo ||
-        !g_pConfigMgr || !g_pResCreateMgr)
+    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || GetCamp() != CrtCamp::Enemy || !m_pMonsterInfo || !g_pConfigMgr ||
+        !g_pResCreateMgr)
         return;
     const ST_MonsterInfo& rec = *m_pMonsterInfo;
     int32_t lCount = 0;

@@ -11,6 +11,7 @@
 #include "world/FunThing.h"
 #include "world/Goods.h"
 #include "world/HeroDataHost.h"
+#include "world/MgcEleMakeTh.h"
 #include "world/ThingMgr.h"
 
 CResCreateMgr* g_pResCreateMgr = new CResCreateMgr;
@@ -19,12 +20,8 @@ IHeroDataHost* g_pHeroDataHost = nullptr;
 namespace {
 
 // The fifth summon, brought by the hero maker, always looks down the screen.
-constexpr int32_t FIFTH_SUMMON_MONSTER_ID = 98;
 constexpr int32_t FIFTH_SUMMON_DIR = 4;
 constexpr int32_t GOODS_ATTR_MAX = 0xFFFF;
-// Amulets and rings keep fewer attributes than the rest.
-constexpr int32_t GOODS_TYPE_AMULET = 5;
-constexpr int32_t GOODS_TYPE_RING = 6;
 
 template <typename T>
 IMapThing* Make(ThingKind eKind, const T& rec)
@@ -63,7 +60,7 @@ ICreature* CResCreateMgr::CreateActor(const CActorCreateInfo& info)
 ICreature* CResCreateMgr::CreateMonster(const CMonsterCreateInfo& info)
 {
     CMonsterCreateInfo rec = info;
-    if (rec.lMonsterId == FIFTH_SUMMON_MONSTER_ID)
+    if (rec.lMonsterId == CMgcEleMakeTh::FIFTH_SUMMON_MONSTER)
         rec.lDir = FIFTH_SUMMON_DIR;
     ICreature* pMonster = AsCreature(Make(ThingKind::Monster, rec));
     if (!pMonster)

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "platform/win/WinTypes.h"
+#include "world/CrtPropValue.h"
 
 class ISkillCastHost {
 public:
     // The skill of that key cast as the player casts it, from the gate monster's UID on the
     // tile; false when there is no such skill or the cast is refused. The cast may delete the
     // gate monster.
-    virtual bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, int32_t lCamp, const POINT& ptTile) = 0;
+    virtual bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, CrtCamp eCamp, const POINT& ptTile) = 0;
 
 protected:
     ~ISkillCastHost() = default;

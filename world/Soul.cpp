@@ -41,7 +41,6 @@ int32_t LookOf(const SLookRow (&rows)[N], int64_t llAmount)
     return rows[N - 1].lLook;
 }
 
-constexpr int32_t USER_VALUE_SOULS = 0;
 constexpr int32_t DROP_HEIGHT = -50;
 constexpr int32_t AWARD_HEIGHT = -1;
 constexpr int32_t BURST_LATEST_MS = 499;
@@ -182,15 +181,15 @@ void CSoulExp::OnTimer(int nTimerId)
     m_pSoulMaker->StartMove(r);
 }
 
-int32_t CSoulExp::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CSoulExp::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker || pMaker != m_pSoulMaker)
+    if (eKind != MakeEnd::Done || !pMaker || pMaker != m_pSoulMaker)
         return 0;
     // The maker ends itself once this returns.
     m_pSoulMaker = nullptr;
     const int32_t lUID = GetUID();
     if (g_pHeroDataHost)
-        g_pHeroDataHost->AddUserValue(USER_VALUE_SOULS, m_lAmount);
+        g_pHeroDataHost->AddUserValue(UserValue::Souls, m_lAmount);
     Fun_PlaySound(ARRIVE_SOUND, 0);
     DestroyIfFiled(lUID);
     return 0;
@@ -240,9 +239,9 @@ void CSoulCure::OnTimer(int nTimerId)
     m_pSoulMaker->StartMove(r);
 }
 
-int32_t CSoulCure::OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
+int32_t CSoulCure::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)
 {
-    if (lKind != 0 || !pMaker || pMaker != m_pSoulMaker)
+    if (eKind != MakeEnd::Done || !pMaker || pMaker != m_pSoulMaker)
         return 0;
     m_pSoulMaker = nullptr;
     const int32_t lUID = GetUID();

@@ -28,7 +28,7 @@ public:
     int32_t IsSceneOwned() override { return 3; }
 
     void OnTimer(int nTimerId) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     const CSoulMake* GetSoulMaker() const { return m_pSoulMaker; }
     int32_t GetAmount() const { return m_lAmount; }
@@ -54,7 +54,7 @@ public:
     int32_t IsSceneOwned() override { return 3; }
 
     void OnTimer(int nTimerId) override;
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override;
 
     const CSoulMake* GetSoulMaker() const { return m_pSoulMaker; }
     int64_t GetAmount() const { return m_llAmount; }

@@ -1,3 +1,4 @@
+#include "world/ThingLogText.h"
 #include "world/Trap.h"
 
 #include "common/EngineGlobals.h"
@@ -40,10 +41,9 @@ bool CTrap::Create(const void* pParams, int32_t lSize)
                  param.lTrapId);
         return false;
     }
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CStaticObjMagic::CID, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0) : nullptr;
     if (!m_pView) {
-        // 创建地图物件失败
-        KX_ERROR("CTrap::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc!");
+        KX_ERROR("CTrap::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
     }
     m_pView->SetThing(this);

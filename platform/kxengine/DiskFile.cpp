@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +16,18 @@
 
 namespace kx {
 
+PFN_DiskCallHook g_pfnDiskCallHook = nullptr;
+
 namespace {
+
+// How many of nBytes the next call may take: all of them unless a test's hook splits the write.
+size_t BeforeCall(DiskCall eCall, size_t nBytes = 0)
+{
+    if (!g_pfnDiskCallHook)
+        return nBytes;
+    const size_t nAllowed = g_pfnDiskCallHook(eCall, nBytes);
+    return nBytes == 0 ? 0 : std::clamp<size_t>(nAllowed, 1, nBytes);
+}
 
 class CDiskFile final : public IFileObject {
 public:
@@ -119,7 +129,7 @@ int CDiskFile::Read(void* pBuffer, int nSize)
 bool WriteAll(int fd, const char* p, size_t n)
 {
     while (n > 0) {
-        ssize_t nDone = ::write(fd, p, n);
+        ssize_t nDone = ::write(fd, p, BeforeCall(DiskCall::Write, n));
         if (nDone < 0 && errno == EINTR)
             continue;
         if (nDone <= 0)
@@ -135,9 +145,12 @@ void SyncFolderOf(const std::string& path)
 {
     size_t nSlash = path.rfind('/');
     std::string folder = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
+    BeforeCall(DiskCall::OpenFolder);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
+        BeforeCall(DiskCall::SyncFolder);
         ::fsync(fd);
+        BeforeCall(DiskCall::CloseFolder);
         ::close(fd);
     }
 }
@@ -156,22 +169,29 @@ IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize)
     if (!szPath || !*szPath || nSize < 0 || (!pData && nSize > 0))
         return nullptr;
     std::string path = Platform::NativePath(szPath);
-    std::vector<char> tmpName(path.begin(), path.end());
-    static const char TMP_SUFFIX[] = ".tmpXXXXXX";
-    tmpName.insert(tmpName.end(), TMP_SUFFIX, TMP_SUFFIX + sizeof(TMP_SUFFIX));
+    std::string tmpName = path + KX_WRITE_TEMP_SUFFIX + std::string(KX_WRITE_TEMP_RANDOM, 'X');
+    BeforeCall(DiskCall::OpenTemp);
     int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "KxEngine: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return nullptr;
     }
-    bool bOk = ::fchmod(fd, 0644) == 0 && WriteAll(fd, static_cast<const char*>(pData), static_cast<size_t>(nSize)) &&
-               ::fsync(fd) == 0;
+    BeforeCall(DiskCall::Chmod);
+    bool bOk = ::fchmod(fd, 0644) == 0 && WriteAll(fd, static_cast<const char*>(pData), static_cast<size_t>(nSize));
+    if (bOk) {
+        BeforeCall(DiskCall::SyncFile);
+        bOk = ::fsync(fd) == 0;
+    }
+    BeforeCall(DiskCall::CloseFile);
     bOk = ::close(fd) == 0 && bOk;
-    if (bOk)
-        bOk = ::rename(tmpName.data(), path.c_str()) == 0;
+    if (bOk) {
+        BeforeCall(DiskCall::Rename);
+        bOk = ::rename(tmpName.c_str(), path.c_str()) == 0;
+    }
     if (!bOk) {
         std::fprintf(stderr, "KxEngine: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        ::unlink(tmpName.data());
+        BeforeCall(DiskCall::Unlink);
+        ::unlink(tmpName.c_str());
         return nullptr;
     }
     SyncFolderOf(path);

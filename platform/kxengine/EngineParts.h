@@ -36,6 +36,14 @@ void SetScriptSource(IScriptUpdateMgr* pMgr, IFileSystem* pFileSystem);
 // DiskFile.cpp: plain files on disk (CreateFileObject). Writes go to a new file renamed over the old.
 IFileObject* OpenDiskFile(const char* szPath);
 IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize);
+// The system calls of WriteDiskFile, in the order a write makes them (Unlink only after a
+// failure, the folder's three after the rename).
+enum class DiskCall { OpenTemp, Chmod, Write, SyncFile, CloseFile, Rename, Unlink, OpenFolder, SyncFolder, CloseFolder };
+// Tests install a hook to stop a write at any of its system calls; null in the game. Before
+// each call it hears which one and, for a write, the bytes still to write, and answers how many
+// this write may take (1 to all of them; other calls ignore the answer).
+using PFN_DiskCallHook = size_t (*)(DiskCall eCall, size_t nBytes);
+extern PFN_DiskCallHook g_pfnDiskCallHook;
 
 // Sound.cpp: sounds of the script played from the file system; null without an audio device.
 CEngineObject* NewSound(IResScript* pSoundScript, IFileSystem* pFileSystem, int nChannels, ILog* pLog, ISound** ppOut);

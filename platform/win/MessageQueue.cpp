@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/win/Backend.h"
 #include "platform/win/QuitSignal.h"
@@ -19,6 +20,7 @@ struct QueueState {
     bool bQuit = false;
     int nQuitCode = 0;
     int nMessageBoxAnswer = IDOK;
+    std::vector<std::string> boxTexts;
 };
 
 QueueState& Q()
@@ -56,6 +58,11 @@ void SetMessageBoxAnswer(int nAnswer)
     Q().nMessageBoxAnswer = nAnswer;
 }
 
+const std::vector<std::string>& MessageBoxTexts()
+{
+    return Q().boxTexts;
+}
+
 }  // namespace Platform
 
 namespace Platform::Internal {
@@ -91,6 +98,7 @@ void ResetQueue()
 void ResetMessageBox()
 {
     Q().nMessageBoxAnswer = IDOK;
+    Q().boxTexts.clear();
 }
 
 }  // namespace Platform::Internal
@@ -166,6 +174,7 @@ int MessageBox(HWND hWnd, LPCSTR szText, LPCSTR szCaption, UINT uType)
 {
     const char* szT = szText ? szText : "";
     const char* szC = szCaption ? szCaption : "";
+    Q().boxTexts.emplace_back(szT);
     const bool bCancel = (uType & 0xF) == MB_OKCANCEL;
     const int nAnswer = Platform::Backend().ShowMessageBox(hWnd, Platform::GbkToUtf8(szT), Platform::GbkToUtf8(szC),
                                                            bCancel, (uType & MB_ICONERROR) != 0);

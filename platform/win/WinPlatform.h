@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -37,6 +38,9 @@ const char* GetLastLoadError();
 
 // A message box in headless mode is answered by this (IDOK unless set) and logged to stderr.
 void SetMessageBoxAnswer(int nAnswer);
+// The texts of the message boxes asked for since the last Reset, oldest first, as the game gave
+// them.
+const std::vector<std::string>& MessageBoxTexts();
 
 // The game's text is GBK; SDL and the fonts speak UTF-8. Bytes that do not convert become '?'.
 std::string GbkToUtf8(std::string_view sGbk);

@@ -242,6 +242,10 @@ protected:
                       test::RunFolder());
         std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s\\Config.ini",
                       m_dir.Str().c_str());
+        // Profiles go to the test's own folder, as WinMain puts them under the base folder.
+        std::filesystem::create_directories(m_dir.Path() / "UserData");
+        std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s\\UserData",
+                      m_dir.Str().c_str());
         std::string strLog = (m_dir.Path() / "Log.txt").string();
         ASSERT_TRUE(kx::CreateEngine(&m_pReal, 0, strLog.c_str(), 0));
 
@@ -310,6 +314,11 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
     // The splash window had nothing to show, so play started: the title phase.
     EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
+    // No user was current: the profile window's stand-in made "Player" and saved its profile.
+    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
+    EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Save1.dat"));
+    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
 }
 
 // The gallery of the sample script, shown at start when asked for, takes the mouse and the keys
@@ -522,6 +531,19 @@ TEST_F(StartUpTest, AMissingSkillScriptStopsStartUpAtTheSkillManager)
     EXPECT_NE(strLog.find("g_pSkillMgr->Init() false", nInit), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find("[CSkillMgr] Over"), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find("[CContainerMgr]"), std::string::npos) << "no manager after the one that failed";
+    EXPECT_EQ(g_GameApp.m_bInited, 0);
+}
+
+TEST_F(StartUpTest, AMissingWaveTableStopsStartUpAtTheSceneManager)
+{
+    EXPECT_FALSE(Start(Refuse::None, "Script", "Cage_3.cse"));
+    const std::string strLog = Log();
+    EXPECT_NE(strLog.find("[CSceneMgr] Create..."), std::string::npos) << strLog;
+    const size_t nInit = strLog.find("CSceneMgr::Init, LoadScript [Cage_3.cse] false!");
+    ASSERT_NE(nInit, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pSceneMgr->Init() false", nInit), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CSceneMgr] Over"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("[CWndMgr]"), std::string::npos) << "no manager after the one that failed";
     EXPECT_EQ(g_GameApp.m_bInited, 0);
 }
 

@@ -29,8 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t BAG = 4;
-constexpr int32_t PHASE_BATTLE = 11;
+constexpr int32_t BAG = CONTAINER_BAG;
 constexpr WPARAM KEY_F11 = VK_F1 + 10;
 
 int CountGoods(const CContainer* pContainer)
@@ -50,7 +49,7 @@ protected:
             return;
         m_savedSetting = g_GlobalSetting;
         g_GlobalSetting.m_bDebug = 1;
-        g_GlobalSetting.m_lScenePhase = PHASE_BATTLE;
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
         g_pScreen = g_pCanvasMgr->CreateICanvas();
         m_pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
         ASSERT_TRUE(m_pScreenBitmap && m_pScreenBitmap->Create(1024, 600));
@@ -78,7 +77,7 @@ protected:
             g_pScreen = nullptr;
             if (m_pScreenBitmap)
                 m_pScreenBitmap->Release();
-            g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+            g_pSceneMgr->ResetSceneInfo();
             g_GlobalSetting = m_savedSetting;
         }
         WorldTest::TearDown();
@@ -219,9 +218,9 @@ TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
 TEST_F(TestSomeTest, KeysReachTheirServices)
 {
     // The souls, energy and battle keys, each on its own service.
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     Key('H');
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls + 100000);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + 100000);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
     Key('J');
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 100000);
@@ -229,12 +228,16 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
 
     struct Phase {
         WPARAM wKey;
-        int32_t lFrom, lTo;
-    } phases[] = {{'O', PHASE_BATTLE, 12}, {'I', PHASE_BATTLE, 13}, {'O', 10, 10}, {'I', 12, 12}};
+        ScenePhase eFrom, eTo;
+    } phases[] = {{'O', ScenePhase::Battle, ScenePhase::BattleWon},
+                  {'I', ScenePhase::Battle, ScenePhase::BattleLost},
+                  {'O', ScenePhase::BattleReady, ScenePhase::BattleReady},
+                  {'I', ScenePhase::BattleWon, ScenePhase::BattleWon}};
     for (const Phase& p : phases) {
-        g_GlobalSetting.m_lScenePhase = p.lFrom;
+        g_GlobalSetting.SetScenePhase(p.eFrom);
         Key(p.wKey);
-        EXPECT_EQ(g_GlobalSetting.m_lScenePhase, p.lTo) << static_cast<char>(p.wKey) << " from " << p.lFrom;
+        EXPECT_EQ(g_GlobalSetting.GetScenePhase(), p.eTo)
+            << static_cast<char>(p.wKey) << " from " << static_cast<int32_t>(p.eFrom);
     }
     g_pSceneMgr->GetSceneInfo().m_lId = 615;
     Key('U');
@@ -284,7 +287,7 @@ TEST_F(TestSomeTest, BattleKeysClearThePickupsAndBringAMakerToAFreeHeroTile)
     // One tile taken by a monster, one free: the maker comes to the free one.
     rec.ptTile = POINT{90, 93};
     NewCreature(ThingKind::Monster, rec);
-    g_pSceneMgr->GetSceneInfo().m_vHeroTiles = {POINT{90, 93}, POINT{91, 95}};
+    g_pSceneMgr->GetSceneTiles().m_vHeroTiles = {POINT{90, 93}, POINT{91, 95}};
     Key(VK_OEM_3);
     ASSERT_EQ(CountKind(ThingKind::MgcEleMakeTh), 1);
 }
@@ -328,12 +331,12 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     test::ScopedCurrentDir cd(m_dir.Path());
     g_GlobalSetting.m_bDebug = 0;
     g_GlobalSetting.m_lRenderMode = 1;
-    g_pSceneMgr->GetSceneInfo().m_vHeroTiles = {POINT{91, 95}};
+    g_pSceneMgr->GetSceneTiles().m_vHeroTiles = {POINT{91, 95}};
     test::STestThingRecord rec;
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
     const CGlobalSetting before = g_GlobalSetting;
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
 
     const WPARAM keys[] = {VK_PRIOR, VK_NEXT, VK_DELETE, VK_ADD, VK_SUBTRACT, 'P', VK_HOME, VK_END, 'F', KEY_F11,
@@ -351,9 +354,9 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     EXPECT_EQ(g_GlobalSetting.m_bShowMapGrid, before.m_bShowMapGrid);
     EXPECT_EQ(g_GlobalSetting.m_bNoDeath, before.m_bNoDeath);
     EXPECT_EQ(g_GlobalSetting.m_bWindowed, before.m_bWindowed);
-    EXPECT_EQ(g_GlobalSetting.m_lScenePhase, PHASE_BATTLE);
+    EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::Battle);
     EXPECT_EQ(g_GlobalSetting.m_lChapter, before.m_lChapter);
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy);
     EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(BAG)), 0);
     EXPECT_EQ(CountGoods(g_pUserMgr->GetContainer(0)), 0);

@@ -134,17 +134,6 @@ protected:
     static int32_t AIPauses(ICreature* pCrt) { return Pauses(pCrt, CrtPartType::AI); }
     static int32_t SkillPauses(ICreature* pCrt) { return Pauses(pCrt, CrtPartType::Skill); }
     static int32_t Height(ICreature* pCrt) { return pCrt->GetViewValue(ViewProp::Height); }
-    static int32_t MoveState(ICreature* pCrt) { return pCrt->GetCrtPropNum(CrtProp::MoveState); }
-    static POINT TileOf(IMapThing* pThing)
-    {
-        POINT pt{0, 0};
-        return pThing->GetLoc(pt);
-    }
-    static POINT WorldOf(IMapThing* pThing)
-    {
-        POINT pt{0, 0};
-        return pThing->GetRealWorld(pt);
-    }
     static bool Dodges(ICreature* pCrt) { return !pCrt->QueryEvent(ThingEvt::ProjectileHit); }
 };
 
@@ -279,16 +268,16 @@ TEST_F(EffectMoveTest, FallTakesAHundredTicksThenShakesTheScreenAndCrushesTheOth
 
     ASSERT_TRUE(Part(pFaller)->AddStatus(3001, 0));
     EXPECT_EQ(Height(pFaller), 600);
-    EXPECT_EQ(MoveState(pFaller), 3);
+    EXPECT_EQ(pFaller->GetMoveState(), CrtMoveState::Jump);
     Tick(99 * 5);
     EXPECT_EQ(Height(pFaller), 6) << "still in the air after 99 ticks";
-    EXPECT_EQ(MoveState(pFaller), 3);
+    EXPECT_EQ(pFaller->GetMoveState(), CrtMoveState::Jump);
     EXPECT_EQ(AIPauses(pFaller), 1);
     EXPECT_EQ(SkillPauses(pFaller), 1);
     EXPECT_NE(Thing(lHeroA), nullptr);
     Tick(5);
     EXPECT_EQ(Height(pFaller), 0);
-    EXPECT_EQ(MoveState(pFaller), 0);
+    EXPECT_EQ(pFaller->GetMoveState(), CrtMoveState::Ground);
     EXPECT_EQ(AIPauses(pFaller), 0);
     EXPECT_EQ(SkillPauses(pFaller), 0);
     EXPECT_EQ(Thing(lHeroA), nullptr);
@@ -331,7 +320,7 @@ TEST_F(EffectMoveTest, CrushSparesNoOneWhenADeathTakesAnotherOffTheTile)
     const int32_t lHeroA = pHeroA->GetUID(), lHeroB = pHeroB->GetUID();
     // The tile's list loses a creature ahead of the one just killed.
     TakesAway bound(pOwnSide->GetUID());
-    ASSERT_TRUE(g_pEventServer->SubSendEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &bound, pHeroA, 0));
+    ASSERT_TRUE(g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &bound, pHeroA, 0));
     ASSERT_TRUE(Part(pFaller)->AddStatus(3001, 0));
     Tick(100 * 5);
     EXPECT_EQ(Thing(lHeroA), nullptr);
@@ -385,7 +374,7 @@ TEST_F(EffectMoveTest, RiseReachesTheTopInAHundredTicksAndStaysHeldOrIsTakenAway
         EXPECT_EQ(Height(pCrt), 600);
         Tick(500);
         EXPECT_EQ(Height(pCrt), 600) << "no timer left";
-        EXPECT_EQ(MoveState(pCrt), 3);
+        EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Jump);
         EXPECT_EQ(AIPauses(pCrt), 1);
         EXPECT_EQ(SkillPauses(pCrt), 1);
         // Gone from the fight for good: the status ending later brings nothing back.
@@ -443,7 +432,7 @@ TEST_F(EffectMoveTest, RiseNeedsAView)
     EXPECT_FALSE(pEffect->Start(pCrt, nullptr));
     EXPECT_FALSE(pEffect->IsStarted()) << "refused before it was marked started";
     EXPECT_EQ(AIPauses(pCrt), 0);
-    EXPECT_EQ(MoveState(pCrt), 0);
+    EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Ground);
     pCrt->SetView(pView);
     pEffect->Release();
 }
@@ -474,7 +463,7 @@ TEST_F(EffectMoveTest, StatusEndingMidMoveLeavesNothingPausedOrInTheAir)
         ASSERT_TRUE(Part(pCrt)->RemoveStatus(c.lStatus));
         EXPECT_EQ(AIPauses(pCrt), 0);
         EXPECT_EQ(SkillPauses(pCrt), 0);
-        EXPECT_EQ(MoveState(pCrt), 0);
+        EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Ground);
         EXPECT_EQ(Height(pCrt), 0) << "drawn where it stands";
         const POINT ptWorld = WorldOf(pCrt);
         Tick(1000);

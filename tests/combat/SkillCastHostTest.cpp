@@ -34,7 +34,7 @@ TEST_F(SkillTest, TheManagerCastsAPlayerSkillByKeyForTheWorld)
         CSkillMgr* pOldMgr = g_pSkillMgr;
         g_pSkillMgr = &mgr;
 
-        EXPECT_TRUE(g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_ID * 1000 + 1, 77, 2, POINT{107, 95}));
+        EXPECT_TRUE(g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_ID * 1000 + 1, 77, CrtCamp::Player, POINT{107, 95}));
         ASSERT_EQ(g_Trace.nObjStarts, 1);
         EXPECT_TRUE(g_Trace.bMapStart);
         EXPECT_EQ(g_Trace.cast.pSkill, pSkill);
@@ -44,8 +44,9 @@ TEST_F(SkillTest, TheManagerCastsAPlayerSkillByKeyForTheWorld)
         EXPECT_EQ(g_Trace.cast.lTileY, 95);
         EXPECT_EQ(g_Trace.hit.m_lCamp, 2);
 
-        EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_ID * 1000 + 2, 77, 2, POINT{107, 95})) << "no such level";
-        EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(6001, 77, 2, POINT{107, 95}));
+        EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_ID * 1000 + 2, 77, CrtCamp::Player, POINT{107, 95}))
+            << "no such level";
+        EXPECT_FALSE(g_pSkillCastHost->CastPlayerSkill(6001, 77, CrtCamp::Player, POINT{107, 95}));
         EXPECT_EQ(g_Trace.nObjStarts, 1);
         g_pSkillMgr = pOldMgr;
     }

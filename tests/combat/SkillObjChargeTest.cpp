@@ -53,13 +53,6 @@ public:
     std::vector<Hit> m_vecHits;
 };
 
-POINT WorldOf(IMapThing* p)
-{
-    POINT pt{0, 0};
-    p->GetRealWorld(pt);
-    return pt;
-}
-
 bool Same(const POINT& a, const POINT& b)
 {
     return a.x == b.x && a.y == b.y;
@@ -86,7 +79,7 @@ protected:
         SetObjType(RUSH_ID, 8);
         SetObjType(BOSS_ID, 52);
         ASSERT_TRUE(g_pSceneMgr->GetSceneInfo().m_rcBattle.right == RIGHT);
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_hits, nullptr, 0));
     }
     void TearDown() override
     {

@@ -198,7 +198,7 @@ protected:
         SetObjType(MINIONS_ID, 54);
 
         m_rc = g_pSceneMgr->GetBattleRect();
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_hits, nullptr, 0));
     }
     void TearDown() override
     {

@@ -72,7 +72,7 @@ protected:
             return;
         m_pCaster = Crt(ThingKind::Actor, CASTER_TILE);
         ASSERT_NE(m_pCaster, nullptr);
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_hits, nullptr, 0));
     }
     void TearDown() override
     {
@@ -313,7 +313,7 @@ TEST_F(SkillObjFlyTest, DodgingCreatureIsAskedOnceAndTheFlightGoesOnBehindIt)
         test::TestCreature* pBehind = c.bBehind ? Monster(CASTER_TILE.x + 5) : nullptr;
         ASSERT_NE(pDodger, nullptr);
         Dodger dodge;
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_MONSTER, ThingEvt::ProjectileHit, &dodge, pDodger, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::ProjectileHit, &dodge, pDodger, 0));
         ST_SkillObjInfo info = Info(1);
         info.lParam[SkillObjParam::Fly_Distance] = 8;
         CSkillObjFlyLine* pObj = FireLine(info);

@@ -97,12 +97,12 @@ TEST_F(SkillObjJiFeiTest, TargetLandsTwoColumnsOnOrInPlaceAndOnlyItsOwnCellsAreO
             EXPECT_FALSE(Blocked(ptNext));
         } else {
             Tick(100);
-            EXPECT_EQ(pTarget->GetCrtPropNum(CrtProp::MoveState), 3) << "up in the air";
+            EXPECT_EQ(pTarget->GetMoveState(), CrtMoveState::Jump) << "up in the air";
             EXPECT_NE(Thing(lObj), nullptr);
             EXPECT_TRUE(Blocked(ptFrom)) << "the cell it left";
             EXPECT_TRUE(Blocked(ptLand)) << "the cell it comes down on";
             Tick(JUMP_MS);
-            EXPECT_EQ(pTarget->GetCrtPropNum(CrtProp::MoveState), 0) << "down";
+            EXPECT_EQ(pTarget->GetMoveState(), CrtMoveState::Ground) << "down";
             EXPECT_EQ(Thing(lObj), nullptr) << "gone once the target is down";
         }
         Tick(500);  // a timer left on the axis would fire into the freed object

@@ -33,7 +33,7 @@ constexpr int32_t PACK_ID = 5303;
 constexpr int32_t SHOT_ID = 5304;
 constexpr int32_t BOLT_ID = 5305;
 constexpr int32_t ZONE_TRAP_ID = 2;
-constexpr int32_t PLAYER_CAMP = 2;
+constexpr int32_t PLAYER_CAMP = static_cast<int32_t>(CrtCamp::Player);
 constexpr int32_t HIT_DAMAGE = 30;
 // The queue lands a hit on its next 10 ms tick.
 constexpr uint32_t LAND_MS = 10;
@@ -58,7 +58,7 @@ class LandedHits : public IEventResponse {
 public:
     LandedHits()
     {
-        for (int nType : {EVENT_TYPE_HERO, EVENT_TYPE_MONSTER})
+        for (int nType : {EventClass::Hero, EventClass::Monster})
             g_pEventServer->SubSendEvent(nType, ThingEvt::Hit, this, nullptr, 0);
     }
     ~LandedHits() override { g_pEventServer->UnSubAll(this); }
@@ -365,7 +365,7 @@ TEST_F(SkillObjMapTest, DefendSwordSkipsCreaturesADeathTookAway)
     takes.m_lA = pA->GetUID();
     takes.m_lB = pB->GetUID();
     for (TestCreature* p : {pA, pB})
-        ASSERT_TRUE(g_pEventServer->SubSendEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::Released, &takes, p, 0));
+        ASSERT_TRUE(g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &takes, p, 0));
     const int32_t lTough = pTough->GetUID();
     ASSERT_NE(Cast(SWORD_ID, Record(99, 1, 500), ptTile.y), 0);
     g_pEventServer->UnSubAll(&takes);

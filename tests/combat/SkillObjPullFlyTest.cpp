@@ -53,13 +53,6 @@ public:
     std::vector<int32_t> m_vecUIDs;
 };
 
-POINT WorldOf(IMapThing* p)
-{
-    POINT pt{0, 0};
-    p->GetRealWorld(pt);
-    return pt;
-}
-
 bool Same(const POINT& a, const POINT& b)
 {
     return a.x == b.x && a.y == b.y;
@@ -135,7 +128,7 @@ TEST_F(SkillObjPullFlyTest, ChainThenTenPullStepsThenAPauseThenTenThrowStepsThen
     const int32_t lObj = Hook(pCaster, pTarget);
     ASSERT_NE(lObj, 0) << "Type 5 has its class and starts";
     EXPECT_EQ(Sounds(), std::vector<int32_t>{HOOK_SOUND});
-    EXPECT_EQ(pTarget->GetCrtPropNum(CrtProp::MoveState), 1) << "pulled";
+    EXPECT_EQ(pTarget->GetMoveState(), CrtMoveState::Pulled) << "pulled";
     EXPECT_EQ(m_pAI->m_nCalls, 0) << "its AI is held only once the chain has reached it";
 
     // Every move of the target, when it came, with its height then.
@@ -188,7 +181,7 @@ TEST_F(SkillObjPullFlyTest, ChainThenTenPullStepsThenAPauseThenTenThrowStepsThen
 
     Tick(500);  // the landing hit lands; a timer left behind would fire into the freed object
     EXPECT_EQ(m_hits.m_vecUIDs, std::vector<int32_t>{pTarget->GetUID()}) << "struck where it lands";
-    EXPECT_EQ(pTarget->GetCrtPropNum(CrtProp::MoveState), 0);
+    EXPECT_EQ(pTarget->GetMoveState(), CrtMoveState::Ground);
     EXPECT_EQ(m_pAI->m_nHeld, 0) << "its AI goes on";
     EXPECT_TRUE(Same(TileOf(pTarget), POINT{PULLED_TILE.x - 4, ROW}));
     IMapThing::Destroy(pTarget);
@@ -304,7 +297,7 @@ TEST_F(SkillObjPullFlyTest, AMissingCreatureOrABrokenChainEndsItAndLeavesNothing
         EXPECT_EQ(Thing(lObj), nullptr);
         if (c.bDropped) {
             ASSERT_NE(Fun_GetCreature(lTarget), nullptr);
-            EXPECT_EQ(pTarget->GetCrtPropNum(CrtProp::MoveState), 2);
+            EXPECT_EQ(pTarget->GetMoveState(), CrtMoveState::Air);
             EXPECT_EQ(pTarget->GetViewValue(ViewProp::Height), 60);
             EXPECT_EQ(m_pAI->m_nHeld, 0);
         }

@@ -27,7 +27,7 @@ constexpr int32_t WAVE_SPACE_MS = 1000;
 // Long enough for a leap from the imps' height to come down.
 constexpr uint32_t LEAP_MS = 800;
 constexpr POINT MIDDLE{96, 95};
-constexpr int32_t FLYING = 2;
+constexpr int32_t FLYING = static_cast<int32_t>(CrtMoveState::Air);
 
 class SummonedMonster : public TestCreature {
 public:
@@ -263,7 +263,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
             const POINT pt = TileOf(p);
             EXPECT_TRUE(p->GetView()->IsInMap()) << "no leap off the map";
             EXPECT_EQ(p->GetViewValue(ViewProp::Height), 0) << "down";
-            EXPECT_EQ(p->GetCrtPropNum(CrtProp::MoveState), 0);
+            EXPECT_EQ(p->GetMoveState(), CrtMoveState::Ground);
             EXPECT_GE(pt.x, c.rc.left);
             EXPECT_LE(pt.x, c.rc.right);
             EXPECT_LE(std::abs(pt.x - c.ptCaster.x), CSkillObjZhaoHuanZH::WAVE_SPREAD_X);
@@ -306,14 +306,14 @@ TEST_F(SkillObjSummonTest, TheDropFallsFasterEachTickAndLandsOnTheFourteenth)
     const int32_t heights[] = {80, 79, 77, 74, 70, 65, 59, 52, 44, 35, 25, 14, 2, 0};
     for (size_t i = 0; i < std::size(heights); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(pDrop->GetCrtPropNum(CrtProp::MoveState), 3) << "still falling";
+        EXPECT_EQ(pDrop->GetMoveState(), CrtMoveState::Jump) << "still falling";
         EXPECT_EQ(SkillPauses(pDrop), 1);
         EXPECT_NE(Thing(lObj), nullptr);
         Tick(CSkillObjZhaoHuanGS::FALL_MS);
         EXPECT_EQ(pDrop->GetViewValue(ViewProp::Height), heights[i]);
     }
     EXPECT_EQ(Thing(lObj), nullptr) << "gone when it lands, 350 ms on";
-    EXPECT_EQ(pDrop->GetCrtPropNum(CrtProp::MoveState), 0);
+    EXPECT_EQ(pDrop->GetMoveState(), CrtMoveState::Ground);
     EXPECT_EQ(SkillPauses(pDrop), 0) << "its skills back";
     Tick(200);
 }

@@ -358,22 +358,22 @@ TEST_F(SkillPartTest, AMonsterRefusesUnknownKeysAndInAStorySkillsStoriesMayNotUs
 {
     struct Case {
         const char* szWhat;
-        int32_t lPhase;
+        ScenePhase ePhase;
         int32_t lKey;
         bool bAdded;
     };
     const Case cases[] = {
-        {"no such level", 11, Key(MST_A) + 1, false},
-        {"no such skill", 11, Key(99), false},
-        {"story, marked", 5, Key(MST_STORY), false},
-        {"story, unmarked", 5, Key(MST_A), true},
-        {"battle, marked", 11, Key(MST_STORY), true},
+        {"no such level", ScenePhase::Battle, Key(MST_A) + 1, false},
+        {"no such skill", ScenePhase::Battle, Key(99), false},
+        {"story, marked", ScenePhase::OpeningDone, Key(MST_STORY), false},
+        {"story, unmarked", ScenePhase::OpeningDone, Key(MST_A), true},
+        {"battle, marked", ScenePhase::Battle, Key(MST_STORY), true},
     };
     test::TestCreature* pCrt = Make(ThingKind::Monster);
     ASSERT_NE(pCrt, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        g_GlobalSetting.m_lScenePhase = c.lPhase;
+        g_GlobalSetting.SetScenePhase(c.ePhase);
         const size_t uBefore = Monster(pCrt)->GetSlots().size();
         EXPECT_EQ(Monster(pCrt)->AddSkill(c.lKey), c.bAdded);
         EXPECT_EQ(Monster(pCrt)->GetSlots().size(), uBefore + (c.bAdded ? 1 : 0));

@@ -78,11 +78,6 @@ protected:
         }
         return pCrt;
     }
-    static POINT TileOf(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetLoc(pt);
-    }
 
     ActCounter m_acts;
     CConfigMgr m_config;

@@ -1,6 +1,7 @@
 // Statuses on a creature: chance, stacking, removal, time, follow-ups and the sweep.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "combat/StatusLogText.h"
@@ -30,6 +31,9 @@ Row : effect #11 {
     Cry : level #11001 {
         Params = 66001
     }
+    Fade : level #11002 {
+        Params = 90001
+    }
 }
 Knock : effect #12 {
     TypeID = 11
@@ -42,6 +46,17 @@ Land : effect #13001 {
 }
 Rise : effect #14001 {
     TypeID = 8
+}
+NoRoom : effect #15001 {
+    TypeID = 7
+}
+Clear : effect #16001 {
+    TypeID = 104
+    Params = 80001, 55001
+}
+ClearFlag : effect #17001 {
+    TypeID = 103
+    Params = 2
 }
 )";
 
@@ -173,6 +188,77 @@ Falling : status #71001 {
 Rising : status #72001 {
     Time = 1000
     Effect = 14001, 1002
+}
+Fading : status #80001 {
+    Flags = 2
+    ReplaceExistNum = 0
+    ShowHideStatus = 2
+    Time = -1
+    Effect = 1001
+    HideStatus = 81001, 55001
+}
+Asked : status #81001 {
+    ReplaceExistNum = 0
+    Time = -1
+}
+FadingKnocked : status #82001 {
+    ShowHideStatus = 2
+    Time = -1
+    Effect = 1001
+    HideStatus = 70001, 55001
+}
+FadingInTime : status #83001 {
+    ShowHideStatus = 1
+    Time = 0
+    Effect = 1001
+    HideStatus = 81001, 55001
+}
+Replaced : status #84 {
+    ShowHideStatus = 2
+    L1 : level #84001 {
+        Time = -1
+        Effect = 1001
+        HideStatus = 81001, 55001
+    }
+    L2 : level #84002 {
+        Time = -1
+    }
+}
+Unstartable : status #85001 {
+    ShowHideStatus = 2
+    Time = -1
+    Effect = 1001, 15001
+    HideStatus = 81001, 55001
+}
+Flagged : status #86001 {
+    Flags = 2
+    ReplaceExistNum = 0
+    Time = -1
+    Effect = 1001
+}
+Clearing : status #87001 {
+    Time = -1
+    Effect = 16001, 1002
+}
+ClearingFlag : status #88001 {
+    Time = -1
+    Effect = 17001, 1002
+}
+RowFade : status #89001 {
+    Time = -1
+    Effect = 11002, 1001
+}
+FadingInRow : status #90001 {
+    ReplaceExistNum = 0
+    ShowHideStatus = 2
+    Time = -1
+    HideStatus = 81001
+}
+KnockedFading : status #91001 {
+    ShowHideStatus = 2
+    Time = -1
+    Effect = 12001, 1002
+    HideStatus = 55001
 }
 )";
 
@@ -399,8 +485,7 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
         const int32_t lUID = pCrt->GetUID();
         EventHook taker;
         taker.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
-        ASSERT_TRUE(
-            g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, c.lEvent, &taker, static_cast<IMapThing*>(pCrt), 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, c.lEvent, &taker, Sender(pCrt), 0));
         const size_t nBefore = g_pStatusMgr->GetReleasedCount();
         const size_t nErrors = m_log.errors.size();
         CStatusPart* pPart = Part(pCrt);
@@ -410,6 +495,149 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
         // The moves' timers went with their effects: nothing ticks on a creature that is gone.
         Tick(2000);
         EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);
+    }
+}
+
+// The id an AddStatus question asks about, or 0 for another event.
+int32_t AskedID(IEvent* pEvent)
+{
+    SAddStatusEvt evt{};
+    if (pEvent->GetSub() != ThingEvt::AddStatus || pEvent->GetSize() < static_cast<int>(sizeof(evt)))
+        return 0;
+    std::memcpy(&evt, pEvent->GetData(), sizeof(evt));
+    return evt.lStatusID;
+}
+
+// A status that starts follow-ups on any stop adds them before its effects stop, and the add's
+// question or a follow-up's start may take the creature away. The release ends there: every
+// effect stopped while the creature was still there, each status handed over once, nothing
+// left listening for the creature, and the sweep deletes them all.
+TEST_F(StatusTest, ACreatureTakenAwayByAFollowUpEndsTheReleaseCleanly)
+{
+    enum class Act { Remove, RemoveByFlag, Add, TimeOut };
+    // What takes the creature away: the question about 81001, a death there, or the face of a
+    // knocked follow-up.
+    enum class By { Question, Death, Face };
+    struct Case {
+        const char* szWhat;
+        std::vector<int32_t> held;
+        Act eAct;
+        int32_t lArg;
+        By eBy;
+        size_t nReleased;
+    };
+    const Case cases[] = {
+        {"removed, taken by a follow-up's question", {55002, 80001}, Act::Remove, 80001, By::Question, 3},
+        {"removed, killed by a follow-up's question", {55002, 80001}, Act::Remove, 80001, By::Death, 3},
+        {"removed, taken by a follow-up's start", {55002, 82001}, Act::Remove, 82001, By::Face, 3},
+        {"taken by flags, another taken after it", {80001, 55002, 86001}, Act::RemoveByFlag, 2, By::Question, 4},
+        {"replaced by a higher level", {84001}, Act::Add, 84002, By::Question, 3},
+        {"unable to start", {55002}, Act::Add, 85001, By::Question, 3},
+        {"cleared by a status starting", {80001}, Act::Add, 87001, By::Question, 3},
+        {"cleared by flag by a status starting", {80001}, Act::Add, 88001, By::Question, 3},
+        {"timed out, still held while asked", {55002, 83001}, Act::TimeOut, 0, By::Question, 3},
+        {"taken while starting, its follow-ups going with it", {55002}, Act::Add, 91001, By::Face, 3},
+    };
+    // The sweep is held back so that the hand-over can be counted, and run by hand.
+    g_pTimeAxis->RemoveTimer(0, g_pStatusMgr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        TestCreature* pCrt = Crt();
+        ASSERT_NE(pCrt, nullptr);
+        pCrt->SetPart(CrtPartType::AI, new FacingAIPart(pCrt));
+        for (int32_t lID : c.held)
+            ASSERT_TRUE(Part(pCrt)->AddStatus(lID, 0));
+        const int32_t lUID = pCrt->GetUID();
+        void* pSender = static_cast<IMapThing*>(pCrt);
+        EventHook taker;
+        taker.m_fn = [&c](IEvent* pEvent) {
+            if (c.eBy != By::Face && AskedID(pEvent) != 81001)
+                return;
+            auto* pThing = static_cast<ICreature*>(static_cast<IMapThing*>(pEvent->GetSender()));
+            if (c.eBy == By::Death)
+                pThing->Die();
+            else
+                IMapThing::Destroy(pThing);
+        };
+        const int32_t lEvent = c.eBy == By::Face ? ThingEvt::Face : ThingEvt::AddStatus;
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, lEvent, &taker, pSender, 0));
+        const size_t nBefore = g_pStatusMgr->GetReleasedCount();
+        CStatusPart* pPart = Part(pCrt);
+        switch (c.eAct) {
+        case Act::Remove: EXPECT_TRUE(pPart->RemoveStatus(c.lArg)); break;
+        case Act::RemoveByFlag: EXPECT_TRUE(pPart->RemoveStatusByFlag(c.lArg, 0)); break;
+        case Act::Add: EXPECT_FALSE(pPart->AddStatus(c.lArg, 0)); break;
+        case Act::TimeOut: Tick(5); break;
+        }
+        EXPECT_EQ(Thing(lUID), nullptr);
+        EXPECT_EQ(g_pStatusMgr->GetReleasedCount() - nBefore, c.nReleased);
+        EXPECT_FALSE(HasError("CStatus::Release m_bNeedDelete"));
+        // An effect left listening would refuse statuses to whatever comes to live at that address.
+        g_pEventServer->UnSubAll(&taker);
+        const SAddStatusEvt evt{80001, 2};
+        EXPECT_TRUE(g_pEventServer->QueryEvent(EVENT_TYPE_MONSTER, ThingEvt::AddStatus, pSender, &evt, sizeof(evt)));
+        const size_t nErrors = m_log.errors.size();
+        Tick(2000);
+        g_pStatusMgr->OnTimer(0);
+        EXPECT_EQ(g_pStatusMgr->GetReleasedCount(), 0u);
+        EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);
+    }
+}
+
+// A row effect's stop takes its status from the heroes of its row, whose follow-ups' question
+// may take anyone away: the row's own monster, or a hero the stop has yet to reach.
+TEST_F(StatusTest, ACreatureTakenAwayWhileARowEffectStopsLeavesTheRestStopped)
+{
+    const struct Case {
+        const char* szWhat;
+        bool bTakesMonster;
+        size_t nReleased;  // the row's status, both heroes' and what goes with a hero
+    } cases[] = {{"the row's monster", true, 3}, {"the other hero", false, 4}};
+    g_pTimeAxis->RemoveTimer(0, g_pStatusMgr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        TestCreature* pMonster = Crt(ThingKind::Monster, {96, 97});
+        TestCreature* apHeroes[2] = {Crt(ThingKind::Actor, {94, 97}), Crt(ThingKind::Actor, {93, 97})};
+        ASSERT_TRUE(pMonster && apHeroes[0] && apHeroes[1]);
+        const int32_t lMaxHP = pMonster->GetCrtPropNum(CrtProp::MaxHP);
+        ASSERT_TRUE(Part(pMonster)->AddStatus(89001, 0));
+        ASSERT_EQ(Held(apHeroes[0]), std::vector<int32_t>{90001});
+        ASSERT_EQ(Held(apHeroes[1]), std::vector<int32_t>{90001});
+        const int32_t alUIDs[3] = {pMonster->GetUID(), apHeroes[0]->GetUID(), apHeroes[1]->GetUID()};
+        int32_t lTaken = 0;
+        EventHook taker;
+        taker.m_fn = [&](IEvent* pEvent) {
+            if (lTaken || AskedID(pEvent) != 81001)
+                return;
+            const int32_t lAsked = static_cast<IMapThing*>(pEvent->GetSender())->GetUID();
+            lTaken = c.bTakesMonster ? alUIDs[0] : lAsked == alUIDs[1] ? alUIDs[2] : alUIDs[1];
+            IMapThing::Destroy(Thing(lTaken));
+        };
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, &taker, nullptr, 0));
+        const size_t nBefore = g_pStatusMgr->GetReleasedCount();
+        EXPECT_TRUE(Part(pMonster)->RemoveStatus(89001));
+        g_pEventServer->UnSubAll(&taker);
+        ASSERT_NE(lTaken, 0);
+        EXPECT_EQ(Thing(lTaken), nullptr);
+        EXPECT_EQ(g_pStatusMgr->GetReleasedCount() - nBefore, c.nReleased);
+        EXPECT_FALSE(HasError("CStatus::Release m_bNeedDelete"));
+        for (int32_t lUID : alUIDs) {
+            if (lUID == lTaken)
+                continue;
+            auto* pCrt = static_cast<ICreature*>(Thing(lUID));
+            ASSERT_NE(pCrt, nullptr);
+            if (lUID == alUIDs[0]) {
+                EXPECT_TRUE(Held(pCrt).empty());
+                EXPECT_EQ(pCrt->GetCrtPropNum(CrtProp::MaxHP), lMaxHP);
+            } else {
+                EXPECT_EQ(Held(pCrt), std::vector<int32_t>{81001});
+            }
+        }
+        Tick(2000);
+        g_pStatusMgr->OnTimer(0);
+        for (int32_t lUID : alUIDs)
+            if (IMapThing* pThing = Thing(lUID))
+                IMapThing::Destroy(pThing);
     }
 }
 

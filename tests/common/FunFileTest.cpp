@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/FunFile.h"
+#include "engine/FileSystem.h"
+#include "platform/kxengine/EngineParts.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +242,52 @@ TEST(FunFile, ScrambleFileRefusesMissingOrEmptySourceAndUnopenableDestination)
     EXPECT_FALSE(Fun_ScrambleFile(sEmpty.c_str(), sOut.c_str()));
     EXPECT_FALSE(fs::exists(sOut));
     EXPECT_FALSE(Fun_ScrambleFile(sSrc.c_str(), (dir.Str() + "/NoFolder/out.bin").c_str()));
+}
+
+// The engine's writer names its new file; whatever name it gives, the sweep knows it, and
+// leaves every other name alone.
+std::vector<std::string> g_TempsSeen;
+std::string g_TempFolder;
+size_t NoteTemps(kx::DiskCall eCall, size_t nBytes)
+{
+    if (eCall == kx::DiskCall::Rename) {
+        for (const auto& entry : fs::directory_iterator(g_TempFolder)) {
+            if (entry.path().filename() != "Save1.dat")
+                g_TempsSeen.push_back(entry.path().filename().string());
+        }
+    }
+    return nBytes;
+}
+
+TEST(FunFile, RemoveWriteTempsDeletesWhatAnInterruptedWriteLeaves)
+{
+    test::TempDir dir;
+    g_TempFolder = dir.Str();
+    g_TempsSeen.clear();
+    kx::g_pfnDiskCallHook = NoteTemps;
+    IFileObject* pFile = kx::WriteDiskFile((dir.Str() + "\\Save1.dat").c_str(), "save", 4);
+    kx::g_pfnDiskCallHook = nullptr;
+    ASSERT_NE(pFile, nullptr);
+    pFile->Release();
+    ASSERT_EQ(g_TempsSeen.size(), 1u);
+
+    const std::vector<std::string> kept = {"Save1.dat", "Save1.dat.tmp", "Save1.dat.tmp12345", "Save1.dat.tmp1234567",
+                                           "Save1.dat.tmpAB-DEF", ".tmpABCDEF", "Users.bak"};
+    for (const std::string& name : kept)
+        dir.Write(name, "x");
+    dir.Write(g_TempsSeen[0], "half a save");
+    dir.Write("Users.dat.tmpa1B2c3", "half a list");
+    fs::create_directory(dir.Path() / "Folder.tmpABCDEF");
+
+    EXPECT_EQ(Fun_RemoveWriteTemps(dir.Str().c_str()), 2);
+    std::vector<std::string> left;
+    Fun_GetFileList(dir.Str().c_str(), left);
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "Folder.tmpABCDEF"));
+    EXPECT_EQ(Fun_RemoveWriteTemps((dir.Str() + "\\Missing").c_str()), 0);
 }
 
 }  // namespace

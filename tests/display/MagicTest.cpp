@@ -13,13 +13,13 @@ using test::DisplayObjTest;
 
 class EndRecorder : public IMakeResponse {
 public:
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t) override
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t) override
     {
-        m_Ends.push_back({lKind, pMaker, x, y});
+        m_Ends.push_back({eKind, pMaker, x, y});
         return 0;
     }
     struct End {
-        int32_t lKind;
+        MakeEnd eKind;
         CCallbackObj* pMaker;
         int32_t x, y;
     };

@@ -46,7 +46,7 @@ public:
 };
 
 struct SReport {
-    int32_t lKind;
+    MakeEnd eKind;
     CCallbackObj* pMaker;
     POINT pt;
     int32_t lExtra;
@@ -56,22 +56,22 @@ struct SReport {
 class Sink : public IMakeResponse {
 public:
     explicit Sink(const int* pTick) : m_pTick(pTick) {}
-    int32_t OnMakeEnd(int32_t lKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override
+    int32_t OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t x, int32_t y, int32_t lExtra) override
     {
-        m_Reports.push_back({lKind, pMaker, POINT{x, y}, lExtra, *m_pTick});
-        return m_OnReport ? m_OnReport(lKind, pMaker) : m_lAnswer;
+        m_Reports.push_back({eKind, pMaker, POINT{x, y}, lExtra, *m_pTick});
+        return m_OnReport ? m_OnReport(eKind, pMaker) : m_lAnswer;
     }
-    int Count(int32_t lKind) const
+    int Count(MakeEnd eKind) const
     {
         int n = 0;
         for (const SReport& r : m_Reports)
-            n += r.lKind == lKind;
+            n += r.eKind == eKind;
         return n;
     }
 
     const int* m_pTick;
     int32_t m_lAnswer = 0;
-    std::function<int32_t(int32_t, CCallbackObj*)> m_OnReport;
+    std::function<int32_t(MakeEnd, CCallbackObj*)> m_OnReport;
     std::vector<SReport> m_Reports;
 };
 
@@ -189,7 +189,7 @@ TEST_F(MotionMakeTest, FlightWalksItsLineAtItsSpeedAndArrivesOnTime)
             Step();
         ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
         const SReport& r = m_Sink.m_Reports[0];
-        EXPECT_EQ(r.lKind, 0) << "told by the flight's end";
+        EXPECT_EQ(r.eKind, MakeEnd::Done) << "told by the flight's end";
         EXPECT_EQ(r.pMaker, pFlight);
         EXPECT_EQ(r.nTick, c.nArrival);
         EXPECT_EQ(r.pt.x, c.ptTarget.x * 64);
@@ -225,7 +225,7 @@ TEST_F(MotionMakeTest, TrackingFlightTurnsWhenItsViewChangesTileAndReportsItsArr
             }
         }
         ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
-        EXPECT_EQ(m_Sink.m_Reports[0].lKind, 1);
+        EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::Arrived);
         EXPECT_EQ(m_Sink.m_Reports[0].pMaker, pFlight);
         EXPECT_GE(aims.size(), 3u) << "the view crossed tiles on the way";
         if (lAnswer == 0) {
@@ -237,7 +237,7 @@ TEST_F(MotionMakeTest, TrackingFlightTurnsWhenItsViewChangesTileAndReportsItsArr
             EXPECT_GT(pFlight->GetCurPos().x, ptAt.x) << "flies on past the point";
             EXPECT_EQ(m_Sink.m_Reports.size(), 1u);
             delete pFlight;
-            EXPECT_EQ(m_Sink.Count(0), 1);
+            EXPECT_EQ(m_Sink.Count(MakeEnd::Done), 1);
         } else {
             Step(10);
             EXPECT_EQ(m_Sink.m_Reports.size(), 1u) << "answer 1: gone without a word more";
@@ -257,14 +257,14 @@ TEST_F(MotionMakeTest, TrackingFlightWhoseViewDiesReportsOnceAndFliesOn)
     const POINT ptAt = pFlight->GetCurPos();
     Step();
     ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
-    EXPECT_EQ(m_Sink.m_Reports[0].lKind, 2);
+    EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::TargetGone);
     EXPECT_EQ(m_Sink.m_Reports[0].nTick, 11);
     EXPECT_FALSE(pFlight->IsTracking());
     Step(5);
     EXPECT_NE(pFlight->GetCurPos().x, ptAt.x);
     EXPECT_EQ(m_Sink.m_Reports.size(), 1u);
     delete pFlight;
-    EXPECT_EQ(m_Sink.Count(0), 1);
+    EXPECT_EQ(m_Sink.Count(MakeEnd::Done), 1);
 }
 
 // From (128, 320) at 5.76 pixels a tick the flight passes its target (640, 320) at tick 89 and
@@ -290,7 +290,7 @@ TEST_F(MotionMakeTest, UntrackedFlightPassesItsTargetAndEndsOffScreen)
             continue;  // gone by itself: a leak or a stale timer would show
         ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
         const SReport& r = m_Sink.m_Reports[0];
-        EXPECT_EQ(r.lKind, 0);
+        EXPECT_EQ(r.eKind, MakeEnd::Done);
         EXPECT_EQ(r.nTick, 257);
         EXPECT_EQ(r.pt.x, 128 + 1475);
         EXPECT_EQ(r.pt.y, 320);
@@ -401,7 +401,7 @@ TEST_F(MotionMakeTest, LinkGrowsToFullLengthOverItsTimeAndSaysSoOnce)
             Step();
         }
         ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
-        EXPECT_EQ(m_Sink.m_Reports[0].lKind, 3);
+        EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::Linked);
         EXPECT_EQ(m_Sink.m_Reports[0].nTick, c.nFullTick);
         delete pLink;
         delete pSrc;
@@ -434,8 +434,8 @@ TEST_F(MotionMakeTest, LinkEndsWhenItsViewsPartOrOneIsGone)
         ASSERT_TRUE(pLink->Create(SLinkMakeParam{pSrc, pDst, 100, 0, SEGMENT, 10}));
         pLink->SetResponse(c.bSink ? &m_Sink : nullptr);
         // The owner deletes the link when told.
-        m_Sink.m_OnReport = [pLink](int32_t lKind, CCallbackObj*) {
-            if (lKind == 4)
+        m_Sink.m_OnReport = [pLink](MakeEnd eKind, CCallbackObj*) {
+            if (eKind == MakeEnd::Broken)
                 delete pLink;
             return 0;
         };
@@ -448,7 +448,7 @@ TEST_F(MotionMakeTest, LinkEndsWhenItsViewsPartOrOneIsGone)
         Step(5);
         if (c.bSink) {
             ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
-            EXPECT_EQ(m_Sink.m_Reports[0].lKind, 4);
+            EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::Broken);
             EXPECT_EQ(m_Sink.m_Reports[0].nTick, c.nEndTick);
         }
         m_Sink.m_OnReport = nullptr;
@@ -465,8 +465,8 @@ TEST_F(MotionMakeTest, LinkOwnerMayDeleteTheLinkWhenToldOfItsFullLength)
     CLinkMake* pLink = new CLinkMake;
     ASSERT_TRUE(pLink->Create(SLinkMakeParam{pSrc, pDst, 20, 0, SEGMENT, 10}));
     pLink->SetResponse(&m_Sink);
-    m_Sink.m_OnReport = [pLink](int32_t lKind, CCallbackObj*) {
-        if (lKind != 3)
+    m_Sink.m_OnReport = [pLink](MakeEnd eKind, CCallbackObj*) {
+        if (eKind != MakeEnd::Linked)
             return 0;
         delete pLink;
         return 1;
@@ -516,7 +516,7 @@ TEST_F(MotionMakeTest, ItemMoveStartsSlowlyAndTakesItsFirstPointAtTheFifthTick)
         EXPECT_EQ(shown(), 100);
         EXPECT_EQ(item.GetTile().x, bOnMap ? 6 : 5) << "on the map it changes tiles";
         ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
-        EXPECT_EQ(m_Sink.m_Reports[0].lKind, 0);
+        EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::Done);
         EXPECT_EQ(m_Sink.m_Reports[0].pMaker, pMove);
         Step(10);  // answer 1: the maker is gone, its timer with it
         EXPECT_EQ(m_Sink.m_Reports.size(), 1u);
@@ -542,7 +542,7 @@ TEST_F(MotionMakeTest, ItemMoveDeletedByItsOwnerTellsWhereItHadGot)
     Step(3);
     delete pMove;
     ASSERT_EQ(m_Sink.m_Reports.size(), 1u);
-    EXPECT_EQ(m_Sink.m_Reports[0].lKind, 0);
+    EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::Done);
     EXPECT_EQ(m_Sink.m_Reports[0].pt.x, 300 + 10 + 6);
     EXPECT_EQ(m_Sink.m_Reports[0].pt.y, 100 + 20);
     Step(3);
@@ -561,8 +561,8 @@ TEST_F(MotionMakeTest, ThrownSoulReportsAtItsFloorThenFliesToItsTarget)
     ASSERT_TRUE(pSoul->Create(p));
     pSoul->SetResponse(&m_Sink);
     const POINT ptTarget{600, 200};
-    m_Sink.m_OnReport = [&](int32_t lKind, CCallbackObj*) {
-        if (lKind == 2) {
+    m_Sink.m_OnReport = [&](MakeEnd eKind, CCallbackObj*) {
+        if (eKind == MakeEnd::TargetGone) {
             SSoulMoveParam2 q;
             q.fSpeed = 4.0f;
             q.fAccel = 0.1f;
@@ -587,7 +587,7 @@ TEST_F(MotionMakeTest, ThrownSoulReportsAtItsFloorThenFliesToItsTarget)
             ASSERT_LT(pSoul->GetHeight(), 0) << "tick " << m_nTick;
         }
     }
-    EXPECT_EQ(m_Sink.m_Reports[0].lKind, 2);
+    EXPECT_EQ(m_Sink.m_Reports[0].eKind, MakeEnd::TargetGone);
     EXPECT_EQ(m_Sink.m_Reports[0].nTick, 44);
     EXPECT_EQ(pSoul->GetHeight(), 1);
     EXPECT_LE(lTop, -55);
@@ -609,7 +609,7 @@ TEST_F(MotionMakeTest, ThrownSoulReportsAtItsFloorThenFliesToItsTarget)
         }
     }
     ASSERT_EQ(m_Sink.m_Reports.size(), 2u);
-    EXPECT_EQ(m_Sink.m_Reports[1].lKind, 0);
+    EXPECT_EQ(m_Sink.m_Reports[1].eKind, MakeEnd::Done);
     EXPECT_EQ(m_Sink.m_Reports[1].pMaker, pSoul);
     Step(10);  // the maker ended itself
     EXPECT_EQ(m_Sink.m_Reports.size(), 2u);

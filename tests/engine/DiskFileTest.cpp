@@ -130,3 +130,40 @@ TEST(DiskFileWriteTest, ReplacesTheOldFileWholeAndLeavesNoTemporary)
 }
 
 }  // namespace
+
+namespace {
+
+// Each system call the writer makes, as the test hook hears it; writes go one byte at a time.
+std::vector<kx::DiskCall> g_Calls;
+size_t NoteCall(kx::DiskCall eCall, size_t)
+{
+    g_Calls.push_back(eCall);
+    return 1;
+}
+
+TEST(DiskFileWriteTest, TheTestHookHearsEverySystemCallAndMaySplitWrites)
+{
+    using C = kx::DiskCall;
+    test::TempDir dir;
+    const std::string path = dir.Str() + "\\Save1.dat";
+    g_Calls.clear();
+    kx::g_pfnDiskCallHook = NoteCall;
+    FilePtr pFile(kx::WriteDiskFile(path.c_str(), "abc", 3));
+    const std::vector<C> calls = g_Calls;
+    g_Calls.clear();
+    std::filesystem::create_directories(dir.Path() / "Save2.dat" / "in-the-way");
+    FilePtr pFailed(kx::WriteDiskFile((dir.Str() + "\\Save2.dat").c_str(), "x", 1));
+    const std::vector<C> failed = g_Calls;
+    kx::g_pfnDiskCallHook = nullptr;
+
+    ASSERT_TRUE(pFile);
+    EXPECT_EQ(dir.Read("Save1.dat"), "abc");
+    EXPECT_EQ(calls, (std::vector<C>{C::OpenTemp, C::Chmod, C::Write, C::Write, C::Write, C::SyncFile, C::CloseFile,
+                                     C::Rename, C::OpenFolder, C::SyncFolder, C::CloseFolder}));
+    // A rename that fails removes the new file.
+    EXPECT_FALSE(pFailed);
+    EXPECT_EQ(failed, (std::vector<C>{C::OpenTemp, C::Chmod, C::Write, C::SyncFile, C::CloseFile, C::Rename, C::Unlink}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
+}
+
+}  // namespace

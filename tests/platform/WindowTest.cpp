@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <SDL.h>
 
 #include "platform/win/Backend.h"
@@ -217,12 +220,14 @@ TEST_F(WindowTest, HeadlessNeverStartsSdlVideo)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
-TEST_F(WindowTest, HeadlessMessageBoxGivesTheSetAnswer)
+TEST_F(WindowTest, HeadlessMessageBoxGivesTheSetAnswerAndKeepsItsText)
 {
     EXPECT_EQ(MessageBox(nullptr, "FALSE", "error", MB_OK), IDOK);
     Platform::SetMessageBoxAnswer(IDCANCEL);
     EXPECT_EQ(MessageBox(nullptr, "quit?", "Corvane", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(Platform::MessageBoxTexts(), (std::vector<std::string>{"FALSE", "quit?"}));
     Platform::Reset();
+    EXPECT_TRUE(Platform::MessageBoxTexts().empty());
     EXPECT_EQ(MessageBox(nullptr, "again", "Corvane", MB_OKCANCEL), IDOK);
 }
 

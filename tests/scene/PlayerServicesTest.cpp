@@ -1,5 +1,5 @@
-// What the scene, user and hero managers answer the things on the battle map until the
-// scenes and saves exist: the weakest hero, the souls, the energy and the bag.
+// What the scene, user and hero managers answer the things on the battle map: the weakest
+// hero, the souls, the energy and the bag.
 #include <gtest/gtest.h>
 
 #include "engine/EventServer.h"
@@ -72,23 +72,23 @@ TEST_F(PlayerServicesTest, SoulsAndEnergyAddUpAndTellTheWindows)
     Heard heard;
     g_pEventServer->SubPostEvent(GameEvtType::User, 0, &heard, nullptr, 0);
     g_pEventServer->SubPostEvent(GameEvtType::Hero, 0, &heard, nullptr, 0);
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
 
-    g_pUserMgr->AddUserValue(0, 7);
-    g_pUserMgr->AddUserValue(0, 5);
+    g_pUserMgr->AddUserValue(UserValue::Souls, 7);
+    g_pUserMgr->AddUserValue(UserValue::Souls, 5);
     g_pHeroMgr->AddEnergy(50);
-    g_pUserMgr->AddUserValue(4, 1);
+    g_pUserMgr->AddUserValue(4, 1);  // past the last value
     Tick(10);
 
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls + 12);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + 12);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 50);
     EXPECT_TRUE(m_log.HasError("CUserMgr::AddUserValue, user value 4 is unknown!"));
     const std::vector<std::pair<int, int>> want = {{GameEvtType::User, UserEvt::ValueChanged},
                                                    {GameEvtType::User, UserEvt::ValueChanged},
                                                    {GameEvtType::Hero, HeroEvt::Changed1}};
     EXPECT_EQ(heard.events, want);
-    g_pUserMgr->AddUserValue(0, -12);
+    g_pUserMgr->AddUserValue(UserValue::Souls, -12);
     g_pHeroMgr->AddEnergy(-50);
 }
 

@@ -41,7 +41,7 @@ TEST_F(SceneInfoTest, LinesStartOnTheLeftColumnEverySecondRow)
         EXPECT_EQ(pt.x, c.x) << c.lLine;
         EXPECT_EQ(pt.y, c.y) << c.lLine;
     }
-    g_pSceneMgr->GetSceneInfo().m_ptLines[2] = POINT{90, 96};
+    g_pSceneMgr->GetSceneTiles().m_ptLines[2] = POINT{90, 96};
     POINT pt{};
     EXPECT_TRUE(g_pSceneMgr->GetLineTile(2, pt));
     EXPECT_EQ(pt.x, 90);

@@ -44,16 +44,16 @@ public:
 
 struct CampHit {
     int32_t lTargetUID;
-    int32_t lCamp;
+    CrtCamp eCamp;
     int64_t llDamage;
 };
 
 class HitRecorder : public IHitHost {
 public:
     void QueueTrapHit(IMapThing*, const ST_TrapInfo&) override {}
-    void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) override
+    void QueueCampHit(IMapThing* pTarget, CrtCamp eCamp, int64_t llDamage) override
     {
-        hits.push_back({pTarget ? pTarget->GetUID() : 0, lCamp, llDamage});
+        hits.push_back({pTarget ? pTarget->GetUID() : 0, eCamp, llDamage});
     }
     std::vector<CampHit> hits;
 };
@@ -61,15 +61,15 @@ public:
 struct PlayerCast {
     int32_t lKey;
     int32_t lGateUID;
-    int32_t lCamp;
+    CrtCamp eCamp;
     POINT ptTile;
 };
 
 class CastRecorder : public ISkillCastHost {
 public:
-    bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, int32_t lCamp, const POINT& ptTile) override
+    bool CastPlayerSkill(int32_t lSkillKey, int32_t lGateUID, CrtCamp eCamp, const POINT& ptTile) override
     {
-        casts.push_back({lSkillKey, lGateUID, lCamp, ptTile});
+        casts.push_back({lSkillKey, lGateUID, eCamp, ptTile});
         if (m_OnCast) {
             // The cast may delete the gate, as the real gate skill does.
             const std::function<void()> fnCast = m_OnCast;
@@ -157,16 +157,6 @@ protected:
     {
         auto* pPart = dynamic_cast<CountingSkillPart*>(pCrt->GetPart(CrtPartType::Skill));
         return pPart ? pPart->m_lForbid : -1;
-    }
-    static POINT World(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetRealWorld(pt);
-    }
-    static POINT Tile(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetLoc(pt);
     }
     static POINT Plus(POINT a, POINT b) { return POINT{a.x + b.x, a.y + b.y}; }
 

@@ -30,6 +30,8 @@ void CaptureLog::WriteError(const char* szFormat, ...)
     va_start(args, szFormat);
     errors.push_back(Format(szFormat, args));
     va_end(args);
+    if (bEchoErrors)
+        std::fprintf(stderr, "%s\n", errors.back().c_str());
 }
 
 bool CaptureLog::HasError(const std::string& text) const

@@ -15,6 +15,8 @@ public:
     // Error lines and plain lines, in order.
     std::vector<std::string> errors;
     std::vector<std::string> lines;
+    // Error lines also go to stderr, where a death test reads them.
+    bool bEchoErrors = false;
     // True when some error line contains the text.
     bool HasError(const std::string& text) const;
 };

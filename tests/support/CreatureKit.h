@@ -249,11 +249,6 @@ protected:
         g_GlobalSetting.m_CurUser.m_byDifficulty = static_cast<uint8_t>(lDifficulty);
     }
 
-    static POINT Tile(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetLoc(pt);
-    }
     static CreatureTestView* ViewOf(IMapThing* pThing)
     {
         return pThing ? static_cast<CreatureTestView*>(pThing->GetView()) : nullptr;

@@ -50,4 +50,21 @@ inline std::string GoodsLvTable(const std::array<int32_t, GOODS_TYPES>& typeFact
     return str;
 }
 
+// Goods rows (label, id, type, grade, stored class) of every grade, class and type a drop may
+// ask for; amulets and rings are any class's.
+inline std::string EveryGoodsTable()
+{
+    std::string str;
+    for (int g = 1; g <= GOODS_GRADES; ++g) {
+        for (int t = 0; t < GOODS_TYPES; ++t) {
+            for (int c = 0; c < (t >= 5 ? 1 : HERO_CLASSES); ++c) {
+                const int32_t lId = CConfigMgr::MakeGoodsId(g, c, t);
+                str += "g\t" + std::to_string(lId) + "\t" + std::to_string(t) + "\t" + std::to_string(g) + "\t" +
+                       std::to_string(t >= 5 ? 0 : c + 1) + "\n";
+            }
+        }
+    }
+    return str;
+}
+
 }  // namespace test

@@ -307,12 +307,6 @@ protected:
         }
         return lUID;
     }
-    static POINT TileOf(IMapThing* p)
-    {
-        POINT pt{0, 0};
-        p->GetLoc(pt);
-        return pt;
-    }
 
     CSkillMgr* m_pOldMgr = nullptr;
     std::unique_ptr<CSkillMgr> m_pMgr;

@@ -8,12 +8,14 @@
 
 namespace test {
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent)
 {
     std::random_device rd;
     for (;;) {
         auto name = "corvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-        m_path = std::filesystem::temp_directory_path() / name;
+        m_path = parent / name;
         if (std::filesystem::create_directory(m_path))
             break;
     }

@@ -8,6 +8,8 @@ namespace test {
 class TempDir {
 public:
     TempDir();
+    // Under another folder than the system's temporary one.
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

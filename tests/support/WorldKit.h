@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/CreatureViewKit.h"
@@ -133,6 +135,7 @@ protected:
 
 private:
     int32_t m_lOldW = 0, m_lOldH = 0;
+    std::string m_strOldUserFolder;
     CThingMgr::ThingAllocFn m_OldClasses[static_cast<int>(ThingKind::Count)] = {};
 };
 
@@ -283,8 +286,14 @@ inline void WorldTest::SetUp()
     m_lOldH = g_GlobalSetting.m_lHeight;
     g_GlobalSetting.m_lWidth = world_kit::SCREEN_W;
     g_GlobalSetting.m_lHeight = world_kit::SCREEN_H;
+    // A blank profile of its own, in a user folder of the test's own.
+    m_strOldUserFolder = g_GlobalSetting.m_szUserFolder;
+    std::filesystem::create_directories(m_dir.Path() / "UserData");
+    std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s",
+                  (m_dir.Path() / "UserData").string().c_str());
+    ASSERT_TRUE(g_pUserMgr->Init());
 
-    g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+    g_pSceneMgr->ResetSceneInfo();
     g_pSceneMgr->GotoMainScene();
     ASSERT_TRUE(g_pMapMgr->IsLoaded());
     const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
@@ -314,6 +323,8 @@ inline void WorldTest::TearDown()
     g_ResLoader.ReleaseAllData();
     g_GlobalSetting.m_lWidth = m_lOldW;
     g_GlobalSetting.m_lHeight = m_lOldH;
+    std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s",
+                  m_strOldUserFolder.c_str());
     for (IFileSystem*& pFs : g_pFileSystem)
         pFs = nullptr;  // the engine's own
     if (m_pEngine)

@@ -58,7 +58,7 @@ TEST_F(AIObjTest, TheSwordLandsAfterHalfASecondAndThenGuardsTheTileBeforeTheGate
     const test::PlayerCast& cast = m_casts.casts[0];
     EXPECT_EQ(cast.lKey, CEffectDefendSword::GATE_SKILL_KEY);
     EXPECT_EQ(cast.lGateUID, pGate->GetUID());
-    EXPECT_EQ(cast.lCamp, 2);
+    EXPECT_EQ(cast.eCamp, CrtCamp::Player);
     EXPECT_EQ(cast.ptTile.x, BASE.x);
     EXPECT_EQ(cast.ptTile.y, BASE.y);
     Tick(20);
@@ -164,13 +164,13 @@ TEST_F(AIObjTest, TheRusherStrikesTheHeroItReachesForTwiceItsAttackAndLeapsBack)
         EXPECT_EQ(pRusher->GetCrtPropNum(CrtProp::BonusMoveSpeed), CAIObjGunShi::RUSH_SPEED_BONUS);
         EXPECT_NE(pRusher->GetCrtPropNum(CrtProp::MoveSpeed), lWalkSpeed);
         EXPECT_EQ(SkillPauses(pRusher), 1) << "it rushes without casting";
-        const POINT ptStart = World(pRusher);
+        const POINT ptStart = WorldOf(pRusher);
 
         Tick(5);
         if (c.bHero) {
             ASSERT_EQ(m_hits.hits.size(), 1u);
             EXPECT_EQ(m_hits.hits[0].lTargetUID, pHero->GetUID());
-            EXPECT_EQ(m_hits.hits[0].lCamp, 1);
+            EXPECT_EQ(m_hits.hits[0].eCamp, CrtCamp::Enemy);
             EXPECT_EQ(m_hits.hits[0].llDamage, 80);
         } else {
             EXPECT_TRUE(m_hits.hits.empty());
@@ -190,7 +190,7 @@ TEST_F(AIObjTest, TheRusherStrikesTheHeroItReachesForTwiceItsAttackAndLeapsBack)
             heights.push_back(pRusher->GetViewValue(ViewProp::Height));
         }
         EXPECT_EQ(heights, LEAP);
-        const POINT ptEnd = World(pRusher);
+        const POINT ptEnd = WorldOf(pRusher);
         EXPECT_EQ(ptEnd.x, ptStart.x - 50);
         EXPECT_EQ(ptEnd.y, ptStart.y - 25);
         EXPECT_EQ(AIPauses(pRusher), 0);
@@ -215,10 +215,10 @@ TEST_F(AIObjTest, TheRusherWaitsWhileItIsThrown)
     TestCreature* pRusher = Make(ThingKind::Monster, BASE, test::AI_RUSHER_MONSTER, 40);
     ASSERT_NE(pHero, nullptr);
     ASSERT_NE(pRusher, nullptr);
-    pRusher->SetCrtPropNum(CrtProp::MoveState, 3);
+    pRusher->SetMoveState(CrtMoveState::Jump);
     Tick(100);
     EXPECT_TRUE(m_hits.hits.empty());
-    pRusher->SetCrtPropNum(CrtProp::MoveState, 0);
+    pRusher->SetMoveState(CrtMoveState::Ground);
     Tick(5);
     EXPECT_EQ(m_hits.hits.size(), 1u);
 }

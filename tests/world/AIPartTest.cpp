@@ -211,11 +211,6 @@ protected:
     static CAIPartMonster* MonsterAI(ICreature* pCrt) { return static_cast<CAIPartMonster*>(AI(pCrt)); }
     static TestSkillPart* Skill(ICreature* pCrt) { return static_cast<TestSkillPart*>(pCrt->GetPart(CrtPartType::Skill)); }
 
-    static POINT World(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetRealWorld(pt);
-    }
 
     MsgListener m_msgs;
     tools::MemFileSystem m_files;
@@ -266,14 +261,14 @@ TEST_F(AIPartTest, AJumpRisesAndFallsInStepsAndLandsOnItsTile)
         test::TestCreature* pCrt = Make(ThingKind::Monster);
         ASSERT_NE(pCrt, nullptr);
         pCrt->SetViewValue(ViewProp::Height, c.lStartHeight);
-        const POINT ptStart = World(pCrt);
+        const POINT ptStart = WorldOf(pCrt);
         const POINT ptTile{BASE.x + c.ptOffset.x, BASE.y + c.ptOffset.y};
         const POINT ptEnd = g_pMapMgr->TileToWorld(ptTile);
         pCrt->Jump(ptTile.x, ptTile.y, false);
         CAIPart* pAI = AI(pCrt);
         EXPECT_EQ(pAI->GetJumpHeights(), c.heights);
         ASSERT_EQ(pAI->GetJumpPositions().size(), c.heights.size());
-        EXPECT_EQ(pCrt->GetCrtPropNum(CrtProp::MoveState), 3);
+        EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Jump);
 
         // Each step's point is truncated toward zero from its exact share of the way.
         const double n = static_cast<double>(c.heights.size());
@@ -286,7 +281,7 @@ TEST_F(AIPartTest, AJumpRisesAndFallsInStepsAndLandsOnItsTile)
                           static_cast<int32_t>(std::trunc(ptStart.y + f * (ptEnd.y - ptStart.y) / n))};
             }
             Tick(25);
-            const POINT ptNow = World(pCrt);
+            const POINT ptNow = WorldOf(pCrt);
             EXPECT_EQ(ptNow.x, ptWant.x);
             EXPECT_EQ(ptNow.y, ptWant.y);
             EXPECT_EQ(pCrt->GetViewValue(ViewProp::Height), c.heights[k]);
@@ -296,7 +291,7 @@ TEST_F(AIPartTest, AJumpRisesAndFallsInStepsAndLandsOnItsTile)
             }
         }
         EXPECT_FALSE(pAI->IsJumping());
-        EXPECT_EQ(pCrt->GetCrtPropNum(CrtProp::MoveState), 0);
+        EXPECT_EQ(pCrt->GetMoveState(), CrtMoveState::Ground);
         EXPECT_EQ(MonsterAI(pCrt)->GetForbidCount(), 0);
         EXPECT_EQ(Skill(pCrt)->m_lForbid, 0);
         POINT ptLoc{};
@@ -312,7 +307,7 @@ TEST_F(AIPartTest, AStepOfTruncationIsNotRounding)
     // One column over 17 steps: the first step's share of the way has a fraction above a half
     // on at least one axis, which rounding would carry and truncation drops.
     test::TestCreature* pCrt = Make(ThingKind::Monster);
-    const POINT ptStart = World(pCrt);
+    const POINT ptStart = WorldOf(pCrt);
     const POINT ptEnd = g_pMapMgr->TileToWorld(POINT{BASE.x + 1, BASE.y});
     pCrt->Jump(BASE.x + 1, BASE.y, false);
     const POINT ptFirst = AI(pCrt)->GetJumpPositions().front();

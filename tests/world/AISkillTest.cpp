@@ -62,13 +62,13 @@ protected:
 
     static void ExpectAt(IMapThing* pThing, POINT ptWorld)
     {
-        const POINT pt = World(pThing);
+        const POINT pt = WorldOf(pThing);
         EXPECT_EQ(pt.x, ptWorld.x);
         EXPECT_EQ(pt.y, ptWorld.y);
     }
     static void ExpectOnTile(IMapThing* pThing, POINT ptTile)
     {
-        const POINT pt = Tile(pThing);
+        const POINT pt = TileOf(pThing);
         EXPECT_EQ(pt.x, ptTile.x);
         EXPECT_EQ(pt.y, ptTile.y);
     }
@@ -110,7 +110,7 @@ TEST_F(AISkillTest, GuardsSurroundTheOwnerAndFollowIt)
     ASSERT_NE(pSkill, nullptr);
     EXPECT_FALSE(AI(pOwner)->CanUseAISkill(GUARDS)) << "all four places taken";
 
-    const POINT ptStart = World(pOwner);
+    const POINT ptStart = WorldOf(pOwner);
     for (int32_t i = 0; i < CAISkillZhaoHuanDL::GUARDS; ++i) {
         SCOPED_TRACE(i);
         auto* pGuard = static_cast<TestCreature*>(Fun_GetMonster(pSkill->GetGuardUID(i)));
@@ -121,7 +121,7 @@ TEST_F(AISkillTest, GuardsSurroundTheOwnerAndFollowIt)
 
     pOwner->MoveToTile(BASE.x + 1, BASE.y + 1);
     Tick(5);
-    const POINT ptMoved = World(pOwner);
+    const POINT ptMoved = WorldOf(pOwner);
     ASSERT_NE(ptMoved.x, ptStart.x);
     for (int32_t i = 0; i < CAISkillZhaoHuanDL::GUARDS; ++i) {
         SCOPED_TRACE(i);
@@ -162,7 +162,7 @@ TEST_F(AISkillTest, ALostGuardsPlaceRefillsAloneAfterFourSecondsOfWorldTime)
         SCOPED_TRACE(i);
         EXPECT_NE(pSkill->GetGuardUID(i), 0);
         EXPECT_NE(pSkill->GetGuardUID(i), lUIDs[i]);
-        ExpectAt(Fun_GetMonster(pSkill->GetGuardUID(i)), Plus(World(pOwner), CAISkillZhaoHuanDL::GUARD_OFFSETS[i]));
+        ExpectAt(Fun_GetMonster(pSkill->GetGuardUID(i)), Plus(WorldOf(pOwner), CAISkillZhaoHuanDL::GUARD_OFFSETS[i]));
     }
     EXPECT_FALSE(AI(pOwner)->CanUseAISkill(GUARDS)) << "the wait was cleared, the places are full";
 }
@@ -264,8 +264,8 @@ protected:
     {
         SceneInfo& info = g_pSceneMgr->GetSceneInfo();
         info.m_rcBattle = RECT{ptCentre.x - 10, ptCentre.y - 4, ptCentre.x + lRight - 20, ptCentre.y + 4};
-        for (int32_t i = 0; i < SceneInfo::LINE_COUNT; ++i)
-            info.m_ptLines[i] = POINT{ptCentre.x - 10, ptCentre.y - 4 + 2 * i};
+        for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i)
+            g_pSceneMgr->GetSceneTiles().m_ptLines[i] = POINT{ptCentre.x - 10, ptCentre.y - 4 + 2 * i};
     }
 
     // Summons, listens, and hears its owner act.
@@ -378,8 +378,8 @@ TEST_F(FormationTest, AMoveTakesTenPointsIn200Milliseconds)
     ICreature* pMonster = Summon(pSkill, 2);
     ASSERT_NE(pMonster, nullptr);
     // Nudged off its tile's origin, so the share of the way is not a whole number.
-    pMonster->MoveToWorld(World(pMonster).x + 3, World(pMonster).y - 7);
-    const POINT ptFrom = World(pMonster);
+    pMonster->MoveToWorld(WorldOf(pMonster).x + 3, WorldOf(pMonster).y - 7);
+    const POINT ptFrom = WorldOf(pMonster);
     Tick(CAISkillZhaoHuanHB::PLAN_MS);
     const POINT ptTo = g_pMapMgr->TileToWorld(T(20, 10));
     const std::vector<POINT>& points = pSkill->GetMovePoints(2);
@@ -417,7 +417,7 @@ TEST_F(FormationTest, AMonsterWhoseTargetIsOffTheMapStaysPut)
     ASSERT_NE(pSkill, nullptr);
     ICreature* pMonster = Summon(pSkill, 3);
     ASSERT_NE(pMonster, nullptr);
-    const POINT ptMade = World(pMonster);
+    const POINT ptMade = WorldOf(pMonster);
     Tick(CAISkillZhaoHuanHB::PLAN_MS + 10 * CAISkillZhaoHuanHB::STEP_MS);
     ASSERT_NE(pMonster->GetView(), nullptr);
     EXPECT_TRUE(pMonster->GetView()->IsInMap());

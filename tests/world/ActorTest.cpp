@@ -67,8 +67,8 @@ TEST_F(ActorTest, AHeroStandsOnItsTileInItsClassLooksAtFullHP)
     EXPECT_EQ(pView->m_lLook, HERO_LOOK) << "the class row's view resource";
     EXPECT_EQ(pView->GetItemPropNum(ViewProp::Facing), 5);
     EXPECT_NE(pView->TestFlag(MAP_ITEM_FLAG_HERO), 0u);
-    EXPECT_EQ(Tile(pHero).x, BASE.x);
-    EXPECT_EQ(Tile(pHero).y, BASE.y);
+    EXPECT_EQ(TileOf(pHero).x, BASE.x);
+    EXPECT_EQ(TileOf(pHero).y, BASE.y);
     const ST_ActorInfo* pInfo = m_config.GetActor(0);
     ASSERT_EQ(pView->parts.size(), static_cast<size_t>(VIEW_PARTS));
     for (int32_t i = 0; i < VIEW_PARTS; ++i) {

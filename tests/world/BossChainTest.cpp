@@ -44,12 +44,6 @@ protected:
         return false;
     }
 
-    static POINT TileOf(IMapThing* pThing)
-    {
-        POINT pt{0, 0};
-        pThing->GetLoc(pt);
-        return pt;
-    }
 
     static std::vector<IMapThing*> Things()
     {

@@ -26,7 +26,7 @@ namespace {
 
 constexpr POINT BASE{96, 95};
 constexpr int32_t GOODS = 1001;  // grade 1, type 0, hero class 0
-constexpr int32_t BAG = 4;
+constexpr int32_t BAG = CONTAINER_BAG;
 const POINT TO_BAG{906, 525};
 const POINT AWAY{906, 575};
 
@@ -65,18 +65,7 @@ protected:
         ASSERT_TRUE(Load("MonsterLv.cse", test::GoodsMonsterLvTable()));
         ASSERT_TRUE(Load("GoodsType.cse", test::GoodsTypeTable()));
         ASSERT_TRUE(Load("GoodsLv.cse", test::GoodsLvTable({3000, 3000, 3000, 3000, 3000, 3000, 3000})));
-        // Every grade, class and type a drop may ask for.
-        std::string strGoods;
-        for (int g = 1; g <= GOODS_GRADES; ++g) {
-            for (int t = 0; t < GOODS_TYPES; ++t) {
-                for (int c = 0; c < (t >= 5 ? 1 : HERO_CLASSES); ++c) {
-                    const int32_t lId = CConfigMgr::MakeGoodsId(g, c, t);
-                    strGoods += "g\t" + std::to_string(lId) + "\t" + std::to_string(t) + "\t" + std::to_string(g) + "\t" +
-                                std::to_string(t >= 5 ? 0 : c + 1) + "\n";
-                }
-            }
-        }
-        ASSERT_TRUE(Load("Goods.cse", strGoods));
+        ASSERT_TRUE(Load("Goods.cse", test::EveryGoodsTable()));
         ASSERT_NE(m_config.GetGoods(GOODS), nullptr);
 
         g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new CBox); });

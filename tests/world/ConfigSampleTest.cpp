@@ -261,8 +261,8 @@ TEST_F(ConfigSampleTest, TrapsTipsAndTechs)
     for (const auto& entry : m_pMgr->GetTraps())
         EXPECT_EQ(entry.second.lCamp, 2) << entry.first;
 
-    EXPECT_EQ(m_pMgr->GetTips().size(), 20u);
-    for (int32_t lTip : {3, 4, 5, 6, 11, 13, 14, 15})
+    // The window tips 1..20; the story tips of the scenes follow them.
+    for (int32_t lTip = 1; lTip <= 20; ++lTip)
         EXPECT_STRNE(m_pMgr->GetTip(lTip), "") << lTip;
 
     ASSERT_EQ(m_pMgr->GetTechs().size(), 12u);

@@ -167,9 +167,9 @@ TEST_F(FunThingTest, CreaturesOnATileComeOneAfterTheOther)
         found.insert(Fun_GetNextCreatureAtTile(BASE, lIndex));
     EXPECT_EQ(found, (std::set<ICreature*>{pHero, pMonster}));
     EXPECT_EQ(Fun_GetNextCreatureAtTile(BASE, lIndex), nullptr);
-    EXPECT_EQ(Fun_GetCreatureAtTileByCamp(BASE, 1), pMonster);
-    EXPECT_EQ(Fun_GetCreatureAtTileByCamp(BASE, 2), pHero);
-    EXPECT_EQ(Fun_GetCreatureAtTileByCamp(BASE, 0), nullptr);
+    EXPECT_EQ(Fun_GetCreatureAtTileByCamp(BASE, CrtCamp::Enemy), pMonster);
+    EXPECT_EQ(Fun_GetCreatureAtTileByCamp(BASE, CrtCamp::Player), pHero);
+    EXPECT_EQ(Fun_GetCreatureAtTileByCamp(BASE, CrtCamp::None), nullptr);
     EXPECT_EQ(Fun_GetActorAtTile(BASE), pHero);
     const CMapTile* pTile = &g_pMapMgr->GetTile(BASE);
     EXPECT_FALSE(Fun_IsTileFreeOfActor(pTile));

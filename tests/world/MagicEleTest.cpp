@@ -67,12 +67,13 @@ struct EnergyRecorder : IHeroMgrHost {
 
 struct HitRecorder : IHitHost {
     struct Hit {
-        int32_t lUID, lCamp;
+        int32_t lUID;
+        CrtCamp eCamp;
         int64_t llDamage;
     };
-    void QueueCampHit(IMapThing* pTarget, int32_t lCamp, int64_t llDamage) override
+    void QueueCampHit(IMapThing* pTarget, CrtCamp eCamp, int64_t llDamage) override
     {
-        hits.push_back({pTarget ? pTarget->GetUID() : 0, lCamp, llDamage});
+        hits.push_back({pTarget ? pTarget->GetUID() : 0, eCamp, llDamage});
     }
     void QueueTrapHit(IMapThing*, const ST_TrapInfo&) override { ADD_FAILURE() << "no trap here"; }
     std::vector<Hit> hits;
@@ -324,7 +325,7 @@ TEST_F(MagicEleTest, AHostileElementHitsTheHeroWhereItLandsOrHoversWithoutADamag
             if (c.bHero) {
                 ASSERT_EQ(m_hits.hits.size(), 1u);
                 EXPECT_EQ(m_hits.hits[0].lUID, pHero->GetUID());
-                EXPECT_EQ(m_hits.hits[0].lCamp, 1);
+                EXPECT_EQ(m_hits.hits[0].eCamp, CrtCamp::Enemy);
                 EXPECT_EQ(m_hits.hits[0].llDamage, c.lDamage);
             } else {
                 EXPECT_TRUE(m_hits.hits.empty());

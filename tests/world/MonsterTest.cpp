@@ -77,11 +77,11 @@ protected:
     void TearDown() override
     {
         if (m_bReady)
-            g_pSceneMgr->GetSceneInfo() = SceneInfo{};
+            g_pSceneMgr->ResetSceneInfo();
         CreatureTest::TearDown();
     }
 
-    static void Level(int32_t lLevel) { g_pSceneMgr->GetSceneInfo().m_lMonsterLevel = lLevel; }
+    static void Level(int32_t lLevel) { g_pSceneMgr->GetSceneInfo().m_lChapter = lLevel; }
 
     CMonster* MakeMonster(int32_t lId, POINT ptTile = BASE, int32_t lDir = 5)
     {
@@ -174,8 +174,8 @@ TEST_F(MonsterTest, TheViewShowsFacingSpeedFlyingHeightAndPosture)
         EXPECT_EQ(pView->GetItemPropNum(ViewProp::Posture), c.lPosture);
         EXPECT_EQ(pMonster->GetCrtPropNum(CrtProp::MoveState), c.lMoveState);
         EXPECT_EQ(pMonster->GetCrtPropNum(CrtProp::MoveSpeed), 80);
-        EXPECT_EQ(Tile(pMonster).x, BASE.x);
-        EXPECT_EQ(Tile(pMonster).y, BASE.y);
+        EXPECT_EQ(TileOf(pMonster).x, BASE.x);
+        EXPECT_EQ(TileOf(pMonster).y, BASE.y);
         IMapThing::Destroy(pMonster);
     }
 }
@@ -245,8 +245,8 @@ TEST_F(MonsterTest, ASplittingMonsterLeavesItsChildrenOnTheBattleAreaAndNoReward
         for (size_t i = 0; i < c.rows.size(); ++i) {
             auto* pChild = static_cast<CMonster*>(children[i]);
             EXPECT_EQ(pChild->GetMonsterId(), SLIMELET);
-            EXPECT_EQ(Tile(pChild).x, c.ptTile.x) << i;
-            EXPECT_EQ(Tile(pChild).y, c.rows[i]) << i;
+            EXPECT_EQ(TileOf(pChild).x, c.ptTile.x) << i;
+            EXPECT_EQ(TileOf(pChild).y, c.rows[i]) << i;
             EXPECT_EQ(pChild->GetCrtPropNum(CrtProp::Dir), 3);
             EXPECT_EQ(pChild->GetCrtPropNum(CrtProp::WaveMark), 4);
             EXPECT_EQ(pChild->GetCrtPropNum(CrtProp::DeathReport), 1);
@@ -321,13 +321,13 @@ TEST_F(MonsterTest, OnlyEnemiesWithARewardLeaveSoulsAndBoxes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         Level(c.lLevel);
-        g_pSceneMgr->GetSceneInfo().m_bNoSoul = c.bNoSoulScene ? 1 : 0;
+        g_pSceneMgr->GetSceneInfo().m_bPlain = c.bNoSoulScene ? 1 : 0;
         test::g_FactoryTrace = {};
         CMonster* pMonster = MakeMonster(c.lId);
         ASSERT_NE(pMonster, nullptr);
         pMonster->SetCrtPropNum(CrtProp::SoulValue, 1000);
         pMonster->SetCrtPropNum(CrtProp::NoReward, c.bNoReward ? 1 : 0);
-        const POINT ptTile = Tile(pMonster);
+        const POINT ptTile = TileOf(pMonster);
         if (c.bNoLevels)
             g_pConfigMgr = &noLevels;
         pMonster->Die();

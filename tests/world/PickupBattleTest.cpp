@@ -74,9 +74,9 @@ TEST_F(PickupBattleTest, SoulsBoxesElementsSummonsAndTrapsPlayOutOnTheSampleBatt
     ICreature* pBeast = Beast(4);
     ASSERT_NE(pBeast, nullptr);
     const int32_t lBeast = pBeast->GetUID();
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     ASSERT_NE(g_pHitHost, nullptr);
-    g_pHitHost->QueueCampHit(pBeast, 2, 1000000);  // the heroes' camp
+    g_pHitHost->QueueCampHit(pBeast, CrtCamp::Player, 1000000);
     for (int i = 0; i < 40 && Fun_GetCreature(lBeast); ++i)
         Frame();
     ASSERT_EQ(Fun_GetCreature(lBeast), nullptr) << "the beast died";
@@ -86,7 +86,7 @@ TEST_F(PickupBattleTest, SoulsBoxesElementsSummonsAndTrapsPlayOutOnTheSampleBatt
     Save("pickups_souls.bmp");
     Frames(120);
     EXPECT_EQ(CountKind(ThingKind::SoulExp), 0) << "every soul arrived";
-    EXPECT_GT(g_pUserMgr->GetUserValue(0), lSouls);
+    EXPECT_GT(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls);
 
     // A box touched: its goods go to the bag and it flies off.
     CContainer* pBag = g_pUserMgr->GetContainer(4);

@@ -108,11 +108,6 @@ protected:
         return static_cast<int>(std::count_if(attrs.begin(), attrs.end(), [](uint16_t w) { return w != 0; }));
     }
 
-    static POINT Tile(IMapThing* pThing)
-    {
-        POINT pt{};
-        return pThing->GetLoc(pt);
-    }
 
     size_t ThingCount() const { return g_pSceneMgr->GetThingRegistry().GetCount(); }
 
@@ -216,7 +211,7 @@ TEST_F(ResCreateTest, BoxesTakeTheNearestFreeTileUntilEightRingsAreFull)
         IMapThing* pBox = g_pResCreateMgr->CreateBox(info);
         ASSERT_NE(pBox, nullptr) << i;
         ASSERT_EQ(pBox->GetKind(), ThingKind::Box);
-        const POINT pt = Tile(pBox);
+        const POINT pt = TileOf(pBox);
         ASSERT_EQ(pt.x, BASE.x + rings[i].x) << i;
         ASSERT_EQ(pt.y, BASE.y + rings[i].y) << i;
     }

@@ -107,20 +107,20 @@ protected:
         test::WorldTest::TearDown();
     }
 
-    static POINT World(POINT ptTile) { return g_pMapMgr->TileToWorld(ptTile); }
+    static POINT WorldOf(POINT ptTile) { return g_pMapMgr->TileToWorld(ptTile); }
 
     CSoulExp* Exp(int32_t lMode, int32_t lAmount, POINT ptTile = {94, 95})
     {
         ST_SoulExpParam p;
         p.lMode = lMode;
-        p.ptWorld = World(ptTile);
+        p.ptWorld = WorldOf(ptTile);
         p.lAmount = lAmount;
         return static_cast<CSoulExp*>(g_pResCreateMgr->CreateSoulExp(p));
     }
     CSoulCure* Cure(int32_t lAmount, POINT ptTile = {94, 95})
     {
         ST_SoulCureParam p;
-        p.ptWorld = World(ptTile);
+        p.ptWorld = WorldOf(ptTile);
         p.lAmount = lAmount;
         return static_cast<CSoulCure*>(g_pResCreateMgr->CreateSoulCure(p));
     }
@@ -263,23 +263,23 @@ TEST_F(SoulTest, DroppedSoulsBurstWithinHalfASecondAndLeaveAtOneAwardedOnesAtOnc
 
 TEST_F(SoulTest, ArrivingSoulsAddToTheSoulsCounterAndPlayTheirSound)
 {
-    const int32_t lBefore = g_pUserMgr->GetUserValue(0);
+    const int32_t lBefore = g_pUserMgr->GetUserValue(UserValue::Souls);
     for (int32_t lMode : {0, 1}) {
         SCOPED_TRACE(lMode);
         CSoulExp* p = Exp(lMode, 37);
         ASSERT_NE(p, nullptr);
         const int32_t lUID = p->GetUID();
         m_sound.played.clear();
-        const int32_t lStart = g_pUserMgr->GetUserValue(0);
+        const int32_t lStart = g_pUserMgr->GetUserValue(UserValue::Souls);
         Tick(lMode == 0 ? 995 : 95);
         ASSERT_NE(Thing(lUID), nullptr);
-        EXPECT_EQ(g_pUserMgr->GetUserValue(0), lStart) << "nothing is added before it leaves";
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lStart) << "nothing is added before it leaves";
         ASSERT_TRUE(TickUntilGone(lUID));
-        EXPECT_EQ(g_pUserMgr->GetUserValue(0), lStart + 37);
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lStart + 37);
         EXPECT_EQ(Played(CSoulExp::ARRIVE_SOUND), 1);
         Fun_ClearPlayedSound();
     }
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lBefore + 74);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lBefore + 74);
 }
 
 TEST_F(SoulTest, HealingSoulsVanishAtHalfASecondWhenNobodyIsHurt)
@@ -380,7 +380,7 @@ TEST_F(SoulTest, SoulsDeletedMidFlightByAClosingSceneLeaveNothingRunning)
     for (IMapThing* p : things)
         nSouls += p->GetKind() == ThingKind::SoulExp || p->GetKind() == ThingKind::SoulCure;
     EXPECT_EQ(nSouls, 5u);
-    const int32_t lSouls = g_pUserMgr->GetUserValue(0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
 
     g_pSceneMgr->Release();
     things.clear();
@@ -388,7 +388,7 @@ TEST_F(SoulTest, SoulsDeletedMidFlightByAClosingSceneLeaveNothingRunning)
     EXPECT_TRUE(things.empty());
     // A timer left behind would run on a deleted soul here.
     Tick(5000);
-    EXPECT_EQ(g_pUserMgr->GetUserValue(0), lSouls);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls);
 }
 
 }  // namespace

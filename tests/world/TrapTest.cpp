@@ -31,7 +31,7 @@ class HitCounter : public IEventResponse {
 public:
     HitCounter()
     {
-        for (int nType : {EVENT_TYPE_HERO, EVENT_TYPE_MONSTER})
+        for (int nType : {EventClass::Hero, EventClass::Monster})
             g_pEventServer->SubSendEvent(nType, ThingEvt::Hit, this, nullptr, 0);
     }
     ~HitCounter() override { g_pEventServer->UnSubAll(this); }
@@ -352,8 +352,8 @@ TEST_F(TrapTest, DeletingTheGuardedMonsterTakesTheZoneAndBothGlobals)
 
     CSkillHitRecord rec;
     rec.m_llDamage = 10;
-    EXPECT_TRUE(g_pEventServer->QueryEvent(EVENT_TYPE_MONSTER, ThingEvt::Hit, pOldBoss, &rec, sizeof(rec)));
-    g_pEventServer->PostEvent(EVENT_TYPE_MONSTER, ThingEvt::Released, pOldBoss, nullptr, 0);
+    EXPECT_TRUE(g_pEventServer->QueryEvent(EventClass::Monster, ThingEvt::Hit, pOldBoss, &rec, sizeof(rec)));
+    g_pEventServer->PostEvent(EventClass::Monster, ThingEvt::Released, pOldBoss, nullptr, 0);
     Tick(CHuZhao::GUARD_PERIOD_MS);
 }
 

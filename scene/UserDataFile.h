@@ -1,0 +1,59 @@
+// A profile's save, "<UserData>\<save name>.dat": tagged blocks, each a tag byte, a 32-bit
+// little-endian length and that many bytes.
+//
+//   100  14 bytes      the user values
+//   1    20 bytes      the four heroes
+//   2    6 per skill   key, level, invested souls, by ascending key
+//   3    5 parts       each container's goods
+//   5    any           the battle layout (only when there is one)
+//   4    112 bytes     the drop counters, class-major
+//
+// Files the game writes hold each of 100, 1, 2, 3 and 4 once; anything else is damaged, so a
+// cut file never loads as a profile without its goods and gets saved over the good one. Before
+// a save replaces the file, a file that reads back whole is kept as "<name>.bak", which loading
+// falls back on: the damaged file is set aside as "<name>.dat.damaged", never read, and the
+// previous save written in its place.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CUserData;
+
+// Why a save did not load, and where.
+struct SaveFault {
+    const char* szReason = nullptr;  // null: none
+    int32_t lTag = -1;               // the block's tag, -1 when none applies
+    size_t nOffset = 0;
+};
+
+class CUserDataFile {
+public:
+    explicit CUserDataFile(CUserData* pData) : m_pData(pData) {}
+
+    // The save of the current save name, or else its previous save; false when neither loads.
+    bool Read();
+    // Assembles the save and writes it over the old one; false, with an error box, when the
+    // goods cannot be saved or the file was not written (the old file stays).
+    bool Write();
+
+    // Reads save bytes into the user data; false at the first fault, with what was read before
+    // it kept.
+    bool ReadFromBytes(std::span<uint8_t> bytes, SaveFault* pFault = nullptr);
+    // The save in the shared save stream from position 0; empty when the goods cannot be saved.
+    std::span<uint8_t> Assemble();
+    // Whether the bytes would load, without touching any profile.
+    static bool IsWhole(std::span<uint8_t> bytes, SaveFault* pFault = nullptr);
+
+    // "<folder>\<save name><suffix>".
+    static std::string PathOf(const char* szSaveName, const char* szSuffix);
+
+private:
+    // Walks the blocks, checking each; with user data it also takes them in.
+    static bool Parse(std::span<uint8_t> bytes, CUserData* pInto, SaveFault& fault);
+    // Keeps the file about to be replaced when it reads back whole.
+    void KeepPrevious(const std::string& strPath, const std::string& strBak);
+
+    CUserData* m_pData;
+};

@@ -1,0 +1,330 @@
+#include "scene/UserList.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/EngineGlobals.h"
+#include "common/FunFile.h"
+#include "common/FunText.h"
+#include "common/GlobalSetting.h"
+#include "engine/KxEngine.h"
+
+namespace {
+
+constexpr int32_t HEADER_SIZE = 6;
+constexpr int32_t SLOT_SIZE = 2 + ST_UserSlot::NAME_SIZE + 1;
+static_assert(HEADER_SIZE + CUserList::MAX_USERS * SLOT_SIZE == CUserList::FILE_SIZE);
+static_assert(SLOT_SIZE == sizeof(ST_UserSlot));
+constexpr uint8_t MAX_DIFFICULTY = 2;
+
+class CNullUserSaveHost final : public IUserSaveHost {
+public:
+    bool NewUserSave(int32_t) override { return true; }
+    bool LoadUserSave(int32_t) override { return true; }
+    bool DeleteUserSave(int32_t) override { return true; }
+    void UnloadUserSave() override {}
+};
+CNullUserSaveHost g_NullUserSaveHost;
+
+enum class FileState { Missing, Damaged, Whole };
+
+// The bytes of a list file, read whole through the engine; strReason says why a file that is
+// there cannot be used.
+FileState ReadListFile(const std::string& strPath, std::vector<uint8_t>& bytes, std::string& strReason)
+{
+    IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), nullptr, 0) : nullptr;
+    if (!pFile)
+        return FileState::Missing;
+    FileState eState = FileState::Whole;
+    if (!pFile->Open("rb")) {
+        eState = Fun_IsFileExist(strPath.c_str()) ? FileState::Damaged : FileState::Missing;
+        strReason = "it cannot be opened";
+    } else if (const int nLength = pFile->GetLength(); nLength != CUserList::FILE_SIZE) {
+        eState = FileState::Damaged;
+        strReason = "length " + std::to_string(nLength) + ", not 86";
+    } else {
+        bytes.assign(CUserList::FILE_SIZE, 0);
+        if (pFile->Read(bytes.data(), CUserList::FILE_SIZE) != CUserList::FILE_SIZE) {
+            eState = FileState::Damaged;
+            strReason = "it cannot be read whole";
+        }
+    }
+    pFile->Release();
+    return eState;
+}
+
+// Used slots come first, each with a name, a difficulty the game knows and an id of its own
+// that the counter has given out.
+std::string CheckSlots(const ST_UserSlot (&slots)[CUserList::MAX_USERS], uint16_t wIdCounter, uint16_t wCurrentId)
+{
+    char szReason[96];
+    bool bSeenEmpty = false;
+    for (int32_t i = 0; i < CUserList::MAX_USERS; ++i) {
+        const ST_UserSlot& slot = slots[i];
+        if (slot.m_byDifficulty > MAX_DIFFICULTY) {
+            std::snprintf(szReason, sizeof(szReason), "slot %d has difficulty %d", i, slot.m_byDifficulty);
+            return szReason;
+        }
+        if (slot.IsEmpty()) {
+            if (slot.m_szName[0] != '\0') {
+                std::snprintf(szReason, sizeof(szReason), "slot %d has a name but id 0", i);
+                return szReason;
+            }
+            bSeenEmpty = true;
+            continue;
+        }
+        if (bSeenEmpty)
+            std::snprintf(szReason, sizeof(szReason), "slot %d is used after an empty one", i);
+        else if (slot.m_szName[0] == '\0')
+            std::snprintf(szReason, sizeof(szReason), "slot %d has no name", i);
+        else if (slot.m_wUserId > wIdCounter)
+            std::snprintf(szReason, sizeof(szReason), "slot %d has id %d above the counter %d", i, slot.m_wUserId,
+                          wIdCounter);
+        else
+            szReason[0] = '\0';
+        for (int32_t j = 0; j < i && szReason[0] == '\0'; ++j) {
+            if (slots[j].m_wUserId == slot.m_wUserId)
+                std::snprintf(szReason, sizeof(szReason), "slots %d and %d share id %d", j, i, slot.m_wUserId);
+        }
+        if (szReason[0] != '\0')
+            return szReason;
+    }
+    if (wCurrentId > wIdCounter) {
+        std::snprintf(szReason, sizeof(szReason), "current id %d above the counter %d", wCurrentId, wIdCounter);
+        return szReason;
+    }
+    return {};
+}
+
+}  // namespace
+
+CUserList::CUserList(IUserSaveHost* pSaves) : m_pSaves(pSaves ? pSaves : &g_NullUserSaveHost)
+{
+    Reset();
+}
+
+void CUserList::Reset()
+{
+    m_wVersion = VERSION;
+    m_wIdCounter = 0;
+    m_wCurrentId = 0;
+    for (ST_UserSlot& slot : m_Slots)
+        slot.Clear();
+}
+
+std::vector<uint8_t> CUserList::ToBytes() const
+{
+    std::vector<uint8_t> out;
+    out.reserve(FILE_SIZE);
+    PutU16(out, m_wVersion);
+    PutU16(out, m_wIdCounter);
+    PutU16(out, m_wCurrentId);
+    for (const ST_UserSlot& slot : m_Slots) {
+        PutU16(out, slot.m_wUserId);
+        PutBytes(out, ByteSpan(reinterpret_cast<const uint8_t*>(slot.m_szName), sizeof(slot.m_szName)));
+        PutU8(out, slot.m_byDifficulty);
+    }
+    return out;
+}
+
+std::string CUserList::FromBytes(ByteSpan data)
+{
+    if (data.size() != static_cast<size_t>(FILE_SIZE))
+        return "length " + std::to_string(data.size()) + ", not 86";
+    CByteReader reader(data);
+    const uint16_t wVersion = reader.U16();
+    const uint16_t wIdCounter = reader.U16();
+    const uint16_t wCurrentId = reader.U16();
+    ST_UserSlot slots[MAX_USERS];
+    for (ST_UserSlot& slot : slots) {
+        slot.m_wUserId = reader.U16();
+        const ByteSpan name = reader.Bytes(sizeof(slot.m_szName));
+        // Whatever the file holds, the name ends within its 13 bytes, zero-filled behind it.
+        const void* pEnd = std::memchr(name.data(), 0, name.size());
+        const size_t nLen = pEnd ? static_cast<size_t>(static_cast<const uint8_t*>(pEnd) - name.data())
+                                 : sizeof(slot.m_szName) - 1;
+        std::memset(slot.m_szName, 0, sizeof(slot.m_szName));
+        std::memcpy(slot.m_szName, name.data(), nLen);
+        slot.m_byDifficulty = reader.U8();
+    }
+    if (reader.Failed())
+        return "it ends early";
+    std::string strReason = CheckSlots(slots, wIdCounter, wCurrentId);
+    if (!strReason.empty())
+        return strReason;
+    m_wVersion = wVersion;
+    m_wIdCounter = wIdCounter;
+    m_wCurrentId = wCurrentId;
+    std::memcpy(m_Slots, slots, sizeof(m_Slots));
+    return {};
+}
+
+std::string CUserList::UserPath(const char* szFile) const
+{
+    return std::string(g_GlobalSetting.m_szUserFolder) + "\\" + szFile;
+}
+
+bool CUserList::Read(const char* szPath)
+{
+    std::vector<uint8_t> bytes;
+    std::string strReason;
+    const FileState eState = ReadListFile(szPath, bytes, strReason);
+    if (eState == FileState::Whole)
+        strReason = FromBytes(bytes);
+    if (eState == FileState::Missing)
+        return false;
+    if (!strReason.empty()) {
+        KX_ERROR("CUserList::Read, %s is damaged: %s", szPath, strReason.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CUserList::Load()
+{
+    Reset();
+    if (!Read(UserPath("Users.dat").c_str())) {
+        const std::string strBak = UserPath("Users.bak");
+        if (Read(strBak.c_str()))
+            KX_LOG("CUserList::Load, the previous list %s was read", strBak.c_str());
+    }
+    g_GlobalSetting.m_CurUser.Clear();
+    if (m_wCurrentId != 0) {
+        for (const ST_UserSlot& slot : m_Slots) {
+            if (slot.m_wUserId == m_wCurrentId) {
+                g_GlobalSetting.m_CurUser = slot;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// The file about to be replaced becomes the previous generation, but only when it is whole:
+// a damaged one must not push out the last good list, nor a copy of the list being written
+// (deleting the current user writes the same list twice).
+void CUserList::KeepPreviousGeneration(const std::string& strPath)
+{
+    std::vector<uint8_t> bytes;
+    std::string strReason;
+    if (ReadListFile(strPath, bytes, strReason) != FileState::Whole || bytes == ToBytes())
+        return;
+    CUserList check;
+    if (!check.FromBytes(bytes).empty())
+        return;
+    const std::string strBak = UserPath("Users.bak");
+    IFileObject* pFile = g_pEngine->CreateFileObject(strBak.c_str(), bytes.data(), FILE_SIZE);
+    if (pFile)
+        pFile->Release();
+    else
+        KX_ERROR("CUserList::Write, %s false!", strBak.c_str());
+}
+
+bool CUserList::Write()
+{
+    const std::string strPath = UserPath("Users.dat");
+    bool bOk = false;
+    if (g_pEngine) {
+        KeepPreviousGeneration(strPath);
+        const std::vector<uint8_t> bytes = ToBytes();
+        IFileObject* pFile = g_pEngine->CreateFileObject(strPath.c_str(), bytes.data(), FILE_SIZE);
+        if (pFile) {
+            bOk = pFile->GetLength() == FILE_SIZE;
+            pFile->Release();
+        }
+    }
+    if (!bOk) {
+        KX_ERROR("CUserList::Write, %s false!", strPath.c_str());
+        Fun_ErrorBox("Save Fail:Save User List Fail");
+    }
+    return bOk;
+}
+
+ST_UserSlot* CUserList::FindUser(const char* szName)
+{
+    if (!szName)
+        return nullptr;
+    for (ST_UserSlot& slot : m_Slots) {
+        if (slot.IsEmpty())
+            break;
+        if (std::strcmp(slot.m_szName, szName) == 0)
+            return &slot;
+    }
+    return nullptr;
+}
+
+ST_UserSlot* CUserList::GetUser(int32_t lIndex)
+{
+    if (lIndex < 0 || lIndex >= MAX_USERS || m_Slots[lIndex].IsEmpty())
+        return nullptr;
+    return &m_Slots[lIndex];
+}
+
+void CUserList::AddUser(const char* szName)
+{
+    if (!szName || !*szName) {
+        KX_ERROR("CUserList::AddUser, the name is empty!");
+        std::abort();
+    }
+    ST_UserSlot* pSlot = nullptr;
+    for (ST_UserSlot& slot : m_Slots) {
+        if (slot.IsEmpty()) {
+            pSlot = &slot;
+            break;
+        }
+    }
+    if (!pSlot) {
+        KX_ERROR("CUserList::AddUser, no empty slot for %s!", szName);
+        std::abort();
+    }
+    // Ids only grow; past the last one a new user would get id 0, the mark of an empty slot.
+    if (m_wIdCounter == UINT16_MAX) {
+        KX_ERROR("CUserList::AddUser, no id left for %s!", szName);
+        std::abort();
+    }
+    pSlot->Clear();
+    pSlot->m_wUserId = ++m_wIdCounter;
+    pSlot->SetName(szName);
+    m_pSaves->NewUserSave(pSlot->m_wUserId);
+    SelectUser(szName);
+}
+
+void CUserList::SelectUser(const char* szName)
+{
+    ST_UserSlot* pSlot = FindUser(szName);
+    if (!pSlot) {
+        KX_ERROR("CUserList::SelectUser, no user %s!", szName ? szName : "");
+        std::abort();
+    }
+    g_GlobalSetting.m_CurUser = *pSlot;
+    m_wCurrentId = pSlot->m_wUserId;
+    Write();
+    m_pSaves->LoadUserSave(m_wCurrentId);
+}
+
+void CUserList::DeleteUser(const char* szName)
+{
+    ST_UserSlot* pSlot = szName && *szName ? FindUser(szName) : nullptr;
+    if (!pSlot) {
+        KX_ERROR("CUserList::DeleteUser, no user %s!", szName ? szName : "");
+        std::abort();
+    }
+    const uint16_t wUserId = pSlot->m_wUserId;
+    for (ST_UserSlot* p = pSlot; p + 1 < m_Slots + MAX_USERS; ++p)
+        *p = p[1];
+    m_Slots[MAX_USERS - 1].Clear();
+    m_pSaves->DeleteUserSave(wUserId);
+    if (wUserId == g_GlobalSetting.m_CurUser.m_wUserId) {
+        if (m_Slots[0].IsEmpty()) {
+            // The stored current id stays: at the next start it matches no slot.
+            g_GlobalSetting.m_CurUser.Clear();
+            m_pSaves->UnloadUserSave();
+        } else {
+            char szFirst[ST_UserSlot::NAME_SIZE];
+            std::memcpy(szFirst, m_Slots[0].m_szName, sizeof(szFirst));
+            SelectUser(szFirst);
+        }
+    }
+    Write();
+}

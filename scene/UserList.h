@@ -1,0 +1,78 @@
+// The five profiles of Users.dat. The image in memory is the file's 86 bytes; each write first
+// keeps the file it replaces, when that file is whole, as Users.bak, and a damaged Users.dat
+// gives way to it at start-up.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/ByteReader.h"
+#include "common/UserSlot.h"
+
+// What the list asks of the saves as users come and go; the user manager answers.
+class IUserSaveHost {
+public:
+    // A fresh save for the new user's id.
+    virtual bool NewUserSave(int32_t lUserId) = 0;
+    virtual bool LoadUserSave(int32_t lUserId) = 0;
+    // Removes the user's save files.
+    virtual bool DeleteUserSave(int32_t lUserId) = 0;
+    // The current user was deleted and none is left: the loaded save is dropped, so that no
+    // later save writes the deleted user's file again.
+    virtual void UnloadUserSave() = 0;
+
+protected:
+    ~IUserSaveHost() = default;
+};
+
+class CUserList {
+public:
+    static constexpr int32_t MAX_USERS = 5;
+    static constexpr int32_t FILE_SIZE = 86;
+    static constexpr uint16_t VERSION = 1;
+
+    // Without a host the saves are left alone.
+    explicit CUserList(IUserSaveHost* pSaves = nullptr);
+
+    // Start-up: Users.dat, else its previous generation, else the empty list; the stored
+    // current user becomes the current user record when a slot holds its id. Always true.
+    bool Load();
+    // Takes the list of that file: false, the image untouched, when it is missing or damaged
+    // (damage is logged with its reason).
+    bool Read(const char* szPath);
+    // Writes Users.dat. False, with the error box, when no whole file came back; the old file
+    // is then kept.
+    bool Write();
+
+    // Fatal for an empty name or a full list; the new user is selected.
+    void AddUser(const char* szName);
+    // Fatal for a name not in the list; writes the list and loads that user's save.
+    void SelectUser(const char* szName);
+    // Fatal for an empty name or one not in the list; later users move up.
+    void DeleteUser(const char* szName);
+    // The first slot holding exactly that name, or null.
+    ST_UserSlot* FindUser(const char* szName);
+    // Null for empty slots and other indexes.
+    ST_UserSlot* GetUser(int32_t lIndex);
+
+    uint16_t GetIdCounter() const { return m_wIdCounter; }
+    // 0 = none; may name a deleted user, whose id then matches no slot.
+    uint16_t GetCurrentId() const { return m_wCurrentId; }
+
+    // The empty list: version 1, counter 0, no current user, every slot emptied.
+    void Reset();
+    // The image as Users.dat holds it.
+    std::vector<uint8_t> ToBytes() const;
+    // Takes an image: "" when accepted, else the reason it is damaged (the image untouched).
+    std::string FromBytes(ByteSpan data);
+
+private:
+    std::string UserPath(const char* szFile) const;
+    void KeepPreviousGeneration(const std::string& strPath);
+
+    IUserSaveHost* m_pSaves;
+    uint16_t m_wVersion = VERSION;
+    uint16_t m_wIdCounter = 0;
+    uint16_t m_wCurrentId = 0;
+    ST_UserSlot m_Slots[MAX_USERS];
+};

@@ -1,0 +1,295 @@
+// Saves that a crash cannot lose: a thousand children each save B over A and die at a random
+// system call of the engine's writer, a write cut at a random byte; every time the file then
+// loads as A or as B, and the next start of the user manager leaves no temporary behind.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/FunText.h"
+#include "common/GlobalSetting.h"
+#include "platform/kxengine/EngineParts.h"
+#include "scene/UserData.h"
+#include "scene/UserList.h"
+#include "scene/UserMgr.h"
+#include "tests/support/SaveKit.h"
+#include "tests/support/UserFolderKit.h"
+
+// The address sanitizer's, when the test runs under it.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
+namespace {
+
+constexpr int CHILDREN = 1000;
+
+// The plan of one child: the call it dies before (0 = none) and the random bytes of its cuts.
+struct SKillPlan {
+    int nCalls = 0;
+    int nDieAt = 0;
+    bool bCutWrite = false;  // the next write call takes the rest of a cut write
+    std::mt19937 rng;
+};
+SKillPlan g_Plan;
+
+// Every write is cut in two at a random byte, so a death can fall between its halves.
+size_t DieAtPlannedCall(kx::DiskCall eCall, size_t nBytes)
+{
+    if (++g_Plan.nCalls == g_Plan.nDieAt)
+        ::_exit(0);
+    if (eCall != kx::DiskCall::Write || nBytes < 2 || g_Plan.bCutWrite) {
+        g_Plan.bCutWrite = false;
+        return nBytes;
+    }
+    g_Plan.bCutWrite = true;
+    return std::uniform_int_distribution<size_t>(1, nBytes - 1)(g_Plan.rng);
+}
+
+// The user folder of a kill test, in memory where the system has a memory folder: a killed
+// process, unlike a power cut, loses nothing written before it died, synced or not, so the
+// disk's slow syncs would only stretch the test.
+class CKillFolder {
+public:
+    CKillFolder() : m_dir(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                      : std::filesystem::temp_directory_path())
+    {
+        std::memcpy(m_szOld, g_GlobalSetting.m_szUserFolder, sizeof(m_szOld));
+        Fun_StrCopy(g_GlobalSetting.m_szUserFolder, m_dir.Str().c_str(), sizeof(g_GlobalSetting.m_szUserFolder));
+    }
+    ~CKillFolder() { std::memcpy(g_GlobalSetting.m_szUserFolder, m_szOld, sizeof(m_szOld)); }
+    CKillFolder(const CKillFolder&) = delete;
+    CKillFolder& operator=(const CKillFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        m_dir.Write(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+private:
+    test::TempDir m_dir;
+    char m_szOld[sizeof(g_GlobalSetting.m_szUserFolder)];
+};
+
+// What the folder holds besides the given files.
+std::vector<std::string> Strays(const std::filesystem::path& folder, const std::vector<std::string>& expected)
+{
+    std::vector<std::string> strays;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            strays.push_back(name);
+    }
+    return strays;
+}
+
+// setUpA puts state A in the folder, saveB saves B over it, load describes what loads, field by
+// field, and files are what the folder may hold afterwards. Nothing may be logged while loading:
+// a save that had to fall back on its previous one was damaged.
+void KillWhileSaving(uint32_t uSeed, const CKillFolder& folder, test::CaptureLog& log,
+                     const std::function<void()>& setUpA, const std::function<void()>& saveB,
+                     const std::function<std::string()>& load, const std::vector<std::string>& files)
+{
+    setUpA();
+    const std::string strA = load();
+    // A save that runs to its end counts the calls a child may die before.
+    g_Plan = SKillPlan{};
+    kx::g_pfnDiskCallHook = DieAtPlannedCall;
+    saveB();
+    kx::g_pfnDiskCallHook = nullptr;
+    const int nCalls = g_Plan.nCalls;
+    const std::string strB = load();
+    ASSERT_NE(strA, strB);
+    ASSERT_GT(nCalls, 2);
+
+    std::mt19937 rng(uSeed);
+    int nLoadedA = 0;
+    int nLoadedB = 0;
+    for (int i = 0; i < CHILDREN; ++i) {
+        // Under the address sanitizer freed memory waits in quarantine and the process grows;
+        // every fork copies the page tables of all of it, so it goes back to the system now and then.
+        if (i % 50 == 0 && __sanitizer_purge_allocator)
+            __sanitizer_purge_allocator();
+        setUpA();
+        // One more than the calls: some children finish their save and die after it.
+        const int nDieAt = std::uniform_int_distribution<int>(1, nCalls + 1)(rng);
+        const uint32_t uCutSeed = rng();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            g_Plan = SKillPlan{};
+            g_Plan.nDieAt = nDieAt;
+            g_Plan.rng.seed(uCutSeed);
+            kx::g_pfnDiskCallHook = DieAtPlannedCall;
+            saveB();
+            ::_exit(0);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "child " << i;
+
+        log.errors.clear();
+        const std::string strLoaded = load();
+        ASSERT_TRUE(strLoaded == strA || strLoaded == strB)
+            << "child " << i << " died before call " << nDieAt << " of " << nCalls << "\nloaded " << strLoaded
+            << "\nA " << strA << "\nB " << strB;
+        ASSERT_TRUE(log.errors.empty()) << "child " << i << ": " << log.errors.front();
+        (strLoaded == strA ? nLoadedA : nLoadedB)++;
+
+        // The next start sweeps what the death left.
+        ASSERT_TRUE(g_pUserMgr->Init());
+        ASSERT_EQ(Strays(folder.Path(), files), std::vector<std::string>{}) << "child " << i;
+    }
+    // Deaths fall both before and after the file is replaced.
+    EXPECT_GT(nLoadedA, CHILDREN / 10);
+    EXPECT_GT(nLoadedB, CHILDREN / 10);
+}
+
+class SaveKillTest : public test::UserFolderTest {
+protected:
+    void TearDown() override
+    {
+        kx::g_pfnDiskCallHook = nullptr;
+        test::UserFolderTest::TearDown();
+    }
+};
+
+std::string Describe(CUserList& list)
+{
+    std::string s = "counter " + std::to_string(list.GetIdCounter()) + " current " +
+                    std::to_string(list.GetCurrentId());
+    for (int32_t i = 0; i < CUserList::MAX_USERS; ++i) {
+        if (const ST_UserSlot* p = list.GetUser(i))
+            s += " | " + std::to_string(p->m_wUserId) + " " + p->m_szName + " " + std::to_string(p->m_byDifficulty);
+    }
+    return s;
+}
+
+TEST_F(SaveKillTest, TheUserListLoadsAsTheOldOrTheNewList)
+{
+    // The previous generation differs from both, so a fall-back to it would show.
+    CUserList older;
+    older.AddUser("Older");
+    const std::vector<uint8_t> olderBytes = older.ToBytes();
+    CUserList a;
+    for (const char* sz : {"Ann", "Bo", "Cy"})
+        a.AddUser(sz);
+    const std::vector<uint8_t> aBytes = a.ToBytes();
+    CUserList b;
+    b.FromBytes(aBytes);
+    b.DeleteUser("Ann");
+    b.AddUser("Dee");
+    b.GetUser(0)->m_byDifficulty = 2;
+
+    const CKillFolder folder;
+    auto setUpA = [&] {
+        folder.Write("Users.dat", aBytes);
+        folder.Write("Users.bak", olderBytes);
+    };
+    auto saveB = [&] { b.Write(); };
+    auto load = [] {
+        CUserList list;
+        list.Load();
+        return Describe(list);
+    };
+    KillWhileSaving(20240034u, folder, m_log, setUpA, saveB, load, {"Users.dat", "Users.bak"});
+}
+
+}  // namespace
+
+namespace {
+
+// The profile: its blocks hold values, heroes, skills, goods in the bag and on heroes, counters
+// and a layout, so a half-taken save would show in some field.
+class ProfileKillTest : public test::SaveTest {
+protected:
+    void TearDown() override
+    {
+        kx::g_pfnDiskCallHook = nullptr;
+        test::SaveTest::TearDown();
+    }
+
+    // Every field of the profile that reads as the save holds it.
+    static std::string Describe(const CUserData& data)
+    {
+        std::string s = "values";
+        for (int32_t t = 0; t < 4; ++t)
+            s += " " + std::to_string(data.GetUserValue(t));
+        s += " | heroes";
+        for (int32_t h = 0; h < USER_HEROES; ++h)
+            s += " " + std::to_string(data.GetHeroLv(h)) + "/" + std::to_string(data.GetHeroExp(h));
+        s += " | skills";
+        // Ids 1..256 reach every key.
+        for (int32_t lId = 1; lId <= 256; ++lId) {
+            if (data.GetSkillLv(lId) || data.GetSkillExp(lId))
+                s += " " + std::to_string(lId) + ":" + std::to_string(data.GetSkillLv(lId)) + "/" +
+                     std::to_string(data.GetSkillExp(lId));
+        }
+        s += " | drops";
+        for (int32_t c = 0; c < DROP_CLASSES; ++c)
+            for (int32_t t = 0; t < DROP_TYPES; ++t)
+                s += " " + std::to_string(data.GetDropCount(c, t));
+        s += " | goods";
+        for (int32_t i = 0; i < USER_CONTAINERS; ++i) {
+            const CContainer* pContainer = data.GetContainer(i);
+            for (int32_t lLoc = 0; lLoc < pContainer->GetMaxSize(); ++lLoc) {
+                if (const CGoods* pGoods = pContainer->GetGoods(lLoc))
+                    s += " " + std::to_string(i) + ":" + GoodsText(pGoods);
+            }
+        }
+        int32_t lLen = 0;
+        const uint8_t* pLayout = data.GetLayoutBlob(lLen);
+        s += " | layout " + std::to_string(lLen) + " bytes";
+        uint32_t uSum = 0;
+        for (int32_t i = 0; i < lLen; ++i)
+            uSum = uSum * 31 + pLayout[i];
+        return s + " sum " + std::to_string(uSum);
+    }
+};
+
+TEST_F(ProfileKillTest, TheProfileLoadsAsTheOldOrTheNewSave)
+{
+    Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+    // The previous save differs from both, so a fall-back to it would show.
+    ASSERT_TRUE(m_pData->Save());
+    const std::vector<uint8_t> older = ReadUserFile("Save1.dat");
+    FillProfile(*m_pData);
+    ASSERT_TRUE(m_pData->Save());
+    const std::vector<uint8_t> a = ReadUserFile("Save1.dat");
+    // B: other values, a skill more, goods moved and taken, another layout.
+    m_pData->SetUserValue(0, 7);
+    m_pData->SetHeroExp(1, 424242);
+    m_pData->SetSkillLv(402, 5);
+    CContainer* pBag = m_pData->GetContainer(USER_BAG);
+    CGoods* pMoved = pBag->GetGoods(0);
+    ASSERT_NE(pMoved, nullptr);
+    ASSERT_TRUE(pBag->RemoveGoods(pMoved));
+    ASSERT_TRUE(pBag->AddGoods(pMoved, 50));
+    const uint8_t layout[] = {9, 8, 7};
+    m_pData->SetLayoutBlob(layout, sizeof(layout));
+
+    const CKillFolder folder;
+    auto setUpA = [&] {
+        folder.Write("Save1.dat", a);
+        folder.Write("Save1.bak", older);
+        // The manager's start, after each child, leaves no save current.
+        Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+    };
+    auto saveB = [&] { m_pData->Save(); };
+    auto load = [] {
+        CUserData loaded;
+        EXPECT_TRUE(loaded.CreateContainers());
+        EXPECT_TRUE(loaded.LoadUserData("Save1"));
+        return Describe(loaded);
+    };
+    KillWhileSaving(20240035u, folder, m_log, setUpA, saveB, load, {"Save1.dat", "Save1.bak"});
+}
+
+}  // namespace

@@ -1,0 +1,473 @@
+// A profile's data and its save file on the headless world: the new profile's exact bytes, a full
+// profile read back, files the game did not write refused with their reason, the previous save
+// kept and taken when the save is damaged, and writes that fail said so.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/ByteReader.h"
+#include "common/GlobalSetting.h"
+#include "platform/win/WinPlatform.h"
+#include "scene/UserData.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/SaveKit.h"
+#include "tests/support/TestEnv.h"
+#include "world/GameEvt.h"
+#include "world/Goods.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> Golden()
+{
+    return ReadFile(fs::path(test::SourceFolder()) / "tests/data/NewProfile.dat");
+}
+
+// The blocks of a new profile as the layout gives them, byte by byte.
+std::vector<uint8_t> NewProfileByLayout()
+{
+    std::vector<uint8_t> out;
+    // User block: version 1, souls 0, the two flags 0, furthest scene 0.
+    test::PutBlock(out, 100, {1, 0, 0, 0, /**/ 0, 0, 0, 0, /**/ 0, /**/ 0, /**/ 0, 0, 0, 0});
+    // Heroes 0..3: level, then experience; hero 2 starts at level 1.
+    test::PutBlock(out, 1, {0, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0, /**/ 1, 0, 0, 0, 0, /**/ 0, 0, 0, 0, 0});
+    test::PutBlock(out, 2, {});
+    // Five empty containers: a zero byte count each.
+    test::PutBlock(out, 3, std::vector<uint8_t>(20, 0));
+    test::PutBlock(out, 4, std::vector<uint8_t>(112, 0));
+    return out;
+}
+
+class UserDataTest : public test::SaveTest {
+protected:
+    // The full profile saved as "Save1"; its bytes.
+    std::vector<uint8_t> SaveFullProfile()
+    {
+        FillProfile(*m_pData);
+        Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+        EXPECT_TRUE(m_pData->Save());
+        return ReadUserFile("Save1.dat");
+    }
+
+    // A second profile to read into, with its own containers.
+    std::unique_ptr<CUserData> Fresh()
+    {
+        auto p = std::make_unique<CUserData>();
+        EXPECT_TRUE(p->CreateContainers());
+        return p;
+    }
+
+    const std::vector<std::string>& Boxes() const { return Platform::MessageBoxTexts(); }
+};
+
+TEST_F(UserDataTest, ANewProfileIsTheGoldenFile)
+{
+    ASSERT_TRUE(m_pData->NewUserData("Save1"));
+
+    const std::vector<uint8_t> golden = Golden();
+    ASSERT_EQ(golden.size(), 191u);
+    EXPECT_EQ(golden, NewProfileByLayout());
+    EXPECT_EQ(ReadUserFile("Save1.dat"), golden);
+    EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "Save1");
+    EXPECT_EQ(m_pData->GetHeroLv(2), 1);
+    EXPECT_FALSE(fs::exists(UserFile("Save1.bak"))) << "nothing to keep before the first save";
+}
+
+TEST_F(UserDataTest, AFullProfileReadsBackEqualAndSavesTheSameBytes)
+{
+    const std::vector<uint8_t> saved = SaveFullProfile();
+    ASSERT_FALSE(saved.empty());
+
+    auto pLoaded = Fresh();
+    ASSERT_TRUE(pLoaded->LoadUserData("Save1"));
+    ExpectSameProfile(*m_pData, *pLoaded);
+    EXPECT_EQ(pLoaded->GetContainer(USER_BAG)->GetGoodsNum(), 3);
+    EXPECT_EQ(pLoaded->GetDrop().GetMinimum(), m_pData->GetDrop().GetMinimum());
+    EXPECT_EQ(pLoaded->GetDrop().GetLeast(), m_pData->GetDrop().GetLeast());
+
+    ASSERT_TRUE(pLoaded->Save());
+    EXPECT_EQ(ReadUserFile("Save1.dat"), saved);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(UserDataTest, AUserBlockOfAnyLengthTakesTheBytesItHas)
+{
+    const struct Case {
+        const char* szWhat;
+        std::vector<uint8_t> user;
+        int32_t lSouls, lFlag2, lFlag3, lMaxScene;
+    } cases[] = {
+        {"twenty bytes: the first fourteen count",
+         {1, 0, 0, 0, 0x40, 0xE2, 0x01, 0, 2, 3, 0x68, 0, 0, 0, 9, 9, 9, 9, 9, 9}, 123456, 2, 3, 104},
+        {"seven bytes: the souls cut short", {1, 0, 0, 0, 0x40, 0xE2, 0x01}, 123456, 0, 0, 0},
+        {"no bytes", {}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::vector<uint8_t> file;
+        test::PutBlock(file, 100, c.user);
+        const std::vector<uint8_t> rest = NewProfileByLayout();
+        file.insert(file.end(), rest.begin() + 5 + 14, rest.end());
+        WriteUserFile("Save1.dat", file);
+
+        ASSERT_TRUE(m_pData->LoadUserData("Save1"));
+        EXPECT_EQ(m_pData->GetUserValue(0), c.lSouls);
+        EXPECT_EQ(m_pData->GetUserValue(2), c.lFlag2);
+        EXPECT_EQ(m_pData->GetUserValue(3), c.lFlag3);
+        EXPECT_EQ(m_pData->GetUserValue(1), c.lMaxScene);
+        EXPECT_EQ(m_pData->GetHeroLv(2), 1) << "the blocks after it read on";
+    }
+}
+
+// A valid profile with one block changed or added, for the broken-file cases.
+struct Blocks {
+    std::vector<uint8_t> user = std::vector<uint8_t>(14, 0);
+    std::vector<uint8_t> heroes = std::vector<uint8_t>(20, 0);
+    std::vector<uint8_t> skills;
+    std::vector<uint8_t> goods = std::vector<uint8_t>(20, 0);
+    std::vector<uint8_t> drops = std::vector<uint8_t>(112, 0);
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> extra;  // after the others
+
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> out;
+        test::PutBlock(out, 100, user);
+        test::PutBlock(out, 1, heroes);
+        test::PutBlock(out, 2, skills);
+        test::PutBlock(out, 3, goods);
+        test::PutBlock(out, 4, drops);
+        for (const auto& [byTag, data] : extra)
+            test::PutBlock(out, byTag, data);
+        return out;
+    }
+};
+
+Blocks With(void (*pfnChange)(Blocks&))
+{
+    Blocks b;
+    pfnChange(b);
+    return b;
+}
+
+// A profile's file without one of its blocks.
+std::vector<uint8_t> Without(uint8_t byTag)
+{
+    const Blocks b;
+    std::vector<uint8_t> out;
+    const std::pair<uint8_t, const std::vector<uint8_t>*> blocks[] = {
+        {100, &b.user}, {1, &b.heroes}, {2, &b.skills}, {3, &b.goods}, {4, &b.drops}};
+    for (const auto& [byBlock, pData] : blocks)
+        if (byBlock != byTag)
+            test::PutBlock(out, byBlock, *pData);
+    return out;
+}
+
+TEST_F(UserDataTest, FilesTheGameDidNotWriteAreRefusedWithTheirReason)
+{
+    const struct Case {
+        const char* szWhat;
+        std::vector<uint8_t> bytes;
+        std::string strLine;  // an error line holding this
+    } cases[] = {
+        {"an empty file", {}, "lFileLen <= 0"},
+        {"a file longer than the save stream", std::vector<uint8_t>(SAVE_STREAM_SIZE + 1, 0), "lFileLen > SAVE_STREAM_SIZE"},
+        {"a hero block of 19 bytes", With([](Blocks& b) { b.heroes.pop_back(); }).Bytes(),
+         "a hero block not 20 bytes long, tag 1 at offset 19"},
+        {"a hero block of 21 bytes", With([](Blocks& b) { b.heroes.push_back(0); }).Bytes(),
+         "a hero block not 20 bytes long, tag 1 at offset 19"},
+        {"a skill block of 5 bytes", With([](Blocks& b) { b.skills.assign(5, 1); }).Bytes(),
+         "a skill block not whole skills, tag 2 at offset 44"},
+        {"a skill block of 13 bytes", With([](Blocks& b) { b.skills.assign(13, 1); }).Bytes(),
+         "a skill block not whole skills, tag 2 at offset 44"},
+        {"a counter block of 111 bytes", With([](Blocks& b) { b.drops.pop_back(); }).Bytes(),
+         "a counter block not 112 bytes long, tag 4 at offset 74"},
+        {"a counter block of 113 bytes", With([](Blocks& b) { b.drops.push_back(0); }).Bytes(),
+         "a counter block not 112 bytes long, tag 4 at offset 74"},
+        {"a repeated user block", With([](Blocks& b) { b.extra.push_back({100, std::vector<uint8_t>(14, 0)}); }).Bytes(),
+         "a repeated block, tag 100 at offset 191"},
+        {"a repeated hero block", With([](Blocks& b) { b.extra.push_back({1, std::vector<uint8_t>(20, 0)}); }).Bytes(),
+         "a repeated block, tag 1 at offset 191"},
+        {"a repeated goods block", With([](Blocks& b) { b.extra.push_back({3, std::vector<uint8_t>(20, 0)}); }).Bytes(),
+         "a repeated block, tag 3 at offset 191"},
+        {"a repeated layout", With([](Blocks& b) { b.extra = {{5, {1}}, {5, {2}}}; }).Bytes(),
+         "a repeated block, tag 5 at offset 197"},
+        {"tag 0", With([](Blocks& b) { b.extra.push_back({0, {}}); }).Bytes(), "an unknown block, tag 0 at offset 191"},
+        {"tag 6", With([](Blocks& b) { b.extra.push_back({6, {1, 2}}); }).Bytes(), "an unknown block, tag 6 at offset 191"},
+        {"tag 99", With([](Blocks& b) { b.extra.push_back({99, {}}); }).Bytes(), "an unknown block, tag 99 at offset 191"},
+        {"tag 101", With([](Blocks& b) { b.extra.push_back({101, {}}); }).Bytes(), "an unknown block, tag 101 at offset 191"},
+        {"tag 255", With([](Blocks& b) { b.extra.push_back({255, {}}); }).Bytes(), "an unknown block, tag 255 at offset 191"},
+        {"no user block", Without(100), "a block missing, tag 100 at offset 172"},
+        {"no hero block", Without(1), "a block missing, tag 1 at offset 166"},
+        {"no skill block", Without(2), "a block missing, tag 2 at offset 186"},
+        {"no goods block", Without(3), "a block missing, tag 3 at offset 166"},
+        {"no counter block", Without(4), "a block missing, tag 4 at offset 74"},
+        {"a block longer than the file", [] {
+             std::vector<uint8_t> v = Blocks().Bytes();
+             v[74 + 1] = 113;  // the counters' length
+             return v;
+         }(), "a block past the end, tag 4 at offset 74"},
+        {"a block length near 4 GB", [] {
+             std::vector<uint8_t> v = Blocks().Bytes();
+             v[74 + 4] = 0xFF;
+             return v;
+         }(), "a block past the end, tag 4 at offset 74"},
+        {"a container's goods not whole records", With([](Blocks& b) { b.goods[8] = 5; }).Bytes(),
+         "LoadGoodsData Fail 2"},
+        {"goods counted past their block", With([](Blocks& b) { b.goods[16] = 9; }).Bytes(), "LoadGoodsData Fail 4"},
+        {"goods bytes after the five parts", With([](Blocks& b) { b.goods.push_back(0); }).Bytes(),
+         "LoadGoodsData DataNum Fail 20 21"},
+        {"an empty goods block", With([](Blocks& b) { b.goods.clear(); }).Bytes(), "LoadGoodsData Fail 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteUserFile("Save1.dat", c.bytes);
+        m_log.errors.clear();
+        Platform::Reset();
+
+        EXPECT_FALSE(m_pData->LoadUserData("Save1"));
+        EXPECT_TRUE(m_log.HasError(c.strLine)) << ::testing::PrintToString(m_log.errors);
+        EXPECT_TRUE(m_log.HasError("LoadUserData fail Save1"));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"LoadUserData fail"});
+        EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "Save1") << "the name stays for the manager to reset";
+        EXPECT_EQ(m_pData->GetHeroLv(2), 0) << "nothing of a damaged file is taken";
+    }
+}
+
+TEST_F(UserDataTest, AFullProfileCutAnywhereIsRefusedAndTakesNothing)
+{
+    const std::vector<uint8_t> saved = SaveFullProfile();
+    ASSERT_GT(saved.size(), 191u);
+    fs::remove(UserFile("Save1.bak"));
+    auto pLoaded = Fresh();
+    for (size_t n = 0; n < saved.size(); ++n) {
+        SCOPED_TRACE(n);
+        WriteUserFile("Save1.dat", std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<ptrdiff_t>(n)));
+        const size_t nThings = g_pSceneMgr->GetThingRegistry().GetThings().size();
+        ASSERT_FALSE(pLoaded->LoadUserData("Save1"));
+        EXPECT_EQ(pLoaded->GetContainer(USER_BAG)->GetGoodsNum(), 0);
+        EXPECT_EQ(pLoaded->GetUserValue(0), 0);
+        EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetThings().size(), nThings);
+    }
+}
+
+TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
+{
+    // Save A, then B over it: B is the save, A the previous one.
+    const std::vector<uint8_t> a = SaveFullProfile();
+    m_pData->SetUserValue(0, 999);
+    ASSERT_TRUE(m_pData->Save());
+    const std::vector<uint8_t> b = ReadUserFile("Save1.dat");
+    ASSERT_EQ(ReadUserFile("Save1.bak"), a);
+    ASSERT_NE(a, b);
+    const std::vector<uint8_t> cut(b.begin(), b.begin() + 100);
+
+    const struct Case {
+        const char* szWhat;
+        const std::vector<uint8_t>* pDat;  // null: no file
+        const std::vector<uint8_t>* pBak;
+        bool bLoads;
+        int32_t lSouls;  // when it loads
+        bool bBox;       // the previous save was taken
+    } cases[] = {
+        {"a whole save", &b, &a, true, 999, false},
+        {"a damaged save, a whole previous one", &cut, &a, true, 123456, true},
+        {"no save, a whole previous one", nullptr, &a, true, 123456, true},
+        {"both damaged", &cut, &cut, false, 0, false},
+        {"a damaged save, no previous one", &cut, nullptr, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        fs::remove(UserFile("Save1.dat"));
+        fs::remove(UserFile("Save1.bak"));
+        fs::remove(UserFile("Save1.dat.damaged"));
+        if (c.pDat)
+            WriteUserFile("Save1.dat", *c.pDat);
+        if (c.pBak)
+            WriteUserFile("Save1.bak", *c.pBak);
+        Platform::Reset();
+
+        auto pLoaded = Fresh();
+        EXPECT_EQ(pLoaded->LoadUserData("Save1"), c.bLoads);
+        EXPECT_EQ(pLoaded->GetUserValue(0), c.lSouls);
+        if (c.bBox) {
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"Save 1 was damaged; the previous save was loaded"});
+            EXPECT_EQ(fs::exists(UserFile("Save1.dat.damaged")), c.pDat != nullptr);
+            if (c.pDat) {
+                EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), *c.pDat);
+            }
+            // The previous save is the save again: reloading it, as a scene's close does, is
+            // no damage to tell of.
+            EXPECT_EQ(ReadUserFile("Save1.dat"), *c.pBak);
+            Platform::Reset();
+            m_log.errors.clear();
+            EXPECT_TRUE(Fresh()->LoadUserData("Save1"));
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
+        } else if (c.bLoads) {
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            // Neither file is written over.
+            EXPECT_EQ(ReadUserFile("Save1.dat"), *c.pDat);
+            EXPECT_EQ(fs::exists(UserFile("Save1.bak")), c.pBak != nullptr);
+            EXPECT_FALSE(fs::exists(UserFile("Save1.dat.damaged")));
+        }
+        EXPECT_EQ(ReadUserFile("Save1.bak"), c.pBak ? *c.pBak : std::vector<uint8_t>{});
+    }
+    // What was set aside as damaged is never taken, even a file that would read.
+    fs::remove(UserFile("Save1.dat"));
+    fs::remove(UserFile("Save1.bak"));
+    WriteUserFile("Save1.dat.damaged", b);
+    EXPECT_FALSE(Fresh()->LoadUserData("Save1"));
+}
+
+TEST_F(UserDataTest, ASaveKeepsOnlyAWholeFileAsThePreviousOne)
+{
+    const std::vector<uint8_t> a = SaveFullProfile();
+    ASSERT_FALSE(fs::exists(UserFile("Save1.bak")));
+    m_pData->SetUserValue(0, 1);
+    ASSERT_TRUE(m_pData->Save());
+    ASSERT_EQ(ReadUserFile("Save1.bak"), a);
+    const std::vector<uint8_t> b = ReadUserFile("Save1.dat");
+
+    // A damaged file on disk never pushes out the good previous one.
+    WriteUserFile("Save1.dat", std::vector<uint8_t>(b.begin(), b.begin() + 50));
+    m_pData->SetUserValue(0, 2);
+    ASSERT_TRUE(m_pData->Save());
+    EXPECT_EQ(ReadUserFile("Save1.bak"), a);
+    EXPECT_TRUE(m_log.HasError("CUserDataFile::Write, not kept"));
+
+    // After the previous save was taken, the damaged file lies aside and the next save keeps
+    // the previous one as it is.
+    WriteUserFile("Save1.dat", {1, 2, 3});
+    auto pLoaded = Fresh();
+    ASSERT_TRUE(pLoaded->LoadUserData("Save1"));
+    ASSERT_TRUE(pLoaded->Save());
+    EXPECT_EQ(ReadUserFile("Save1.bak"), a);
+    EXPECT_EQ(ReadUserFile("Save1.dat"), a) << "the previous save, saved again";
+    EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_F(UserDataTest, AWriteThatLeavesNoFileFailsWithABox)
+{
+    // A folder where the file should be: the engine cannot rename its new file over it.
+    fs::create_directory(UserFile("Save1.dat"));
+    ASSERT_TRUE(fs::is_directory(UserFile("Save1.dat")));
+    Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+    EXPECT_FALSE(m_pData->Save());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
+    EXPECT_TRUE(fs::is_directory(UserFile("Save1.dat")));
+
+    // No UserData folder at all.
+    Platform::Reset();
+    Fun_StrCopy(g_GlobalSetting.m_szUserFolder, (m_dir.Path() / "gone").string().c_str(), MAX_PATH);
+    EXPECT_FALSE(m_pData->NewUserData("Save2"));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fail:Write File Fail Save2"});
+}
+
+TEST_F(UserDataTest, SavesThatCannotBeAssembledWriteNothing)
+{
+    Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+    CUserData bare;  // no containers
+    EXPECT_FALSE(bare.Save());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fail:Save Goods Fail 0"});
+
+    Platform::Reset();
+    std::vector<uint8_t> huge(SAVE_STREAM_SIZE, 1);
+    m_pData->SetLayoutBlob(huge.data(), static_cast<int32_t>(huge.size()));
+    EXPECT_FALSE(m_pData->Save());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fail:Save Data Fail"});
+    EXPECT_FALSE(fs::exists(UserFile("Save1.dat")));
+}
+
+TEST_F(UserDataTest, ASaveNeedsANameAndIsSkippedOnceTheGameQuits)
+{
+    EXPECT_FALSE(m_pData->Save()) << "no save name";
+    Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+    g_GlobalSetting.m_bQuitting = 1;
+    EXPECT_TRUE(m_pData->Save());
+    EXPECT_FALSE(fs::exists(UserFile("Save1.dat")));
+}
+
+TEST_F(UserDataTest, ValuesReadBackAsTheSaveHoldsThem)
+{
+    const struct Case {
+        const char* szWhat;
+        void (*pfnSet)(CUserData&);
+        int32_t (*pfnGet)(const CUserData&);
+        int32_t lWant;
+    } cases[] = {
+        {"souls", [](CUserData& d) { d.SetUserValue(0, -70000); }, [](const CUserData& d) { return d.GetUserValue(0); }, -70000},
+        {"a flag keeps its low byte", [](CUserData& d) { d.SetUserValue(2, 0x1FF); },
+         [](const CUserData& d) { return d.GetUserValue(2); }, 255},
+        {"an unknown value reads 0", [](CUserData& d) { d.SetUserValue(4, 5); },
+         [](const CUserData& d) { return d.GetUserValue(4); }, 0},
+        {"a negative value type reads 0", [](CUserData& d) { d.SetUserValue(-1, 5); },
+         [](const CUserData& d) { return d.GetUserValue(-1); }, 0},
+        {"a hero level keeps its byte", [](CUserData& d) { d.SetHeroLv(1, 300); },
+         [](const CUserData& d) { return d.GetHeroLv(1); }, 44},
+        {"hero 4 takes no level", [](CUserData& d) { d.SetHeroLv(4, 9); }, [](const CUserData& d) { return d.GetHeroLv(4); }, 0},
+        {"hero -1 takes no experience", [](CUserData& d) { d.SetHeroExp(-1, 9); },
+         [](const CUserData& d) { return d.GetHeroExp(-1); }, 0},
+        {"skills share their low byte", [](CUserData& d) { d.SetSkillLv(301, 4); },
+         [](const CUserData& d) { return d.GetSkillLv(45); }, 4},
+        {"setting the souls makes the level 0", [](CUserData& d) { d.SetSkillExp(203, 50); },
+         [](const CUserData& d) { return d.GetSkillLv(203); }, 0},
+        {"no level for an id of 0", [](CUserData& d) { d.SetSkillLv(256, 3); },
+         [](const CUserData& d) { return d.GetSkillLv(0); }, 0},
+        {"the souls of an id of 0 are its key's", [](CUserData& d) { d.SetSkillExp(256, 3); },
+         [](const CUserData& d) { return d.GetSkillExp(0); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        m_pData->Reset();
+        c.pfnSet(*m_pData);
+        EXPECT_EQ(c.pfnGet(*m_pData), c.lWant);
+    }
+    // Heroes outside the four change nothing of the four.
+    m_pData->Reset();
+    m_pData->SetHeroLv(4, 9);
+    m_pData->SetHeroExp(-1, 9);
+    for (int32_t h = 0; h < USER_HEROES; ++h)
+        EXPECT_EQ(m_pData->GetHeroLv(h) + m_pData->GetHeroExp(h), 0);
+    EXPECT_TRUE(m_log.HasError("CUserData::SetUserValue, user value 4 is unknown!"));
+}
+
+TEST_F(UserDataTest, AResetEmptiesEveryBlockAndTellsEachContainer)
+{
+    FillProfile(*m_pData);
+    Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
+    test::EventRecorder events({GameEvtType::Goods});
+
+    m_pData->Reset();
+
+    EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "");
+    CUserData blank;
+    ASSERT_TRUE(blank.CreateContainers());
+    ExpectSameProfile(*m_pData, blank);
+    EXPECT_EQ(m_pData->GetDrop().GetMinimum(), INT32_MAX);
+    EXPECT_TRUE(m_pData->GetDrop().GetLeast().empty());
+    ASSERT_EQ(events.heard.size(), static_cast<size_t>(USER_CONTAINERS));
+    for (int32_t i = 0; i < USER_CONTAINERS; ++i) {
+        EXPECT_EQ(events.heard[static_cast<size_t>(i)].nSub, GoodsEvt::Clear);
+        EXPECT_EQ(events.heard[static_cast<size_t>(i)].pSender, m_pData->GetContainer(i));
+    }
+    EXPECT_EQ(m_pData->GetContainer(0)->GetContainerType(), ContainerType::Equip);
+    EXPECT_EQ(m_pData->GetContainer(USER_BAG)->GetContainerType(), ContainerType::Bag);
+    EXPECT_EQ(m_pData->GetContainer(USER_BAG)->GetMaxSize(), USER_BAG_LOCATIONS);
+    EXPECT_EQ(m_pData->GetContainer(5), nullptr);
+    EXPECT_EQ(m_pData->GetContainer(-1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The five profiles of Users.dat: adding, deleting and selecting users, the file's bytes, the
+// damaged lists that give way to the previous generation, and writes that fail.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/GlobalSetting.h"
+#include "platform/win/WinPlatform.h"
+#include "scene/UserList.h"
+#include "tests/support/UserFolderKit.h"
+
+namespace {
+
+// What the list asked of the saves, in order.
+class CSaveCalls final : public IUserSaveHost {
+public:
+    bool NewUserSave(int32_t lUserId) override { return Note("new", lUserId); }
+    bool LoadUserSave(int32_t lUserId) override { return Note("load", lUserId); }
+    bool DeleteUserSave(int32_t lUserId) override { return Note("delete", lUserId); }
+    void UnloadUserSave() override { calls.push_back("unload"); }
+
+    std::vector<std::string> calls;
+
+private:
+    bool Note(const char* szWhat, int32_t lUserId)
+    {
+        calls.push_back(std::string(szWhat) + " " + std::to_string(lUserId));
+        return true;
+    }
+};
+
+std::string Str(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A list image of users given as (id, name, difficulty), the rest of the slots emptied.
+struct SUser {
+    uint16_t wId;
+    const char* szName;
+    uint8_t byDifficulty;
+};
+std::string Image(uint16_t wCounter, uint16_t wCurrent, std::vector<SUser> users)
+{
+    std::string s;
+    auto put16 = [&s](uint16_t w) {
+        s += static_cast<char>(w & 0xFF);
+        s += static_cast<char>(w >> 8);
+    };
+    put16(1);
+    put16(wCounter);
+    put16(wCurrent);
+    users.resize(CUserList::MAX_USERS, SUser{0, "", 1});
+    for (const SUser& u : users) {
+        put16(u.wId);
+        char szName[13] = {};
+        std::strncpy(szName, u.szName, sizeof(szName));
+        s.append(szName, sizeof(szName));
+        s += static_cast<char>(u.byDifficulty);
+    }
+    return s;
+}
+
+class UserListTest : public test::UserFolderTest {
+protected:
+    std::vector<std::string> UsedSlots(CUserList& list)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < CUserList::MAX_USERS; ++i) {
+            if (ST_UserSlot* p = list.GetUser(i))
+                names.push_back(std::to_string(p->m_wUserId) + ":" + p->m_szName);
+        }
+        return names;
+    }
+
+    CSaveCalls m_saves;
+    CUserList m_list{&m_saves};
+};
+
+using Texts = std::vector<std::string>;
+
+TEST_F(UserListTest, IdsOnlyGrowAndLaterUsersMoveUp)
+{
+    m_list.AddUser("A");
+    m_list.AddUser("B");
+    m_list.DeleteUser("A");
+    EXPECT_EQ(UsedSlots(m_list), (Texts{"2:B"}));
+    m_list.AddUser("C");
+    EXPECT_EQ(UsedSlots(m_list), (Texts{"2:B", "3:C"}));
+    EXPECT_EQ(m_list.GetIdCounter(), 3);
+    EXPECT_EQ(m_saves.calls, (Texts{"new 1", "load 1", "new 2", "load 2", "delete 1", "new 3", "load 3"}));
+
+    // The file holds what the list holds, and reads back the same.
+    EXPECT_EQ(ReadUserFile("Users.dat"), Str(m_list.ToBytes()));
+    EXPECT_EQ(ReadUserFile("Users.dat"), Image(3, 3, {{2, "B", 1}, {3, "C", 1}}));
+    CUserList again;
+    again.Load();
+    EXPECT_EQ(again.ToBytes(), m_list.ToBytes());
+    EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, 3);
+    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "C");
+}
+
+TEST_F(UserListTest, DeletingTheCurrentUserSelectsTheFirstLeftOrNone)
+{
+    m_list.AddUser("A");
+    m_list.AddUser("B");
+    m_list.AddUser("C");
+    m_saves.calls.clear();
+
+    // Another user than the current one: the current one stays.
+    m_list.DeleteUser("A");
+    EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, 3);
+    EXPECT_EQ(m_saves.calls, (Texts{"delete 1"}));
+
+    m_saves.calls.clear();
+    m_list.DeleteUser("C");
+    EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, 2);
+    EXPECT_EQ(m_list.GetCurrentId(), 2);
+    EXPECT_EQ(m_saves.calls, (Texts{"delete 3", "load 2"}));
+
+    // The last user: no one is current and the loaded save is dropped, but the file keeps the
+    // deleted id, which matches no slot at the next start.
+    m_saves.calls.clear();
+    m_list.DeleteUser("B");
+    EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
+    EXPECT_EQ(m_saves.calls, (Texts{"delete 2", "unload"}));
+    EXPECT_EQ(ReadUserFile("Users.dat"), Image(3, 2, {}));
+
+    g_GlobalSetting.m_CurUser.m_wUserId = 2;
+    CUserList again;
+    again.Load();
+    EXPECT_EQ(again.GetCurrentId(), 2);
+    EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
+    EXPECT_EQ(again.GetUser(0), nullptr);
+}
+
+TEST_F(UserListTest, NamesKeepTwelveCharactersAndNewUsersStartAtNormal)
+{
+    m_list.AddUser("ABCDEFGHIJKL");
+    ST_UserSlot* pSlot = m_list.FindUser("ABCDEFGHIJKL");
+    ASSERT_NE(pSlot, nullptr);
+    EXPECT_EQ(pSlot->m_szName[12], '\0');
+    EXPECT_EQ(pSlot->m_byDifficulty, 1);
+    EXPECT_EQ(g_GlobalSetting.m_CurUser.m_byDifficulty, 1);
+
+    // A name given twice makes two slots; the name finds the first; names match exactly.
+    m_list.AddUser("Ann");
+    m_list.AddUser("Ann");
+    EXPECT_EQ(m_list.FindUser("Ann")->m_wUserId, 2);
+    EXPECT_EQ(m_list.FindUser("ann"), nullptr);
+    EXPECT_EQ(m_list.FindUser("An"), nullptr);
+    EXPECT_EQ(m_list.FindUser(nullptr), nullptr);
+    // The selection ends with the last added Ann's save loaded, found by name: the first Ann.
+    EXPECT_EQ(m_saves.calls.back(), "load 2");
+
+    for (int32_t lIndex : {-1, 3, 4, 5})
+        EXPECT_EQ(m_list.GetUser(lIndex), nullptr) << lIndex;
+}
+
+TEST_F(UserListTest, WhatTheProfileWindowMustPreventEndsTheProgram)
+{
+    const struct {
+        const char* szWhat;
+        std::function<void(CUserList&)> act;
+        const char* szLine;
+    } cases[] = {
+        {"adding an empty name", [](CUserList& l) { l.AddUser(""); }, "AddUser, the name is empty"},
+        {"adding a sixth user",
+         [](CUserList& l) {
+             for (const char* sz : {"1", "2", "3", "4", "5", "6"})
+                 l.AddUser(sz);
+         },
+         "AddUser, no empty slot for 6"},
+        {"adding a name longer than 12", [](CUserList& l) { l.AddUser("ABCDEFGHIJKLM"); },
+         "SelectUser, no user ABCDEFGHIJKLM"},
+        {"selecting a name not in the list", [](CUserList& l) { l.SelectUser("Nobody"); },
+         "SelectUser, no user Nobody"},
+        {"deleting a name not in the list", [](CUserList& l) { l.DeleteUser("Nobody"); },
+         "DeleteUser, no user Nobody"},
+        {"deleting an empty name", [](CUserList& l) { l.DeleteUser(""); }, "DeleteUser, no user !"},
+    };
+    m_log.bEchoErrors = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        EXPECT_DEATH(
+            {
+                CUserList list;
+                c.act(list);
+            },
+            c.szLine);
+    }
+}
+
+TEST_F(UserListTest, ADamagedListGivesWayToThePreviousGeneration)
+{
+    const std::string strGood = Image(4, 4, {{2, "Bea", 0}, {4, "Dan", 2}});
+    const std::string strPrevious = Image(2, 1, {{1, "Al", 1}, {2, "Bea", 0}});
+    const struct {
+        const char* szWhat;
+        std::string strFile;
+        const char* szReason;  // nullptr: the file is whole
+    } cases[] = {
+        {"a good list", strGood, nullptr},
+        {"85 bytes", strGood.substr(0, 85), "length 85, not 86"},
+        {"87 bytes", strGood + '\0', "length 87, not 86"},
+        {"an empty file", "", "length 0, not 86"},
+        {"a used slot after an empty one", Image(4, 4, {{2, "Bea", 0}, {0, "", 1}, {4, "Dan", 2}}),
+         "slot 2 is used after an empty one"},
+        {"a name without an id", Image(4, 4, {{2, "Bea", 0}, {0, "Dan", 2}}), "slot 1 has a name but id 0"},
+        {"an id without a name", Image(4, 4, {{2, "Bea", 0}, {4, "", 2}}), "slot 1 has no name"},
+        {"a repeated id", Image(4, 4, {{4, "Bea", 0}, {4, "Dan", 2}}), "slots 0 and 1 share id 4"},
+        {"an id above the counter", Image(3, 2, {{2, "Bea", 0}, {4, "Dan", 2}}), "slot 1 has id 4 above the counter 3"},
+        {"the current id above the counter", Image(4, 5, {{2, "Bea", 0}}), "current id 5 above the counter 4"},
+        {"a difficulty above hard", Image(4, 4, {{2, "Bea", 3}}), "slot 0 has difficulty 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        m_log.errors.clear();
+        WriteUserFile("Users.dat", c.strFile);
+        WriteUserFile("Users.bak", strPrevious);
+        CUserList list;
+        EXPECT_TRUE(list.Load());
+        if (!c.szReason) {
+            EXPECT_EQ(Str(list.ToBytes()), strGood);
+            EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, 4);
+            EXPECT_TRUE(m_log.errors.empty());
+            continue;
+        }
+        EXPECT_EQ(Str(list.ToBytes()), strPrevious);
+        EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Al");
+        EXPECT_TRUE(m_log.HasError(std::string("Users.dat is damaged: ") + c.szReason)) << testing::PrintToString(m_log.errors);
+
+        // Without a good previous generation the list starts empty.
+        std::filesystem::remove(m_dir.Path() / "UserData" / "Users.bak");
+        EXPECT_TRUE(list.Load());
+        EXPECT_EQ(Str(list.ToBytes()), Image(0, 0, {}));
+        EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
+        WriteUserFile("Users.bak", c.strFile);
+        EXPECT_TRUE(list.Load());
+        EXPECT_EQ(Str(list.ToBytes()), Image(0, 0, {}));
+        EXPECT_TRUE(m_log.HasError(std::string("Users.bak is damaged: ") + c.szReason));
+    }
+
+    // No list at all is a first start, not damage.
+    std::filesystem::remove(m_dir.Path() / "UserData" / "Users.dat");
+    std::filesystem::remove(m_dir.Path() / "UserData" / "Users.bak");
+    m_log.errors.clear();
+    CUserList list;
+    EXPECT_TRUE(list.Load());
+    EXPECT_EQ(Str(list.ToBytes()), Image(0, 0, {}));
+    EXPECT_TRUE(m_log.errors.empty());
+}
+
+TEST_F(UserListTest, NamesReadFromAFileAreAlwaysTerminated)
+{
+    std::string strFile = Image(1, 1, {{1, "ABCDEFGHIJKL", 1}});
+    strFile[6 + 2 + 12] = 'M';  // the terminator overwritten
+    std::string strTail = Image(1, 1, {{1, "Al", 1}});
+    strTail[6 + 2 + 5] = 'x';  // a byte behind the terminator
+    for (const std::string& s : {strFile, strTail}) {
+        WriteUserFile("Users.dat", s);
+        CUserList list;
+        list.Load();
+        ASSERT_NE(list.GetUser(0), nullptr);
+        EXPECT_EQ(list.GetUser(0)->m_szName[12], '\0');
+        EXPECT_EQ(g_GlobalSetting.m_CurUser.m_szName[12], '\0');
+    }
+    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Al");
+    // What is written again is zero-filled behind the name.
+    CUserList list;
+    list.Load();
+    list.Write();
+    EXPECT_EQ(ReadUserFile("Users.dat"), Image(1, 1, {{1, "Al", 1}}));
+}
+
+TEST_F(UserListTest, EachWriteKeepsTheFileItReplacesWhenWhole)
+{
+    m_list.AddUser("A");
+    EXPECT_FALSE(HasUserFile("Users.bak"));
+    const std::string strOne = ReadUserFile("Users.dat");
+    m_list.AddUser("B");
+    EXPECT_EQ(ReadUserFile("Users.bak"), strOne);
+    const std::string strTwo = ReadUserFile("Users.dat");
+    EXPECT_EQ(strTwo, Image(2, 2, {{1, "A", 1}, {2, "B", 1}}));
+
+    // Writing the same list again keeps the older generation.
+    EXPECT_TRUE(m_list.Write());
+    EXPECT_EQ(ReadUserFile("Users.bak"), strOne);
+
+    // A damaged Users.dat does not push out the last good list.
+    WriteUserFile("Users.dat", "damaged");
+    EXPECT_TRUE(m_list.Write());
+    EXPECT_EQ(ReadUserFile("Users.bak"), strOne);
+    EXPECT_EQ(ReadUserFile("Users.dat"), strTwo);
+}
+
+TEST_F(UserListTest, AWriteThatGivesNoFileFailsAndKeepsTheOldOne)
+{
+    m_list.AddUser("A");
+    const std::string strOld = ReadUserFile("Users.dat");
+    m_engine.m_bRefuseWrites = true;
+    m_list.AddUser("B");
+    EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Save User List Fail"});
+    EXPECT_FALSE(m_list.Write());
+    EXPECT_TRUE(m_log.HasError("CUserList::Write"));
+    EXPECT_EQ(ReadUserFile("Users.dat"), strOld);
+    // The list in memory still holds the new user; the next write that succeeds stores it.
+    m_engine.m_bRefuseWrites = false;
+    EXPECT_TRUE(m_list.Write());
+    EXPECT_EQ(ReadUserFile("Users.dat"), Image(2, 2, {{1, "A", 1}, {2, "B", 1}}));
+
+    // With no folder to write into.
+    std::filesystem::remove_all(m_dir.Path() / "UserData");
+    EXPECT_FALSE(m_list.Write());
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Writes down the posted engine events of the types it is given: type, sub, sender and a copy
+// of the data, in the order they came.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "engine/CallbackObj.h"
+#include "engine/EventServer.h"
+
+namespace test {
+
+class EventRecorder : public IEventResponse {
+public:
+    struct Heard {
+        int nType, nSub;
+        void* pSender;
+        std::vector<uint8_t> data;
+
+        // The data read as a T, zero when the event carried fewer bytes.
+        template <typename T>
+        T As() const
+        {
+            T v{};
+            if (data.size() >= sizeof(T))
+                std::memcpy(&v, data.data(), sizeof(T));
+            return v;
+        }
+    };
+
+    explicit EventRecorder(std::initializer_list<int> types)
+    {
+        for (int nType : types)
+            g_pEventServer->SubPostEvent(nType, 0, this, nullptr, 0);
+    }
+    ~EventRecorder() override
+    {
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(this);
+    }
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+
+    int OnResponse(IEvent* pEvent) override
+    {
+        Heard h{pEvent->GetType(), pEvent->GetSub(), pEvent->GetSender(), {}};
+        if (pEvent->GetData() && pEvent->GetSize() > 0) {
+            const auto* p = static_cast<const uint8_t*>(pEvent->GetData());
+            h.data.assign(p, p + pEvent->GetSize());
+        }
+        heard.push_back(std::move(h));
+        return 1;
+    }
+
+    // (type, sub) of each, in order.
+    std::vector<std::pair<int, int>> Ids() const
+    {
+        std::vector<std::pair<int, int>> ids;
+        for (const Heard& h : heard)
+            ids.emplace_back(h.nType, h.nSub);
+        return ids;
+    }
+
+    std::vector<Heard> heard;
+};
+
+}  // namespace test

@@ -62,6 +62,8 @@ private:
 };
 
 const char* const kPictures[] = {"Pic\\Skin.bmp", "Pic\\Panel.tga", "Pic\\Strip.bmp", "Pic\\None.bmp", ""};
+// New names go at the end. A byte picks a name by its remainder, so the checked-in seeds pick
+// theirs by bytes below the count the list had when they were made, which keep their names.
 const char* const kTypes[] = {"window",   "generalwindow", "control",      "Window",     "GENERALWINDOW", "Control",
                               "bogus",    "",              "button",       "statebutton", "linktext",     "label",
                               "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
@@ -9,6 +10,7 @@
 #include "engine/Log.h"
 #include "map/MapMgr.h"
 #include "scene/SceneMgrScript.h"
+#include "scene/SceneMgrThing.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/MapThing.h"
@@ -37,6 +39,12 @@ void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
 
 CSceneMgr::CSceneMgr()
 {
+    // The modules are made with the manager and kept for the run: things register with the
+    // registry before start-up has read a table.
+    g_pSceneMgrScript = new CSceneMgrScript;
+    g_pSceneMgrThing = new CSceneMgrThing;
+    m_vModules = {g_pSceneMgrScript, g_pSceneMgrThing};
+    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrThing"};
     MakeStandInScene(m_SceneInfo, m_Tiles);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
@@ -58,44 +66,13 @@ CSceneMgr::~CSceneMgr()
 
 void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
 {
-    const size_t nFirst = vecOut.size();
-    for (const auto& [lUID, pThing] : m_Things.GetThings())
+    for (const auto& [lUID, pThing] : g_pSceneMgrThing->GetThings())
         vecOut.push_back(pThing);
-    std::sort(vecOut.begin() + static_cast<std::ptrdiff_t>(nFirst), vecOut.end(),
-              [](IMapThing* a, IMapThing* b) { return a->GetUID() < b->GetUID(); });
-}
-
-ICreature* CSceneMgr::GetWeakestHero()
-{
-    // By UID, so equally hurt heroes always give the same one.
-    std::vector<IMapThing*> vecThings;
-    GetThings(vecThings);
-    ICreature* pWeakest = nullptr;
-    int64_t llLowest = 1000;
-    for (IMapThing* pThing : vecThings) {
-        if (pThing->GetKind() != ThingKind::Actor)
-            continue;
-        auto* pHero = static_cast<ICreature*>(pThing);
-        const int64_t llMax = pHero->GetCrtPropNum(CrtProp::MaxHP);
-        if (llMax <= 0)
-            continue;
-        const int64_t llPermille = int64_t{pHero->GetCrtPropNum(CrtProp::HP)} * 1000 / llMax;
-        if (llPermille < llLowest) {
-            llLowest = llPermille;
-            pWeakest = pHero;
-        }
-    }
-    return pWeakest;
 }
 
 bool CSceneMgr::Init()
 {
     KX_LOG("[CSceneMgr] Create...");
-    // Made once and kept for the run, as every module is.
-    if (m_vModules.empty()) {
-        g_pSceneMgrScript = new CSceneMgrScript;
-        m_vModules.push_back(g_pSceneMgrScript);
-    }
     for (ISceneModule* pModule : m_vModules) {
         if (!pModule->Init())
             return false;
@@ -122,11 +99,23 @@ void CSceneMgr::ResetSceneInfo()
 void CSceneMgr::GotoMainScene()
 {
     g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
-    m_Things.DeleteSceneThings();
     // Until the scenes load their own records, the title shows the copy's map.
     SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
     m_bSceneLoaded = g_pMapMgr->LoadMap(info);
-    m_Things.StartSweep();
+    TellModules(true);
+}
+
+void CSceneMgr::TellModules(bool bLoad)
+{
+    for (size_t i = 0; i < m_vModules.size(); ++i) {
+        ISceneModule* pModule = m_vModules[i];
+        if (bLoad ? pModule->OnLoadScene() : pModule->OnCloseScene())
+            continue;
+        // A scene half loaded or half closed is not one the game can go on with.
+        KX_ERROR("CSceneMgr::%s, %s false, scene %d!", bLoad ? "LoadScene" : "CloseScene", m_vModuleNames[i],
+                 m_SceneInfo.m_lId);
+        std::abort();
+    }
 }
 
 bool CSceneMgr::IsInLevel() const
@@ -136,8 +125,7 @@ bool CSceneMgr::IsInLevel() const
 
 void CSceneMgr::Release()
 {
-    m_Things.DeleteSceneThings();
-    m_Things.StopSweep();
+    TellModules(false);
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
     m_bBattleHalt = false;
@@ -162,45 +150,6 @@ bool CSceneMgr::GetLineTile(int32_t lLine, POINT& ptTile) const
     }
     ptTile = m_Tiles.m_ptLines[lLine];
     return true;
-}
-
-void CSceneMgr::StopBattleThings()
-{
-    std::vector<IMapThing*> vecThings;
-    GetThings(vecThings);
-    std::vector<int32_t> vecDoomed;
-    for (IMapThing* pThing : vecThings) {
-        const ThingKind eKind = pThing->GetKind();
-        if (eKind == ThingKind::MagicEle || eKind == ThingKind::Box || eKind == ThingKind::SoulExp ||
-            eKind == ThingKind::MgcEleMakeTh)
-            vecDoomed.push_back(pThing->GetUID());
-    }
-    // By UID: a deletion may take others with it.
-    for (int32_t lUID : vecDoomed)
-        IMapThing::Destroy(GetThing(lUID));
-
-    vecThings.clear();
-    GetThings(vecThings);
-    for (IMapThing* pThing : vecThings) {
-        if (!pThing->IsCreature())
-            continue;
-        auto* pCreature = static_cast<ICreature*>(pThing);
-        if (pCreature->GetCamp() != CrtCamp::Enemy)
-            pCreature->PauseAI(true);
-    }
-}
-
-void CSceneMgr::FreezeEnemies()
-{
-    std::vector<IMapThing*> vecThings;
-    GetThings(vecThings);
-    for (IMapThing* pThing : vecThings) {
-        if (pThing->GetKind() != ThingKind::Monster)
-            continue;
-        auto* pMonster = static_cast<ICreature*>(pThing);
-        if (pMonster->GetCamp() == CrtCamp::Enemy)
-            pMonster->PauseAI(true);
-    }
 }
 
 void CSceneMgr::WinBattle()

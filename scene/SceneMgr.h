@@ -42,21 +42,27 @@ public:
     int BattleTime() const { return 0; }
 
     // The current scene's thing registry.
-    bool CreateThing(IMapThing* pThing) override { return m_Things.CreateThing(pThing); }
-    bool RemoveThing(IMapThing* pThing) override { return m_Things.RemoveThing(pThing); }
-    IMapThing* GetThing(int32_t lUID) override { return m_Things.GetThing(lUID); }
+    bool CreateThing(IMapThing* pThing) override { return g_pSceneMgrThing->CreateThing(pThing); }
+    bool RemoveThing(IMapThing* pThing) override { return g_pSceneMgrThing->RemoveThing(pThing); }
+    IMapThing* GetThing(int32_t lUID) override { return g_pSceneMgrThing->GetThing(lUID); }
     bool HasScene() override { return m_bSceneLoaded; }
     int32_t GetMonsterLevel() override { return m_SceneInfo.m_lChapter; }
     bool IsNoSoul() override { return m_SceneInfo.m_bPlain != 0; }
     bool IsInBattle(int32_t lTileX, int32_t lTileY) override { return IsInBattleRect(lTileX, lTileY); }
-    CSceneMgrThing& GetThingRegistry() { return m_Things; }
+    CSceneMgrThing& GetThingRegistry() { return *g_pSceneMgrThing; }
     // The registry's things by UID, so effects that walk them do so in a fixed order.
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
     POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
     bool IsStoryPause() override { return m_bStoryPause; }
     void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
-    ICreature* GetWeakestHero() override;
+    ICreature* GetWeakestHero() override { return g_pSceneMgrThing->GetWeakestHero(); }
+    bool HasEnemy(bool bEndOnly, bool bSkipIgnored) const { return g_pSceneMgrThing->HasEnemy(bEndOnly, bSkipIgnored); }
+    bool IsEnemyPastBase() const { return g_pSceneMgrThing->IsEnemyPastBase(); }
+    void KillAllEnemies() { g_pSceneMgrThing->KillAllEnemies(); }
+    IMapThing* FindMonster(int32_t lMonsterId) const { return g_pSceneMgrThing->FindMonster(lMonsterId); }
+    int32_t CountMonster(int32_t lMonsterId) const { return g_pSceneMgrThing->CountMonster(lMonsterId); }
+    bool HasSoulExp() const { return g_pSceneMgrThing->HasSoulExp(); }
 
     // The current scene's record, a copy until the scenes load their own: the sample battle's
     // unless set, and tests may change it.
@@ -74,11 +80,10 @@ public:
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
     // The debug keys' battle controls.
-    // Deletes the scene's elements, boxes, experience souls and element makers, and forbids the
-    // AI of every creature outside camp 1.
-    void StopBattleThings();
+    // The player's creatures die; the scene's elements, boxes, souls and element makers go.
+    void StopBattleThings() { g_pSceneMgrThing->StopBattleThings(); }
     // Forbids the AI of every monster of camp 1.
-    void FreezeEnemies();
+    void FreezeEnemies() { g_pSceneMgrThing->FreezeEnemies(); }
     // The battle (phase 11) is won (12) or lost (13); any other phase stays.
     void WinBattle();
     void LoseBattle();
@@ -89,11 +94,14 @@ public:
     bool GetRandFreeHeroTile(POINT& ptTile);
 
 private:
+    // Every module hears a load or a close; one that fails ends the program.
+    void TellModules(bool bLoad);
+
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
     IEffectSceneHost* m_pPrevEffectHost = nullptr;
-    CSceneMgrThing m_Things;
     std::vector<ISceneModule*> m_vModules;  // in the order they hear every broadcast
+    std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;
     SceneTiles m_Tiles;
     bool m_bSceneLoaded = false;

@@ -277,10 +277,13 @@ TEST_F(TestSomeTest, BattleKeysClearThePickupsAndBringAMakerToAFreeHeroTile)
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
     const int32_t lHero = NewCreature(ThingKind::Actor, rec)->GetUID();
+    const int32_t lEnemy = NewCreature(ThingKind::Monster, rec)->GetUID();
     Key('G');
     Key('K');
     EXPECT_EQ(Thing(lBox), nullptr) << "boxes go";
-    EXPECT_NE(Thing(lHero), nullptr) << "creatures stay, only their AI is held";
+    EXPECT_EQ(Thing(lHero), nullptr) << "the player's side dies";
+    EXPECT_NE(Thing(lEnemy), nullptr) << "the enemies stay, only their AI is held";
+    IMapThing::Destroy(Thing(lEnemy));
 
     Key(VK_OEM_3);
     EXPECT_EQ(CountKind(ThingKind::MgcEleMakeTh), 0) << "the scene has no hero tiles";

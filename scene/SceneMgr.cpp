@@ -9,6 +9,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "world/Creature.h"
@@ -42,9 +43,10 @@ CSceneMgr::CSceneMgr()
     // The modules are made with the manager and kept for the run: things register with the
     // registry before start-up has read a table.
     g_pSceneMgrScript = new CSceneMgrScript;
+    g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
-    m_vModules = {g_pSceneMgrScript, g_pSceneMgrThing};
-    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrThing"};
+    m_vModules = {g_pSceneMgrScript, g_pSceneMgrCamera, g_pSceneMgrThing};
+    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrCamera", "CSceneMgrThing"};
     MakeStandInScene(m_SceneInfo, m_Tiles);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
@@ -168,6 +170,22 @@ void CSceneMgr::EnterNextScene()
 {
     // The scene selection opens with the chapter windows.
     g_GlobalSetting.m_lChapter = (m_SceneInfo.m_lId + 1) / 100 - 1;
+}
+
+void CSceneMgr::MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth)
+{
+    const POINT ptWorld = g_pMapMgr->TileToWorld(POINT{lTileX, lTileY});
+    g_pSceneMgrCamera->MoveSceneMgrCamera(ptWorld.x - g_GlobalSetting.m_lWidth / 2,
+                                          ptWorld.y - g_GlobalSetting.m_lHeight / 2,
+                                          bSmooth ? 5 : CSceneMgrCamera::SPEED_JUMP);
+}
+
+void CSceneMgr::OnCameraMoveEnd()
+{
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::OpeningCamera)
+        g_GlobalSetting.SetScenePhase(ScenePhase::OpeningDone);
+    else if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
+        g_GlobalSetting.SetScenePhase(ScenePhase::AtBase);
 }
 
 bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile)

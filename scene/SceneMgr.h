@@ -90,6 +90,11 @@ public:
     // The scene after the current one; until the scenes read their records there is none, so
     // the chapter moves on to (id + 1) / 100 - 1.
     void EnterNextScene();
+    // Brings the tile to the middle of the screen, gliding or at once.
+    void MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth);
+    // The camera has arrived: the opening scroll (4) and the way to the base (8) are over.
+    void OnCameraMoveEnd();
+
     // A random hero tile of the scene that is not blocked and has no monster; false when none.
     bool GetRandFreeHeroTile(POINT& ptTile);
 

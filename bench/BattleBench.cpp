@@ -134,9 +134,9 @@ struct BattleSetup {
     void Populate()
     {
         const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-        const SceneTiles& tiles = g_pSceneMgr->GetSceneTiles();
         for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
-            const POINT ptStart = tiles.m_ptLines[lLine];
+            POINT ptStart{0, 0};
+            g_pSceneMgr->GetLineTile(lLine, ptStart);
             for (int a = 1; a <= HEROES_PER_LINE; ++a)
                 slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
             for (int m = 0; m < MONSTERS_PER_LINE; ++m) {

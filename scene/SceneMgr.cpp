@@ -12,6 +12,7 @@
 #include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
+#include "scene/SceneMgrTile.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/MapThing.h"
@@ -21,7 +22,7 @@ CSceneMgr* g_pSceneMgr = new CSceneMgr;
 namespace {
 
 // The sample battle the manager plays on until the scenes load their own records.
-void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
+void MakeStandInScene(SceneInfo& info)
 {
     info = SceneInfo{};
     info.m_lChapter = 1;  // the monster level row the sample battle has always had
@@ -31,10 +32,6 @@ void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
     info.m_ptBase = POINT{96, 95};
     info.m_rcBattle = RECT{87, 91, 105, 99};
     info.m_lBaseColumn = 107;
-    // The battle's left column, every second row from the top.
-    for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i)
-        tiles.m_ptLines[i] = POINT{info.m_rcBattle.left, info.m_rcBattle.top + 2 * i};
-    tiles.m_vHeroTiles.clear();
 }
 }  // namespace
 
@@ -43,11 +40,12 @@ CSceneMgr::CSceneMgr()
     // The modules are made with the manager and kept for the run: things register with the
     // registry before start-up has read a table.
     g_pSceneMgrScript = new CSceneMgrScript;
+    g_pSceneMgrTile = new CSceneMgrTile;
     g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
-    m_vModules = {g_pSceneMgrScript, g_pSceneMgrCamera, g_pSceneMgrThing};
-    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrCamera", "CSceneMgrThing"};
-    MakeStandInScene(m_SceneInfo, m_Tiles);
+    m_vModules = {g_pSceneMgrScript, g_pSceneMgrTile, g_pSceneMgrCamera, g_pSceneMgrThing};
+    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile", "CSceneMgrCamera", "CSceneMgrThing"};
+    MakeStandInScene(m_SceneInfo);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
@@ -95,7 +93,7 @@ const CageInfo* CSceneMgr::FindCage(int32_t lId) const
 
 void CSceneMgr::ResetSceneInfo()
 {
-    MakeStandInScene(m_SceneInfo, m_Tiles);
+    MakeStandInScene(m_SceneInfo);
 }
 
 void CSceneMgr::GotoMainScene()
@@ -104,6 +102,11 @@ void CSceneMgr::GotoMainScene()
     // Until the scenes load their own records, the title shows the copy's map.
     SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
     m_bSceneLoaded = g_pMapMgr->LoadMap(info);
+    // Without its map no module can set up the scene: no tiles for the cells, nothing to stand on.
+    if (!m_bSceneLoaded) {
+        KX_ERROR("CSceneMgr::LoadScene false, LoadMap %s!", m_SceneInfo.m_szMapFile);
+        return;
+    }
     TellModules(true);
 }
 
@@ -134,24 +137,39 @@ void CSceneMgr::Release()
     g_GlobalSetting.SetScenePhase(ScenePhase::None);
 }
 
-void CSceneMgr::DrawTile(ICanvas*) {}
+void CSceneMgr::DrawTile(ICanvas* pCanvas)
+{
+    g_pSceneMgrTile->DrawTile(pCanvas);
+}
 
 bool CSceneMgr::IsInBattleRect(int32_t lTileX, int32_t lTileY) const
 {
-    if (!m_bSceneLoaded)
-        return false;
-    const RECT& rc = m_SceneInfo.m_rcBattle;
-    return lTileX >= rc.left && lTileX <= rc.right && lTileY >= rc.top && lTileY <= rc.bottom;
+    return g_pSceneMgrTile->IsInBattleRect(lTileX, lTileY);
 }
 
 bool CSceneMgr::GetLineTile(int32_t lLine, POINT& ptTile) const
 {
-    if (!m_bSceneLoaded || lLine < 0 || lLine >= BATTLE_LINE_NUM) {
-        ptTile = POINT{0, 0};
-        return false;
-    }
-    ptTile = m_Tiles.m_ptLines[lLine];
-    return true;
+    return g_pSceneMgrTile->GetLineTile(lLine, ptTile);
+}
+
+const std::vector<POINT>& CSceneMgr::GetPlaceTiles() const
+{
+    return g_pSceneMgrTile->GetPlaceTiles();
+}
+
+bool CSceneMgr::GetFreeHeroTile(POINT& ptTile) const
+{
+    return g_pSceneMgrTile->GetFreeHeroTile(ptTile);
+}
+
+bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile) const
+{
+    return g_pSceneMgrTile->GetRandFreeHeroTile(ptTile);
+}
+
+bool CSceneMgr::GetCursorCell(POINT& ptCell) const
+{
+    return g_pSceneMgrTile->GetCursorCell(ptCell);
 }
 
 void CSceneMgr::WinBattle()
@@ -186,19 +204,4 @@ void CSceneMgr::OnCameraMoveEnd()
         g_GlobalSetting.SetScenePhase(ScenePhase::OpeningDone);
     else if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
         g_GlobalSetting.SetScenePhase(ScenePhase::AtBase);
-}
-
-bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile)
-{
-    std::vector<POINT> vecFree;
-    if (m_bSceneLoaded && g_pMapMgr) {
-        for (const POINT& pt : m_Tiles.m_vHeroTiles) {
-            if (g_pMapMgr->IsValidTile(pt) && Fun_IsTileFreeOfMonster(&g_pMapMgr->GetTile(pt)))
-                vecFree.push_back(pt);
-        }
-    }
-    if (vecFree.empty())
-        return false;
-    ptTile = vecFree[static_cast<size_t>(Fun_Random(static_cast<uint32_t>(vecFree.size())))];
-    return true;
 }

@@ -13,13 +13,6 @@
 
 class ICanvas;
 
-// What the tile module will work out from the scene: until it does, the manager keeps them
-// beside its copy of the record, and tests may change them.
-struct SceneTiles {
-    POINT m_ptLines[BATTLE_LINE_NUM];  // where each battle line starts
-    std::vector<POINT> m_vHeroTiles;   // where heroes may be placed
-};
-
 class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
 public:
     CSceneMgr();
@@ -65,16 +58,22 @@ public:
     bool HasSoulExp() const { return g_pSceneMgrThing->HasSoulExp(); }
 
     // The current scene's record, a copy until the scenes load their own: the sample battle's
-    // unless set, and tests may change it.
+    // unless set, and tests may change it (the tile module reads it when a scene loads).
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
-    SceneTiles& GetSceneTiles() { return m_Tiles; }
-    // Back to the sample battle on Battle01, base (96, 95), with its line starts and no hero tiles.
+    // Back to the sample battle on Battle01, base (96, 95).
     void ResetSceneInfo();
+
+    // The tile module's.
     // All four edges included; false while no scene is loaded.
     bool IsInBattleRect(int32_t lTileX, int32_t lTileY) const;
     // The start tile of battle line 0..4. Another line, or no scene loaded, gives false and
     // the point (0, 0).
     bool GetLineTile(int32_t lLine, POINT& ptTile) const override;
+    const std::vector<POINT>& GetPlaceTiles() const;
+    bool GetFreeHeroTile(POINT& ptTile) const;
+    // A random hero tile of the scene that is not blocked and has no monster; false when none.
+    bool GetRandFreeHeroTile(POINT& ptTile) const;
+    bool GetCursorCell(POINT& ptCell) const;
     bool IsBattleHalt() override { return m_bBattleHalt; }
     void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
@@ -95,8 +94,6 @@ public:
     // The camera has arrived: the opening scroll (4) and the way to the base (8) are over.
     void OnCameraMoveEnd();
 
-    // A random hero tile of the scene that is not blocked and has no monster; false when none.
-    bool GetRandFreeHeroTile(POINT& ptTile);
 
 private:
     // Every module hears a load or a close; one that fails ends the program.
@@ -108,7 +105,6 @@ private:
     std::vector<ISceneModule*> m_vModules;  // in the order they hear every broadcast
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;
-    SceneTiles m_Tiles;
     bool m_bSceneLoaded = false;
     bool m_bStoryPause = false;
     bool m_bBattleHalt = false;

@@ -2,7 +2,7 @@
 // controls of every type name the builder knows (and some it does not), each with keys picked
 // from the ones the builder reads and values that may be short, negative or huge (and for the
 // bars' keys at the very ends of int). The script makes the desktop, every top-level node is built as a dialog and every
-// deeper node as a control of its parent; then the screen is painted, the mouse clicks and drags
+// deeper node as a control of its parent through the game's control factory; then the screen is painted, the mouse clicks and drags
 // over it, the keys that step bars go to what holds the focus, and it all goes.
 #include <climits>
 #include <cstddef>
@@ -21,6 +21,7 @@
 #include "tools/MemFileSystem.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/CtlFactory.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ const char* const kPictures[] = {"Pic\\Skin.bmp", "Pic\\Panel.tga", "Pic\\Strip.
 const char* const kTypes[] = {"window",   "generalwindow", "control",      "Window",     "GENERALWINDOW", "Control",
                               "bogus",    "",              "button",       "statebutton", "linktext",     "label",
                               "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",
-                              "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip"};
+                              "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip",
+                              "viewboxmgr", "ListBoxEx"};
 // Keys that take numbers, how many the builder reads of each, and whether values at the ends of
 // int are worth giving it (the scroll and slide bars' ranges, positions, pages and sizes).
 struct SNumberKey {
@@ -144,8 +146,8 @@ std::string BuildScript(CBytes& in)
     return text;
 }
 
-// Builds every node below pCtrl's node as a control of its parent, as the game's windows build
-// the children the dialog builder leaves to them.
+// Builds every node below pCtrl's node as a control of its parent, through the factory as the
+// game's windows build the children the dialog builder leaves to them.
 void BuildDeeper(XControlBase* pCtrl, IResNode* pNode)
 {
     if (!pCtrl)
@@ -154,7 +156,7 @@ void BuildDeeper(XControlBase* pCtrl, IResNode* pNode)
         IResNode* pChild = pNode->GetChild(i);
         XControlBase* pMade = pCtrl->GetChild(i);
         if (!pMade)
-            pMade = CWndSysHelper::CreateXWindow(pCtrl, pChild, i, nullptr);
+            pMade = g_CtlFactory.CreateCtl(pCtrl, pChild, i);
         if (pMade && pMade->GetParent() != pCtrl)
             __builtin_trap();
         BuildDeeper(pMade, pChild);

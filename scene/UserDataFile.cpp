@@ -246,10 +246,10 @@ bool CUserDataFile::Read()
     const char* szName = g_GlobalSetting.m_szSaveName;
     // A damaged file is refused before anything of it is taken, so its previous save starts
     // from a clean profile.
-    auto Load = [this](const std::string& strPath) {
-        g_SaveStream.SeekTo(0);
-        uint8_t* pBuffer = g_SaveStream.GetCurData();
-        int32_t lLen = 0;
+    g_SaveStream.SeekTo(0);
+    uint8_t* const pBuffer = g_SaveStream.GetCurData();
+    int32_t lLen = 0;
+    auto Load = [this, pBuffer, &lLen](const std::string& strPath) {
         if (!ReadWholeFile(strPath, false, lLen, [pBuffer](int32_t) { return pBuffer; }))
             return false;
         const std::span<uint8_t> bytes(pBuffer, static_cast<size_t>(lLen));
@@ -268,8 +268,17 @@ bool CUserDataFile::Read()
         return false;
     // The bad file is kept for a look, under a name nothing reads.
     const std::string strDamaged = strDat + ".damaged";
-    if (Fun_IsFileExist(strDat.c_str()) && !Fun_MoveFile(strDat.c_str(), strDamaged.c_str()))
+    if (Fun_IsFileExist(strDat.c_str()) && !Fun_MoveFile(strDat.c_str(), strDamaged.c_str())) {
         KX_ERROR("CUserDataFile::Read, %s not moved to %s", strDat.c_str(), strDamaged.c_str());
+    } else {
+        // The previous save becomes the save again, so the reloads that follow (every scene's
+        // close) read it without falling back and telling of damage once more.
+        IFileObject* pRestored = g_pEngine->CreateFileObject(strDat.c_str(), pBuffer, lLen);
+        if (pRestored)
+            pRestored->Release();
+        else
+            KX_ERROR("CUserDataFile::Read, %s not written", strDat.c_str());
+    }
     Fun_ErrorBox("Save %d was damaged; the previous save was loaded", SaveIdOf(szName));
     return true;
 }

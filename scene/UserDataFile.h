@@ -11,7 +11,8 @@
 // Files the game writes hold each of 100, 1, 2, 3 and 4 once; anything else is damaged, so a
 // cut file never loads as a profile without its goods and gets saved over the good one. Before
 // a save replaces the file, a file that reads back whole is kept as "<name>.bak", which loading
-// falls back on.
+// falls back on: the damaged file is set aside as "<name>.dat.damaged", never read, and the
+// previous save written in its place.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "scene/SceneMgrScript.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "world/ConfigMgr.h"
@@ -261,7 +262,34 @@ bool CUserMgr::LoadUser(const char* szSaveName)
         return false;
     char szName[32];
     Fun_StrCopy(szName, szSaveName, sizeof(szName));
-    return AfterProfile(m_pUserData->LoadUserData(szName));
+    const bool bLoaded = m_pUserData->LoadUserData(szName);
+    if (bLoaded)
+        CheckMaxScene(szName);
+    return AfterProfile(bLoaded);
+}
+
+void CUserMgr::CheckMaxScene(const char* szSaveName)
+{
+    // The title's Start enters the furthest scene: one the table lacks would be an empty map.
+    // Before the table is read (the saves on their own) there is nothing to judge it by.
+    const CSceneMgrScript* pScript = g_pSceneMgrScript;
+    if (!pScript || !pScript->FindScene(TITLE_SCENE_ID))
+        return;
+    constexpr int32_t MAX_SCENE = static_cast<int32_t>(UserValue::MaxScene);
+    const int32_t lMaxScene = m_pUserData->GetUserValue(MAX_SCENE);
+    if (lMaxScene == 0 || (lMaxScene != TITLE_SCENE_ID && pScript->FindScene(lMaxScene)))
+        return;
+    bool bFound = false;
+    int32_t lBelow = FIRST_LEVEL_ID;
+    for (const auto& [lId, scene] : pScript->GetScenes()) {
+        if (lId != TITLE_SCENE_ID && lId < lMaxScene && (!bFound || lId > lBelow)) {
+            lBelow = lId;
+            bFound = true;
+        }
+    }
+    KX_ERROR("CUserMgr::LoadUser, %s is damaged: furthest scene %d is no level, %d is read", szSaveName, lMaxScene,
+             lBelow);
+    m_pUserData->SetUserValue(MAX_SCENE, lBelow);
 }
 
 bool CUserMgr::NewUserSave(int32_t lUserId)

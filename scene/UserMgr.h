@@ -60,7 +60,8 @@ public:
     // The current profile's save; does nothing once the game is quitting.
     bool SaveUserData();
     // A fresh profile saved under the name, or the save of that name; on failure the profile
-    // is blank and no save is current.
+    // is blank and no save is current. A loaded furthest scene that is no level of the scene
+    // table is logged and read as the highest level below it (the first level when none).
     bool NewUserData(const char* szSaveName);
     bool LoadUser(const char* szSaveName);
     // The same by user id ("Save<id>").
@@ -76,6 +77,7 @@ public:
 
 private:
     static bool SkillKeysAreUnique();
+    void CheckMaxScene(const char* szSaveName);
     void Post(int32_t lSub);
     bool AfterProfile(bool bDone);
 

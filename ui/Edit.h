@@ -58,6 +58,7 @@ public:
     void SetPasswordChar(char ch) { m_chPassword = ch; }
     void SetAutoWrap(int bWrap);
     void SetTextOffsetY(int n) { m_nTextOffsetY = n; }
+    int GetTextOffsetY() const { return m_nTextOffsetY; }
     int GetTextHeight() const { return m_nTextHeight; }
     int GetTextWidth() const { return m_nTextWidth; }
     void SetCaret(int nIndex) { m_nCaret = nIndex; }

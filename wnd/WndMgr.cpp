@@ -23,13 +23,13 @@
 #include "ui/TagParser.h"
 #include "ui/Talk.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/WndId.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
 const int WND_SPLASH = 86;
 const int WND_PROFILE = 102;
-const int WND_MSG_OPEN = 256;
 // Until the profile window exists, opening it plays as this user.
 const char PROFILE_STAND_IN_USER[] = "Player";
 const int LAST_EVENT = 9;
@@ -200,9 +200,4 @@ void CWndMgr::AskQuit()
 bool CWndMgr::IsPauseWndVisible()
 {
     return m_bPauseWndVisible;
-}
-
-CCursorItem* CWndMgr::GetCursorItem()
-{
-    return nullptr;
 }

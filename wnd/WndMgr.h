@@ -7,6 +7,8 @@
 #include "world/WndMsgHost.h"
 
 class CCursorItem;
+class CGoods;
+class IBitmap;
 class IResNode;
 class XControlBase;
 
@@ -23,10 +25,23 @@ public:
     void SetTipID(int32_t lTipId, int32_t lSeconds) override;
     int32_t GetTipID() const { return m_lTipId; }
     int32_t GetTipSeconds() const { return m_lTipSeconds; }
-    // Asks whether to quit; with no message box yet, the answer is yes.
+    // Asks whether to quit; until the message box is one of the manager's windows, the answer
+    // is yes.
     void AskQuit();
     bool IsPauseWndVisible();
+
+    // The item carried on the cursor, kept with the cursors so it stays when the cursor changes.
+    // The manager owns it from here until it is replaced or cleared; without a current cursor
+    // nothing is carried and the new item is deleted at once. Every game window is told.
+    void SetCursorItem(IBitmap* pPicture, CCursorItem* pItem);
+    // With the picture of that cursor (cursor 0 for an index out of range).
+    void SetCursorItemByIndex(int nCursor, CCursorItem* pItem);
     CCursorItem* GetCursorItem();
+    // CURSOR_ITEM_NONE when nothing is carried.
+    int32_t GetCursorItemType();
+    // The goods of a carried goods item whose data is a goods box adapter; else null.
+    CGoods* GetCursorThing();
+    void ClearCursorItem();
 
     // The gallery's page, talk and chat views get the texts of the files their nodes name
     // ("page"): the page view shows its page, the talk and the chat take every line.

@@ -1,6 +1,6 @@
 // Saves that a crash cannot lose: a thousand children each save B over A and die at a random
 // system call of the engine's writer, a write cut at a random byte; every time the file then
-// loads as A or as B, and the sweep of the user folder leaves no temporary behind.
+// loads as A or as B, and the next start of the user manager leaves no temporary behind.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,12 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/FunFile.h"
 #include "common/FunText.h"
 #include "common/GlobalSetting.h"
 #include "platform/kxengine/EngineParts.h"
 #include "scene/UserData.h"
 #include "scene/UserList.h"
+#include "scene/UserMgr.h"
 #include "tests/support/SaveKit.h"
 #include "tests/support/UserFolderKit.h"
 
@@ -143,7 +143,8 @@ void KillWhileSaving(uint32_t uSeed, const CKillFolder& folder, test::CaptureLog
         ASSERT_TRUE(log.errors.empty()) << "child " << i << ": " << log.errors.front();
         (strLoaded == strA ? nLoadedA : nLoadedB)++;
 
-        Fun_RemoveWriteTemps(g_GlobalSetting.m_szUserFolder);
+        // The next start sweeps what the death left.
+        ASSERT_TRUE(g_pUserMgr->Init());
         ASSERT_EQ(Strays(folder.Path(), files), std::vector<std::string>{}) << "child " << i;
     }
     // Deaths fall both before and after the file is replaced.
@@ -278,6 +279,8 @@ TEST_F(ProfileKillTest, TheProfileLoadsAsTheOldOrTheNewSave)
     auto setUpA = [&] {
         folder.Write("Save1.dat", a);
         folder.Write("Save1.bak", older);
+        // The manager's start, after each child, leaves no save current.
+        Fun_StrCopy(g_GlobalSetting.m_szSaveName, "Save1", sizeof(g_GlobalSetting.m_szSaveName));
     };
     auto saveB = [&] { m_pData->Save(); };
     auto load = [] {

@@ -311,14 +311,33 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         if (lId == 1)
             continue;
         EXPECT_GE(s.m_lStartEnergy, 200) << lId << ": a summon at least";
+        EXPECT_EQ(s.m_ptView.x, s.m_ptBase.x - 30) << lId << ": the intro shows 30 columns left of the base";
         const size_t uHeroes = static_cast<size_t>(std::count(s.m_vHeroes.begin(), s.m_vHeroes.end(), 0));
         EXPECT_TRUE(lId == 101 || (uHeroes >= 2 && uHeroes <= 4)) << lId;
     }
     EXPECT_EQ(scene(104).m_vHandHints, (std::vector<int32_t>{10411, 10412}));
+    const std::vector<int32_t> heroes104 = scene(104).m_vHeroes;
+    EXPECT_EQ(std::count(heroes104.begin(), heroes104.end(), 0), 3) << "three heroes";
+    EXPECT_EQ(scene(105).m_vPreview, (std::vector<int32_t>{101, 44, 48, 82, 0, 103, 85, 88, 0}));
     EXPECT_EQ(scene(105).m_lExtraMonsters, 2);
     EXPECT_EQ(scene(106).m_lShowLength, 2);
     EXPECT_TRUE(scene(109).m_bKeepLayout);
     EXPECT_TRUE(scene(201).m_bTakeLayout && scene(201).m_bNoGate);
+
+    // The first lesson counts down 3 s, sends grunts alone, then runners beside them, then ends.
+    ASSERT_NE(scene(101).m_pCage, nullptr);
+    EXPECT_EQ(scene(101).m_pCage->m_lStartDelay, 3);
+    std::vector<std::string> firstWaves;
+    for (const SubCageInfo& sub : scene(101).m_pCage->m_vSubCages) {
+        std::string str = std::to_string(sub.m_lId) + ": " + std::to_string(sub.m_lDuration) + " s, mode " +
+                          std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
+        for (const CageMonsterInfo& e : sub.m_vMonsters)
+            str += " " + std::to_string(e.m_lMonsterId) + "@" + std::to_string(e.m_lDelay) + "+" +
+                   std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
+        firstWaves.push_back(str);
+    }
+    EXPECT_EQ(firstWaves, (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
+                                                    "3: 20 s, mode 0, end"}));
 
     // Lessons 108 and 109 wait for the one monster of their first wave.
     for (int32_t lId : {108, 109}) {
@@ -336,6 +355,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     for (const auto& [lId, cage] : m_pScript->GetCages()) {
         EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;
         EXPECT_TRUE(cage.m_vSubCages.size() >= 3 && cage.m_vSubCages.size() <= 4) << lId;
+        for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
+            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1)) << lId << ": the stories ask by these ids";
         b249 = b249 || (cage.m_lTotalTime == 249 && cage.m_lEndMonster == 0);
     }
     EXPECT_TRUE(b249);

@@ -303,11 +303,18 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
         EXPECT_EQ(pLoaded->GetUserValue(0), c.lSouls);
         if (c.bBox) {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"Save 1 was damaged; the previous save was loaded"});
-            EXPECT_FALSE(fs::exists(UserFile("Save1.dat")));
             EXPECT_EQ(fs::exists(UserFile("Save1.dat.damaged")), c.pDat != nullptr);
             if (c.pDat) {
                 EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), *c.pDat);
             }
+            // The previous save is the save again: reloading it, as a scene's close does, is
+            // no damage to tell of.
+            EXPECT_EQ(ReadUserFile("Save1.dat"), *c.pBak);
+            Platform::Reset();
+            m_log.errors.clear();
+            EXPECT_TRUE(Fresh()->LoadUserData("Save1"));
+            EXPECT_TRUE(Boxes().empty());
+            EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
         } else if (c.bLoads) {
             EXPECT_TRUE(Boxes().empty());
         } else {
@@ -318,6 +325,11 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
         }
         EXPECT_EQ(ReadUserFile("Save1.bak"), c.pBak ? *c.pBak : std::vector<uint8_t>{});
     }
+    // What was set aside as damaged is never taken, even a file that would read.
+    fs::remove(UserFile("Save1.dat"));
+    fs::remove(UserFile("Save1.bak"));
+    WriteUserFile("Save1.dat.damaged", b);
+    EXPECT_FALSE(Fresh()->LoadUserData("Save1"));
 }
 
 TEST_F(UserDataTest, ASaveKeepsOnlyAWholeFileAsThePreviousOne)

@@ -1,6 +1,7 @@
 // The user manager on the headless world with a user folder of its own: what each change tells
 // the windows, profiles added, deleted and selected with their saves, a failed load that writes
-// nothing afterwards, the start-up checks and sweep, and the profile window's stand-in.
+// nothing afterwards, a furthest scene the scene table lacks, the start-up checks and sweep, and
+// the profile window's stand-in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "common/GlobalSetting.h"
+#include "scene/SceneMgrScript.h"
 #include "scene/UserData.h"
 #include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
@@ -189,6 +191,58 @@ TEST_F(UserMgrTest, TheCurrentSaveNameCanBeGivenToReloadOrRenewIt)
 
     EXPECT_FALSE(g_pUserMgr->LoadUser(""));
     EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "Save1") << "an empty name changes nothing";
+}
+
+// The title's Start enters the furthest scene, so a save naming one the scene table lacks must
+// not send it to an empty map: the highest level below is read, the first level when none.
+TEST_F(UserMgrTest, AFurthestSceneTheTableLacksReadsAsTheHighestLevelBelowIt)
+{
+    for (int i = 1; i <= CSceneMgrScript::CAGE_FILES; ++i)
+        m_files.Add("Cage_" + std::to_string(i) + ".cse", {});
+    std::string strScenes;
+    for (int lId : {1, 101, 102, 105, 201})
+        strScenes += "Scene\t" + std::to_string(lId) + "\tBattle01\tBattle01\t66+95\t96+95\t2\t200\n";
+    m_files.Add("Scene.cse", std::vector<uint8_t>(strScenes.begin(), strScenes.end()));
+    CSceneMgrScript script;
+    ASSERT_TRUE(script.Init()) << ::testing::PrintToString(m_log.errors);
+    struct Installed {
+        CSceneMgrScript* pOld = g_pSceneMgrScript;
+        ~Installed() { g_pSceneMgrScript = pOld; }
+    } installed;
+    g_pSceneMgrScript = &script;
+    g_pUserMgr->AddUser("A");
+
+    const struct Case {
+        const char* szWhat;
+        int32_t lSaved;
+        int32_t lRead;  // the same: nothing is logged
+    } cases[] = {
+        {"a new profile", 0, 0},
+        {"a level of the table", 102, 102},
+        {"the highest level", 201, 201},
+        {"between two levels", 104, 102},
+        {"between two others", 150, 105},
+        {"above every level", 300, 201},
+        {"below every level", 50, 101},
+        {"below every level and 0", -4, 101},
+        {"the title, which is no level", 1, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        g_pUserMgr->SetUserValue(1, c.lSaved);
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
+        m_log.errors.clear();
+        ASSERT_TRUE(g_pUserMgr->LoadUserSave(1));
+        EXPECT_EQ(g_pUserMgr->GetUserValue(1), c.lRead);
+        if (c.lRead == c.lSaved) {
+            EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
+        } else {
+            EXPECT_EQ(m_log.errors,
+                      std::vector<std::string>{"CUserMgr::LoadUser, Save1 is damaged: furthest scene " +
+                                               std::to_string(c.lSaved) + " is no level, " + std::to_string(c.lRead) +
+                                               " is read"});
+        }
+    }
 }
 
 TEST_F(UserMgrTest, StartUpSweepsCutWritesAndRefusesHeroSkillsSharingASaveKey)

@@ -1,0 +1,53 @@
+// The game's windows by id, and the order the window manager creates them in: the desktop's
+// z-order (the first at the bottom) and, backwards, the order keys are offered in.
+#pragma once
+#include <array>
+
+enum class WndId : int {
+    ToolTip = 20,
+    ToolTip2 = 21,
+    ToolTip3 = 22,
+    MainBar = 60,
+    HeroHead = 61,
+    Hero = 62,
+    Bag = 63,
+    Skill = 64,
+    Info = 65,
+    ThingInfo = 67,
+    Hand = 68,
+    GameMenu = 69,
+    StartBattle = 70,
+    NewSummon = 71,
+    NewSkill = 72,
+    FinishLevel = 73,
+    NextLevel = 74,
+    FailLevel = 75,
+    MsgBox = 80,
+    MstInfo = 81,
+    InputBox = 83,
+    DropList = 84,
+    Loading = 85,
+    CopyRight = 86,
+    Chapter = 100,
+    MainMenu = 101,
+    User = 102,
+    Option = 103,
+};
+
+constexpr int WND_GAME_COUNT = 25;
+constexpr std::array<WndId, WND_GAME_COUNT> WND_CREATE_ORDER = {
+    WndId::MainMenu,    WndId::Chapter,   WndId::User,        WndId::HeroHead,  WndId::MstInfo,
+    WndId::ThingInfo,   WndId::StartBattle, WndId::Hero,      WndId::Bag,       WndId::Skill,
+    WndId::MainBar,     WndId::NewSummon, WndId::NewSkill,    WndId::FinishLevel, WndId::NextLevel,
+    WndId::FailLevel,   WndId::Info,      WndId::Hand,        WndId::GameMenu,  WndId::Option,
+    WndId::InputBox,    WndId::MsgBox,    WndId::DropList,    WndId::Loading,   WndId::CopyRight,
+};
+
+constexpr int ToInt(WndId eId)
+{
+    return static_cast<int>(eId);
+}
+
+// Messages sent to one window, told apart from the bus events by value.
+constexpr int WND_MSG_OPEN = 256;
+constexpr int WND_MSG_CLOSE = 257;

@@ -7,6 +7,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
 #include "scene/SceneMgrCamera.h"
@@ -15,11 +16,15 @@
 #include "scene/SceneMgrTile.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
+
+// The battle stage, the story and the control module are still the interface's defaults.
+class CPlainSceneModule : public ISceneModule {};
 
 // The sample battle the manager plays on until the scenes load their own records.
 void MakeStandInScene(SceneInfo& info)
@@ -43,8 +48,10 @@ CSceneMgr::CSceneMgr()
     g_pSceneMgrTile = new CSceneMgrTile;
     g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
-    m_vModules = {g_pSceneMgrScript, g_pSceneMgrTile, g_pSceneMgrCamera, g_pSceneMgrThing};
-    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile", "CSceneMgrCamera", "CSceneMgrThing"};
+    m_vModules = {g_pSceneMgrScript,     g_pSceneMgrTile,       g_pSceneMgrCamera,    g_pSceneMgrThing,
+                  new CPlainSceneModule, new CPlainSceneModule, new CPlainSceneModule};
+    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
+                      "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
     MakeStandInScene(m_SceneInfo);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
@@ -98,7 +105,6 @@ void CSceneMgr::ResetSceneInfo()
 
 void CSceneMgr::GotoMainScene()
 {
-    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
     // Until the scenes load their own records, the title shows the copy's map.
     SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
     m_bSceneLoaded = g_pMapMgr->LoadMap(info);
@@ -108,6 +114,7 @@ void CSceneMgr::GotoMainScene()
         return;
     }
     TellModules(true);
+    ChangeSceneModule(ScenePhase::TitleMenu);
 }
 
 void CSceneMgr::TellModules(bool bLoad)
@@ -134,7 +141,7 @@ void CSceneMgr::Release()
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
     m_bBattleHalt = false;
-    g_GlobalSetting.SetScenePhase(ScenePhase::None);
+    ChangeSceneModule(ScenePhase::None);
 }
 
 void CSceneMgr::DrawTile(ICanvas* pCanvas)
@@ -172,16 +179,75 @@ bool CSceneMgr::GetCursorCell(POINT& ptCell) const
     return g_pSceneMgrTile->GetCursorCell(ptCell);
 }
 
-void CSceneMgr::WinBattle()
+void CSceneMgr::ChangeSceneModule(ScenePhase ePhase)
 {
-    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
-        g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+    g_GlobalSetting.SetScenePhase(ePhase);
+    if (g_pEventServer)
+        g_pEventServer->PostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, nullptr, nullptr, 0);
+    // By index: a module's handler may change the phase again, and every module hears that
+    // change before this loop goes on.
+    for (size_t i = 0; i < m_vModules.size(); ++i)
+        m_vModules[i]->OnChangeSceneModule(static_cast<int32_t>(ePhase));
 }
 
-void CSceneMgr::LoseBattle()
+ISceneModule* CSceneMgr::SwapModule(size_t nIndex, ISceneModule* pModule)
 {
-    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
-        g_GlobalSetting.SetScenePhase(ScenePhase::BattleLost);
+    ISceneModule* pOld = m_vModules.at(nIndex);
+    m_vModules[nIndex] = pModule;
+    return pOld;
+}
+
+bool CSceneMgr::Step(ScenePhase eFrom, ScenePhase eTo)
+{
+    if (!m_bSceneLoaded || g_GlobalSetting.GetScenePhase() != eFrom)
+        return false;
+    ChangeSceneModule(eTo);
+    return true;
+}
+
+bool CSceneMgr::OpenSceneView()
+{
+    return Step(ScenePhase::SceneStart, ScenePhase::OpeningCamera);
+}
+
+bool CSceneMgr::StartSceneView(bool bSmooth)
+{
+    if (!Step(ScenePhase::SceneLoaded, ScenePhase::Intro))
+        return false;
+    MoveCamera(m_SceneInfo.m_ptView.x, m_SceneInfo.m_ptView.y, bSmooth);
+    return true;
+}
+
+bool CSceneMgr::EndSceneView()
+{
+    return Step(ScenePhase::Intro, ScenePhase::CameraToBase);
+}
+
+bool CSceneMgr::SkipSceneView()
+{
+    if (!m_bSceneLoaded || g_GlobalSetting.GetScenePhase() >= ScenePhase::BattleReady)
+        return false;
+    Step(ScenePhase::SceneLoaded, ScenePhase::Intro);
+    Step(ScenePhase::Intro, ScenePhase::CameraToBase);
+    // A jump arrives before it returns, and its arrival gives 9.
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
+        MoveCamera(m_SceneInfo.m_ptBase.x, m_SceneInfo.m_ptBase.y, false);
+    return true;
+}
+
+bool CSceneMgr::StartBattle()
+{
+    return Step(ScenePhase::BattleReady, ScenePhase::Battle);
+}
+
+bool CSceneMgr::WinBattle()
+{
+    return Step(ScenePhase::Battle, ScenePhase::BattleWon);
+}
+
+bool CSceneMgr::LoseBattle()
+{
+    return Step(ScenePhase::Battle, ScenePhase::BattleLost);
 }
 
 void CSceneMgr::EnterNextScene()
@@ -200,8 +266,6 @@ void CSceneMgr::MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth)
 
 void CSceneMgr::OnCameraMoveEnd()
 {
-    if (g_GlobalSetting.GetScenePhase() == ScenePhase::OpeningCamera)
-        g_GlobalSetting.SetScenePhase(ScenePhase::OpeningDone);
-    else if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
-        g_GlobalSetting.SetScenePhase(ScenePhase::AtBase);
+    if (!Step(ScenePhase::OpeningCamera, ScenePhase::OpeningDone))
+        Step(ScenePhase::CameraToBase, ScenePhase::AtBase);
 }

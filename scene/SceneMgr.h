@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat/EffectSceneHost.h"
+#include "common/GlobalSetting.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
@@ -78,14 +79,27 @@ public:
     void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
+    // The only writer of the phase: stored, posted as (13,1), then heard by every module in
+    // order. A module may change it again while it hears it; the change nests.
+    void ChangeSceneModule(ScenePhase ePhase);
+    ScenePhase GetSceneModule() const { return g_GlobalSetting.GetScenePhase(); }
+    // The steps of a scene; each is false and does nothing without a scene or in another phase.
+    bool OpenSceneView();               // 3 -> 4
+    bool StartSceneView(bool bSmooth);  // 6 -> 7, the camera to the view point
+    bool EndSceneView();                // 7 -> 8
+    bool SkipSceneView();               // below 10: on to 9, the camera jumping to the base
+    bool StartBattle();                 // 10 -> 11
+    // For tests: puts a module in the place of the one at that place; gives back the old one.
+    ISceneModule* SwapModule(size_t nIndex, ISceneModule* pModule);
+
     // The debug keys' battle controls.
     // The player's creatures die; the scene's elements, boxes, souls and element makers go.
     void StopBattleThings() { g_pSceneMgrThing->StopBattleThings(); }
     // Forbids the AI of every monster of camp 1.
     void FreezeEnemies() { g_pSceneMgrThing->FreezeEnemies(); }
     // The battle (phase 11) is won (12) or lost (13); any other phase stays.
-    void WinBattle();
-    void LoseBattle();
+    bool WinBattle();
+    bool LoseBattle();
     // The scene after the current one; until the scenes read their records there is none, so
     // the chapter moves on to (id + 1) / 100 - 1.
     void EnterNextScene();
@@ -94,15 +108,16 @@ public:
     // The camera has arrived: the opening scroll (4) and the way to the base (8) are over.
     void OnCameraMoveEnd();
 
-
 private:
+    // True with a scene and the phase given, and then the next one is written.
+    bool Step(ScenePhase eFrom, ScenePhase eTo);
     // Every module hears a load or a close; one that fails ends the program.
     void TellModules(bool bLoad);
 
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
     IEffectSceneHost* m_pPrevEffectHost = nullptr;
-    std::vector<ISceneModule*> m_vModules;  // in the order they hear every broadcast
+    std::vector<ISceneModule*> m_vModules;    // in the order they hear every broadcast
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;

@@ -1,8 +1,9 @@
 // Window scripts built node by node from arbitrary bytes: a cursor list, then windows and their
 // controls of every type name the builder knows (and some it does not), each with keys picked
 // from the ones the builder reads and values that may be short, negative or huge (and for the
-// bars' keys at the very ends of int). The script makes the desktop, every top-level node is built as a dialog and every
-// deeper node as a control of its parent through the game's control factory; then the screen is painted, the mouse clicks and drags
+// keys that place, cut or size things, at the very ends of int). The script makes the desktop,
+// every top-level node is built as a dialog and every deeper node as a control of its parent
+// through the game's control factory; then the screen is painted, the mouse clicks and drags
 // over it, the keys that step bars go to what holds the focus, and it all goes.
 #include <climits>
 #include <cstddef>
@@ -61,28 +62,34 @@ private:
 };
 
 const char* const kPictures[] = {"Pic\\Skin.bmp", "Pic\\Panel.tga", "Pic\\Strip.bmp", "Pic\\None.bmp", ""};
+// New names go at the end. A byte picks a name by its remainder, so the checked-in seeds pick
+// theirs by bytes below the count the list had when they were made, which keep their names.
 const char* const kTypes[] = {"window",   "generalwindow", "control",      "Window",     "GENERALWINDOW", "Control",
                               "bogus",    "",              "button",       "statebutton", "linktext",     "label",
                               "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",
                               "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip",
                               "viewboxmgr", "ListBoxEx"};
 // Keys that take numbers, how many the builder reads of each, and whether values at the ends of
-// int are worth giving it (the scroll and slide bars' ranges, positions, pages and sizes).
+// int are worth giving it: rectangles, skins, an edit's margin and length, and the scroll and
+// slide bars' ranges, positions, pages and sizes. A key that gains them reads a byte that used to
+// start a large number as an extreme, so seeds that give such a key a large number keep it by
+// that byte's low seven bits alone (its high bits count for nothing there).
 struct SNumberKey {
     const char* szKey;
     int nCount;
     bool bEnds = false;
 };
 const SNumberKey kNumberKeys[] = {
-    {"rect", 4},        {"erect", 4},  {"paramlist", 44}, {"borderalpha", 1}, {"forecolor", 3}, {"backcolor", 3},
+    {"rect", 4, true},  {"erect", 4, true}, {"paramlist", 44, true}, {"borderalpha", 1}, {"forecolor", 3},
+    {"backcolor", 3},
     {"foresize", 1},    {"foreoutLine", 1}, {"align", 1}, {"alpha", 1},       {"mask", 1},      {"modal", 1},
     {"enabled", 1},     {"movable", 1}, {"alignx", 1},    {"aligny", 1},      {"visible", 1},   {"OpBreak", 1},
     {"SoundID", 1},     {"anix", 1},   {"aniy", 1},       {"aniw", 1},        {"anih", 1},      {"escape", 1},
     {"topmost", 1},     {"tooltip", 1},
     {"checkindex", 1},  {"stretch", 1}, {"frame", 1},     {"delay", 1},       {"BarOff", 2},    {"BarDrawText", 1},
     {"range", 2, true}, {"pos", 1, true}, {"visiblecount", 1, true}, {"style", 1}, {"size", 2, true}, {"SpaceLine", 1},
-    {"margin", 1},      {"multiline", 1}, {"autowrap", 1}, {"password", 1},   {"readonly", 1},  {"digitonly", 1},
-    {"maxlen", 1},      {"passwordchar", 1}, {"notvisitedcolor", 3}, {"visitedcolor", 3}, {"rollovercolor", 3},
+    {"margin", 1, true}, {"multiline", 1}, {"autowrap", 1}, {"password", 1},   {"readonly", 1},  {"digitonly", 1},
+    {"maxlen", 1, true}, {"passwordchar", 1}, {"notvisitedcolor", 3}, {"visitedcolor", 3}, {"rollovercolor", 3},
     {"blockrect", 4, true},
 };
 const char* const kTextKeys[] = {"src",     "caption",  "tooltips", "ani", "type",    "upimg",

@@ -241,12 +241,12 @@ void XControlBase::MoveTo(int x, int y)
 
 int XControlBase::GetWidth()
 {
-    return m_rcRect.right - m_rcRect.left;
+    return ClampToInt32(int64_t{m_rcRect.right} - m_rcRect.left);
 }
 
 int XControlBase::GetHeight()
 {
-    return m_rcRect.bottom - m_rcRect.top;
+    return ClampToInt32(int64_t{m_rcRect.bottom} - m_rcRect.top);
 }
 
 void XControlBase::Invalidate(const RECT* pRect)
@@ -859,24 +859,26 @@ XControlBase* XControlBase::GetOwnerWnd()
 void XControlBase::AlignToScreen(int nAlignX, int nAlignY)
 {
     XDesktop* pDesktop = GetDesktop();
-    const int nScreenW = pDesktop->GetWidth();
-    const int nScreenH = pDesktop->GetHeight();
-    int dx = 0;
-    int dy = 0;
+    // The place in 64 bits, as the control may lie and reach anywhere in int; the move then
+    // lands there exactly.
+    const int64_t llScreenW = pDesktop->GetWidth();
+    const int64_t llScreenH = pDesktop->GetHeight();
+    int64_t x = m_rcRect.left;
+    int64_t y = m_rcRect.top;
     switch (nAlignX) {
-    case 1: dx = -m_rcRect.left; break;
-    case 2: dx = (nScreenW - GetWidth()) / 2 - m_rcRect.left; break;
-    case 3: dx = nScreenW - GetWidth() - m_rcRect.left; break;
+    case 1: x = 0; break;
+    case 2: x = (llScreenW - GetWidth()) / 2; break;
+    case 3: x = llScreenW - GetWidth(); break;
     default: break;
     }
     switch (nAlignY) {
-    case 1: dy = -m_rcRect.top; break;
-    case 2: dy = (nScreenH - GetHeight()) / 2 - m_rcRect.top; break;
-    case 3: dy = nScreenH - GetHeight() - m_rcRect.top; break;
+    case 1: y = 0; break;
+    case 2: y = (llScreenH - GetHeight()) / 2; break;
+    case 3: y = llScreenH - GetHeight(); break;
     default: break;
     }
-    if (dx || dy)
-        Offset(dx, dy);
+    if (x != m_rcRect.left || y != m_rcRect.top)
+        MoveTo(ClampToInt32(x), ClampToInt32(y));
 }
 
 void XControlBase::BindKey(int nKey, int nMods, XControlBase* pWnd)

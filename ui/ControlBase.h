@@ -96,6 +96,8 @@ public:
     // Children move along.
     virtual void Offset(int dx, int dy);
     virtual void MoveTo(int x, int y);
+    // A rectangle may span more than an int holds (edges at the ends of int, or one edge moved
+    // across an end): the size stops at the end of int.
     virtual int GetWidth();
     virtual int GetHeight();
     // Null: the control's rectangle within its parent's.

@@ -132,8 +132,9 @@ protected:
     ~XEdit() override;
 
 private:
-    int ClientWidth() { return GetWidth() - 2 * m_nMargin; }
-    int ClientHeight() { return GetHeight() - 2 * m_nMargin; }
+    // The size inside the margins, stopping at the ends of int.
+    int ClientWidth();
+    int ClientHeight();
     int UnitWidth(std::string_view text, int nAt, int nSize);
     // PosFromPoint on the display text, kept on the text's character boundaries.
     int HitIndex(int x, int y, bool bNearest, bool bSetCaret);

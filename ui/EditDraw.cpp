@@ -1,7 +1,6 @@
 // The edit's look: the nine-part skin, the text in plain and selected runs, the blinking caret,
 // the text cursor, and the input method's candidates at the caret.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -36,16 +35,17 @@ struct SSkinPainter {
     RECT rcClip;
     int nFlags;
 
-    void Piece(int x, int y, int w, int h, int sx, int sy) const
+    // Places in 64 bits: the control's edges may lie anywhere in int.
+    void Piece(int64_t x, int64_t y, int64_t w, int64_t h, int sx, int sy) const
     {
         if (w <= 0 || h <= 0)
             return;
-        const RECT rcPiece{x, y, x + w, y + h};
+        const RECT rcPiece = ClampToRect(x, y, x + w, y + h);
         const RECT rc = Intersect(rcPiece, rcClip);
         if (IsRectEmpty(&rc))
             return;
-        pImage->DrawRect(pCanvas, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, sx + rc.left - x,
-                         sy + rc.top - y, nFlags);
+        pImage->DrawRect(pCanvas, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                         ClampToInt32(int64_t{sx} + rc.left - x), ClampToInt32(int64_t{sy} + rc.top - y), nFlags);
     }
     // Full tiles from the area's top-left, the last ones cut to what is left.
     void Tile(const RECT& rcArea, int sx, int sy, int tw, int th) const
@@ -56,12 +56,11 @@ struct SSkinPainter {
         if (IsRectEmpty(&rcDraw))
             return;
         // Only the tiles that meet the clip.
-        const int nFirstX = rcArea.left + (rcDraw.left - rcArea.left) / tw * tw;
-        const int nFirstY = rcArea.top + (rcDraw.top - rcArea.top) / th * th;
-        for (int y = nFirstY; y < rcDraw.bottom; y += th)
-            for (int x = nFirstX; x < rcDraw.right; x += tw)
-                Piece(x, y, std::min(tw, static_cast<int>(rcArea.right) - x), std::min(th, static_cast<int>(rcArea.bottom) - y),
-                      sx, sy);
+        const int64_t llFirstX = rcArea.left + (int64_t{rcDraw.left} - rcArea.left) / tw * tw;
+        const int64_t llFirstY = rcArea.top + (int64_t{rcDraw.top} - rcArea.top) / th * th;
+        for (int64_t y = llFirstY; y < rcDraw.bottom; y += th)
+            for (int64_t x = llFirstX; x < rcDraw.right; x += tw)
+                Piece(x, y, std::min<int64_t>(tw, rcArea.right - x), std::min<int64_t>(th, rcArea.bottom - y), sx, sy);
     }
 };
 
@@ -71,7 +70,7 @@ int XEdit::SetSkin(const int* pInts, int nCount)
 {
     if (IsRectEmpty(&m_rcRect) || nCount != EDIT_SKIN_INTS || !pInts)
         return 0;
-    std::memcpy(m_Skin, pInts, sizeof(m_Skin));
+    std::transform(pInts, pInts + EDIT_SKIN_INTS, m_Skin, ClampSkinNumber);
     m_bSkin = true;
     return 1;
 }
@@ -86,17 +85,17 @@ void XEdit::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
         return;
     const SSkinPainter p{m_pBackImage, pCanvas, rcClip, PrepareBackImage()};
     const int* s = m_Skin;
-    const int L = m_rcRect.left;
-    const int T = m_rcRect.top;
-    const int R = m_rcRect.right;
-    const int B = m_rcRect.bottom;
-    const int W = GetWidth();
-    const int H = GetHeight();
-    const int BW = m_pBackImage->GetWidth();
-    const int BH = m_pBackImage->GetHeight();
+    const int64_t L = m_rcRect.left;
+    const int64_t T = m_rcRect.top;
+    const int64_t R = m_rcRect.right;
+    const int64_t B = m_rcRect.bottom;
+    const int64_t W = GetWidth();
+    const int64_t H = GetHeight();
+    const int64_t BW = m_pBackImage->GetWidth();
+    const int64_t BH = m_pBackImage->GetHeight();
     // Centre: the image's centre area stretched by how much the control outgrows the image.
-    p.Tile(RECT{L + s[36], T + s[37], L + s[36] + W - BW + s[38], T + s[37] + H - BH + s[39]}, s[32], s[33], s[34],
-           s[35]);
+    p.Tile(ClampToRect(L + s[36], T + s[37], L + s[36] + W - BW + s[38], T + s[37] + H - BH + s[39]), s[32], s[33],
+           s[34], s[35]);
     // Corners: left and top pieces keep their offset from the left and top edges, the others
     // stand against the right and bottom edges.
     p.Piece(L + s[0], T + s[1], s[2], s[3], s[0], s[1]);
@@ -104,10 +103,10 @@ void XEdit::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
     p.Piece(L + s[20], B - s[23], s[22], s[23], s[20], s[21]);
     p.Piece(R - s[30], B - s[31], s[30], s[31], s[28], s[29]);
     // Edges between the corners.
-    p.Tile(RECT{L + s[4], T + s[5], R - s[10], T + s[5] + s[7]}, s[4], s[5], s[6], s[7]);
-    p.Tile(RECT{L + s[12], T + s[13], L + s[12] + s[14], B - s[23]}, s[12], s[13], s[14], s[15]);
-    p.Tile(RECT{L + s[24], B - BH + s[25], R - s[30], B - BH + s[25] + s[27]}, s[24], s[25], s[26], s[27]);
-    p.Tile(RECT{R - BW + s[16], T + s[17], R - BW + s[16] + s[18], B - s[31]}, s[16], s[17], s[18], s[19]);
+    p.Tile(ClampToRect(L + s[4], T + s[5], R - s[10], T + s[5] + s[7]), s[4], s[5], s[6], s[7]);
+    p.Tile(ClampToRect(L + s[12], T + s[13], L + s[12] + s[14], B - s[23]), s[12], s[13], s[14], s[15]);
+    p.Tile(ClampToRect(L + s[24], B - BH + s[25], R - s[30], B - BH + s[25] + s[27]), s[24], s[25], s[26], s[27]);
+    p.Tile(ClampToRect(R - BW + s[16], T + s[17], R - BW + s[16] + s[18], B - s[31]), s[16], s[17], s[18], s[19]);
 }
 
 int XEdit::FitBytes(std::string_view run, int nRoom, bool bFresh)
@@ -154,21 +153,23 @@ void XEdit::DrawPiece(ICanvas* pCanvas, std::string_view piece, bool bSelected, 
     const std::string str(piece);
     const int w = pFont->GetTextWidth(str.c_str());
     if (bSelected) {
-        const RECT rc = Intersect(RECT{ptPen.x + 1, ptPen.y, ptPen.x + w, ptPen.y + GetLineHeight()}, rcText);
+        const RECT rc = Intersect(
+            ClampToRect(int64_t{ptPen.x} + 1, ptPen.y, int64_t{ptPen.x} + w, int64_t{ptPen.y} + GetLineHeight()),
+            rcText);
         if (!IsRectEmpty(&rc))
             pCanvas->FillRect(&rc, m_clrFore.GetWord(), DRAW_MODE_OPAQUE, 255);
         pCanvas->DrawTextFontOutlineClip(pFont, ptPen.x, ptPen.y, str.c_str(), m_clrBack.GetWord(),
                                          m_clrBack.GetWord(), rcText, 1);
     } else {
-        int x = ptPen.x;
+        int64_t llX = ptPen.x;
         if (m_nTextAlign == 1)
-            x += (GetWidth() - w) / 2 - m_nMargin;
+            llX += (int64_t{GetWidth()} - w) / 2 - m_nMargin;
         else if (m_nTextAlign == 2)
-            x += GetWidth() - w - 2 * m_nMargin;
-        pCanvas->DrawTextFontOutlineClip(pFont, x, ptPen.y, str.c_str(), m_clrFore.GetWord(), m_clrBack.GetWord(),
-                                         rcText, 1);
+            llX += int64_t{GetWidth()} - w - 2 * int64_t{m_nMargin};
+        pCanvas->DrawTextFontOutlineClip(pFont, ClampToInt32(llX), ptPen.y, str.c_str(), m_clrFore.GetWord(),
+                                         m_clrBack.GetWord(), rcText, 1);
     }
-    ptPen.x += w;
+    ptPen.x = ClampToInt32(int64_t{ptPen.x} + w);
 }
 
 void XEdit::DrawRun(ICanvas* pCanvas, std::string_view run, bool bSelected, POINT& ptPen, int nOriginX,
@@ -177,12 +178,12 @@ void XEdit::DrawRun(ICanvas* pCanvas, std::string_view run, bool bSelected, POIN
     ITTFont* pFont = GetFont();
     if (!pFont)
         return;
-    const int nRight = m_rcRect.right - m_nMargin;
+    const int nRight = ClampToInt32(int64_t{m_rcRect.right} - m_nMargin);
     const int nLine = GetLineHeight();
     auto drawWrapped = [&](std::string_view piece) {
         while (m_bAutoWrap && !piece.empty() &&
-               ptPen.x + pFont->GetTextWidth(std::string(piece).c_str()) > nRight) {
-            const int n = FitBytes(piece, nRight - ptPen.x, ptPen.x <= nOriginX);
+               int64_t{ptPen.x} + pFont->GetTextWidth(std::string(piece).c_str()) > nRight) {
+            const int n = FitBytes(piece, ClampToInt32(int64_t{nRight} - ptPen.x), ptPen.x <= nOriginX);
             DrawPiece(pCanvas, piece.substr(0, static_cast<size_t>(n)), bSelected, ptPen, rcText);
             ptPen.x = nOriginX;
             ptPen.y += nLine;
@@ -211,9 +212,9 @@ void XEdit::DrawRun(ICanvas* pCanvas, std::string_view run, bool bSelected, POIN
 
 void XEdit::DrawCaret(ICanvas* pCanvas, const RECT& rcClip, const RECT& rcText)
 {
-    const int x = m_nCaretX + m_nOffsetX + m_rcRect.left + 3 + m_nMargin;
-    const int y = m_nCaretY + m_nOffsetY + m_rcRect.top + m_nMargin;
-    const RECT rc = Intersect(Intersect(RECT{x, y, x + 1, y + GetLineHeight()}, rcText), rcClip);
+    const int64_t x = int64_t{m_nCaretX} + m_nOffsetX + m_rcRect.left + 3 + m_nMargin;
+    const int64_t y = int64_t{m_nCaretY} + m_nOffsetY + m_rcRect.top + m_nMargin;
+    const RECT rc = Intersect(Intersect(ClampToRect(x, y, x + 1, y + GetLineHeight()), rcText), rcClip);
     if (IsRectEmpty(&rc))
         return;
     if (HasFocus() && m_bCaretOn)
@@ -229,15 +230,18 @@ void XEdit::DrawCaret(ICanvas* pCanvas, const RECT& rcClip, const RECT& rcText)
 
 void XEdit::Draw(ICanvas* pCanvas, const RECT& rcClip)
 {
+    // In 64 bits: the edges and a script's margin may lie anywhere in int. The text area lies
+    // within the clip; the pen may start far before it.
+    const int64_t llMargin = m_nMargin;
+    const int nBar = m_pVBar && m_pVBar->IsBarVisible() ? VBAR_ROOM : 0;
     RECT rcText = rcClip;
-    rcText.left = std::max<int>(rcText.left, m_rcRect.left + m_nMargin);
-    rcText.right = std::min<int>(rcText.right, m_rcRect.right - m_nMargin -
-                                                   (m_pVBar && m_pVBar->IsBarVisible() ? VBAR_ROOM : 0));
-    rcText.top = std::max<int>(rcText.top, m_rcRect.top + m_nMargin);
-    rcText.bottom = std::min<int>(rcText.bottom, m_rcRect.bottom - m_nMargin);
+    rcText.left = ClampToInt32(std::max<int64_t>(rcText.left, m_rcRect.left + llMargin));
+    rcText.right = ClampToInt32(std::min<int64_t>(rcText.right, m_rcRect.right - llMargin - nBar));
+    rcText.top = ClampToInt32(std::max<int64_t>(rcText.top, m_rcRect.top + llMargin));
+    rcText.bottom = ClampToInt32(std::min<int64_t>(rcText.bottom, m_rcRect.bottom - llMargin));
     if (rcText.left < rcText.right && rcText.top < rcText.bottom) {
-        const int nOriginX = m_rcRect.left + 2 + m_nMargin + m_nOffsetX;
-        POINT ptPen{nOriginX, m_rcRect.top + m_nMargin + m_nTextOffsetY + m_nOffsetY};
+        const int nOriginX = ClampToInt32(m_rcRect.left + 2 + llMargin + m_nOffsetX);
+        POINT ptPen{nOriginX, ClampToInt32(m_rcRect.top + llMargin + m_nTextOffsetY + m_nOffsetY)};
         // A single line shows its display text in every run, so a password stays masked.
         const std::string text = m_bMultiLine ? m_strCaption : GetDisplayText();
         const std::string_view view = text;

@@ -66,7 +66,27 @@ int HitUnits(const std::vector<SUnit>& units, int nEnd, int x, bool bNearest, in
     return nEnd;
 }
 
+// nValue held between nLow and nHigh; below nLow wins over above nHigh when they cross, as an
+// edit narrower than its margins has them.
+int64_t Within(int64_t nValue, int64_t nLow, int64_t nHigh)
+{
+    return nValue < nLow ? nLow : (nHigh < nValue ? nHigh : nValue);
+}
+
 }  // namespace
+
+// In 64 bits: the size may be anywhere in int, and so may a script's margin. An edit narrower
+// than its margins has no room at all; less than none would scroll the text by however far it
+// falls short, past the end of int.
+int XEdit::ClientWidth()
+{
+    return ClampToInt32(std::max<int64_t>(0, GetWidth() - 2 * int64_t{m_nMargin}));
+}
+
+int XEdit::ClientHeight()
+{
+    return ClampToInt32(std::max<int64_t>(0, GetHeight() - 2 * int64_t{m_nMargin}));
+}
 
 int XEdit::GetLineHeight()
 {
@@ -361,8 +381,8 @@ void XEdit::GetCaretScreenPos(POINT* pPoint)
 {
     UpdateCaretPos();
     if (pPoint)
-        *pPoint = POINT{m_nCaretX + m_nOffsetX + m_rcRect.left + m_nMargin,
-                        m_nCaretY + m_nOffsetY + m_rcRect.top + m_nMargin};
+        *pPoint = POINT{ClampToInt32(int64_t{m_nCaretX} + m_nOffsetX + m_rcRect.left + m_nMargin),
+                        ClampToInt32(int64_t{m_nCaretY} + m_nOffsetY + m_rcRect.top + m_nMargin)};
 }
 
 void XEdit::SetAutoWrap(int bWrap)
@@ -389,9 +409,11 @@ void XEdit::SetAutoWrap(int bWrap)
 int XEdit::OnMouseDown(int nButton, int nMods, int x, int y)
 {
     if (nButton == MOUSE_LEFT && PtInRect(&m_rcRect, POINT{x, y})) {
-        const int px = std::clamp(x - m_rcRect.left, m_nMargin, GetWidth() - m_nMargin);
-        const int py = std::clamp(y - m_rcRect.top, m_nMargin, GetHeight() - m_nMargin);
-        m_nCaret = HitIndex(px - m_nMargin - m_nOffsetX, py - m_nMargin - m_nOffsetY, true, true);
+        // Within the margins, in 64 bits as the edges and margin may lie anywhere in int.
+        const int64_t px = Within(int64_t{x} - m_rcRect.left, m_nMargin, int64_t{GetWidth()} - m_nMargin);
+        const int64_t py = Within(int64_t{y} - m_rcRect.top, m_nMargin, int64_t{GetHeight()} - m_nMargin);
+        m_nCaret =
+            HitIndex(ClampToInt32(px - m_nMargin - m_nOffsetX), ClampToInt32(py - m_nMargin - m_nOffsetY), true, true);
         ClearSelection();
         m_nAnchor = m_nCaret;
         ReDrawCaret();
@@ -417,8 +439,8 @@ void XEdit::DragSingleLine(int x)
     else if (x <= 0)
         ExtendTo(m_nCaret > 0 ? m_nCaret - CharSizeAt(m_nCaret - 1) : m_nCaret);
     else if (x < nClient)
-        ExtendTo(HitIndex(x - m_nOffsetX, 0, true, false));
-    else if (x < nClient + DRAG_EDGE)
+        ExtendTo(HitIndex(ClampToInt32(int64_t{x} - m_nOffsetX), 0, true, false));
+    else if (x < int64_t{nClient} + DRAG_EDGE)
         ExtendTo(m_nCaret < nLen ? m_nCaret + CharSizeAt(m_nCaret) : m_nCaret);
     else
         ExtendTo(nLen);
@@ -438,12 +460,12 @@ void XEdit::DragMultiLine(int x, int y)
         else if (x <= 0)
             tx = std::max(0, m_nCaretX - GetWidth() / 4);
         else if (x < nClientW)
-            tx = x - m_nOffsetX;
-        else if (x < nClientW + DRAG_EDGE)
+            tx = ClampToInt32(int64_t{x} - m_nOffsetX);
+        else if (x < int64_t{nClientW} + DRAG_EDGE)
             tx = std::min(m_nTextWidth, m_nCaretX + GetWidth() / 4);
         else
             tx = m_nTextWidth;
-        ExtendTo(HitIndex(tx, y - m_nOffsetY, true, false));
+        ExtendTo(HitIndex(tx, ClampToInt32(int64_t{y} - m_nOffsetY), true, false));
         UpdateCaretPos();
         ScrollToCaretX();
     }
@@ -453,12 +475,12 @@ void XEdit::DragMultiLine(int x, int y)
     else if (y <= 0)
         ty = m_nCaretY - nLine;
     else if (y < nClientH)
-        ty = y - m_nOffsetY;
-    else if (y < nClientH + DRAG_EDGE)
+        ty = ClampToInt32(int64_t{y} - m_nOffsetY);
+    else if (y < int64_t{nClientH} + DRAG_EDGE)
         ty = m_nCaretY + nLine;
     else
         ty = m_nTextHeight;
-    ExtendTo(HitIndex(x - m_nOffsetX, ty, true, false));
+    ExtendTo(HitIndex(ClampToInt32(int64_t{x} - m_nOffsetX), ty, true, false));
     UpdateCaretPos();
     ScrollToCaretY();
 }
@@ -466,8 +488,8 @@ void XEdit::DragMultiLine(int x, int y)
 int XEdit::OnMouseMove(int nButtons, int nMods, int x, int y)
 {
     if (HasCapture()) {
-        const int px = x - m_rcRect.left - m_nMargin;
-        const int py = y - m_rcRect.top - m_nMargin;
+        const int px = ClampToInt32(int64_t{x} - m_rcRect.left - m_nMargin);
+        const int py = ClampToInt32(int64_t{y} - m_rcRect.top - m_nMargin);
         if (px >= 1 && px < ClientWidth() && py >= 1 && py < ClientHeight()) {
             ExtendTo(HitIndex(px - m_nOffsetX, py - m_nOffsetY, true, true));
         } else if (!m_bMultiLine) {

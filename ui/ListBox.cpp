@@ -65,7 +65,7 @@ void XListBox::SetRect(const RECT& rc)
     m_nVisibleRows = nRow > 0 ? GetHeight() / nRow : 0;
     if (!m_pScrollBar)
         return;
-    m_pScrollBar->SetRect(RECT{rc.right - size.cy, rc.top, rc.right, rc.bottom});
+    m_pScrollBar->SetRect(RECT{ClampToInt32(int64_t{rc.right} - size.cy), rc.top, rc.right, rc.bottom});
     m_pScrollBar->SetVisibleCount(m_nVisibleRows);
     m_pScrollBar->SetArrowSize(XArrowSize{size.cy, size.cy});
     m_pScrollBar->UpdateLayout();

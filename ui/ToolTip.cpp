@@ -271,30 +271,36 @@ void XToolTip::Draw(ICanvas* pCanvas, const RECT& rcClip)
 {
     const RECT& rc = m_rcRect;
     ITTFont* pFont = GetFont();
+    // In 64 bits: a script may put a tip's edges at the ends of int.
     if (!m_strCaption.empty() && pFont) {
-        const int xLeft = rc.left + m_nMargin;
-        const int nInnerW = GetWidth() - 2 * m_nMargin;
-        int y = rc.top + m_nMargin;
+        const int64_t llLeft = int64_t{rc.left} + m_nMargin;
+        const int64_t llInnerW = int64_t{GetWidth()} - 2 * m_nMargin;
+        int64_t llY = int64_t{rc.top} + m_nMargin;
         SLineStyle style{m_clrFore, ALIGN_LEFT};
         for (std::string_view line : SplitLines(m_strCaption)) {
             const std::string strText(TakeTags(line, style));
             const int nLineW = pFont->GetTextWidth(strText.c_str());
-            int x = xLeft;
-            if (nLineW < nInnerW) {
+            int64_t llX = llLeft;
+            if (nLineW < llInnerW) {
                 if (style.nAlign == ALIGN_CENTRE)
-                    x += (nInnerW - nLineW) / 2;
+                    llX += (llInnerW - nLineW) / 2;
                 else if (style.nAlign == ALIGN_RIGHT)
-                    x += nInnerW - nLineW;
+                    llX += llInnerW - nLineW;
             }
-            pCanvas->DrawTextFontClip(pFont, x, y, strText.c_str(), style.clr.GetWord(), rcClip, 1);
-            y += pFont->GetHeight() + m_nLineGap;
+            pCanvas->DrawTextFontClip(pFont, ClampToInt32(llX), ClampToInt32(llY), strText.c_str(), style.clr.GetWord(),
+                                      rcClip, 1);
+            llY += pFont->GetHeight() + m_nLineGap;
         }
     }
+    // The frame stands a pixel outside the left, top and bottom edges.
+    const int nLeft = ClampToInt32(int64_t{rc.left} - 1);
+    const int nTop = ClampToInt32(int64_t{rc.top} - 1);
+    const int nBelow = ClampToInt32(int64_t{rc.bottom} + 1);
     const uint16_t wFrame = CColor16(0x826E4C).GetWord();
-    pCanvas->DrawLine(POINT{rc.left - 1, rc.top - 1}, POINT{rc.right, rc.top - 1}, wFrame, DRAW_MODE_OPAQUE, 255);
-    pCanvas->DrawLine(POINT{rc.right, rc.top - 1}, POINT{rc.right, rc.bottom + 1}, wFrame, DRAW_MODE_OPAQUE, 255);
-    pCanvas->DrawLine(POINT{rc.right, rc.bottom}, POINT{rc.left - 1, rc.bottom}, wFrame, DRAW_MODE_OPAQUE, 255);
-    pCanvas->DrawLine(POINT{rc.left - 1, rc.bottom}, POINT{rc.left - 1, rc.top}, wFrame, DRAW_MODE_OPAQUE, 255);
+    pCanvas->DrawLine(POINT{nLeft, nTop}, POINT{rc.right, nTop}, wFrame, DRAW_MODE_OPAQUE, 255);
+    pCanvas->DrawLine(POINT{rc.right, nTop}, POINT{rc.right, nBelow}, wFrame, DRAW_MODE_OPAQUE, 255);
+    pCanvas->DrawLine(POINT{rc.right, rc.bottom}, POINT{nLeft, rc.bottom}, wFrame, DRAW_MODE_OPAQUE, 255);
+    pCanvas->DrawLine(POINT{nLeft, rc.bottom}, POINT{nLeft, rc.top}, wFrame, DRAW_MODE_OPAQUE, 255);
     XControlBase::Draw(pCanvas, rcClip);
 }
 

@@ -111,3 +111,13 @@ int64_t ShareOf(int64_t llValue, int64_t llPart, int64_t llWhole)
     const __int128 nShare = static_cast<__int128>(llValue) * llPart / llWhole;
     return static_cast<int64_t>(std::clamp<__int128>(nShare, INT64_MIN, INT64_MAX));
 }
+
+RECT ClampToRect(int64_t llLeft, int64_t llTop, int64_t llRight, int64_t llBottom)
+{
+    return RECT{ClampToInt32(llLeft), ClampToInt32(llTop), ClampToInt32(llRight), ClampToInt32(llBottom)};
+}
+
+int ClampSkinNumber(int n)
+{
+    return std::clamp(n, -SKIN_NUMBER_LIMIT, SKIN_NUMBER_LIMIT);
+}

@@ -60,3 +60,11 @@ int32_t ClampToInt32(int64_t llValue);
 // llValue * llPart / llWhole truncated toward zero, exact for operands of 64 bits; 0 for a whole
 // of 0.
 int64_t ShareOf(int64_t llValue, int64_t llPart, int64_t llWhole);
+// Edges worked out in 64 bits, each held at the ends of int.
+RECT ClampToRect(int64_t llLeft, int64_t llTop, int64_t llRight, int64_t llBottom);
+
+// A skin's numbers are places and sizes in its picture, and no picture comes near this side;
+// held within it, a skin cuts the same and sums of its numbers stay small. The control's own
+// edges and size may lie anywhere in int, so what adds to them is worked out in 64 bits.
+constexpr int SKIN_NUMBER_LIMIT = 1 << 16;
+int ClampSkinNumber(int n);

@@ -222,9 +222,12 @@ void CWndSysHelper::CreateStockProperty(XControlBase* pCtrl, IResNode* pNode, in
     if (ReadRect(pNode, "rect", &rc)) {
         // as it stands
     } else if (ReadRect(pNode, "erect", &rc)) {
+        // Placed within the parent, its edges stop at the ends of int rather than wrap round to
+        // the other side of the screen.
         RECT rcParent;
         pParent->GetRect(&rcParent);
-        OffsetRect(&rc, rcParent.left, rcParent.top);
+        rc = RECT{ClampToInt32(int64_t{rc.left} + rcParent.left), ClampToInt32(int64_t{rc.top} + rcParent.top),
+                  ClampToInt32(int64_t{rc.right} + rcParent.left), ClampToInt32(int64_t{rc.bottom} + rcParent.top)};
     } else if (pImage) {
         rc = RECT{0, 0, pImage->GetWidth(), pImage->GetHeight()};
     } else {

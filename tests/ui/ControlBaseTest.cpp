@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -685,6 +686,36 @@ TEST_F(ControlBaseTest, TheKeyTableKeepsOneWindowPerKeyAndModifiers)
 
 // ---- Placement ----
 
+TEST_F(ControlBaseTest, ASizeBeyondWhatAnIntHoldsStopsAtTheEndOfInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int dx;  // then moved along by this, wrapping as offsets do
+        int nWidth, nHeight;
+    };
+    const Case cases[] = {
+        {"plain", {10, 20, 60, 50}, 0, 50, 30},
+        {"inside out", {60, 50, 10, 20}, 0, -50, -30},
+        {"from end to end of int", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 0, INT_MAX, INT_MAX},
+        {"inside out from end to end", {INT_MAX, INT_MAX, INT_MIN, INT_MIN}, 0, INT_MIN, INT_MIN},
+        // The right edge wraps round past the end of int and the left does not: empty.
+        {"moved across the end", {INT_MAX - 20, 0, INT_MAX - 10, 10}, 15, INT_MIN, 10},
+    };
+    Probe* pWnd = Wnd("w", {0, 0, 64, 40});
+    for (const Case& c : cases) {
+        Probe* pCtrl = Ctrl(pWnd, "c", c.rc);
+        pCtrl->Offset(c.dx, 0);
+        EXPECT_EQ(pCtrl->GetWidth(), c.nWidth) << c.szName;
+        EXPECT_EQ(pCtrl->GetHeight(), c.nHeight) << c.szName;
+        RECT rc;
+        pCtrl->GetClientRect(&rc);
+        EXPECT_EQ(rc.right, c.nWidth) << c.szName;
+        EXPECT_EQ(rc.bottom, c.nHeight) << c.szName;
+        pCtrl->Destroy();
+    }
+}
+
 TEST_F(ControlBaseTest, AlignmentAndKeepingOnScreenMoveTheChildrenAlong)
 {
     m_pDesktop->SetScreenSize(1024, 600);
@@ -713,6 +744,36 @@ TEST_F(ControlBaseTest, AlignmentAndKeepingOnScreenMoveTheChildrenAlong)
     }
     pChild->GetRect(&rc);
     EXPECT_EQ(rc.left, 472);
+}
+
+TEST_F(ControlBaseTest, AlignmentLandsExactlyFromTheEndsOfInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int nAlignX, nAlignY;
+        LONG lLeft, lTop;
+    };
+    // The screen is 64 x 40; the window 10 x 8.
+    const Case cases[] = {
+        {"to the top-left from the start of int", {INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 8}, 1, 1, 0, 0},
+        {"centred from the start of int", {INT_MIN, INT_MIN, INT_MIN + 10, INT_MIN + 8}, 2, 2, 27, 16},
+        {"to the bottom-right from the end of int", {INT_MAX - 10, INT_MAX - 8, INT_MAX, INT_MAX}, 3, 3, 54, 32},
+    };
+    for (const Case& c : cases) {
+        Probe* pWnd = Wnd("w", c.rc);
+        Probe* pChild = Ctrl(pWnd, "c", c.rc);
+        pWnd->AlignToScreen(c.nAlignX, c.nAlignY);
+        for (Probe* pMoved : {pWnd, pChild}) {
+            RECT rc;
+            pMoved->GetRect(&rc);
+            EXPECT_EQ(rc.left, c.lLeft) << c.szName;
+            EXPECT_EQ(rc.top, c.lTop) << c.szName;
+            EXPECT_EQ(pMoved->GetWidth(), 10) << c.szName;
+            EXPECT_EQ(pMoved->GetHeight(), 8) << c.szName;
+        }
+        pWnd->Destroy();
+    }
 }
 
 }  // namespace

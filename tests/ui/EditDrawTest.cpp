@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "tests/support/EditKit.h"
 #include "ui/Cursor.h"
 #include "ui/ImageLoader.h"
+#include "ui/UIHelpers.h"
 
 namespace test {
 namespace {
@@ -140,6 +142,54 @@ TEST_F(EditDrawTest, TheSkinLaysItsNinePiecesOutOverTheEdit)
     EXPECT_EQ(Pixel(30, 25), GREY);
     EXPECT_EQ(Pixel(29, 25), BACK);
     EXPECT_EQ(Pixel(20, 20), BACK);
+}
+
+TEST_F(EditDrawTest, ASkinOrAnEditAtTheEndsOfIntDrawsOnlyWhereTheEditIs)
+{
+    struct Probe {
+        int x, y;
+        uint16_t wColour;
+    };
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int nNumber;  // a skin number set to nValue, or -1
+        int nValue;
+        std::vector<Probe> probes;
+    };
+    const RECT rcSmall{20, 20, 60, 44};
+    const Case cases[] = {
+        // Pieces keep to the edit: whatever lies outside it is the background.
+        {"a corner wider than int", rcSmall, 2, INT_MAX, {{19, 22, BACK}, {60, 22, BACK}}},
+        {"a centre from the start of int", rcSmall, 36, INT_MIN, {{19, 30, BACK}, {40, 19, BACK}}},
+        {"a centre growing by all of int", rcSmall, 38, INT_MAX, {{60, 30, BACK}, {59, 43, YELLOW}}},
+        {"an edge cut at the end of int", rcSmall, 16, INT_MAX, {{60, 30, BACK}, {20, 20, RED}}},
+        // As wide and tall as an int holds: the screen shows its top-left or its bottom-right.
+        {"to the end of int", {0, 0, INT_MAX, INT_MAX}, -1, 0,
+         {{0, 0, RED}, {100, 1, CYAN}, {1, 100, ORANGE}, {100, 100, GREY}}},
+        {"from far before the screen", {320 - INT_MAX, 200 - INT_MAX, 320, 200}, -1, 0,
+         {{319, 199, YELLOW}, {100, 198, NAVY}, {318, 100, OLIVE}, {100, 100, GREY}}},
+    };
+    for (const Case& c : cases) {
+        ClearCanvas();
+        XEdit* pEdit = MakeDrawn(EditSetup{}, c.rc);
+        int skin[EDIT_SKIN_INTS];
+        std::memcpy(skin, SKIN, sizeof(skin));
+        if (c.nNumber >= 0)
+            skin[c.nNumber] = c.nValue;
+        ASSERT_EQ(pEdit->SetSkin(skin, EDIT_SKIN_INTS), 1);
+        if (c.nNumber >= 0) {
+            EXPECT_EQ(pEdit->GetSkin()[c.nNumber], c.nValue < 0 ? -SKIN_NUMBER_LIMIT : SKIN_NUMBER_LIMIT) << c.szName;
+        }
+        pEdit->SetBackImage(SkinPicture());
+        pEdit->SetCaption("abc");
+        // The edit alone, cut to itself as the desktop paints it.
+        pEdit->Paint(m_pCanvas);
+        m_pCanvas->SetClipRect(nullptr);
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(Pixel(p.x, p.y), p.wColour) << c.szName << " at " << p.x << "," << p.y;
+        pEdit->Release();
+    }
 }
 
 TEST_F(EditDrawTest, AFocusedPasswordShowsItsMaskInEveryRunTheSelectionInverted)

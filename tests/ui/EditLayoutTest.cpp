@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +233,79 @@ TEST_F(EditTest, EveryCaretPlaceOfALongLineStaysInView)
     ASSERT_LT(pShort->GetOffsetX(), 0);
     pShort->SetCaption("abc");
     EXPECT_EQ(pShort->GetOffsetX(), 0);
+}
+
+TEST_F(EditTest, TheRoomInsideTheMarginsIsNeverLessThanNoneAndStaysInInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        int nMargin;
+        int nRoom;
+    };
+    const Case cases[] = {
+        {"as laid out", BOX, 2, 96},
+        {"without a margin", BOX, 0, 100},
+        {"narrower than its margins", {10, 10, 13, 58}, 2, 0},
+        {"a margin at the top of int", BOX, INT_MAX, 0},
+        {"a margin at the bottom of int", BOX, INT_MIN, INT_MAX},
+        {"as wide as int", {0, 10, INT_MAX, 58}, 2, INT_MAX - 4},
+        {"inside out from end to end of int", {INT_MAX, 58, INT_MIN, 10}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        XEdit* pEdit = Make(WRAP, c.rc);
+        pEdit->SetMargin(c.nMargin);
+        pEdit->SetCaption(std::string(40, 'a').c_str());
+        // Wrapping lays the text out again in the new room and brings the caret into view.
+        pEdit->SetAutoWrap(1);
+        EXPECT_EQ(pEdit->GetTextWidth(), c.nRoom) << c.szName;
+        KeyDown(VK_HOME);
+        KeyDown(VK_END);
+        pEdit->Release();
+    }
+}
+
+TEST_F(EditTest, AMarginOrEdgeAtTheEndsOfIntHoldsTheCaretWithinIntAndStillTakesTheMouse)
+{
+    struct Case {
+        const char* szName;
+        EditSetup setup;
+        RECT rc;
+        int nMargin;
+        POINT ptCaret;  // on the screen, at the start of the text
+    };
+    const Case cases[] = {
+        {"as laid out", ONE, BOX, 2, {12, 12}},
+        {"a margin at the top of int", ONE, BOX, INT_MAX, {INT_MAX, INT_MAX}},
+        {"a margin at the bottom of int", ONE, BOX, INT_MIN, {INT_MIN + 10, INT_MIN + 10}},
+        {"a margin at the top of int, many lines", MULTI, BOX, INT_MAX, {INT_MAX, INT_MAX}},
+        {"a margin at the bottom of int, many lines", MULTI, BOX, INT_MIN, {INT_MIN + 10, INT_MIN + 10}},
+        {"from far before the screen", MULTI, {-INT_MAX, -INT_MAX, 100, 50}, 2, {2 - INT_MAX, 2 - INT_MAX}},
+        {"to the end of int", ONE, {10, 10, INT_MAX, INT_MAX}, -2, {8, 8}},
+    };
+    for (const Case& c : cases) {
+        XEdit* pEdit = Make(c.setup, c.rc);
+        pEdit->SetMargin(c.nMargin);
+        pEdit->SetCaption("ab\r\ncd");
+        pEdit->SetCaret(0);
+        pEdit->UpdateCaretPos();
+        pEdit->ScrollToCaretX();
+        pEdit->ScrollToCaretY();
+        POINT pt;
+        pEdit->GetCaretScreenPos(&pt);
+        EXPECT_EQ(pt.x, c.ptCaret.x) << c.szName;
+        EXPECT_EQ(pt.y, c.ptCaret.y) << c.szName;
+        // A press inside, a drag out past every edge and back, and the screen drawn.
+        Move(50, 30);
+        LDown(50, 30);
+        EXPECT_TRUE(pEdit->HasCapture()) << c.szName;
+        for (const POINT& ptTo : {POINT{300, 30}, POINT{50, 190}, POINT{-20, -20}, POINT{50, 30}})
+            Move(ptTo.x, ptTo.y, MOUSE_LEFT);
+        LUp(50, 30);
+        EXPECT_LE(pEdit->GetCaret(), 6) << c.szName;
+        m_pDesktop->Paint(m_pCanvas);
+        pEdit->Release();
+    }
 }
 
 TEST_F(EditTest, AutoWrapOnASingleLineIsRefusedWithAnErrorLine)

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
+#include "platform/win/WinApi.h"
 #include "tests/support/CanvasTest.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/ui/FixedFont.h"
 #include "ui/Desktop.h"
 #include "ui/GeneralWnd.h"
 #include "ui/ImageLoader.h"
+#include "ui/UIHelpers.h"
 
 namespace {
 
@@ -118,6 +121,10 @@ TEST_P(GeneralWndGrid, CornersStayEdgesRepeatToTheCornersAndTheCentreFills)
                     wExpected = Code(ix, iy);
             }
             ASSERT_EQ(Pixel(sx, sy), wExpected) << "at " << sx << "," << sy;
+            // The mouse is caught where the frame is drawn.
+            if (c.nBorderAlpha != 0) {
+                ASSERT_EQ(pWnd->IsTransparentAt(sx, sy), wExpected == GREY ? 1 : 0) << "at " << sx << "," << sy;
+            }
         }
     }
 }
@@ -129,6 +136,10 @@ const GridCase kGridCases[] = {
     {"border alpha 0 leaves the frame out", 5, 5, IMG + 10, IMG + 7, 0},
     // The texture stays with the window where the screen cuts it.
     {"cut by the screen's top-left", -7, -6, IMG + 15, IMG + 13, 256},
+    // As wide and tall as an int holds, from the screen's top-left to the end of int, or from
+    // far before the screen to its bottom-right.
+    {"reaching the end of int", 0, 0, INT_MAX, INT_MAX, 256},
+    {"from far before the screen", 64 - INT_MAX, 40 - INT_MAX, INT_MAX, INT_MAX, 256},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, GeneralWndGrid, testing::ValuesIn(kGridCases));
@@ -239,6 +250,51 @@ TEST_F(GeneralWndTest, TheSkinIsRefusedWithoutARectangleOrWithoutAllItsNumbers)
     EXPECT_TRUE(pWnd->SetSkin(kSkin, XGeneralWnd::SKIN_NUMBERS));
     EXPECT_EQ(pWnd->GetSkin()[2], 4);
     EXPECT_EQ(pWnd->GetBorderAlpha(), 256);
+}
+
+TEST_F(GeneralWndTest, SkinNumbersPastAnyPictureAreHeldAtTheLimitAndDrawOnlyInTheWindow)
+{
+    struct Case {
+        int nNumber;
+        int nValue;
+        int nHeld;
+    };
+    const Case cases[] = {
+        {4 * 0 + 2, INT_MIN, -SKIN_NUMBER_LIMIT},  // the top-left corner's width
+        {4 * 2 + 2, INT_MAX, SKIN_NUMBER_LIMIT},   // the top-right corner's width
+        {4 * 5 + 3, INT_MIN, -SKIN_NUMBER_LIMIT},  // the bottom-left corner's height
+        {4 * 1 + 2, INT_MAX, SKIN_NUMBER_LIMIT},   // the top edge's tile width
+        {4 * 4 + 0, INT_MIN, -SKIN_NUMBER_LIMIT},  // where the right edge is cut
+        {4 * 8 + 2, INT_MAX, SKIN_NUMBER_LIMIT},   // the centre tile's width
+        {4 * 9 + 3, INT_MIN, -SKIN_NUMBER_LIMIT},  // how much the centre area grows
+        {4 * 10 + 2, INT_MIN, -SKIN_NUMBER_LIMIT},  // the caption box's width
+        {4 * 9 + 2, -SKIN_NUMBER_LIMIT, -SKIN_NUMBER_LIMIT},
+        {4 * 7 + 1, SKIN_NUMBER_LIMIT, SKIN_NUMBER_LIMIT},
+    };
+    const RECT rcWnd{5, 5, 5 + IMG + 10, 5 + IMG + 7};
+    for (const Case& c : cases) {
+        int skin[XGeneralWnd::SKIN_NUMBERS];
+        std::copy(std::begin(kSkin), std::end(kSkin), skin);
+        skin[c.nNumber] = c.nValue;
+        XGeneralWnd* pWnd = Wnd(rcWnd, skin);
+        EXPECT_EQ(pWnd->GetSkin()[c.nNumber], c.nHeld) << c.nNumber;
+        test::FixedFont font;
+        pWnd->SetFont(&font);
+        pWnd->SetCaption("abc");
+        m_pDesktop->Paint(m_pCanvas);
+        // However the skin cuts, nothing shows outside the window and the mouse goes through there.
+        for (int sy = 0; sy < 40; ++sy)
+            for (int sx = 0; sx < 64; ++sx) {
+                const int nThrough = pWnd->IsTransparentAt(sx, sy);
+                if (PtInRect(&rcWnd, POINT{sx, sy}))
+                    continue;
+                ASSERT_EQ(Pixel(sx, sy), GREY) << c.nNumber << " at " << sx << "," << sy;
+                ASSERT_EQ(nThrough, 1) << c.nNumber << " at " << sx << "," << sy;
+            }
+        pWnd->SetFont(nullptr);
+        pWnd->Destroy();
+        m_pCanvas->Fill(GREY, nullptr);
+    }
 }
 
 TEST_F(GeneralWndTest, TheSampleSkinFramesAGalleryWindowAndItsRoundedCornersLetClicksThrough)

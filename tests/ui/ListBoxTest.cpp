@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,32 @@ XControlBase* BuildChild(XControlBase* pParent, IResNode* pNode, int nId, XContr
         ReadScrollBarKeys(pCtrl, pNode, nId);
     pParent->AddChild(pCtrl);
     return pCtrl;
+}
+
+TEST_F(ListBoxTest, TheBarStandsAgainstTheRightEdgeWhereverTheListLies)
+{
+    const int A = XScrollBar::GetDefaultArrowSize().cy;
+    struct Case {
+        const char* szName;
+        RECT rc;
+        RECT rcBar;
+    };
+    const Case cases[] = {
+        {"on the screen", {10, 20, 110, 70}, {110 - A, 20, 110, 70}},
+        {"at the end of int", {INT_MAX - 100, -50, INT_MAX, 0}, {INT_MAX - A, -50, INT_MAX, 0}},
+        // Narrower than the bar at the start of int: the bar's left edge stops there.
+        {"at the start of int", {INT_MIN, 0, INT_MIN + 5, 50}, {INT_MIN, 0, INT_MIN + 5, 50}},
+    };
+    for (const Case& c : cases) {
+        XListBox* pList = Put(new XListBox, c.rc);
+        for (int i = 0; i < 8; ++i)
+            pList->AddString("row");
+        RECT rc;
+        pList->GetScrollBar()->GetRect(&rc);
+        EXPECT_TRUE(EqualRect(&rc, &c.rcBar)) << c.szName << " gave " << rc.left << "," << rc.top << "," << rc.right
+                                              << "," << rc.bottom;
+        pList->Destroy();
+    }
 }
 
 TEST_F(ListBoxTest, TheScriptsFirstChildBecomesTheBarOnlyWhenItIsAScrollBar)

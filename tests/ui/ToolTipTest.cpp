@@ -263,6 +263,46 @@ TEST_F(ToolTipTest, AControlAtTheEndsOfIntStillGetsItsTooltipOnTheScreen)
     }
 }
 
+TEST_F(ToolTipTest, ABoxReachingAnEndOfIntDrawsItsTextAndFrameHeldWithinInt)
+{
+    struct Case {
+        const char* szName;
+        RECT rc;
+        POINT ptText;
+        test::DrawnLine frame[4];
+    };
+    const Case cases[] = {
+        {"down to the end of int",
+         {0, 0, 40, INT_MAX},
+         {2, 2},
+         {{-1, -1, 40, -1, 0}, {40, -1, 40, INT_MAX, 0}, {40, INT_MAX, -1, INT_MAX, 0}, {-1, INT_MAX, -1, 0, 0}}},
+        {"from the start of int",
+         {INT_MIN, INT_MIN, 40, 30},
+         {INT_MIN + 2, INT_MIN + 2},
+         {{INT_MIN, INT_MIN, 40, INT_MIN, 0},
+          {40, INT_MIN, 40, 31, 0},
+          {40, 30, INT_MIN, 30, 0},
+          {INT_MIN, 30, INT_MIN, INT_MIN, 0}}},
+    };
+    for (const Case& c : cases) {
+        ShowAt("abcd", 10, 10);
+        m_pTip->SetRect(c.rc);
+        PaintRecorded();
+        const std::vector<test::DrawnText> texts = TextsOf("abcd");
+        ASSERT_EQ(texts.size(), 1u) << c.szName;
+        EXPECT_EQ(texts[0].x, c.ptText.x) << c.szName;
+        EXPECT_EQ(texts[0].y, c.ptText.y) << c.szName;
+        ASSERT_EQ(m_recorder.lines.size(), 4u) << c.szName;
+        for (int i = 0; i < 4; ++i) {
+            const test::DrawnLine& l = m_recorder.lines[static_cast<size_t>(i)];
+            EXPECT_EQ(l.x1, c.frame[i].x1) << c.szName << " " << i;
+            EXPECT_EQ(l.y1, c.frame[i].y1) << c.szName << " " << i;
+            EXPECT_EQ(l.x2, c.frame[i].x2) << c.szName << " " << i;
+            EXPECT_EQ(l.y2, c.frame[i].y2) << c.szName << " " << i;
+        }
+    }
+}
+
 TEST_F(ToolTipTest, GenericMovesPutATooltipOfTheGamesWindowsExactlyWhereTheyAreTold)
 {
     // A game tooltip window is a movable tooltip of its own; moves other than following the

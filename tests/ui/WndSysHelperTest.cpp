@@ -152,6 +152,9 @@ TEST_F(WndSysHelperTest, RectIsScreenPixelsErectIsWithinTheParentAndThePictureGi
         {"rect = 2000000000, -2000000000, 2000000000, -2000000000\n",
          {2000000000, -2000000000, INT_MAX, INT_MIN},
          false},
+        // So do edges carried past it by the parent's place, rather than wrap round to the other.
+        {"erect = 2147483500, -2147483600, 100, 10\n", {2147483600, -2147483400, INT_MAX, -2147483390}, false},
+        {"erect = 2147483640, 0, 5, 5\n", {INT_MAX, 200, INT_MAX, 205}, false},
         // A picture key that is not the background gives no size.
         {"upimg = \"Pic\\Panel.bmp\"\n", {0, 0, 0, 0}, true},
         {"src = \"Pic\\Missing.bmp\"\n", {0, 0, 0, 0}, true},

@@ -2,7 +2,8 @@
 // cells and 80 monsters walking in down the five lines, the dead put back at their line's start
 // (heroes on their cell) so a hundred always fight. A frame is what the game loop does: the
 // three time axes moved on by 25 ms, then the full draw of map and items into the 1024 x 600
-// screen. The map drawn alone is the reference.
+// screen. The map drawn alone is the reference; beside it, the marks of a hero's drag and the
+// registry's battle questions over 500 things.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +28,10 @@
 #include "map/MapMgr.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
+#include "common/CursorItem.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrThing.h"
+#include "scene/SceneWndHost.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
@@ -134,9 +138,9 @@ struct BattleSetup {
     void Populate()
     {
         const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-        const SceneTiles& tiles = g_pSceneMgr->GetSceneTiles();
         for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
-            const POINT ptStart = tiles.m_ptLines[lLine];
+            POINT ptStart{0, 0};
+            g_pSceneMgr->GetLineTile(lLine, ptStart);
             for (int a = 1; a <= HEROES_PER_LINE; ++a)
                 slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
             for (int m = 0; m < MONSTERS_PER_LINE; ++m) {
@@ -146,9 +150,11 @@ struct BattleSetup {
         }
         for (Slot& s : slots)
             Fill(s);
+        POINT ptFirst{0, 0};
+        g_pSceneMgr->GetLineTile(0, ptFirst);
         for (Slot& s : slots)  // after the first wave, monsters come back from the line's start
             if (!s.bHero)
-                s.ptTile.x = tiles.m_ptLines[0].x;
+                s.ptTile.x = ptFirst.x;
     }
 
     void Fill(Slot& s)
@@ -264,6 +270,67 @@ void BM_BattleFrame_100Creatures(benchmark::State& state)
     state.SetLabel(std::to_string(g_pMapMgr->GetMiddleList().size() + g_pMapMgr->GetLowList().size()) + " items in view");
 }
 BENCHMARK(BM_BattleFrame_100Creatures)->Unit(benchmark::kMicrosecond);
+
+// The marks over the field while a hero is dragged: every cell's outline and the cursor's line.
+class DragHost : public ISceneWndHost {
+public:
+    int32_t GetCursorItemType() override { return CURSOR_ITEM_HERO; }
+};
+
+void BM_DrawTile_Drag(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    const std::vector<POINT>& cells = g_pSceneMgr->GetPlaceTiles();
+    if (cells.empty()) {
+        state.SkipWithError("no cells");
+        return;
+    }
+    DragHost host;
+    ISceneWndHost* pOld = g_pSceneWndHost;
+    g_pSceneWndHost = &host;
+    g_GlobalSetting.m_ptCursor = g_pMapMgr->TileToScreen(cells[cells.size() / 2]);
+    for (auto _ : state) {
+        g_pSceneMgr->DrawTile(setup.pScreen);
+        benchmark::ClobberMemory();
+    }
+    g_pSceneWndHost = pOld;
+    state.SetLabel(std::to_string(cells.size()) + " cells");
+}
+BENCHMARK(BM_DrawTile_Drag)->Unit(benchmark::kMicrosecond);
+
+// The battle's questions of the registry, each a walk over every thing: no enemy is past the
+// base and no end monster is left, so each walks to the end.
+void BM_Registry_Queries(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    const RECT rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
+    for (LONG i = 0; g_pSceneMgr->GetThingRegistry().GetCount() < 500; ++i) {
+        CMonsterCreateInfo info;
+        info.lMonsterId = MONSTER_KINDS[i % std::size(MONSTER_KINDS)];
+        info.ptTile = POINT{rc.left - 20 + i % (rc.right - rc.left + 21), rc.top + (i / 40) % (rc.bottom - rc.top + 1)};
+        if (!g_pResCreateMgr->CreateMonster(info) && i > 2000) {
+            state.SkipWithError("the monsters could not be made");
+            return;
+        }
+    }
+    int64_t llFound = 0;
+    for (auto _ : state) {
+        llFound += g_pSceneMgr->IsEnemyPastBase();
+        llFound += g_pSceneMgr->HasEnemy(true, true);
+        llFound += g_pSceneMgr->GetWeakestHero() != nullptr;
+        benchmark::DoNotOptimize(llFound);
+    }
+    state.SetLabel(std::to_string(g_pSceneMgr->GetThingRegistry().GetCount()) + " things");
+}
+BENCHMARK(BM_Registry_Queries)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

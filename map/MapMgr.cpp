@@ -552,6 +552,14 @@ bool CMapMgr::SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMap
     return m_Map.SnapshotItemByWorldRect(rcWorld, lCount, pBuffer);
 }
 
+bool CMapMgr::IsTileOnMap(const POINT& ptTile) const
+{
+    if (!m_bLoaded)
+        return false;
+    const POINT pt = m_Map.TileToWorld(ptTile);
+    return pt.x >= 0 && pt.y >= 0 && pt.x < m_Map.GetMapWidth() && pt.y < m_Map.GetMapHeight();
+}
+
 bool CMapMgr::MoveView(LONG dx, LONG dy)
 {
     if (!m_bLoaded || (dx == 0 && dy == 0))

@@ -94,6 +94,8 @@ public:
     const CMapTile& GetTile(const POINT& ptTile) const { return m_Map.GetTile(ptTile); }
     const CMapTile& GetTileAt(LONG x, LONG y) const { return m_Map.GetTileAt(x, y); }
     bool IsValidTile(const POINT& ptTile) const { return m_Map.GetTile(ptTile).IsValid(); }
+    // The tile lies within the loaded map's own extent, loaded into the tile window or not.
+    bool IsTileOnMap(const POINT& ptTile) const;
     LONG GetMapWidth() const { return m_Map.GetMapWidth(); }
     LONG GetMapHeight() const { return m_Map.GetMapHeight(); }
     const RECT& GetViewRect() const override { return m_Ground.GetViewRect(); }

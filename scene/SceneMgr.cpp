@@ -2,23 +2,32 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrScript.h"
+#include "scene/SceneMgrThing.h"
+#include "scene/SceneMgrTile.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
 
+// The battle stage, the story and the control module are still the interface's defaults.
+class CPlainSceneModule : public ISceneModule {};
+
 // The sample battle the manager plays on until the scenes load their own records.
-void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
+void MakeStandInScene(SceneInfo& info)
 {
     info = SceneInfo{};
     info.m_lChapter = 1;  // the monster level row the sample battle has always had
@@ -28,16 +37,22 @@ void MakeStandInScene(SceneInfo& info, SceneTiles& tiles)
     info.m_ptBase = POINT{96, 95};
     info.m_rcBattle = RECT{87, 91, 105, 99};
     info.m_lBaseColumn = 107;
-    // The battle's left column, every second row from the top.
-    for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i)
-        tiles.m_ptLines[i] = POINT{info.m_rcBattle.left, info.m_rcBattle.top + 2 * i};
-    tiles.m_vHeroTiles.clear();
 }
 }  // namespace
 
 CSceneMgr::CSceneMgr()
 {
-    MakeStandInScene(m_SceneInfo, m_Tiles);
+    // The modules are made with the manager and kept for the run: things register with the
+    // registry before start-up has read a table.
+    g_pSceneMgrScript = new CSceneMgrScript;
+    g_pSceneMgrTile = new CSceneMgrTile;
+    g_pSceneMgrCamera = new CSceneMgrCamera;
+    g_pSceneMgrThing = new CSceneMgrThing;
+    m_vModules = {g_pSceneMgrScript,     g_pSceneMgrTile,       g_pSceneMgrCamera,    g_pSceneMgrThing,
+                  new CPlainSceneModule, new CPlainSceneModule, new CPlainSceneModule};
+    m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
+                      "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
+    MakeStandInScene(m_SceneInfo);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
@@ -58,44 +73,13 @@ CSceneMgr::~CSceneMgr()
 
 void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
 {
-    const size_t nFirst = vecOut.size();
-    for (const auto& [lUID, pThing] : m_Things.GetThings())
+    for (const auto& [lUID, pThing] : g_pSceneMgrThing->GetThings())
         vecOut.push_back(pThing);
-    std::sort(vecOut.begin() + static_cast<std::ptrdiff_t>(nFirst), vecOut.end(),
-              [](IMapThing* a, IMapThing* b) { return a->GetUID() < b->GetUID(); });
-}
-
-ICreature* CSceneMgr::GetWeakestHero()
-{
-    // By UID, so equally hurt heroes always give the same one.
-    std::vector<IMapThing*> vecThings;
-    GetThings(vecThings);
-    ICreature* pWeakest = nullptr;
-    int64_t llLowest = 1000;
-    for (IMapThing* pThing : vecThings) {
-        if (pThing->GetKind() != ThingKind::Actor)
-            continue;
-        auto* pHero = static_cast<ICreature*>(pThing);
-        const int64_t llMax = pHero->GetCrtPropNum(CrtProp::MaxHP);
-        if (llMax <= 0)
-            continue;
-        const int64_t llPermille = int64_t{pHero->GetCrtPropNum(CrtProp::HP)} * 1000 / llMax;
-        if (llPermille < llLowest) {
-            llLowest = llPermille;
-            pWeakest = pHero;
-        }
-    }
-    return pWeakest;
 }
 
 bool CSceneMgr::Init()
 {
     KX_LOG("[CSceneMgr] Create...");
-    // Made once and kept for the run, as every module is.
-    if (m_vModules.empty()) {
-        g_pSceneMgrScript = new CSceneMgrScript;
-        m_vModules.push_back(g_pSceneMgrScript);
-    }
     for (ISceneModule* pModule : m_vModules) {
         if (!pModule->Init())
             return false;
@@ -116,17 +100,34 @@ const CageInfo* CSceneMgr::FindCage(int32_t lId) const
 
 void CSceneMgr::ResetSceneInfo()
 {
-    MakeStandInScene(m_SceneInfo, m_Tiles);
+    MakeStandInScene(m_SceneInfo);
 }
 
 void CSceneMgr::GotoMainScene()
 {
-    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
-    m_Things.DeleteSceneThings();
     // Until the scenes load their own records, the title shows the copy's map.
     SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
     m_bSceneLoaded = g_pMapMgr->LoadMap(info);
-    m_Things.StartSweep();
+    // Without its map no module can set up the scene: no tiles for the cells, nothing to stand on.
+    if (!m_bSceneLoaded) {
+        KX_ERROR("CSceneMgr::LoadScene false, LoadMap %s!", m_SceneInfo.m_szMapFile);
+        return;
+    }
+    TellModules(true);
+    ChangeSceneModule(ScenePhase::TitleMenu);
+}
+
+void CSceneMgr::TellModules(bool bLoad)
+{
+    for (size_t i = 0; i < m_vModules.size(); ++i) {
+        ISceneModule* pModule = m_vModules[i];
+        if (bLoad ? pModule->OnLoadScene() : pModule->OnCloseScene())
+            continue;
+        // A scene half loaded or half closed is not one the game can go on with.
+        KX_ERROR("CSceneMgr::%s, %s false, scene %d!", bLoad ? "LoadScene" : "CloseScene", m_vModuleNames[i],
+                 m_SceneInfo.m_lId);
+        std::abort();
+    }
 }
 
 bool CSceneMgr::IsInLevel() const
@@ -136,83 +137,117 @@ bool CSceneMgr::IsInLevel() const
 
 void CSceneMgr::Release()
 {
-    m_Things.DeleteSceneThings();
-    m_Things.StopSweep();
+    TellModules(false);
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
     m_bBattleHalt = false;
-    g_GlobalSetting.SetScenePhase(ScenePhase::None);
+    ChangeSceneModule(ScenePhase::None);
 }
 
-void CSceneMgr::DrawTile(ICanvas*) {}
+void CSceneMgr::DrawTile(ICanvas* pCanvas)
+{
+    g_pSceneMgrTile->DrawTile(pCanvas);
+}
 
 bool CSceneMgr::IsInBattleRect(int32_t lTileX, int32_t lTileY) const
 {
-    if (!m_bSceneLoaded)
-        return false;
-    const RECT& rc = m_SceneInfo.m_rcBattle;
-    return lTileX >= rc.left && lTileX <= rc.right && lTileY >= rc.top && lTileY <= rc.bottom;
+    return g_pSceneMgrTile->IsInBattleRect(lTileX, lTileY);
 }
 
 bool CSceneMgr::GetLineTile(int32_t lLine, POINT& ptTile) const
 {
-    if (!m_bSceneLoaded || lLine < 0 || lLine >= BATTLE_LINE_NUM) {
-        ptTile = POINT{0, 0};
+    return g_pSceneMgrTile->GetLineTile(lLine, ptTile);
+}
+
+const std::vector<POINT>& CSceneMgr::GetPlaceTiles() const
+{
+    return g_pSceneMgrTile->GetPlaceTiles();
+}
+
+bool CSceneMgr::GetFreeHeroTile(POINT& ptTile) const
+{
+    return g_pSceneMgrTile->GetFreeHeroTile(ptTile);
+}
+
+bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile) const
+{
+    return g_pSceneMgrTile->GetRandFreeHeroTile(ptTile);
+}
+
+bool CSceneMgr::GetCursorCell(POINT& ptCell) const
+{
+    return g_pSceneMgrTile->GetCursorCell(ptCell);
+}
+
+void CSceneMgr::ChangeSceneModule(ScenePhase ePhase)
+{
+    g_GlobalSetting.SetScenePhase(ePhase);
+    if (g_pEventServer)
+        g_pEventServer->PostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, nullptr, nullptr, 0);
+    // By index: a module's handler may change the phase again, and every module hears that
+    // change before this loop goes on.
+    for (size_t i = 0; i < m_vModules.size(); ++i)
+        m_vModules[i]->OnChangeSceneModule(static_cast<int32_t>(ePhase));
+}
+
+ISceneModule* CSceneMgr::SwapModule(size_t nIndex, ISceneModule* pModule)
+{
+    ISceneModule* pOld = m_vModules.at(nIndex);
+    m_vModules[nIndex] = pModule;
+    return pOld;
+}
+
+bool CSceneMgr::Step(ScenePhase eFrom, ScenePhase eTo)
+{
+    if (!m_bSceneLoaded || g_GlobalSetting.GetScenePhase() != eFrom)
         return false;
-    }
-    ptTile = m_Tiles.m_ptLines[lLine];
+    ChangeSceneModule(eTo);
     return true;
 }
 
-void CSceneMgr::StopBattleThings()
+bool CSceneMgr::OpenSceneView()
 {
-    std::vector<IMapThing*> vecThings;
-    GetThings(vecThings);
-    std::vector<int32_t> vecDoomed;
-    for (IMapThing* pThing : vecThings) {
-        const ThingKind eKind = pThing->GetKind();
-        if (eKind == ThingKind::MagicEle || eKind == ThingKind::Box || eKind == ThingKind::SoulExp ||
-            eKind == ThingKind::MgcEleMakeTh)
-            vecDoomed.push_back(pThing->GetUID());
-    }
-    // By UID: a deletion may take others with it.
-    for (int32_t lUID : vecDoomed)
-        IMapThing::Destroy(GetThing(lUID));
-
-    vecThings.clear();
-    GetThings(vecThings);
-    for (IMapThing* pThing : vecThings) {
-        if (!pThing->IsCreature())
-            continue;
-        auto* pCreature = static_cast<ICreature*>(pThing);
-        if (pCreature->GetCamp() != CrtCamp::Enemy)
-            pCreature->PauseAI(true);
-    }
+    return Step(ScenePhase::SceneStart, ScenePhase::OpeningCamera);
 }
 
-void CSceneMgr::FreezeEnemies()
+bool CSceneMgr::StartSceneView(bool bSmooth)
 {
-    std::vector<IMapThing*> vecThings;
-    GetThings(vecThings);
-    for (IMapThing* pThing : vecThings) {
-        if (pThing->GetKind() != ThingKind::Monster)
-            continue;
-        auto* pMonster = static_cast<ICreature*>(pThing);
-        if (pMonster->GetCamp() == CrtCamp::Enemy)
-            pMonster->PauseAI(true);
-    }
+    if (!Step(ScenePhase::SceneLoaded, ScenePhase::Intro))
+        return false;
+    MoveCamera(m_SceneInfo.m_ptView.x, m_SceneInfo.m_ptView.y, bSmooth);
+    return true;
 }
 
-void CSceneMgr::WinBattle()
+bool CSceneMgr::EndSceneView()
 {
-    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
-        g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+    return Step(ScenePhase::Intro, ScenePhase::CameraToBase);
 }
 
-void CSceneMgr::LoseBattle()
+bool CSceneMgr::SkipSceneView()
 {
-    if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
-        g_GlobalSetting.SetScenePhase(ScenePhase::BattleLost);
+    if (!m_bSceneLoaded || g_GlobalSetting.GetScenePhase() >= ScenePhase::BattleReady)
+        return false;
+    Step(ScenePhase::SceneLoaded, ScenePhase::Intro);
+    Step(ScenePhase::Intro, ScenePhase::CameraToBase);
+    // A jump arrives before it returns, and its arrival gives 9.
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
+        MoveCamera(m_SceneInfo.m_ptBase.x, m_SceneInfo.m_ptBase.y, false);
+    return true;
+}
+
+bool CSceneMgr::StartBattle()
+{
+    return Step(ScenePhase::BattleReady, ScenePhase::Battle);
+}
+
+bool CSceneMgr::WinBattle()
+{
+    return Step(ScenePhase::Battle, ScenePhase::BattleWon);
+}
+
+bool CSceneMgr::LoseBattle()
+{
+    return Step(ScenePhase::Battle, ScenePhase::BattleLost);
 }
 
 void CSceneMgr::EnterNextScene()
@@ -221,17 +256,16 @@ void CSceneMgr::EnterNextScene()
     g_GlobalSetting.m_lChapter = (m_SceneInfo.m_lId + 1) / 100 - 1;
 }
 
-bool CSceneMgr::GetRandFreeHeroTile(POINT& ptTile)
+void CSceneMgr::MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth)
 {
-    std::vector<POINT> vecFree;
-    if (m_bSceneLoaded && g_pMapMgr) {
-        for (const POINT& pt : m_Tiles.m_vHeroTiles) {
-            if (g_pMapMgr->IsValidTile(pt) && Fun_IsTileFreeOfMonster(&g_pMapMgr->GetTile(pt)))
-                vecFree.push_back(pt);
-        }
-    }
-    if (vecFree.empty())
-        return false;
-    ptTile = vecFree[static_cast<size_t>(Fun_Random(static_cast<uint32_t>(vecFree.size())))];
-    return true;
+    const POINT ptWorld = g_pMapMgr->TileToWorld(POINT{lTileX, lTileY});
+    g_pSceneMgrCamera->MoveSceneMgrCamera(ptWorld.x - g_GlobalSetting.m_lWidth / 2,
+                                          ptWorld.y - g_GlobalSetting.m_lHeight / 2,
+                                          bSmooth ? 5 : CSceneMgrCamera::SPEED_JUMP);
+}
+
+void CSceneMgr::OnCameraMoveEnd()
+{
+    if (!Step(ScenePhase::OpeningCamera, ScenePhase::OpeningDone))
+        Step(ScenePhase::CameraToBase, ScenePhase::AtBase);
 }

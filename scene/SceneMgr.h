@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "combat/EffectSceneHost.h"
+#include "common/GlobalSetting.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
@@ -12,13 +13,6 @@
 #include "world/ThingSceneHost.h"
 
 class ICanvas;
-
-// What the tile module will work out from the scene: until it does, the manager keeps them
-// beside its copy of the record, and tests may change them.
-struct SceneTiles {
-    POINT m_ptLines[BATTLE_LINE_NUM];  // where each battle line starts
-    std::vector<POINT> m_vHeroTiles;   // where heroes may be placed
-};
 
 class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
 public:
@@ -42,60 +36,90 @@ public:
     int BattleTime() const { return 0; }
 
     // The current scene's thing registry.
-    bool CreateThing(IMapThing* pThing) override { return m_Things.CreateThing(pThing); }
-    bool RemoveThing(IMapThing* pThing) override { return m_Things.RemoveThing(pThing); }
-    IMapThing* GetThing(int32_t lUID) override { return m_Things.GetThing(lUID); }
+    bool CreateThing(IMapThing* pThing) override { return g_pSceneMgrThing->CreateThing(pThing); }
+    bool RemoveThing(IMapThing* pThing) override { return g_pSceneMgrThing->RemoveThing(pThing); }
+    IMapThing* GetThing(int32_t lUID) override { return g_pSceneMgrThing->GetThing(lUID); }
     bool HasScene() override { return m_bSceneLoaded; }
     int32_t GetMonsterLevel() override { return m_SceneInfo.m_lChapter; }
     bool IsNoSoul() override { return m_SceneInfo.m_bPlain != 0; }
     bool IsInBattle(int32_t lTileX, int32_t lTileY) override { return IsInBattleRect(lTileX, lTileY); }
-    CSceneMgrThing& GetThingRegistry() { return m_Things; }
+    CSceneMgrThing& GetThingRegistry() { return *g_pSceneMgrThing; }
     // The registry's things by UID, so effects that walk them do so in a fixed order.
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
     POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
     bool IsStoryPause() override { return m_bStoryPause; }
     void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
-    ICreature* GetWeakestHero() override;
+    ICreature* GetWeakestHero() override { return g_pSceneMgrThing->GetWeakestHero(); }
+    bool HasEnemy(bool bEndOnly, bool bSkipIgnored) const { return g_pSceneMgrThing->HasEnemy(bEndOnly, bSkipIgnored); }
+    bool IsEnemyPastBase() const { return g_pSceneMgrThing->IsEnemyPastBase(); }
+    void KillAllEnemies() { g_pSceneMgrThing->KillAllEnemies(); }
+    IMapThing* FindMonster(int32_t lMonsterId) const { return g_pSceneMgrThing->FindMonster(lMonsterId); }
+    int32_t CountMonster(int32_t lMonsterId) const { return g_pSceneMgrThing->CountMonster(lMonsterId); }
+    bool HasSoulExp() const { return g_pSceneMgrThing->HasSoulExp(); }
 
     // The current scene's record, a copy until the scenes load their own: the sample battle's
-    // unless set, and tests may change it.
+    // unless set, and tests may change it (the tile module reads it when a scene loads).
     SceneInfo& GetSceneInfo() { return m_SceneInfo; }
-    SceneTiles& GetSceneTiles() { return m_Tiles; }
-    // Back to the sample battle on Battle01, base (96, 95), with its line starts and no hero tiles.
+    // Back to the sample battle on Battle01, base (96, 95).
     void ResetSceneInfo();
+
+    // The tile module's.
     // All four edges included; false while no scene is loaded.
     bool IsInBattleRect(int32_t lTileX, int32_t lTileY) const;
     // The start tile of battle line 0..4. Another line, or no scene loaded, gives false and
     // the point (0, 0).
     bool GetLineTile(int32_t lLine, POINT& ptTile) const override;
+    const std::vector<POINT>& GetPlaceTiles() const;
+    bool GetFreeHeroTile(POINT& ptTile) const;
+    // A random hero tile of the scene that is not blocked and has no monster; false when none.
+    bool GetRandFreeHeroTile(POINT& ptTile) const;
+    bool GetCursorCell(POINT& ptCell) const;
     bool IsBattleHalt() override { return m_bBattleHalt; }
     void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
+    // The only writer of the phase: stored, posted as (13,1), then heard by every module in
+    // order. A module may change it again while it hears it; the change nests.
+    void ChangeSceneModule(ScenePhase ePhase);
+    ScenePhase GetSceneModule() const { return g_GlobalSetting.GetScenePhase(); }
+    // The steps of a scene; each is false and does nothing without a scene or in another phase.
+    bool OpenSceneView();               // 3 -> 4
+    bool StartSceneView(bool bSmooth);  // 6 -> 7, the camera to the view point
+    bool EndSceneView();                // 7 -> 8
+    bool SkipSceneView();               // below 10: on to 9, the camera jumping to the base
+    bool StartBattle();                 // 10 -> 11
+    // For tests: puts a module in the place of the one at that place; gives back the old one.
+    ISceneModule* SwapModule(size_t nIndex, ISceneModule* pModule);
+
     // The debug keys' battle controls.
-    // Deletes the scene's elements, boxes, experience souls and element makers, and forbids the
-    // AI of every creature outside camp 1.
-    void StopBattleThings();
+    // The player's creatures die; the scene's elements, boxes, souls and element makers go.
+    void StopBattleThings() { g_pSceneMgrThing->StopBattleThings(); }
     // Forbids the AI of every monster of camp 1.
-    void FreezeEnemies();
+    void FreezeEnemies() { g_pSceneMgrThing->FreezeEnemies(); }
     // The battle (phase 11) is won (12) or lost (13); any other phase stays.
-    void WinBattle();
-    void LoseBattle();
+    bool WinBattle();
+    bool LoseBattle();
     // The scene after the current one; until the scenes read their records there is none, so
     // the chapter moves on to (id + 1) / 100 - 1.
     void EnterNextScene();
-    // A random hero tile of the scene that is not blocked and has no monster; false when none.
-    bool GetRandFreeHeroTile(POINT& ptTile);
+    // Brings the tile to the middle of the screen, gliding or at once.
+    void MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth);
+    // The camera has arrived: the opening scroll (4) and the way to the base (8) are over.
+    void OnCameraMoveEnd();
 
 private:
+    // True with a scene and the phase given, and then the next one is written.
+    bool Step(ScenePhase eFrom, ScenePhase eTo);
+    // Every module hears a load or a close; one that fails ends the program.
+    void TellModules(bool bLoad);
+
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
     IEffectSceneHost* m_pPrevEffectHost = nullptr;
-    CSceneMgrThing m_Things;
-    std::vector<ISceneModule*> m_vModules;  // in the order they hear every broadcast
+    std::vector<ISceneModule*> m_vModules;    // in the order they hear every broadcast
+    std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;
-    SceneTiles m_Tiles;
     bool m_bSceneLoaded = false;
     bool m_bStoryPause = false;
     bool m_bBattleHalt = false;

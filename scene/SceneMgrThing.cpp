@@ -1,21 +1,57 @@
 #include "scene/SceneMgrThing.h"
 
-#include <vector>
+#include <limits>
 
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
+#include "scene/SceneMgr.h"
+#include "world/Creature.h"
 #include "world/MapThing.h"
+#include "world/Monster.h"
+
+CSceneMgrThing* g_pSceneMgrThing = nullptr;
+
+namespace {
+
+IMonster* AsEnemyMonster(IMapThing* pThing)
+{
+    if (pThing->GetKind() != ThingKind::Monster)
+        return nullptr;
+    auto* pMonster = static_cast<IMonster*>(pThing);
+    return pMonster->GetCamp() == CrtCamp::Enemy ? pMonster : nullptr;
+}
+
+}  // namespace
 
 CSceneMgrThing::~CSceneMgrThing()
 {
     StopSweep();
 }
 
+bool CSceneMgrThing::OnLoadScene()
+{
+    DeleteSceneThings();
+    StartSweep();
+    return true;
+}
+
+bool CSceneMgrThing::OnCloseScene()
+{
+    DeleteSceneThings();
+    StopSweep();
+    return true;
+}
+
 bool CSceneMgrThing::CreateThing(IMapThing* pThing)
 {
     if (!pThing)
         return false;
+    // The counter is a signed int the whole run shares; past its end every UID would repeat.
+    if (m_lLastUID == std::numeric_limits<int32_t>::max()) {
+        KX_ERROR("CSceneMgrThing::CreateThing, no UID left!");
+        return false;
+    }
     ++m_lLastUID;
     if (m_Things.count(m_lLastUID)) {
         KX_ERROR("CSceneMgrThing::CreateThing, UID\xd6\xd8\xb8\xb4" "1!");
@@ -48,8 +84,10 @@ void CSceneMgrThing::StartSweep()
 {
     // Always the world axis of the moment: an engine made again brings a new one, and the old
     // one is not to be reached.
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_SWEEP, this, SWEEP_MS, "CSceneMgrThing");
+    if (g_pTimeAxis) {
+        g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
+        g_pTimeAxis->AddTimer(TIMER_SWEEP, this, SWEEP_MS, "CSkillPartActor::Create");
+    }
 }
 
 void CSceneMgrThing::StopSweep()
@@ -58,15 +96,20 @@ void CSceneMgrThing::StopSweep()
         g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
 }
 
-void CSceneMgrThing::Sweep()
+std::vector<int32_t> CSceneMgrThing::CollectUIDs() const
 {
-    // A deleted thing may take others with it (its listeners, its children), so the walk goes
-    // over the UIDs and looks each thing up again before it asks.
     std::vector<int32_t> uids;
     uids.reserve(m_Things.size());
     for (const auto& entry : m_Things)
         uids.push_back(entry.first);
-    for (int32_t lUID : uids)
+    return uids;
+}
+
+void CSceneMgrThing::Sweep()
+{
+    // A deleted thing may take others with it (its listeners, its children), so the walk goes
+    // over the UIDs and looks each thing up again before it asks.
+    for (int32_t lUID : CollectUIDs())
         if (IMapThing* pThing = GetThing(lUID); pThing && !pThing->IsDestroying())
             pThing->DeleteIfHidden();
 }
@@ -90,6 +133,130 @@ void CSceneMgrThing::DeleteSceneThings()
         if (it != m_Things.end() && it->second == pFound)
             m_Things.erase(it);
     }
+}
+
+bool CSceneMgrThing::HasEnemy(bool bEndOnly, bool bSkipIgnored) const
+{
+    for (const auto& [lUID, pThing] : m_Things) {
+        const IMonster* pMonster = AsEnemyMonster(pThing);
+        if (!pMonster)
+            continue;
+        if (bEndOnly && pMonster->GetCrtPropNum(CrtProp::WaveMark) == 0)
+            continue;
+        if (bSkipIgnored && pMonster->GetCrtPropNum(CrtProp::IgnoreMark) == 1)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool CSceneMgrThing::IsEnemyPastBase() const
+{
+    if (!g_pSceneMgr || !g_pSceneMgr->IsSceneLoaded())
+        return false;
+    const int32_t lBaseColumn = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
+    for (const auto& [lUID, pThing] : m_Things) {
+        // A monster without a view has no tile to be past anything with.
+        if (!pThing->GetView() || !AsEnemyMonster(pThing))
+            continue;
+        if (TileOf(pThing).x > lBaseColumn)
+            return true;
+    }
+    return false;
+}
+
+void CSceneMgrThing::KillAllEnemies()
+{
+    std::vector<int32_t> vecEnemies;
+    for (const auto& [lUID, pThing] : m_Things)
+        if (AsEnemyMonster(pThing))
+            vecEnemies.push_back(lUID);
+    // By UID: a death may take others with it (a split, a shield's zone).
+    for (int32_t lUID : vecEnemies)
+        if (IMapThing* pThing = GetThing(lUID))
+            static_cast<ICreature*>(pThing)->Die();
+}
+
+void CSceneMgrThing::StopBattleThings()
+{
+    // A creature may refuse to die, so a pass only repeats after one that removed something;
+    // a death or deletion may make or take others, hence the passes at all.
+    for (bool bRemoved = true; bRemoved;) {
+        bRemoved = false;
+        for (int32_t lUID : CollectUIDs()) {
+            IMapThing* pThing = GetThing(lUID);
+            if (!pThing || pThing->IsDestroying())
+                continue;
+            if (pThing->IsCreature()) {
+                auto* pCreature = static_cast<ICreature*>(pThing);
+                if (pCreature->GetCamp() == CrtCamp::Enemy)
+                    continue;
+                pCreature->Die();
+            } else {
+                const ThingKind eKind = pThing->GetKind();
+                if (eKind != ThingKind::MagicEle && eKind != ThingKind::Box && eKind != ThingKind::SoulExp &&
+                    eKind != ThingKind::MgcEleMakeTh)
+                    continue;
+                IMapThing::Destroy(pThing);
+            }
+            if (GetThing(lUID) != pThing)
+                bRemoved = true;
+        }
+    }
+}
+
+void CSceneMgrThing::FreezeEnemies()
+{
+    for (int32_t lUID : CollectUIDs())
+        if (IMapThing* pThing = GetThing(lUID))
+            if (IMonster* pMonster = AsEnemyMonster(pThing))
+                pMonster->PauseAI(true);
+}
+
+IMapThing* CSceneMgrThing::FindMonster(int32_t lMonsterId) const
+{
+    for (const auto& [lUID, pThing] : m_Things)
+        if (pThing->GetKind() == ThingKind::Monster && static_cast<IMonster*>(pThing)->GetMonsterId() == lMonsterId)
+            return pThing;
+    return nullptr;
+}
+
+int32_t CSceneMgrThing::CountMonster(int32_t lMonsterId) const
+{
+    int32_t lCount = 0;
+    for (const auto& [lUID, pThing] : m_Things)
+        if (pThing->GetKind() == ThingKind::Monster && static_cast<IMonster*>(pThing)->GetMonsterId() == lMonsterId)
+            ++lCount;
+    return lCount;
+}
+
+ICreature* CSceneMgrThing::GetWeakestHero() const
+{
+    ICreature* pWeakest = nullptr;
+    int64_t llLowest = 1000;
+    for (const auto& [lUID, pThing] : m_Things) {
+        if (pThing->GetKind() != ThingKind::Actor)
+            continue;
+        auto* pHero = static_cast<ICreature*>(pThing);
+        // A hero without maximum HP is as hurt as its HP says, not left out.
+        int64_t llMax = pHero->GetCrtPropNum(CrtProp::MaxHP);
+        if (llMax < 1)
+            llMax = 1;
+        const int64_t llPermille = int64_t{pHero->GetCrtPropNum(CrtProp::HP)} * 1000 / llMax;
+        if (llPermille < llLowest) {
+            llLowest = llPermille;
+            pWeakest = pHero;
+        }
+    }
+    return pWeakest;
+}
+
+bool CSceneMgrThing::HasSoulExp() const
+{
+    for (const auto& [lUID, pThing] : m_Things)
+        if (pThing->GetKind() == ThingKind::SoulExp)
+            return true;
+    return false;
 }
 
 void CSceneMgrThing::OnTimer(int nTimerId)

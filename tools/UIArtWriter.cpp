@@ -31,7 +31,7 @@ constexpr SKindInfo kKinds[] = {
     {"radio", UIArtKind::Radio, 5},     {"tile", UIArtKind::Tile, 2},
     {"resize", UIArtKind::Resize, 2},
     {"sell", UIArtKind::Sell, 3},         {"banner", UIArtKind::Banner, 3},
-    {"field", UIArtKind::Field, 4},
+    {"field", UIArtKind::Field, 4},     {"lineband", UIArtKind::LineBand, 2},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -493,6 +493,30 @@ SPicture PaintTile(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// The battle-line highlight: the diamonds of 19 tiles of 64 x 32 along a line and the row under
+// it, the first tile's centre at (64, 32); bright along the middle, fading to the edge colour,
+// clear outside.
+SPicture PaintLineBand(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba middle = FromColour(c[0]), edge = FromColour(c[1]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // In tile steps: along the line (+32, +16) a tile, across it (+32, -16).
+            const double dx = (x + 0.5 - 64) / 32, dy = (y + 0.5 - 32) / 16;
+            const double u = (dx + dy) / 2, v = (dx - dy) / 2;
+            if (u < -0.5 || u > 18.5 || v < -0.5 || v > 1.5)
+                continue;
+            // How far in from the nearest edge, 0 at the edge and 1 a tile in.
+            const double d = std::min({u + 0.5, 18.5 - u, v + 0.5, 1.5 - v});
+            SRgba out = Mix(edge, middle, d);
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    }
+    return pic;
+}
+
 // Clear everywhere but where inside() holds; a one-pixel rim of the second colour keeps the shape
 // readable on any ground.
 template <class Inside>
@@ -727,6 +751,12 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::LineBand:
+        if (w != 704 || h != 352) {
+            strWhy = "the line band is 704 x 352, 19 x 2 tiles of 64 x 32";
+            return false;
+        }
+        break;
     case UIArtKind::Check:
     case UIArtKind::Radio:
         if (h < 8 || w != 4 * h) {
@@ -844,6 +874,7 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Sell: return PaintSell(w, h, line.colours);
         case UIArtKind::Banner: return PaintBanner(w, h, line.colours);
         case UIArtKind::Field: return PaintField(w, h, line.colours);
+        case UIArtKind::LineBand: return PaintLineBand(w, h, line.colours);
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

@@ -28,6 +28,7 @@ enum class UIArtKind {
     Radio,
     Tile,
     Field,
+    LineBand,
 };
 
 struct UIArtLine {

@@ -19,6 +19,7 @@
 #include "platform/win/WinTypes.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/WorldKit.h"
 #include "ui/FontCreate.h"
@@ -277,17 +278,25 @@ TEST_F(TestSomeTest, BattleKeysClearThePickupsAndBringAMakerToAFreeHeroTile)
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();
     const int32_t lHero = NewCreature(ThingKind::Actor, rec)->GetUID();
+    const int32_t lEnemy = NewCreature(ThingKind::Monster, rec)->GetUID();
     Key('G');
     Key('K');
     EXPECT_EQ(Thing(lBox), nullptr) << "boxes go";
-    EXPECT_NE(Thing(lHero), nullptr) << "creatures stay, only their AI is held";
+    EXPECT_EQ(Thing(lHero), nullptr) << "the player's side dies";
+    EXPECT_NE(Thing(lEnemy), nullptr) << "the enemies stay, only their AI is held";
+    IMapThing::Destroy(Thing(lEnemy));
 
+    // Every hero tile taken by a monster: no maker; one given back: the maker comes.
+    const std::vector<POINT>& heroTiles = g_pSceneMgrTile->GetHeroTiles();
+    ASSERT_FALSE(heroTiles.empty());
+    std::vector<int32_t> holders;
+    for (const POINT& pt : heroTiles) {
+        rec.ptTile = pt;
+        holders.push_back(NewCreature(ThingKind::Monster, rec)->GetUID());
+    }
     Key(VK_OEM_3);
-    EXPECT_EQ(CountKind(ThingKind::MgcEleMakeTh), 0) << "the scene has no hero tiles";
-    // One tile taken by a monster, one free: the maker comes to the free one.
-    rec.ptTile = POINT{90, 93};
-    NewCreature(ThingKind::Monster, rec);
-    g_pSceneMgr->GetSceneTiles().m_vHeroTiles = {POINT{90, 93}, POINT{91, 95}};
+    EXPECT_EQ(CountKind(ThingKind::MgcEleMakeTh), 0) << "every hero tile is taken";
+    IMapThing::Destroy(Thing(holders[3]));
     Key(VK_OEM_3);
     ASSERT_EQ(CountKind(ThingKind::MgcEleMakeTh), 1);
 }
@@ -331,7 +340,6 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     test::ScopedCurrentDir cd(m_dir.Path());
     g_GlobalSetting.m_bDebug = 0;
     g_GlobalSetting.m_lRenderMode = 1;
-    g_pSceneMgr->GetSceneTiles().m_vHeroTiles = {POINT{91, 95}};
     test::STestThingRecord rec;
     rec.ptTile = POINT{95, 95};
     const int32_t lBox = New(ThingKind::Box, rec)->GetUID();

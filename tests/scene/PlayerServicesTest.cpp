@@ -47,6 +47,7 @@ TEST_F(PlayerServicesTest, TheWeakestHeroIsTheLowestShareOfItsMaximumBelowFull)
         {"equal shares give the first made", {{ThingKind::Actor, 200, 100}, {ThingKind::Actor, 100, 50}}, 0},
         {"a hurt monster is no hero", {{ThingKind::Monster, 100, 1}, {ThingKind::Actor, 100, 99}}, 1},
         {"a share just under 1000 is below full", {{ThingKind::Actor, 100000, 99999}}, 0},
+        {"a maximum below 1 counts as 1", {{ThingKind::Actor, 100, 100}, {ThingKind::Actor, 0, 0}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);

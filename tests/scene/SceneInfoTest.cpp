@@ -7,7 +7,15 @@
 
 namespace {
 
-class SceneInfoTest : public test::WorldTest {};
+class SceneInfoTest : public test::WorldTest {
+protected:
+    void TearDown() override
+    {
+        if (m_bReady)
+            g_pSceneMgr->ResetSceneInfo();
+        WorldTest::TearDown();
+    }
+};
 
 TEST_F(SceneInfoTest, TheBattleRectangleHoldsItsFourEdges)
 {
@@ -41,7 +49,9 @@ TEST_F(SceneInfoTest, LinesStartOnTheLeftColumnEverySecondRow)
         EXPECT_EQ(pt.x, c.x) << c.lLine;
         EXPECT_EQ(pt.y, c.y) << c.lLine;
     }
-    g_pSceneMgr->GetSceneTiles().m_ptLines[2] = POINT{90, 96};
+    // They follow the base when the scene loads.
+    g_pSceneMgr->GetSceneInfo().m_ptBase = POINT{99, 96};
+    g_pSceneMgr->GotoMainScene();
     POINT pt{};
     EXPECT_TRUE(g_pSceneMgr->GetLineTile(2, pt));
     EXPECT_EQ(pt.x, 90);

@@ -149,7 +149,20 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 26u);
+    ASSERT_EQ(lines.size(), 27u);
+
+    // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
+    // clear outside; brighter along its middle than at its rim.
+    const SDecoded band = Decode(*Find(lines, "Common\\Tile.bmp"));
+    ASSERT_EQ(band.image.nWidth, 704);
+    ASSERT_EQ(band.image.nHeight, 352);
+    for (auto [x, y] : {std::pair{0, 0}, {703, 0}, {0, 351}, {703, 351}, {64 + 19 * 32 + 16, 32 + 19 * 16}})
+        EXPECT_EQ(At(band.image, x, y), 0xF81F) << x << "," << y;
+    for (int i : {0, 9, 18})
+        for (int j : {0, 1})
+            EXPECT_NE(At(band.image, 64 + 32 * (i + j), 32 + 16 * (i - j)), 0xF81F) << i << "," << j;
+    EXPECT_GT(At(band.image, 64 + 32 * 9 + 16, 32 + 16 * 9 - 8) >> 11, At(band.image, 337, 183) >> 11)
+        << "a tile in against just inside the rim";
 
     // The edit's field: clear corners, its edges the same all along so they tile.
     const SDecoded field = Decode(*Find(lines, "Common\\Skin\\Edit.bmp"));

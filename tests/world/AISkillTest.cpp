@@ -8,6 +8,7 @@
 
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrTile.h"
 #include "tests/support/AIKit.h"
 #include "world/AISkillZhaoHuanDL.h"
 #include "world/AISkillZhaoHuanHB.h"
@@ -264,8 +265,9 @@ protected:
     {
         SceneInfo& info = g_pSceneMgr->GetSceneInfo();
         info.m_rcBattle = RECT{ptCentre.x - 10, ptCentre.y - 4, ptCentre.x + lRight - 20, ptCentre.y + 4};
-        for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i)
-            g_pSceneMgr->GetSceneTiles().m_ptLines[i] = POINT{ptCentre.x - 10, ptCentre.y - 4 + 2 * i};
+        // The lines start nine columns left of the base.
+        info.m_ptBase = POINT{ptCentre.x - 1, ptCentre.y};
+        ASSERT_TRUE(g_pSceneMgrTile->OnLoadScene());
     }
 
     // Summons, listens, and hears its owner act.

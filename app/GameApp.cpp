@@ -22,7 +22,6 @@
 #include "scene/ContainerMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
-#include "scene/SceneWndHost.h"
 #include "scene/UserMgr.h"
 #include "ui/Cursor.h"
 #include "ui/Desktop.h"
@@ -328,15 +327,6 @@ public:
 };
 CAppSkillHost g_AppSkillHost;
 
-// The scene sits below the windows: its marks over the battle field ask what the cursor carries
-// and whether a control, not the map, is under the mouse.
-class CAppSceneWndHost : public ISceneWndHost {
-public:
-    int32_t GetCursorItemType() override { return g_pWndMgr->GetCursorItemType(); }
-    bool HasHoverCtrl() override { return g_pDesktop && g_pDesktop->GetHoverCtrl(); }
-};
-CAppSceneWndHost g_AppSceneWndHost;
-
 }  // namespace
 
 bool CGameApp::InitMgr()
@@ -359,11 +349,7 @@ bool CGameApp::InitMgr()
         {[] { return g_pContainerMgr->Init(); }, "g_pContainerMgr->Init() false"},
         {[] { return g_pUserMgr->Init(); }, "g_pUserMgr->Init() false"},
         {[] { return g_pHeroMgr->Init(); }, "g_pHeroMgr->Init() false"},
-        {[] {
-             g_pSceneWndHost = &g_AppSceneWndHost;
-             return g_pSceneMgr->Init();
-         },
-         "g_pSceneMgr->Init() false"},
+        {[] { return g_pSceneMgr->Init(); }, "g_pSceneMgr->Init() false"},
         {[] { return g_pWndMgr->Init(); }, "g_pWndMgr->Init() false"},
         {[] { return g_pCtlMgr->Init(); }, "g_pCtlMgr->Init() false"},
         {[] { return g_pMapMgr->Init(); }, "g_pMapMgr->Init() false"},

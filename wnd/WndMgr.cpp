@@ -177,6 +177,7 @@ bool CWndMgr::Init()
 {
     KX_LOG("[CWndMgr] Create...");
     g_pWndMsgHost = this;
+    g_pSceneWndHost = this;
     for (WndId eId : WND_CREATE_ORDER) {
         if (!CreateWnd(ToInt(eId))) {
             KX_ERROR("Wnd %d create faile", ToInt(eId));

@@ -11,6 +11,7 @@
 #include "ui/Desktop.h"
 #include "wnd/MsgBoxListener.h"
 #include "wnd/WndId.h"
+#include "scene/SceneWndHost.h"
 #include "world/WndMsgHost.h"
 
 class CCursorItem;
@@ -24,7 +25,11 @@ class XToolTip;
 // desktop; null when its creation failed.
 using PFN_MakeWnd = XControlBase* (*)(int nWndId);
 
-class CWndMgr : public IEventResponse, public IXShowListener, public IMsgBoxListener, public IWndMsgHost {
+class CWndMgr : public IEventResponse,
+                public IXShowListener,
+                public IMsgBoxListener,
+                public IWndMsgHost,
+                public ISceneWndHost {
 public:
     // Registers itself as the things' way to the windows, makes the game windows in their
     // order, initialises them and makes the tooltip windows; false stops the start-up.
@@ -107,7 +112,9 @@ public:
     void SetCursorItemByIndex(int nCursor, CCursorItem* pItem);
     CCursorItem* GetCursorItem();
     // CURSOR_ITEM_NONE when nothing is carried.
-    int32_t GetCursorItemType();
+    int32_t GetCursorItemType() override;
+    // A control of the desktop, not the map, is under the mouse.
+    bool HasHoverCtrl() override;
     // The goods of a carried goods item whose data is a goods box adapter; else null.
     CGoods* GetCursorThing();
     void ClearCursorItem();

@@ -55,6 +55,12 @@ int32_t CWndMgr::GetCursorItemType()
     return pItem ? pItem->GetType() : CURSOR_ITEM_NONE;
 }
 
+bool CWndMgr::HasHoverCtrl()
+{
+    XDesktop* pDesktop = XDesktop::Current();
+    return pDesktop && pDesktop->GetHoverCtrl();
+}
+
 CGoods* CWndMgr::GetCursorThing()
 {
     CCursorItem* pItem = GetCursorItem();

@@ -32,6 +32,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneWndHost.h"
+#include "wnd/CtlMgr.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
@@ -270,6 +271,40 @@ void BM_BattleFrame_100Creatures(benchmark::State& state)
     state.SetLabel(std::to_string(g_pMapMgr->GetMiddleList().size() + g_pMapMgr->GetLowList().size()) + " items in view");
 }
 BENCHMARK(BM_BattleFrame_100Creatures)->Unit(benchmark::kMicrosecond);
+
+// A mouse move over the crowded field with Alt held, as the player aims a gate's cast: the pick
+// under the cursor, the hover mark and the nine tiles' heroes and the line's gate marked anew,
+// the cursor swinging between two heroes' cells so every move clears and sets marks.
+void BM_MapMouse_AltMove(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    if (setup.slots.empty())
+        setup.Populate();
+    std::vector<POINT> heroCells;
+    for (const Slot& s : setup.slots)
+        if (s.bHero)
+            heroCells.push_back(s.ptTile);
+    if (heroCells.size() < 2) {
+        state.SkipWithError("no heroes");
+        return;
+    }
+    const POINT aAt[2] = {g_pMapMgr->TileToScreen(heroCells.front()), g_pMapMgr->TileToScreen(heroCells.back())};
+    CMapMouseHandler handler;
+    Platform::SetKeyDown(VK_MENU, true);
+    int nMove = 0;
+    for (auto _ : state) {
+        g_GlobalSetting.m_ptCursor = aAt[nMove++ & 1];
+        benchmark::DoNotOptimize(handler.OnMouseMove(0, 0));
+    }
+    state.counters["marked"] = static_cast<double>(handler.GetAltUIDs().size());
+    Platform::SetKeyDown(VK_MENU, false);
+    state.SetLabel(std::to_string(g_pSceneMgr->GetThingRegistry().GetCount()) + " things");
+}
+BENCHMARK(BM_MapMouse_AltMove)->Unit(benchmark::kMicrosecond);
 
 // The marks over the field while a hero is dragged: every cell's outline and the cursor's line.
 class DragHost : public ISceneWndHost {

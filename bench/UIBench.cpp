@@ -3,9 +3,7 @@
 // reference. Both build from the sample set's own sources: the window script and the UI art
 // description. Items are screen pixels.
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +16,8 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/kxengine/ResScript.h"
 #include "platform/win/WinPlatform.h"
+#include "bench/BenchUI.h"
 #include "tools/MemFileSystem.h"
-#include "tools/UIArtWriter.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
 
@@ -28,14 +26,6 @@ namespace {
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 600;
 constexpr int64_t kScreenPixels = int64_t(kScreenW) * kScreenH;
-
-std::string ReadSource(const char* szPath)
-{
-    std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/" + szPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Eight skinned windows, each 300 x 200, stepping down and right so that each covers part of
 // the one before.
@@ -64,20 +54,10 @@ struct SUiScene {
         pCanvas = g_pCanvasMgr->CreateICanvas();
         pCanvas->SetTarget(pScreen);
 
-        // The pictures as the build paints them into the UI pack.
-        std::vector<tools::UIArtLine> lines;
-        std::string strError;
-        tools::ReadUIArt(ReadSource("data/synth/ui_art.txt"), "ui_art.txt", lines, strError);
-        for (const tools::UIArtLine& line : lines) {
-            fs.Add(line.strFile, tools::MakeUIArt(line, strError));
-            // The three system cursors come from elsewhere in the build; any picture will do here.
-            if (line.eKind == tools::UIArtKind::Panel)
-                for (const char* szCursor : {"Cursor\\Arrow.tga", "Cursor\\Hand.tga", "Cursor\\Text.tga"})
-                    fs.Add(szCursor, tools::MakeUIArt(line, strError));
-        }
+        bench::AddUIArt(fs);
         g_pFileSystem[FS_UI] = &fs;
 
-        const std::string strScript = ReadSource("data/Script/Window_EN.res");
+        const std::string strScript = bench::ReadSource("data/Script/Window_EN.res");
         pScript.reset(kx::CResScript::Parse(strScript.data(), strScript.size(), "Window_EN.res", nullptr));
         const std::string strExtra = OverlappingWindows();
         pExtra.reset(kx::CResScript::Parse(strExtra.data(), strExtra.size(), "Extra.res", nullptr));

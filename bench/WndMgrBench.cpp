@@ -3,9 +3,7 @@
 // click on a hero head does. The game's windows are made from the sample window script over the
 // UI art the build paints. Against the 25 ms frame, a show and hide should stay well under 50 us.
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +18,8 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/kxengine/ResScript.h"
 #include "platform/win/WinPlatform.h"
+#include "bench/BenchUI.h"
 #include "tools/MemFileSystem.h"
-#include "tools/UIArtWriter.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/WndId.h"
@@ -31,14 +29,6 @@ namespace {
 
 constexpr int kScreenW = 1024;
 constexpr int kScreenH = 600;
-
-std::string ReadSource(const char* szPath)
-{
-    std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/" + szPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct SWndScene {
     SWndScene()
@@ -55,18 +45,10 @@ struct SWndScene {
         pCanvas = g_pCanvasMgr->CreateICanvas();
         pCanvas->SetTarget(pScreen);
 
-        std::vector<tools::UIArtLine> lines;
-        std::string strError;
-        tools::ReadUIArt(ReadSource("data/synth/ui_art.txt"), "ui_art.txt", lines, strError);
-        for (const tools::UIArtLine& line : lines) {
-            fs.Add(line.strFile, tools::MakeUIArt(line, strError));
-            if (line.eKind == tools::UIArtKind::Panel)
-                for (const char* szCursor : {"Cursor\\Arrow.tga", "Cursor\\Hand.tga", "Cursor\\Text.tga"})
-                    fs.Add(szCursor, tools::MakeUIArt(line, strError));
-        }
+        bench::AddUIArt(fs);
         g_pFileSystem[FS_UI] = &fs;
 
-        const std::string strScript = ReadSource("data/Script/Window_EN.res");
+        const std::string strScript = bench::ReadSource("data/Script/Window_EN.res");
         pScript.reset(kx::CResScript::Parse(strScript.data(), strScript.size(), "Window_EN.res", nullptr));
         if (!pScript)
             return;

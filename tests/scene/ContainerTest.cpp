@@ -35,10 +35,8 @@ protected:
         CreatureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(Load("MonsterLv.cse", test::GoodsMonsterLvTable()));
-        ASSERT_TRUE(Load("GoodsType.cse", test::GoodsTypeTable()));
-        ASSERT_TRUE(Load("GoodsLv.cse", test::GoodsLvTable({3000, 3000, 3000, 3000, 3000, 3000, 3000})));
-        ASSERT_TRUE(Load("Goods.cse", test::EveryGoodsTable()));
+        for (const auto& [szName, strText] : test::EveryGoodsTables())
+            ASSERT_TRUE(Load(szName, strText)) << szName;
     }
 
     void TearDown() override

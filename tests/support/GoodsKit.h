@@ -4,6 +4,8 @@
 #pragma once
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "world/ConfigMgr.h"
 
@@ -65,6 +67,16 @@ inline std::string EveryGoodsTable()
         }
     }
     return str;
+}
+
+// The four goods tables a drop reads, by file name: every goods of every grade, each type at
+// the same level factor.
+inline std::vector<std::pair<const char*, std::string>> EveryGoodsTables()
+{
+    return {{"MonsterLv.cse", GoodsMonsterLvTable()},
+            {"GoodsType.cse", GoodsTypeTable()},
+            {"GoodsLv.cse", GoodsLvTable({3000, 3000, 3000, 3000, 3000, 3000, 3000})},
+            {"Goods.cse", EveryGoodsTable()}};
 }
 
 }  // namespace test

@@ -29,10 +29,8 @@ protected:
         CreatureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(Load("MonsterLv.cse", GoodsMonsterLvTable()));
-        ASSERT_TRUE(Load("GoodsType.cse", GoodsTypeTable()));
-        ASSERT_TRUE(Load("GoodsLv.cse", GoodsLvTable({3000, 3000, 3000, 3000, 3000, 3000, 3000})));
-        ASSERT_TRUE(Load("Goods.cse", EveryGoodsTable()));
+        for (const auto& [szName, strText] : EveryGoodsTables())
+            ASSERT_TRUE(Load(szName, strText)) << szName;
         m_pOldEngine = g_pEngine;
         g_pEngine = m_pEngine;
         m_old = g_GlobalSetting;

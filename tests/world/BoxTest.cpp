@@ -62,10 +62,8 @@ protected:
         CreatureTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(Load("MonsterLv.cse", test::GoodsMonsterLvTable()));
-        ASSERT_TRUE(Load("GoodsType.cse", test::GoodsTypeTable()));
-        ASSERT_TRUE(Load("GoodsLv.cse", test::GoodsLvTable({3000, 3000, 3000, 3000, 3000, 3000, 3000})));
-        ASSERT_TRUE(Load("Goods.cse", test::EveryGoodsTable()));
+        for (const auto& [szName, strText] : test::EveryGoodsTables())
+            ASSERT_TRUE(Load(szName, strText)) << szName;
         ASSERT_NE(m_config.GetGoods(GOODS), nullptr);
 
         g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new CBox); });

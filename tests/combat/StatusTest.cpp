@@ -7,6 +7,7 @@
 #include "combat/StatusLogText.h"
 #include "engine/EventServer.h"
 #include "tests/support/StatusKit.h"
+#include "tests/support/EventRecorder.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {
@@ -262,22 +263,6 @@ KnockedFading : status #91001 {
 }
 )";
 
-// Runs what it is given for each event it hears.
-class EventHook : public IEventResponse {
-public:
-    ~EventHook() override
-    {
-        if (g_pEventServer)
-            g_pEventServer->UnSubAll(this);
-    }
-    int OnResponse(IEvent* pEvent) override
-    {
-        m_fn(pEvent);
-        return 1;
-    }
-    std::function<void(IEvent*)> m_fn;
-};
-
 // An AI part that turns its creature its own way when first paused, as the monsters' AI does.
 class FacingAIPart : public ICreaturePart {
 public:
@@ -483,7 +468,7 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
         ASSERT_NE(pCrt, nullptr);
         pCrt->SetPart(CrtPartType::AI, new FacingAIPart(pCrt));
         const int32_t lUID = pCrt->GetUID();
-        EventHook taker;
+        test::EventHook taker;
         taker.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
         ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, c.lEvent, &taker, Sender(pCrt), 0));
         const size_t nBefore = g_pStatusMgr->GetReleasedCount();
@@ -549,7 +534,7 @@ TEST_F(StatusTest, ACreatureTakenAwayByAFollowUpEndsTheReleaseCleanly)
             ASSERT_TRUE(Part(pCrt)->AddStatus(lID, 0));
         const int32_t lUID = pCrt->GetUID();
         void* pSender = static_cast<IMapThing*>(pCrt);
-        EventHook taker;
+        test::EventHook taker;
         taker.m_fn = [&c](IEvent* pEvent) {
             if (c.eBy != By::Face && AskedID(pEvent) != 81001)
                 return;
@@ -605,7 +590,7 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileARowEffectStopsLeavesTheRestStopped)
         ASSERT_EQ(Held(apHeroes[1]), std::vector<int32_t>{90001});
         const int32_t alUIDs[3] = {pMonster->GetUID(), apHeroes[0]->GetUID(), apHeroes[1]->GetUID()};
         int32_t lTaken = 0;
-        EventHook taker;
+        test::EventHook taker;
         taker.m_fn = [&](IEvent* pEvent) {
             if (lTaken || AskedID(pEvent) != 81001)
                 return;

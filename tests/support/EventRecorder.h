@@ -1,8 +1,10 @@
-// Writes down the posted engine events of the types it is given: type, sub, sender and a copy
+// Engine listeners for tests: a hook that runs what it is given for each event, and a recorder
+// that writes down the posted engine events of the types it is given: type, sub, sender and a copy
 // of the data, in the order they came.
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -12,6 +14,22 @@
 #include "engine/EventServer.h"
 
 namespace test {
+
+// Runs what it is given for each event it hears.
+class EventHook : public IEventResponse {
+public:
+    ~EventHook() override
+    {
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(this);
+    }
+    int OnResponse(IEvent* pEvent) override
+    {
+        m_fn(pEvent);
+        return 1;
+    }
+    std::function<void(IEvent*)> m_fn;
+};
 
 class EventRecorder : public IEventResponse {
 public:

@@ -13,6 +13,7 @@
 #include "map/MapMgr.h"
 #include "map/MapTile.h"
 #include "tests/support/WorldKit.h"
+#include "tests/support/EventRecorder.h"
 #include "world/FunThing.h"
 #include "world/Monster.h"
 
@@ -69,22 +70,6 @@ TEST_F(FunThingTest, CreaturesAreFoundByUIDOnlyAsWhatTheyAre)
     EXPECT_EQ(Fun_GetCreature(0), nullptr);
 }
 
-// Runs what it is given for each event it hears.
-class EventHook : public IEventResponse {
-public:
-    ~EventHook() override
-    {
-        if (g_pEventServer)
-            g_pEventServer->UnSubAll(this);
-    }
-    int OnResponse(IEvent* pEvent) override
-    {
-        m_fn(pEvent);
-        return 1;
-    }
-    std::function<void(IEvent*)> m_fn;
-};
-
 // Its deletion waits until its own event is told, but its view and parts are gone already:
 // the later listeners must not take it up again by its UID.
 TEST_F(FunThingTest, ACreatureDestroyedInItsOwnEventIsNoLongerFoundByUID)
@@ -106,7 +91,7 @@ TEST_F(FunThingTest, ACreatureDestroyedInItsOwnEventIsNoLongerFoundByUID)
         ASSERT_NE(pThing, nullptr);
         const int32_t lUID = pThing->GetUID();
         ASSERT_EQ(c.pfnFind(lUID), pThing);
-        EventHook destroyer, later;
+        test::EventHook destroyer, later;
         destroyer.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
         bool bTold = false;
         bool bViewGone = false;
@@ -116,7 +101,7 @@ TEST_F(FunThingTest, ACreatureDestroyedInItsOwnEventIsNoLongerFoundByUID)
             bViewGone = static_cast<IMapThing*>(pEvent->GetSender())->GetView() == nullptr;
             pFound = c.pfnFind(lUID);
         };
-        for (EventHook* pHook : {&destroyer, &later})
+        for (test::EventHook* pHook : {&destroyer, &later})
             ASSERT_TRUE(g_pEventServer->SubSendEvent(pThing->GetEventClass(), ThingEvt::Act, pHook, pThing, 0));
         pThing->SendEvent(ThingEvt::Act);
         EXPECT_TRUE(bTold);

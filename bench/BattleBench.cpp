@@ -30,6 +30,7 @@
 #include "platform/win/WinPlatform.h"
 #include "common/CursorItem.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneWndHost.h"
 #include "wnd/CtlMgr.h"
@@ -49,6 +50,7 @@ constexpr int HEROES_PER_LINE = 4;
 constexpr int MONSTERS_PER_LINE = 16;
 constexpr int32_t MONSTER_KINDS[] = {101, 102, 103};
 constexpr uint32_t SEED = 1717u;
+constexpr int32_t SAMPLE_SCENE = 201;  // Battle01, base (96, 95)
 
 // The pack names in file-system index order.
 const char* const PACKS[FS_COUNT] = {"UI",     "Script",     "Area",   "VSound", "VStatic",
@@ -91,7 +93,7 @@ struct BattleSetup {
         g_GlobalSetting.m_lWidth = SCREEN_W;
         g_GlobalSetting.m_lHeight = SCREEN_H;
         if (!g_pResMgr || !g_ResLoader.LoadAllData() || !g_pThingMgr->Init() || !g_pConfigMgr->Init() ||
-            !g_pStatusMgr->Init() || !g_pSkillMgr->Init()) {
+            !g_pStatusMgr->Init() || !g_pSkillMgr->Init() || !g_pSceneMgrScript->Init()) {
             strError = "the managers did not start";
             return;
         }
@@ -102,9 +104,8 @@ struct BattleSetup {
         pScreen = g_pCanvasMgr->CreateICanvas();
         pScreen->SetTarget(pScreenBitmap);
 
-        g_pSceneMgr->GotoMainScene();
-        if (!g_pMapMgr->IsLoaded()) {
-            strError = "Battle01 did not load";
+        if (!g_pSceneMgr->LoadScene(SAMPLE_SCENE) || !g_pMapMgr->IsLoaded()) {
+            strError = "scene 201 on Battle01 did not load";
             return;
         }
         const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);

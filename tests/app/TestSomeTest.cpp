@@ -78,7 +78,6 @@ protected:
             g_pScreen = nullptr;
             if (m_pScreenBitmap)
                 m_pScreenBitmap->Release();
-            g_pSceneMgr->ResetSceneInfo();
             g_GlobalSetting = m_savedSetting;
         }
         WorldTest::TearDown();
@@ -89,6 +88,13 @@ protected:
         for (int32_t i = 0; i <= BAG; ++i)
             if (CContainer* p = g_pUserMgr->GetContainer(i))
                 p->Clear();
+    }
+    // The current scene's record under another id.
+    static SceneInfo SceneNumbered(int32_t lId)
+    {
+        SceneInfo info = g_pSceneMgr->GetSceneInfo();
+        info.m_lId = lId;
+        return info;
     }
     bool HasLine(const std::string& strLine) const
     {
@@ -197,7 +203,7 @@ TEST_F(TestSomeTest, SwitchKeysFlipTheirFlagsBothWays)
 TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
 {
     test::ScopedCurrentDir cd(m_dir.Path());
-    g_pSceneMgr->GetSceneInfo().m_lId = 615;
+    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(615)));
     const RECT rc{0, 0, 1024, 600};
     g_pScreen->FillRect(&rc, 0xF800, DRAW_MODE_OPAQUE, 255);
     Key(VK_SNAPSHOT);
@@ -240,9 +246,11 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
         EXPECT_EQ(g_GlobalSetting.GetScenePhase(), p.eTo)
             << static_cast<char>(p.wKey) << " from " << static_cast<int32_t>(p.eFrom);
     }
-    g_pSceneMgr->GetSceneInfo().m_lId = 615;
+    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(615)));
     Key('U');
-    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 616 yet: on to the chapter";
+    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 616: the chapters, at the next";
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, TITLE_SCENE_ID);
+    EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::ChapterSelect);
 }
 
 TEST_F(TestSomeTest, GoodsKeysFillTheBagAndTheEquipmentAndEmptyTheBag)

@@ -29,6 +29,11 @@ public:
     void Draw(ICanvas* pCanvas);
     void OnTimer(int nTimerId) override;
 
+    // Loads every scene of the table from first to last id in turn and saves the screen with
+    // the camera on its view point as "<folder>\scene_<id>.bmp"; ids the table lacks are
+    // passed over. The number saved. Nothing in the game calls it.
+    int32_t SaveSceneShots(int32_t lFirst, int32_t lLast, const char* szFolder);
+
     // The font files found in "UI\Fonts" and the one the font keys are at.
     const std::vector<std::string>& GetFontList() const { return m_vFontList; }
     int32_t GetFontIndex() const { return m_lFontIndex; }

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
+#include "tests/support/TestEnv.h"
 #include "tests/support/WorldKit.h"
 #include "ui/FontCreate.h"
 #include "world/ConfigMgr.h"
@@ -220,6 +224,52 @@ TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
     std::ofstream(m_dir.Path() / "SaveScreen") << "in the way";
     Key(VK_SNAPSHOT);
     EXPECT_TRUE(m_log.HasError("[CTestSome] screen not saved to SaveScreen\\615.bmp"));
+}
+
+// The pixels of a saved 24-bit shot, after the header that says where they start.
+std::vector<uint8_t> ShotPixels(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    const size_t uStart = bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) | (static_cast<size_t>(bytes[13]) << 24);
+    return uStart < bytes.size() ? std::vector<uint8_t>(bytes.begin() + static_cast<long>(uStart), bytes.end())
+                                 : std::vector<uint8_t>{};
+}
+
+// The routine that walks the scene table: every scene from 1 to 201 shot at its view point,
+// each showing its map, and Battle01's levels unlike Battle02's.
+TEST_F(TestSomeTest, TheSceneRoutineSavesAShotOfEverySceneAtItsViewPoint)
+{
+    const fs::path folder = test::OutputFolder();
+    const std::vector<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201};
+    for (int32_t lId : ids)
+        fs::remove(folder / ("scene_" + std::to_string(lId) + ".bmp"));
+    m_log.errors.clear();
+    EXPECT_EQ(m_pSome->SaveSceneShots(1, 201, folder.string().c_str()), static_cast<int32_t>(ids.size()));
+    EXPECT_TRUE(m_log.errors.empty()) << "ids the table lacks are passed over quietly";
+    std::map<int32_t, std::vector<uint8_t>> shots;
+    for (int32_t lId : ids) {
+        SCOPED_TRACE(lId);
+        std::vector<uint8_t> pixels = ShotPixels(folder / ("scene_" + std::to_string(lId) + ".bmp"));
+        ASSERT_GE(pixels.size(), 1024u * 600u * 3u);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 2 < pixels.size() && colours.size() <= 64; i += 3 * 97)
+            colours.insert(pixels[i] | (pixels[i + 1] << 8) | (pixels[i + 2] << 16));
+        EXPECT_GT(colours.size(), 64u) << "the ground and its items, not one colour";
+        shots[lId] = std::move(pixels);
+    }
+    EXPECT_NE(shots[201], shots[104]) << "Battle01 and Battle02";
+    EXPECT_EQ(shots[201], shots[101]) << "two levels on Battle01 with one view point";
+    // The last one stays loaded, its view point in the middle.
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 201);
+    const POINT ptView = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptView);
+    EXPECT_EQ(ptView.x, 512);
+    EXPECT_EQ(ptView.y, 300);
+
+    g_GlobalSetting.m_bDebug = 0;
+    EXPECT_EQ(m_pSome->SaveSceneShots(1, 201, folder.string().c_str()), 0) << "a debug routine";
 }
 
 TEST_F(TestSomeTest, KeysReachTheirServices)

@@ -47,5 +47,5 @@ private:
     std::unordered_map<int32_t, CageInfo> m_Cages;
 };
 
-// Made by the scene manager's first Init; null before.
+// Made with the scene manager; tests may put a module of their own in its place.
 extern CSceneMgrScript* g_pSceneMgrScript;

@@ -126,7 +126,8 @@ bool CSceneMgr::CloseScene()
     if (ePhase == ScenePhase::None && !m_pScene)
         return false;
     if (ePhase == ScenePhase::BattleReady || ePhase == ScenePhase::Battle || ePhase == ScenePhase::BattleLost) {
-        // Only a won battle keeps what it gave. The reload writes the save name it is given.
+        // Only a won battle keeps what it gave. The reload writes the current save name from
+        // the one it is given, so it gets a copy, not that very buffer.
         char szSaveName[sizeof(g_GlobalSetting.m_szSaveName)];
         Fun_StrCopy(szSaveName, g_GlobalSetting.m_szSaveName, sizeof(szSaveName));
         if (g_pUserMgr)

@@ -360,6 +360,21 @@ TEST_F(WndMgrTest, Keys_AnEscNobodyTookOpensThePauseMenuDuringALevel)
     }
 }
 
+TEST_F(WndMgrTest, Keys_ThePauseMenuClosesOnItsKeysWithoutOpeningAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+    for (WPARAM wKey : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(static_cast<int>(wKey));
+        ASSERT_TRUE(g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true));
+        EXPECT_EQ(g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0), 0) << "the menu takes it";
+        EXPECT_FALSE(g_pWndMgr->IsWndVisible(ToInt(WndId::GameMenu)));
+    }
+    // Closed, the next Esc opens it.
+    g_pWndMgr->OnMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(g_pWndMgr->IsWndVisible(ToInt(WndId::GameMenu)));
+}
+
 TEST_F(WndMgrTest, Keys_AKeyReleaseIsABusEventAndARightClickOnlyDropsTheCarriedItem)
 {
     ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::MainBar}));

@@ -60,6 +60,11 @@ public:
         return it == g_heard.answers.end() ? 1 : it->second;
     }
     void OnUpdateWnd(intptr_t, intptr_t) override { g_heard.lines.push_back(std::to_string(GetID()) + ":update"); }
+    int OnKeyUp(int nKey, int) override
+    {
+        g_heard.lines.push_back(std::to_string(GetID()) + ":up " + std::to_string(nKey));
+        return 0;
+    }
     int OnEnterKey() override { return Key("Enter"); }
     int OnEscapeKey() override { return Key("Esc"); }
     int OnSpaceKey() override { return Key("Space"); }
@@ -379,8 +384,10 @@ TEST_F(WndMgrTest, Keys_AKeyReleaseIsABusEventAndARightClickOnlyDropsTheCarriedI
 {
     ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::MainBar}));
     g_pWndMgr->SubEvent(60, ToInt(WndEventId::KeyUp));
+    // The active window hears it from the desktop, after the bus.
+    m_pDesktop->SetActiveWnd(g_pWndMgr->GetWnd(60));
     g_pWndMgr->OnMessage(WM_KEYUP, 'Q', 0x10001);
-    EXPECT_EQ(g_heard.lines, std::vector<std::string>{"60:8"});
+    EXPECT_EQ(g_heard.lines, (std::vector<std::string>{"60:8", "60:up 81"}));
 
     auto* pItem = new CCursorItem;
     pItem->SetType(CURSOR_ITEM_GOODS);

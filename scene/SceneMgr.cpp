@@ -57,8 +57,6 @@ CSceneMgr::CSceneMgr()
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
     g_pThingSceneHost = this;
-    m_pPrevEffectHost = g_pEffectSceneHost;
-    g_pEffectSceneHost = this;
 }
 
 CSceneMgr::~CSceneMgr()
@@ -67,8 +65,6 @@ CSceneMgr::~CSceneMgr()
         g_pMapSceneHost = m_pPrevHost;
     if (g_pThingSceneHost == this)
         g_pThingSceneHost = m_pPrevThingHost;
-    if (g_pEffectSceneHost == this)
-        g_pEffectSceneHost = m_pPrevEffectHost;
 }
 
 void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "common/GlobalSetting.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
@@ -14,7 +13,7 @@
 
 class ICanvas;
 
-class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
+class CSceneMgr : public IMapSceneHost, public IThingSceneHost {
 public:
     CSceneMgr();
     ~CSceneMgr();
@@ -116,7 +115,6 @@ private:
 
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
-    IEffectSceneHost* m_pPrevEffectHost = nullptr;
     std::vector<ISceneModule*> m_vModules;    // in the order they hear every broadcast
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;

@@ -7,6 +7,7 @@
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
+#include "scene/SceneMgrControl.h"
 #include "scene/SceneModule.h"
 #include "scene/SceneMgrThing.h"
 #include "world/ThingSceneHost.h"
@@ -47,8 +48,9 @@ public:
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
     POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
-    bool IsStoryPause() override { return m_bStoryPause; }
-    void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
+    // The control module's switches.
+    bool IsStoryPause() override { return g_pSceneMgrControl->IsStoryPause(); }
+    void SetStoryPause(bool bPause) { g_pSceneMgrControl->SetStoryPause(bPause); }
     ICreature* GetWeakestHero() override { return g_pSceneMgrThing->GetWeakestHero(); }
     bool HasEnemy(bool bEndOnly, bool bSkipIgnored) const { return g_pSceneMgrThing->HasEnemy(bEndOnly, bSkipIgnored); }
     bool IsEnemyPastBase() const { return g_pSceneMgrThing->IsEnemyPastBase(); }
@@ -74,8 +76,8 @@ public:
     // A random hero tile of the scene that is not blocked and has no monster; false when none.
     bool GetRandFreeHeroTile(POINT& ptTile) const;
     bool GetCursorCell(POINT& ptCell) const;
-    bool IsBattleHalt() override { return m_bBattleHalt; }
-    void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
+    bool IsBattleHalt() override { return g_pSceneMgrControl->IsBattleHalt(); }
+    void SetBattleHalt(bool bHalt) { g_pSceneMgrControl->SetBattleHalt(bHalt); }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
     // The only writer of the phase: stored, posted as (13,1), then heard by every module in
@@ -119,8 +121,6 @@ private:
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;
-    bool m_bStoryPause = false;
-    bool m_bBattleHalt = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -12,6 +12,7 @@
 
 #include "combat/Skill.h"
 #include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
 #include "combat/SkillPart.h"
 #include "scene/HeroLayout.h"
 #include "scene/HeroMgr.h"
@@ -59,9 +60,18 @@ protected:
         if (!m_bReady || IsSkipped() || HasFatalFailure())
             return;
         m_random.Reseed(SEED);
+        m_savedSetting = g_GlobalSetting;
+        m_bSaved = true;
         g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
+        g_GlobalSetting.m_bQuitting = 0;  // or a save is not written
         ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
         g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
+    }
+    void TearDown() override
+    {
+        if (m_bSaved)
+            g_GlobalSetting = m_savedSetting;
+        BattleWorldTest::TearDown();
     }
 
     static POINT Base() { return g_pSceneMgr->GetBasePoint(); }
@@ -132,6 +142,9 @@ protected:
         ASSERT_TRUE(g_pSceneMgr->IsSceneLoaded());
         g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
     }
+
+    CGlobalSetting m_savedSetting;
+    bool m_bSaved = false;
 };
 
 TEST_F(SceneControlTest, StoredLayoutComesBackFromTheSaveAsItWas)

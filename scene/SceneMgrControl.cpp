@@ -8,6 +8,7 @@
 #include "combat/SkillPart.h"
 #include "common/EngineGlobals.h"
 #include "display/ViewProxy.h"
+#include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
@@ -71,10 +72,38 @@ void PickLayoutSkills(ICreature* pHero, HeroLayoutRecord& rec)
 
 }  // namespace
 
+CSceneMgrControl::~CSceneMgrControl()
+{
+    if (g_pEventServer)
+        g_pEventServer->UnSubAll(&m_Refuser);
+}
+
 void CSceneMgrControl::ClearFields()
 {
     m_bStoryPause = false;
     m_bBattleHalt = false;
+    VetoMonsterTurn(false);
+    VetoActs(false);
+}
+
+void CSceneMgrControl::Veto(int32_t lType, int32_t lSub, CRefuser* pRefuser, bool bOn)
+{
+    if (!g_pEventServer)
+        return;
+    // Off first, so a second veto does not refuse twice and one lift ends it.
+    g_pEventServer->UnSubQueryEvent(lType, lSub, pRefuser, nullptr);
+    if (bOn)
+        g_pEventServer->SubQueryEvent(lType, lSub, pRefuser, nullptr, 0);
+}
+
+void CSceneMgrControl::VetoMonsterTurn(bool bOn)
+{
+    Veto(EventClass::Monster, ThingEvt::Turn, &m_Refuser, bOn);
+}
+
+void CSceneMgrControl::VetoActs(bool bOn)
+{
+    Veto(EventClass::AnyCreature, ThingEvt::Act, &m_Refuser, bOn);
 }
 
 bool CSceneMgrControl::OnLoadScene()

@@ -1,7 +1,7 @@
 // The control module on the sample battle from the built packs, headless: a won level's layout
 // goes into the save and comes back from it as it was; a layout the save cannot hold is clamped
 // and one the save holds badly is not trusted; skills come back at the levels the profile has
-// learned; and the story's switches end with their scene.
+// learned; and the story's switches and refusals end with their scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "combat/Skill.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
 #include "combat/SkillPart.h"
 #include "scene/HeroLayout.h"
 #include "scene/HeroMgr.h"
@@ -339,6 +340,50 @@ TEST_F(SceneControlTest, StorySwitchesEndWithTheirScene)
         c.end();
         EXPECT_FALSE(g_pThingSceneHost->IsStoryPause());
         EXPECT_FALSE(g_pThingSceneHost->IsBattleHalt());
+    }
+}
+
+// Asked as the thing messages ask them: a monster's turn, a hero's and a monster's act.
+bool Allowed(int32_t lType, int32_t lSub)
+{
+    return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
+}
+
+TEST_F(SceneControlTest, VetoesRefuseTurnsAndActsUntilLiftedOrTheSceneEnds)
+{
+    using Fn = void (*)();
+    const struct Case {
+        const char* szName;
+        Fn act;
+        bool bTurn, bHeroAct, bMonsterAct;  // allowed afterwards
+    } cases[] = {
+        {"turns", [] { g_pSceneMgrControl->VetoMonsterTurn(true); }, false, true, true},
+        {"acts", [] { g_pSceneMgrControl->VetoActs(true); }, true, false, false},
+        {"twice, then lifted once",
+         [] {
+             g_pSceneMgrControl->VetoMonsterTurn(true);
+             g_pSceneMgrControl->VetoMonsterTurn(true);
+             g_pSceneMgrControl->VetoMonsterTurn(false);
+         },
+         true, true, true},
+        {"both, then the scene closes",
+         [] {
+             g_pSceneMgrControl->VetoMonsterTurn(true);
+             g_pSceneMgrControl->VetoActs(true);
+             g_pSceneMgr->Release();
+         },
+         true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ASSERT_NO_FATAL_FAILURE(NextField());
+        c.act();
+        EXPECT_EQ(Allowed(EventClass::Monster, ThingEvt::Turn), c.bTurn);
+        EXPECT_EQ(Allowed(EventClass::Hero, ThingEvt::Act), c.bHeroAct);
+        EXPECT_EQ(Allowed(EventClass::Monster, ThingEvt::Act), c.bMonsterAct);
+        EXPECT_TRUE(Allowed(EventClass::Hero, ThingEvt::Turn)) << "heroes always turn";
+        g_pSceneMgrControl->VetoMonsterTurn(false);
+        g_pSceneMgrControl->VetoActs(false);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrControl.h"
+#include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "world/Creature.h"
@@ -253,7 +254,7 @@ TEST_F(SceneControlTest, BrokenLayoutsAreNotTrusted)
         std::vector<uint8_t> bytes;
         size_t nHeroes;  // placed
         int32_t lEnergy;
-        int32_t lExtras;
+        int32_t lExtras;     // -1: one on every hero tile
         const char* szLine;  // in the error lines; null: none
     };
     const Case cases[] = {
@@ -264,6 +265,7 @@ TEST_F(SceneControlTest, BrokenLayoutsAreNotTrusted)
         // The battle lies 9 columns either side of the base and 4 rows above and below it.
         {"a hero off the battle", Blob(50, 1, {Rec(KNIGHT, 0, 0), Rec(ARCHER, 10, 0)}), 1, 50, 1, "off the battle"},
         {"a hero off by a row", Blob(50, 1, {Rec(KNIGHT, 0, 0), Rec(ARCHER, 0, -5)}), 1, 50, 1, "off the battle"},
+        {"more monsters 98 than hero tiles", Blob(50, 255, {Rec(KNIGHT, 0, 0)}), 1, 50, -1, "no free hero tile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -273,7 +275,8 @@ TEST_F(SceneControlTest, BrokenLayoutsAreNotTrusted)
         g_pSceneMgrControl->PlaceStoredLayout();
         EXPECT_EQ(FieldHeroes().size(), c.nHeroes);
         EXPECT_EQ(g_pHeroMgr->GetEnergy(), c.lEnergy);
-        EXPECT_EQ(g_pSceneMgr->CountMonster(EXTRA), c.lExtras);
+        const size_t nHeroTiles = g_pSceneMgrTile->GetHeroTiles().size();
+        EXPECT_EQ(g_pSceneMgr->CountMonster(EXTRA), c.lExtras >= 0 ? c.lExtras : static_cast<int32_t>(nHeroTiles));
         if (c.szLine)
             EXPECT_TRUE(m_log.HasError(c.szLine)) << ::testing::PrintToString(m_log.errors);
         else

@@ -10,6 +10,7 @@
 #include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
@@ -23,7 +24,7 @@ CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
 
-// The battle stage, the story and the control module are still the interface's defaults.
+// The story and the control module are still the interface's defaults.
 class CPlainSceneModule : public ISceneModule {};
 
 // The sample battle the manager plays on until the scenes load their own records.
@@ -48,8 +49,9 @@ CSceneMgr::CSceneMgr()
     g_pSceneMgrTile = new CSceneMgrTile;
     g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
-    m_vModules = {g_pSceneMgrScript,     g_pSceneMgrTile,       g_pSceneMgrCamera,    g_pSceneMgrThing,
-                  new CPlainSceneModule, new CPlainSceneModule, new CPlainSceneModule};
+    g_pSceneMgrCage = new CSceneMgrCage;
+    m_vModules = {g_pSceneMgrScript, g_pSceneMgrTile,       g_pSceneMgrCamera,    g_pSceneMgrThing,
+                  g_pSceneMgrCage,   new CPlainSceneModule, new CPlainSceneModule};
     m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
                       "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
     MakeStandInScene(m_SceneInfo);

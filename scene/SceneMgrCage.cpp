@@ -71,17 +71,11 @@ bool CSceneMgrCage::OnCloseScene()
 
 void CSceneMgrCage::OnChangeSceneModule(int32_t lPhase)
 {
-    switch (static_cast<ScenePhase>(lPhase)) {
-    case ScenePhase::Battle:
+    const auto ePhase = static_cast<ScenePhase>(lPhase);
+    if (ePhase == ScenePhase::Battle)
         StartBattle();
-        break;
-    case ScenePhase::BattleWon:
-    case ScenePhase::BattleLost:
+    else if (ePhase == ScenePhase::BattleWon || ePhase == ScenePhase::BattleLost)
         StopTimers();
-        break;
-    default:
-        break;
-    }
 }
 
 void CSceneMgrCage::StartBattle()
@@ -204,8 +198,8 @@ void CSceneMgrCage::SpawnDue()
         g_pSceneMgr->GetLineTile(rec.lLine, info.ptTile);
         ICreature* pMonster = g_pResCreateMgr ? g_pResCreateMgr->CreateMonster(info) : nullptr;
         if (!pMonster) {
-            KX_ERROR("CSceneMgrCage::OnTimer, CreateMonster %d false, line %d, sub-cage %d!", rec.lMonsterId,
-                     rec.lLine, rec.lSubCageId);
+            KX_ERROR("CSceneMgrCage::OnTimer, CreateMonster %d false, line %d, sub-cage %d!", rec.lMonsterId, rec.lLine,
+                     rec.lSubCageId);
             continue;
         }
         pMonster->SetCrtPropNum(CrtProp::WaveMark, rec.lEndFlag);
@@ -284,8 +278,7 @@ void CSceneMgrCage::SendMonster(const CSubCage& sub, int32_t lEntry)
         }
     }
     if (vLines.empty()) {
-        KX_ERROR("CSceneMgrCage::SendMonster, monster %d of sub-cage %d has no line!", entry.m_lMonsterId,
-                 info.m_lId);
+        KX_ERROR("CSceneMgrCage::SendMonster, monster %d of sub-cage %d has no line!", entry.m_lMonsterId, info.m_lId);
         return;
     }
     const int32_t lLine = vLines[static_cast<size_t>(Fun_RandomWeighted(vWeights, lMax))];

@@ -200,7 +200,7 @@ protected:
     bool Won() const
     {
         return Phase() == ScenePhase::BattleWon &&
-               std::count(m_control.heard.begin(), m_control.heard.end(), int32_t{12}) == 1;
+            std::count(m_control.heard.begin(), m_control.heard.end(), int32_t{12}) == 1;
     }
 
     PhaseRecorder m_control;
@@ -213,13 +213,23 @@ TEST_F(BattleStageTest, BattleTimeCountsDownThenRunsWithTheSecondUpToTheTotal)
     struct Case {
         const char* szName;
         int32_t lStartDelay;
-        int32_t lSeconds;  // of the one, last wave, which sends nothing
+        int32_t lSeconds;                                   // of the one, last wave, which sends nothing
         std::vector<std::pair<uint32_t, int32_t>> samples;  // ms since the battle began, time shown
     };
     const Case cases[] = {
-        {"a countdown of 3", 3, 100,
-         {{0, -3}, {999, -3}, {1000, -2}, {1999, -2}, {2000, -1}, {2999, -1}, {3000, 1000}, {3250, 1250},
-          {3999, 1999}, {4000, 2000}}},
+        {"a countdown of 3",
+         3,
+         100,
+         {{0, -3},
+          {999, -3},
+          {1000, -2},
+          {1999, -2},
+          {2000, -1},
+          {2999, -1},
+          {3000, 1000},
+          {3250, 1250},
+          {3999, 1999},
+          {4000, 2000}}},
         {"no countdown: the first tick is second 1", 0, 100, {{0, 0}, {500, 500}, {1000, 1000}, {1700, 1700}}},
         {"never past the total, also once won", 0, 2, {{1999, 1999}, {2000, 2000}, {2600, 2000}, {3600, 2000}}},
     };
@@ -254,7 +264,12 @@ TEST_F(BattleStageTest, LineIsChosenByTheLoadsAmongTheAllowedOnes)
     };
     const Case cases[] = {
         {"equal loads: uniform", {1, 0, 1, 0, 1}, {}, {1, 3}, {}, true},
-        {"the highest-loaded line loses to any other", {1, 1, 1, 0, 0}, {{0, 1000}, {1, 500}}, {0, 3, 4}, {2, 1}, false},
+        {"the highest-loaded line loses to any other",
+         {1, 1, 1, 0, 0},
+         {{0, 1000}, {1, 500}},
+         {0, 3, 4},
+         {2, 1},
+         false},
         {"a single allowed line, however loaded", {0, 0, 0, 1, 0}, {{3, 1000}}, {0, 1, 2, 4}, {}, false},
     };
     constexpr int SENDS = 600;
@@ -331,19 +346,29 @@ TEST_F(BattleStageTest, FirstStepSendsByTheSubCagesMode)
         size_t nSpawns;
         int32_t lSecondAfter;
         bool bDone;
+        std::vector<int32_t> firstSent = {};  // monster ids, in order
     };
     const Case cases[] = {
         // 2400, 4800 ... 12000: the pick that reaches the 10 s is the last.
         {"a burst fills its send limit at once", Wave({.m_lDuration = 10, .m_lInterval = 2400, .m_lMode = -1}, {{}}), 5,
          12, true},
+        // Its counter at 7 s after three sends, the entry delayed 5 s goes fourth.
+        {"a burst's counter lets a delayed entry in",
+         Wave({.m_lDuration = 10, .m_lInterval = 2400, .m_lMode = -1},
+              {{.lMonster = 101}, {.lMonster = 102, .lDelay = 5}}),
+         5,
+         12,
+         true,
+         {101, 101, 101, 102}},
         {"a burst whose limit in ms is past 32 bits",
          Wave({.m_lDuration = 2200000, .m_lInterval = 100000000, .m_lMode = -1}, {{}}), 22, 2200000, true},
         {"one at a time while the rate lasts", Wave({.m_lDuration = 10, .m_lRate = 1}, {{}}), 1, 0, false},
         {"one at a time, no rate: done", Wave({.m_lDuration = 10}, {{}}), 1, 0, true},
         // A group of 3 of the dearest entry (cost 2): 2 + 1 + 2 leaves 1, which buys nothing
         // (the cheap one waits 9 s to go again); the counter is put back after the 3.6 s.
-        {"a group fills its budget", Wave({.m_lDuration = 10, .m_lMode = 6, .m_lRate = 1},
-                                          {{.lMonster = 101, .lWeight = 2}, {.lMonster = 102, .lRepeatMin = 9, .lRepeatMax = 9}}),
+        {"a group fills its budget",
+         Wave({.m_lDuration = 10, .m_lMode = 6, .m_lRate = 1},
+              {{.lMonster = 101, .lWeight = 2}, {.lMonster = 102, .lRepeatMin = 9, .lRepeatMax = 9}}),
          3, 0, false},
     };
     for (const Case& c : cases) {
@@ -355,6 +380,8 @@ TEST_F(BattleStageTest, FirstStepSendsByTheSubCagesMode)
         EXPECT_EQ(Stage().GetSpawnList().size(), c.nSpawns);
         EXPECT_EQ(sub.GetSecond(), c.lSecondAfter);
         EXPECT_EQ(sub.IsDone(), c.bDone);
+        for (size_t i = 0; i < c.firstSent.size() && i < Stage().GetSpawnList().size(); ++i)
+            EXPECT_EQ(Stage().GetSpawnList()[i].lMonsterId, c.firstSent[i]) << "send " << i;
     }
 }
 
@@ -406,9 +433,10 @@ TEST_F(BattleStageTest, EntriesWaitForTheirDelays)
 
 TEST_F(BattleStageTest, WaitingSubCageSendsOnceTheFieldIsClear)
 {
-    Play(0, {Wave({.m_lId = 1, .m_lDuration = 2}, {{.lMonster = 101}}),
-             Wave({.m_lId = 2, .m_lDuration = 10, .m_bWait = 1}, {{.lMonster = 102}}),
-             Wave({.m_lId = 3, .m_lDuration = 10, .m_lEndFlag = 1})});
+    Play(0,
+         {Wave({.m_lId = 1, .m_lDuration = 2}, {{.lMonster = 101}}),
+          Wave({.m_lId = 2, .m_lDuration = 10, .m_bWait = 1}, {{.lMonster = 102}}),
+          Wave({.m_lId = 3, .m_lDuration = 10, .m_lEndFlag = 1})});
     Tick(2200);  // second 2: the waiting wave starts; 101 walks the field since 1200 ms
     ASSERT_NE(EnemyOf(101), nullptr);
     ASSERT_NE(Stage().GetRunningSubCage(), nullptr);
@@ -439,11 +467,12 @@ TEST_F(BattleStageTest, WaitingSubCageSendsOnceTheFieldIsClear)
 TEST_F(BattleStageTest, VictoryWaitsForTheLastWavesMonstersThenForAClearField)
 {
     // Waves at seconds 0, 2 (the last: total 4), 4 and 5.
-    Play(0, {Wave({.m_lId = 1, .m_lDuration = 2}, {{.lMonster = 101}}),
-             Wave({.m_lId = 2, .m_lDuration = 2, .m_lEndFlag = 1}, {{.lMonster = 102}}),
-             Wave({.m_lId = 3, .m_lDuration = 1}, {{.lMonster = 103}}),
-             Wave({.m_lId = 4, .m_lDuration = 10}, {{.lMonster = 104}}),
-             Wave({.m_lId = 5, .m_lDuration = 10}, {{.lMonster = 105}})});
+    Play(0,
+         {Wave({.m_lId = 1, .m_lDuration = 2}, {{.lMonster = 101}}),
+          Wave({.m_lId = 2, .m_lDuration = 2, .m_lEndFlag = 1}, {{.lMonster = 102}}),
+          Wave({.m_lId = 3, .m_lDuration = 1}, {{.lMonster = 103}}),
+          Wave({.m_lId = 4, .m_lDuration = 10}, {{.lMonster = 104}}),
+          Wave({.m_lId = 5, .m_lDuration = 10}, {{.lMonster = 105}})});
     Tick(2500);
     ASSERT_NE(EnemyOf(102), nullptr);
     EXPECT_EQ(EnemyOf(102)->GetCrtPropNum(CrtProp::WaveMark), 1);
@@ -483,8 +512,9 @@ TEST_F(BattleStageTest, NoVictoryWithoutTheLastWaveBegun)
     // The story keeps the last wave from beginning: its time runs out on a clear field, and
     // the next wave replaces it all the same.
     m_story.refused = {2};
-    Play(0, {Wave({.m_lId = 1, .m_lDuration = 2}), Wave({.m_lId = 2, .m_lDuration = 2, .m_lEndFlag = 1}, {{}}),
-             Wave({.m_lId = 3, .m_lDuration = 20})});
+    Play(0,
+         {Wave({.m_lId = 1, .m_lDuration = 2}), Wave({.m_lId = 2, .m_lDuration = 2, .m_lEndFlag = 1}, {{}}),
+          Wave({.m_lId = 3, .m_lDuration = 20})});
     Tick(8000);
     EXPECT_FALSE(Stage().IsFinal());
     EXPECT_EQ(Stage().GetElapsed(), 8);
@@ -504,8 +534,9 @@ TEST_F(BattleStageTest, NoVictoryWithoutTheLastWaveBegun)
 TEST_F(BattleStageTest, QueuedMonstersComeOnTheirLinesAndOneThatCannotBeMadeStillEndsTheLevel)
 {
     // The last wave's only monster cannot be made.
-    Play(0, {Wave({.m_lId = 7, .m_lDuration = 1, .m_lProp10 = 4}, {{.lMonster = 101, .mask = {0, 0, 0, 1, 0}}}),
-             Wave({.m_lId = 8, .m_lDuration = 2, .m_lEndFlag = 2}, {{.lMonster = BROKEN_MONSTER}})});
+    Play(0,
+         {Wave({.m_lId = 7, .m_lDuration = 1, .m_lProp10 = 4}, {{.lMonster = 101, .mask = {0, 0, 0, 1, 0}}}),
+          Wave({.m_lId = 8, .m_lDuration = 2, .m_lEndFlag = 2}, {{.lMonster = BROKEN_MONSTER}})});
     Tick(2200);  // 101 made at 1200 ms; the second wave's queued at 2000 for 2400
     TestCreature* pMonster = EnemyOf(101);
     ASSERT_NE(pMonster, nullptr);
@@ -534,7 +565,9 @@ TEST_F(BattleStageTest, QueuedMonstersComeOnTheirLinesAndOneThatCannotBeMadeStil
 TEST_F(BattleStageTest, HoldStopsTheSecondsNotTheQueueAndItsReleaseBeginsTheWave)
 {
     m_story.refused = {1};
-    Play(2, {Wave({.m_lId = 1, .m_lDuration = 10}, {{.lMonster = 101}}), Wave({.m_lId = 2, .m_lDuration = 10, .m_lEndFlag = 1})});
+    Play(2,
+         {Wave({.m_lId = 1, .m_lDuration = 10}, {{.lMonster = 101}}),
+          Wave({.m_lId = 2, .m_lDuration = 10, .m_lEndFlag = 1})});
     Tick(2000);  // the countdown is over and wave 1 has started, refused by the story
     ASSERT_NE(Stage().GetRunningSubCage(), nullptr);
     EXPECT_FALSE(Stage().GetRunningSubCage()->IsStarted());
@@ -575,8 +608,9 @@ TEST_F(BattleStageTest, JumpStartsSubCagesUpToTheOneNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
         m_story.begun.clear();
-        Play(0, {Wave({.m_lId = 1, .m_lDuration = 10}), Wave({.m_lId = 2, .m_lDuration = 20}),
-                 Wave({.m_lId = 3, .m_lDuration = 10, .m_lEndFlag = 1}, {{}}), Wave({.m_lId = 4, .m_lDuration = 10})});
+        Play(0,
+             {Wave({.m_lId = 1, .m_lDuration = 10}), Wave({.m_lId = 2, .m_lDuration = 20}),
+              Wave({.m_lId = 3, .m_lDuration = 10, .m_lEndFlag = 1}, {{}}), Wave({.m_lId = 4, .m_lDuration = 10})});
         Tick(c.uPlayedMs);
         g_pSceneMgr->JumpToSubCage(c.lJumpTo);
         const CSubCage* pRunning = Stage().GetRunningSubCage();
@@ -595,8 +629,9 @@ TEST_F(BattleStageTest, StageStopsWithTheBattleAndItsSceneAndKeepsItsTime)
     };
     for (const Case& c : {Case{"lost", false}, Case{"scene closed", true}}) {
         SCOPED_TRACE(c.szName);
-        Play(0, {Wave({.m_lId = 1, .m_lDuration = 10, .m_lRate = 1}, {{.lMonster = 101}}),
-                 Wave({.m_lId = 2, .m_lDuration = 10, .m_lEndFlag = 1})});
+        Play(0,
+             {Wave({.m_lId = 1, .m_lDuration = 10, .m_lRate = 1}, {{.lMonster = 101}}),
+              Wave({.m_lId = 2, .m_lDuration = 10, .m_lEndFlag = 1})});
         Tick(3200);
         if (c.bClose)
             g_pSceneMgr->Release();

@@ -5,7 +5,8 @@
 // every top-level node is built as a dialog and every deeper node as a control of its parent
 // through the game's control factory; then the screen is painted, the mouse clicks and drags
 // over it, the keys that step bars go to what holds the focus, and it all goes. Each top-level
-// node is also built as the game window of an id under that id's class.
+// node is also built as the game window (or tooltip) of an id under that id's class, and the
+// window manager starts over them.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -108,14 +109,23 @@ std::string Numbers(CBytes& in, int nCount, bool bEnds = false)
     return s;
 }
 
-// A top-level node carries the id of a game window (nTop: its place among the top-level
-// nodes), so the window manager builds it under that id's class too.
+// The ids the top-level nodes carry in turn: the game windows in their order, then the
+// tooltip windows.
+int TopNodeId(int nTop)
+{
+    constexpr WndId kToolTips[] = {WndId::ToolTip, WndId::ToolTip2, WndId::ToolTip3};
+    const int nAt = nTop % (WND_GAME_COUNT + static_cast<int>(std::size(kToolTips)));
+    return ToInt(nAt < WND_GAME_COUNT ? WND_CREATE_ORDER[nAt] : kToolTips[nAt - WND_GAME_COUNT]);
+}
+
+// A top-level node carries the id of a game window or a tooltip (nTop: its place among the
+// top-level nodes), so the window manager builds it under that id's class too.
 void AddNode(CBytes& in, std::string& text, int nDepth, int nTop = -1)
 {
     const char* szType = in.Pick(kTypes);
     text += std::string("N") + std::to_string(nDepth) + (*szType ? std::string(" : ") + szType : "");
     if (nTop >= 0)
-        text += " #" + std::to_string(ToInt(WND_CREATE_ORDER[nTop % WND_GAME_COUNT]));
+        text += " #" + std::to_string(TopNodeId(nTop));
     text += " {\n";
     const int nKeys = in.Byte() % 12;
     for (int i = 0; i < nKeys && !in.Empty(); ++i) {
@@ -133,7 +143,14 @@ void AddNode(CBytes& in, std::string& text, int nDepth, int nTop = -1)
                 text += std::string(" ") + key.szKey + " = " + strValue + "\n";
         }
     }
-    const int nChildren = nDepth < 3 ? in.Byte() % 4 : 0;
+    // Up to three children; the bytes F7, FB and FF give four to six (a message box has five).
+    int nChildren = 0;
+    if (nDepth < 3) {
+        const uint8_t b = in.Byte();
+        nChildren = b % 4;
+        if (nChildren == 3 && b >= 0xF0)
+            nChildren += (b >> 2) & 3;
+    }
     for (int i = 0; i < nChildren && !in.Empty(); ++i)
         AddNode(in, text, nDepth + 1);
     text += "}\n";
@@ -220,6 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (pWnd && pWnd->GetParent() != pDesktop)
                 __builtin_trap();
         }
+        // And the manager's start over them, which makes the tooltip windows once every game
+        // window is there; it lets go before anything could ask it for the world's speed.
+        g_pWndMgr->Init();
+        g_pWndMgr->Release();
         g_pScript_Wnd = nullptr;
         for (XControlBase* pWnd : pDesktop->GetChildren())
             if (pWnd->GetType() != XCtrlType::Window || pWnd->GetParent() != pDesktop)

@@ -49,6 +49,9 @@ public:
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
     POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
     bool IsStoryPause() override { return m_bStoryPause; }
+    // The windows ask the scene's story before a player's action (StoryEventId); 0 cancels it.
+    // No scene has its story yet: every action goes ahead.
+    int SendStoryEvent(int32_t /*lEvent*/, int16_t /*nValue1*/, int16_t /*nValue2*/) { return 1; }
     void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
     ICreature* GetWeakestHero() override { return g_pSceneMgrThing->GetWeakestHero(); }
     bool HasEnemy(bool bEndOnly, bool bSkipIgnored) const { return g_pSceneMgrThing->HasEnemy(bEndOnly, bSkipIgnored); }

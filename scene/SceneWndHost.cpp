@@ -20,3 +20,15 @@ bool ISceneWndHost::HasHoverCtrl()
 {
     return false;
 }
+
+void ISceneWndHost::SetFixedTip(int32_t, ITipClickListener*) {}
+
+void ISceneWndHost::ClearFixedTip() {}
+
+void ISceneWndHost::SetInfoOffset(int32_t) {}
+
+void ISceneWndHost::ShowHand(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void ISceneWndHost::AddHand(const ST_HandTip&, int32_t) {}
+
+void ISceneWndHost::ClearHand() {}

@@ -29,6 +29,7 @@
 #include "wnd/WndId.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
+#include "wnd/WndPlainTips.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 
@@ -45,9 +46,15 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
     std::array<SWndClass, WND_GAME_COUNT> classes{};
     for (int i = 0; i < WND_GAME_COUNT; ++i)
         classes[i] = {WND_CREATE_ORDER[i], &CWndMgr::MakeWnd<CWndPlain>};
-    for (SWndClass& c : classes)
+    for (SWndClass& c : classes) {
         if (c.eId == WndId::MsgBox)
             c.pfnMake = &CWndMgr::MakeWnd<CWndMsgBox>;
+        // The tip bar and the hand hints keep what is forwarded to them.
+        else if (c.eId == WndId::Info)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
+        else if (c.eId == WndId::Hand)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+    }
     return classes;
 }();
 
@@ -461,8 +468,10 @@ bool CWndMgr::IsWndVisible(int nWndId)
 
 void CWndMgr::HideAllWnd()
 {
+    ClearHand();
     ClearCursorItem();
     HideToolTip();
+    SetInfoOffset(0);
     XDesktop* pDesktop = XDesktop::Current();
     if (!pDesktop)
         return;
@@ -472,19 +481,6 @@ void CWndMgr::HideAllWnd()
         ids.push_back(pWnd->GetID());
     for (int nWndId : ids)
         ShowWnd(nWndId, false);
-}
-
-void CWndMgr::HideToolTip()
-{
-    for (XToolTip* pToolTip : m_pToolTips)
-        if (pToolTip)
-            pToolTip->Hide();
-}
-
-void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)
-{
-    m_lTipId = lTipId;
-    m_lTipSeconds = lSeconds;
 }
 
 void CWndMgr::AskQuit()
@@ -502,7 +498,7 @@ int CWndMgr::OnMsgBoxOK(intptr_t)
 
 bool CWndMgr::IsPauseWndVisible()
 {
-    return m_bPauseWndVisible || IsWndVisible(ToInt(WndId::Chapter)) || IsWndVisible(ToInt(WndId::Hero)) ||
+    return IsWndVisible(ToInt(WndId::Chapter)) || IsWndVisible(ToInt(WndId::Hero)) ||
         IsWndVisible(ToInt(WndId::GameMenu));
 }
 

@@ -16,6 +16,8 @@
 
 class CCursorItem;
 class CGoods;
+class CWndPlainHand;
+class CWndPlainInfo;
 class IBitmap;
 class IResNode;
 class XControlBase;
@@ -45,6 +47,9 @@ public:
     XControlBase* GetWnd(int nWndId);
     // Tooltip windows 20, 21, 22; null before Init and for other ids.
     XToolTip* GetToolTipWnd(int nWndId);
+    // The two that show the equipped goods beside a goods tooltip.
+    XToolTip* GetToolTip2() { return m_pToolTips[1]; }
+    XToolTip* GetToolTip3() { return m_pToolTips[2]; }
 
     // The class an id's window is made with; answers the previous one, null for an id that is no
     // game window (nothing changes then).
@@ -83,13 +88,28 @@ public:
     // Hides a shown window, else shows and updates it.
     bool SwitchWnd(int nWndId);
     bool IsWndVisible(int nWndId);
-    // The carried item and the tooltips go, then every window hides.
+    // The hand hints, the carried item, the tooltips and the tip bar's offset go, then every
+    // window hides.
     void HideAllWnd();
+    // The tooltip of an object (kind 1 a skill, 2 goods) beside the hovered control's screen
+    // rectangle: to its left, or to its right where the left has no room. Hidden when the
+    // object has no text. Nothing before the tooltips are made.
+    void ShowToolTip(const void* pObject, intptr_t lArg, const RECT& rcCtrl, int32_t lKind);
     void HideToolTip();
-    // Until the tip bar exists the last tip asked for is only kept.
+
+    // The tip bar (65) and the hand hints (68); nothing while their windows cannot take them.
+    void SetInfoOffset(int32_t lPixels) override;
     void SetTipID(int32_t lTipId, int32_t lSeconds) override;
-    int32_t GetTipID() const { return m_lTipId; }
-    int32_t GetTipSeconds() const { return m_lTipSeconds; }
+    void ClearTipID();
+    void SetFixedTip(int32_t lTipId, ITipClickListener* pListener) override;
+    void ClearFixedTip() override;
+    void AddHand(const ST_HandTip& hint, int32_t lWidth) override;
+    void ShowHand(int32_t lDirection, int32_t x, int32_t y, int32_t lTipId, int32_t lWidth) override;
+    void ClearHand() override;
+
+    // Asks the scene's story before a player's action (StoryEventId; a and b go as 16 bits);
+    // 0 cancels it. While the world stands still a summon or a skill is refused unasked.
+    int SendStoryEvent(int32_t lEvent, intptr_t a, intptr_t b);
     // Asks whether to quit in the message box; OK closes the main window, Cancel plays on.
     void AskQuit();
     int OnMsgBoxOK(intptr_t lTag) override;
@@ -123,21 +143,18 @@ public:
     // ("page"): the page view shows its page, the talk and the chat take every line.
     static void FillGallery(XControlBase* pGallery, IResNode* pNode);
 
-    // Tests without the windows say whether a pause window is shown.
-    void SetPauseWndVisible(bool bVisible) { m_bPauseWndVisible = bVisible; }
-
 private:
     static constexpr int TOOLTIP_COUNT = 3;
     XToolTip* CreateToolTip(int nWndId);
     // The key to the shown game windows, the last made first; true when one took it.
     bool OfferKey(int nKey);
+    // Windows 65 and 68 while they are the plain ones.
+    CWndPlainInfo* InfoWnd();
+    CWndPlainHand* HandWnd();
 
     std::array<XToolTip*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;
     bool m_bEventsSubscribed = false;
-    bool m_bPauseWndVisible = false;
-    int32_t m_lTipId = 0;
-    int32_t m_lTipSeconds = 0;
 };
 
 extern CWndMgr* g_pWndMgr;

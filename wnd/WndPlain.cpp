@@ -35,6 +35,14 @@ int CWndPlain::OnWndEvent(int nEvent, intptr_t, intptr_t)
     }
 }
 
+int CWndPlain::CloseOnKey()
+{
+    if (GetID() != ToInt(WndId::GameMenu))
+        return 0;
+    Show(false);
+    return 1;
+}
+
 void CWndPlain::PlayAsStandInUser()
 {
     if (!g_pUserMgr)

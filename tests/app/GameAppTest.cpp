@@ -14,8 +14,10 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/ManualClock.h"
-#include "wnd/WndMgr.h"
 #include "tests/support/TempDir.h"
+#include "ui/Desktop.h"
+#include "ui/MainWnd.h"
+#include "wnd/WndId.h"
 
 namespace {
 
@@ -32,7 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        g_pWndMgr->SetPauseWndVisible(false);
+        if (XDesktop::Current())
+            XDesktop::Current()->Destroy();
         if (g_pScreen)
             g_pScreen->Release();
         if (m_pScreenBitmap)
@@ -213,29 +216,41 @@ TEST_F(GameAppTest, InactiveWindowStopsTheWorldButNotTheNormalAxis)
 TEST_F(GameAppTest, PauseWindowOrLostFocusStopsWorldAndMapSkillAxesUntilTheNextFrame)
 {
     struct Case {
-        bool bPauseWnd;
+        WndId eShown;  // MainMenu stands for a window that stops nothing
         int32_t bInactive;
         int32_t lTimeScale;
         int nWorld, nMapSkill;  // speeds after the frame
         int32_t bWorldPaused;
     };
     const Case cases[] = {
-        {false, 0, 1000, 1000, 1000, 0},
-        {true, 0, 1000, 0, 0, 1},
-        {false, 1, 1000, 0, 0, 1},
-        {true, 1, 1000, 0, 0, 1},
-        {false, 0, 500, 500, 500, 0},  // both run at the settings' time scale
-        {true, 0, 500, 0, 0, 1},
-        {false, 0, 1000, 1000, 1000, 0},  // resumes at the next frame
+        {WndId::MainMenu, 0, 1000, 1000, 1000, 0},
+        {WndId::Hero, 0, 1000, 0, 0, 1},
+        {WndId::MainMenu, 1, 1000, 0, 0, 1},
+        {WndId::GameMenu, 1, 1000, 0, 0, 1},
+        {WndId::MainMenu, 0, 500, 500, 500, 0},  // both run at the settings' time scale
+        {WndId::Chapter, 0, 500, 0, 0, 1},
+        {WndId::MainMenu, 0, 1000, 1000, 1000, 0},  // resumes at the next frame
     };
     MakeAxes();
+    // Bare windows of the ids the speeds follow, on a desktop of their own.
+    XDesktop* pDesktop = XDesktop::Get();
+    pDesktop->SetCanvas(g_pScreen);
+    pDesktop->SetTimeAxis(g_pTimeAxisNormal);
+    pDesktop->SetScreenSize(1024, 600);
+    for (WndId eId : {WndId::MainMenu, WndId::Hero, WndId::GameMenu, WndId::Chapter}) {
+        auto* pWnd = new XMainWnd;
+        pWnd->SetID(ToInt(eId));
+        pWnd->SetStyle(XS_VISIBLE, false);
+        pDesktop->AddChild(pWnd);
+    }
     g_GameApp.Loop();  // starts the frame clock
     m_clock.Advance(25);
     g_GameApp.Loop();  // and the axes' clocks
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pause window " << c.bPauseWnd << ", inactive " << c.bInactive
+        SCOPED_TRACE(testing::Message() << "window " << ToInt(c.eShown) << " shown, inactive " << c.bInactive
                                         << ", time scale " << c.lTimeScale);
-        g_pWndMgr->SetPauseWndVisible(c.bPauseWnd);
+        for (XControlBase* pWnd : pDesktop->GetChildren())
+            pWnd->Show(pWnd->GetID() == ToInt(c.eShown));
         g_GlobalSetting.m_bInactive = c.bInactive;
         g_GlobalSetting.m_lTimeScale = c.lTimeScale;
         m_clock.Advance(25);

@@ -1,6 +1,7 @@
 // The game's windows on the sample window script: the desktop the game starts, with its face
-// and fonts, and the window manager made over it. Tests may put recording classes on ids before
-// the manager makes them; each one they set goes back at the end.
+// and fonts, and the window manager made over it; the title's map beneath them when a test
+// wants the screen as the player sees it. Tests may put recording classes on ids before the
+// manager makes them; each one they set goes back at the end.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,7 +11,13 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/ResLoader.h"
 #include "engine/ResMgr.h"
+#include "engine/KxEngine.h"
+#include "engine/ScriptTable.h"
+#include "map/MapMgr.h"
+#include "scene/SceneInfo.h"
+#include "scene/SceneMgrScript.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/support/UiKit.h"
 #include "ui/FontCreate.h"
@@ -46,6 +53,11 @@ protected:
     }
     void TearDown() override
     {
+        if (m_bMapData) {
+            g_pMapMgr->UnloadMap();
+            g_ResLoader.ReleaseAllData();
+            m_bMapData = false;
+        }
         g_pWndMgr->Release();
         g_pEventServer = nullptr;
         g_pTimeAxis = nullptr;
@@ -82,7 +94,35 @@ protected:
     {
         m_classesSet.emplace_back(eId, CWndMgr::SetWndClass(eId, pfnMake));
     }
+    // The title scene's map from the scene table, loaded by the map manager with the view where
+    // the scene starts; it goes at the end. Call under ASSERT_NO_FATAL_FAILURE.
+    void LoadTitleMap()
+    {
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        ASSERT_NE(g_pScriptUpdate, nullptr);
+        // The scene table alone: its waves and what they name are no business of a picture.
+        ASSERT_TRUE(g_pScriptUpdate->LoadScript("Scene.cse", g_pSceneMgrScript, 0));
+        const SceneInfo* pTitle = g_pSceneMgrScript->FindScene(TITLE_SCENE_ID);
+        ASSERT_NE(pTitle, nullptr);
+        m_bMapData = true;
+        ASSERT_TRUE(g_ResLoader.LoadAllData());
+        SMapLoadInfo info{pTitle->m_szMapFile, pTitle->m_szMapData, 0, RECT{0, 0, SCREEN_W, SCREEN_H}};
+        ASSERT_TRUE(g_pMapMgr->LoadMap(info)) << pTitle->m_szMapFile;
+        const POINT ptView = g_pMapMgr->TileToScreen(pTitle->m_ptView);
+        g_pMapMgr->CenterViewAt(ptView.x, ptView.y);
+    }
+    // One frame's picture as the game draws it: the map, the windows, the map's top layer.
+    void DrawScreen()
+    {
+        ClearCanvas();
+        if (g_pMapMgr->IsLoaded())
+            g_pMapMgr->Draw(m_pCanvas);
+        CWndSysHelper::Paint(m_pCanvas);
+        if (g_pMapMgr->IsLoaded())
+            g_pMapMgr->DrawTopLayer(m_pCanvas);
+    }
 
+    bool m_bMapData = false;
     int32_t m_lLanguage = 0;
     int32_t m_lPhase = 0;
     std::vector<std::pair<WndId, PFN_MakeWnd>> m_classesSet;

@@ -19,8 +19,13 @@
 #include "tests/support/WndKit.h"
 #include "ui/Desktop.h"
 #include "ui/ToolTip.h"
+#include "scene/SceneWndHost.h"
+#include "scene/StoryEvent.h"
+#include "world/Goods.h"
+#include "world/WndMsgHost.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
+#include "wnd/WndPlainTips.h"
 
 namespace test {
 namespace {
@@ -55,6 +60,11 @@ public:
         return it == g_heard.answers.end() ? 1 : it->second;
     }
     void OnUpdateWnd(intptr_t, intptr_t) override { g_heard.lines.push_back(std::to_string(GetID()) + ":update"); }
+    int OnKeyUp(int nKey, int) override
+    {
+        g_heard.lines.push_back(std::to_string(GetID()) + ":up " + std::to_string(nKey));
+        return 0;
+    }
     int OnEnterKey() override { return Key("Enter"); }
     int OnEscapeKey() override { return Key("Esc"); }
     int OnSpaceKey() override { return Key("Space"); }
@@ -355,12 +365,29 @@ TEST_F(WndMgrTest, Keys_AnEscNobodyTookOpensThePauseMenuDuringALevel)
     }
 }
 
+TEST_F(WndMgrTest, Keys_ThePauseMenuClosesOnItsKeysWithoutOpeningAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+    for (WPARAM wKey : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(static_cast<int>(wKey));
+        ASSERT_TRUE(g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true));
+        EXPECT_EQ(g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0), 0) << "the menu takes it";
+        EXPECT_FALSE(g_pWndMgr->IsWndVisible(ToInt(WndId::GameMenu)));
+    }
+    // Closed, the next Esc opens it.
+    g_pWndMgr->OnMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(g_pWndMgr->IsWndVisible(ToInt(WndId::GameMenu)));
+}
+
 TEST_F(WndMgrTest, Keys_AKeyReleaseIsABusEventAndARightClickOnlyDropsTheCarriedItem)
 {
     ASSERT_NO_FATAL_FAILURE(StartRecording({WndId::MainBar}));
     g_pWndMgr->SubEvent(60, ToInt(WndEventId::KeyUp));
+    // The active window hears it from the desktop, after the bus.
+    m_pDesktop->SetActiveWnd(g_pWndMgr->GetWnd(60));
     g_pWndMgr->OnMessage(WM_KEYUP, 'Q', 0x10001);
-    EXPECT_EQ(g_heard.lines, std::vector<std::string>{"60:8"});
+    EXPECT_EQ(g_heard.lines, (std::vector<std::string>{"60:8", "60:up 81"}));
 
     auto* pItem = new CCursorItem;
     pItem->SetType(CURSOR_ITEM_GOODS);
@@ -457,6 +484,205 @@ TEST_F(WndMgrTest, Show_TheWorldStopsBehindTheChapterHeroAndPauseWindows)
         EXPECT_EQ(g_pTimeAxis->GetSpeed(), 1000) << "runs again once it hides";
         EXPECT_FALSE(g_pWndMgr->HasOpBreakWnd());
     }
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+class CTipClicks : public ITipClickListener {
+public:
+    void OnTipClick(int32_t lTipId) override { m_clicks.push_back(lTipId); }
+    std::vector<int32_t> m_clicks;
+};
+
+class WndMgrHintTest : public WndMgrTest {
+protected:
+    void SetUp() override
+    {
+        WndMgrTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartWindows());
+        m_pInfo = dynamic_cast<CWndPlainInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
+        m_pHand = dynamic_cast<CWndPlainHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
+        ASSERT_NE(m_pInfo, nullptr);
+        ASSERT_NE(m_pHand, nullptr);
+    }
+    // The hints of window 68 as "tip/direction/x/y/width", in order.
+    std::vector<std::string> Hands() const
+    {
+        std::vector<std::string> out;
+        for (const CWndPlainHand::SHand& h : m_pHand->GetHands())
+            out.push_back(std::to_string(h.hint.lTipId) + "/" + std::to_string(h.hint.lDirection) + "/" +
+                          std::to_string(h.hint.x) + "/" + std::to_string(h.hint.y) + "/" + std::to_string(h.lWidth));
+        return out;
+    }
+
+    CWndPlainInfo* m_pInfo = nullptr;
+    CWndPlainHand* m_pHand = nullptr;
+};
+
+TEST_F(WndMgrHintTest, Tips_TheSceneAndTheThingsReachTheTipBar)
+{
+    CTipClicks listener;
+    // The scene and the things call through their hosts, which the manager has become.
+    g_pSceneWndHost->SetFixedTip(10398, &listener);
+    EXPECT_EQ(m_pInfo->GetFixedTip(), 10398);
+    EXPECT_EQ(m_pInfo->GetFixedListener(), &listener);
+    EXPECT_EQ(m_pInfo->GetCurTip(), 10398);
+
+    // A timed tip stands over the fixed one until its seconds run out on the interface's axis.
+    g_pWndMsgHost->SetTipID(7, 2);
+    EXPECT_EQ(m_pInfo->GetCurTip(), 7);
+    Tick(1975);
+    EXPECT_EQ(m_pInfo->GetCurTip(), 7);
+    Tick(50);
+    EXPECT_EQ(m_pInfo->GetTipID(), 0);
+    EXPECT_EQ(m_pInfo->GetCurTip(), 10398);
+
+    // Without seconds it stays; a new tip restarts the count, and clearing ends it.
+    g_pWndMgr->SetTipID(8, 0);
+    Tick(60000);
+    EXPECT_EQ(m_pInfo->GetTipID(), 8);
+    g_pWndMgr->SetTipID(9, 1);
+    g_pWndMgr->SetTipID(10, 3);
+    Tick(2000);
+    EXPECT_EQ(m_pInfo->GetTipID(), 10) << "the first tip's second does not end the second tip";
+    g_pWndMgr->ClearTipID();
+    EXPECT_EQ(m_pInfo->GetTipID(), 0);
+    Tick(2000);
+    EXPECT_EQ(m_pInfo->GetTipID(), 0);
+
+    g_pSceneWndHost->SetInfoOffset(40);
+    EXPECT_EQ(m_pInfo->GetBottomOffset(), 40);
+    g_pSceneWndHost->ClearFixedTip();
+    EXPECT_EQ(m_pInfo->GetCurTip(), 0);
+    EXPECT_EQ(m_pInfo->GetFixedListener(), nullptr);
+    EXPECT_TRUE(listener.m_clicks.empty());
+}
+
+TEST_F(WndMgrHintTest, Hands_AHandFromItsPartsIsTheSameHintAsOneGivenWhole)
+{
+    g_pSceneWndHost->ShowHand(2, 300, 420, 10101, 180);
+    g_pSceneWndHost->AddHand(ST_HandTip{0, 1, 512, 560}, 0);
+    g_pWndMgr->ShowHand(4, 10, 20, 10102, 250);
+    EXPECT_EQ(Hands(), (std::vector<std::string>{"10101/2/300/420/180", "0/1/512/560/0", "10102/4/10/20/250"}));
+    g_pSceneWndHost->ClearHand();
+    EXPECT_TRUE(Hands().empty());
+    g_pWndMgr->AddHand(ST_HandTip{5, 0, 1, 2}, 9);
+    EXPECT_EQ(Hands(), std::vector<std::string>{"5/0/1/2/9"});
+}
+
+TEST_F(WndMgrHintTest, HideAll_ClearsTheHintsTheItemTheTooltipsAndTheOffset)
+{
+    struct Case {
+        const char* szWhy;
+        std::function<void()> hide;
+    };
+    const Case cases[] = {
+        {"asked", [] { g_pWndMgr->HideAllWnd(); }},
+        {"phase 0", [] {
+             g_GlobalSetting.SetScenePhase(ScenePhase::None);
+             g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
+         }},
+    };
+    CTipClicks listener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+        g_pWndMgr->ShowWnd(ToInt(WndId::MainBar), true);
+        g_pWndMgr->ShowWnd(ToInt(WndId::Info), true);
+        g_pWndMgr->ShowHand(1, 100, 100, 0, 0);
+        g_pWndMgr->SetInfoOffset(70);
+        g_pWndMgr->SetFixedTip(12, &listener);
+        g_pWndMgr->SetCursorItemByIndex(0, new CCursorItem);
+        const POINT pt{400, 300};
+        for (XToolTip* pTip : {g_pWndMgr->GetToolTipWnd(20), g_pWndMgr->GetToolTip2(), g_pWndMgr->GetToolTip3()}) {
+            pTip->SetText("tip");
+            pTip->Show(&pt);
+        }
+
+        c.hide();
+        EXPECT_TRUE(Hands().empty());
+        EXPECT_EQ(m_pInfo->GetBottomOffset(), 0);
+        EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
+        for (XToolTip* pTip : {g_pWndMgr->GetToolTipWnd(20), g_pWndMgr->GetToolTip2(), g_pWndMgr->GetToolTip3()})
+            EXPECT_FALSE(pTip->IsVisible());
+        for (XControlBase* pWnd : m_pDesktop->GetChildren())
+            EXPECT_FALSE(pWnd->IsVisible()) << pWnd->GetID();
+        // The story's tip is the story's to clear.
+        EXPECT_EQ(m_pInfo->GetFixedTip(), 12);
+    }
+}
+
+TEST_F(WndMgrHintTest, Story_ASummonOrASkillIsRefusedUnaskedWhileTheWorldStands)
+{
+    struct Case {
+        StoryEventId eEvent;
+        int32_t bWorldPaused;
+        int nAnswer;
+    };
+    const Case cases[] = {
+        {StoryEventId::HeroSelect, 0, 1},  {StoryEventId::HeroSelect, 1, 1},
+        {StoryEventId::SummonDrag, 0, 1},  {StoryEventId::SummonDrag, 1, 0},
+        {StoryEventId::EquipSkill, 0, 1},  {StoryEventId::EquipSkill, 1, 0},
+        {StoryEventId::PlayerSkill, 0, 1}, {StoryEventId::PlayerSkill, 1, 0},
+    };
+    const int32_t bPaused = g_GlobalSetting.m_bWorldPaused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(c.eEvent) << ", paused " << c.bWorldPaused);
+        g_GlobalSetting.m_bWorldPaused = c.bWorldPaused;
+        // No scene has a story yet: what reaches the scene goes ahead.
+        EXPECT_EQ(g_pWndMgr->SendStoryEvent(static_cast<int32_t>(c.eEvent), 303, 0), c.nAnswer);
+    }
+    g_GlobalSetting.m_bWorldPaused = bPaused;
+}
+
+TEST_F(WndMgrHintTest, ToolTip_StandsLeftOfTheControlOrRightWhereTheLeftHasNoRoom)
+{
+    // Goods that lie in no scene.
+    auto* pGoods = new CGoods;
+    pGoods->SetName("Rusty Sword");
+    XToolTip* pTip = g_pWndMgr->GetToolTipWnd(20);
+    struct Case {
+        const char* szWhy;
+        const void* pObject;
+        int32_t lKind;
+        RECT rcCtrl;
+        bool bShown;
+        bool bLeft;  // else right of the control
+    };
+    const Case cases[] = {
+        {"room on the left", pGoods, 2, {600, 200, 640, 240}, true, true},
+        {"none on the left", pGoods, 2, {4, 300, 44, 340}, true, false},
+        {"no goods", nullptr, 2, {600, 200, 640, 240}, false, false},
+        {"no text for the kind yet", pGoods, 1, {600, 200, 640, 240}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        // Left shown by the case before, as the mouse moves from control to control.
+        const POINT pt{100, 100};
+        pTip->SetText("before");
+        pTip->Show(&pt);
+        g_pWndMgr->GetToolTip2()->SetText("equipped");
+        g_pWndMgr->GetToolTip2()->Show(&pt);
+
+        g_pWndMgr->ShowToolTip(c.pObject, 0, c.rcCtrl, c.lKind);
+        EXPECT_EQ(pTip->IsVisible(), c.bShown);
+        if (!c.bShown)
+            continue;
+        EXPECT_FALSE(g_pWndMgr->GetToolTip2()->IsVisible()) << "the last goods' comparison goes";
+        EXPECT_STREQ(pTip->GetCaption(), "Rusty Sword");
+        RECT rc;
+        pTip->GetRect(&rc);
+        EXPECT_EQ(rc.top, c.rcCtrl.top);
+        if (c.bLeft)
+            EXPECT_EQ(rc.right, c.rcCtrl.left);
+        else
+            EXPECT_EQ(rc.left, c.rcCtrl.right);
+    }
+    IMapThing::Destroy(pGoods);
 }
 
 }  // namespace

@@ -12,9 +12,8 @@
 #include "engine/ResMgr.h"
 #include "platform/kxengine/ResScript.h"
 #include "platform/win/WinPlatform.h"
-#include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
-#include "tests/support/UiKit.h"
+#include "tests/support/WndKit.h"
 #include "ui/Button.h"
 #include "ui/Edit.h"
 #include "ui/FontCreate.h"
@@ -52,37 +51,15 @@ struct SSample {
 constexpr SSample SAMPLES[] = {{"Window_EN.res", "01.ttf", 0, "wnd_80.bmp"},
                                {"Window_CH.res", "02.ttf", 1, "wnd_80_ch.bmp"}};
 
-class WndMsgBoxTest : public UiTest {
+class WndMsgBoxTest : public WndTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(StartUi(1024, 600));
-        ASSERT_TRUE(SamplePacksMade());
-        m_pDesktop->Destroy();
-        m_pDesktop = nullptr;
-        ASSERT_TRUE(OpenSamplePacks(m_pEngine));
-        m_lLanguage = g_GlobalSetting.m_lLanguage;
-    }
-    void TearDown() override
-    {
-        g_GlobalSetting.m_lLanguage = m_lLanguage;
-        g_pScript_Wnd = nullptr;
-        CWndSysHelper::Shutdown();
-        StopUi();
-    }
     // The desktop of a script with its face, as the game starts it; the script becomes the
     // game's window script.
     void StartFrom(const SSample& s)
     {
-        CWndSysHelper::Shutdown();
-        g_pScript_Wnd = g_pResMgr->OpenResScript(s.szScript, 0, "");
-        ASSERT_NE(g_pScript_Wnd, nullptr) << s.szScript;
-        m_pDesktop = CWndSysHelper::Init(nullptr, m_pCanvas, m_pAxis, g_pFileSystem[FS_UI], g_pScript_Wnd->GetRoot(),
-                                         &m_log, g_pCanvasMgr, nullptr);
-        ASSERT_NE(m_pDesktop, nullptr) << s.szScript;
-        XFontCreate::Get()->SetFaceName(s.szFace);
-        m_pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
-        m_pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+        IResScript* pScript = g_pResMgr->OpenResScript(s.szScript, 0, "");
+        ASSERT_NE(pScript, nullptr) << s.szScript;
+        ASSERT_NO_FATAL_FAILURE(StartDesktop(pScript, s.szFace));
         g_GlobalSetting.m_lLanguage = s.lLanguage;
     }
     CWndMsgBox* MakeBox()
@@ -105,8 +82,6 @@ protected:
         pCtl->GetRect(&rc);
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
-
-    int32_t m_lLanguage = 0;
 };
 
 TEST_F(WndMsgBoxTest, CreateMakesAHiddenCentredBoxWithItsButtonsAndText)
@@ -229,20 +204,27 @@ TEST_F(WndMsgBoxTest, OKAndCancelGoToTheListenerWhichSaysWhetherTheBoxCloses)
     }
 }
 
-TEST_F(WndMsgBoxTest, TheQuitQuestionPaintsInEachLanguage)
+TEST_F(WndMsgBoxTest, TheQuitQuestionPaintsOverTheTitleInEachLanguage)
 {
+    ASSERT_NO_FATAL_FAILURE(LoadTitleMap());
     for (const SSample& s : SAMPLES) {
         ASSERT_NO_FATAL_FAILURE(StartFrom(s));
+        // The title alone first, to tell the box from the map under it.
+        DrawScreen();
+        const POINT ptInside{512, 300}, ptOutside{300, 300};
+        const uint16_t wMapInside = Pixel(ptInside.x, ptInside.y);
+        const uint16_t wMapOutside = Pixel(ptOutside.x, ptOutside.y);
+        EXPECT_NE(wMapOutside, BACK) << "the map is drawn";
+
         CWndMsgBox* pBox = MakeBox();
         ASSERT_NE(pBox, nullptr) << s.szScript;
         Open(pBox, nullptr, GetWndText(WndTextId::QuitAsk), 0);
         EXPECT_STREQ(pBox->GetTextCtl()->GetCaption(), GetWndText(WndTextId::QuitAsk));
-        ClearCanvas();
-        CWndSysHelper::Paint(m_pCanvas);
+        DrawScreen();
         EXPECT_TRUE(m_pCanvas->SaveToFile((std::string(OutputFolder()) + "/" + s.szShot).c_str()));
-        // The box is drawn in the middle of the screen, the screen around it is not.
-        EXPECT_NE(Pixel(512, 300), BACK) << s.szScript;
-        EXPECT_EQ(Pixel(300, 300), BACK) << s.szScript;
+        // The box covers the middle of the screen and leaves the map around it.
+        EXPECT_NE(Pixel(ptInside.x, ptInside.y), wMapInside) << s.szScript;
+        EXPECT_EQ(Pixel(ptOutside.x, ptOutside.y), wMapOutside) << s.szScript;
     }
 }
 

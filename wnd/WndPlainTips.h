@@ -1,0 +1,61 @@
+// The plain windows of the tip bar (65) and the hand hints (68) until their own come: they keep
+// what the window manager forwards to them (tips, the bar's offset, hints) without drawing it,
+// so the stories and the tests can read it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "scene/SceneWndHost.h"
+#include "wnd/WndPlain.h"
+
+class CWndPlainInfo : public CWndPlain {
+public:
+    static constexpr int TIMER_TIP = 0;
+
+    // The timed tip, over the fixed one; it runs out after that many seconds on the
+    // interface's axis, which never stops (0: it stays until cleared).
+    void SetTipID(int32_t lTipId, int32_t lSeconds);
+    void ClearTipID();
+    void SetFixedTip(int32_t lTipId, ITipClickListener* pListener);
+    void ClearFixedTip();
+    // Applies from the next tip shown.
+    void SetBottomOffset(int32_t lPixels) { m_lBottomOffset = lPixels; }
+
+    int32_t GetTipID() const { return m_lTipId; }
+    int32_t GetFixedTip() const { return m_lFixedTip; }
+    ITipClickListener* GetFixedListener() const { return m_pFixedListener; }
+    int32_t GetBottomOffset() const { return m_lBottomOffset; }
+    // The tip the bar shows: the timed one, else the fixed one; 0 for none.
+    int32_t GetCurTip() const { return m_lTipId ? m_lTipId : m_lFixedTip; }
+
+    void OnTimer(int nTimerId) override;
+
+protected:
+    ~CWndPlainInfo() override;
+
+private:
+    void RemoveTipTimer();
+
+    int32_t m_lTipId = 0;
+    int32_t m_lFixedTip = 0;
+    ITipClickListener* m_pFixedListener = nullptr;
+    int32_t m_lBottomOffset = 0;
+};
+
+class CWndPlainHand : public CWndPlain {
+public:
+    struct SHand {
+        ST_HandTip hint;
+        int32_t lWidth;
+    };
+    void AddHand(const ST_HandTip& hint, int32_t lWidth) { m_vHands.push_back({hint, lWidth}); }
+    void ClearHand() { m_vHands.clear(); }
+    // In the order they were added.
+    const std::vector<SHand>& GetHands() const { return m_vHands; }
+
+protected:
+    ~CWndPlainHand() override = default;
+
+private:
+    std::vector<SHand> m_vHands;
+};

@@ -167,9 +167,14 @@ void CHeroMgr::RemovePlayerSkill(int32_t lSkillID)
     g_pHeroMgrSkill->RemoveHolder(lSkillID);
 }
 
-int32_t CHeroMgr::GetPlayerSkillNum(int32_t lSkillID)
+int32_t CHeroMgr::GetPlayerSkillNum(int32_t lSkillID) const
 {
     return g_pHeroMgrSkill->GetHolders(lSkillID);
+}
+
+bool CHeroMgr::CanHoldPlayerSkill(int32_t lSkillID) const
+{
+    return g_pHeroMgrSkill->CanHold(lSkillID);
 }
 
 bool CHeroMgr::UsePlayerSkill(int32_t lSkillID)
@@ -177,12 +182,12 @@ bool CHeroMgr::UsePlayerSkill(int32_t lSkillID)
     return g_pHeroMgrSkill->Use(lSkillID);
 }
 
-int32_t CHeroMgr::GetPlayerSkillColdTimeLeft(int32_t lSkillID)
+int32_t CHeroMgr::GetPlayerSkillColdTimeLeft(int32_t lSkillID) const
 {
     return g_pHeroMgrSkill->GetColdTimeLeft(lSkillID);
 }
 
-int32_t CHeroMgr::GetPlayerSkillColdTime(int32_t lSkillID)
+int32_t CHeroMgr::GetPlayerSkillColdTime(int32_t lSkillID) const
 {
     return g_pHeroMgrSkill->GetColdTime(lSkillID);
 }

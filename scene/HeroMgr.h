@@ -50,10 +50,13 @@ public:
     // sixth holder.
     void AddPlayerSkill(int32_t lSkillID) override;
     void RemovePlayerSkill(int32_t lSkillID) override;
-    int32_t GetPlayerSkillNum(int32_t lSkillID);
+    int32_t GetPlayerSkillNum(int32_t lSkillID) const;
+    // Whether a hero placed from data on file may carry it: one of the four, with fewer than
+    // five holders. Asking ends nothing.
+    bool CanHoldPlayerSkill(int32_t lSkillID) const;
     bool UsePlayerSkill(int32_t lSkillID);
-    int32_t GetPlayerSkillColdTimeLeft(int32_t lSkillID);
-    int32_t GetPlayerSkillColdTime(int32_t lSkillID);
+    int32_t GetPlayerSkillColdTimeLeft(int32_t lSkillID) const;
+    int32_t GetPlayerSkillColdTime(int32_t lSkillID) const;
     void ResetPlayerSkillColdTime();
     // The user's trained level of a player's skill (1 when never trained); null with a line
     // when the tables lack it.

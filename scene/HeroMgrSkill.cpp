@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "combat/MapCastData.h"
 #include "combat/Skill.h"
@@ -83,19 +84,37 @@ void CHeroMgrSkill::OnTimer(int nTimerId)
     }
 }
 
-CHeroMgrSkill::SPlayerSkill& CHeroMgrSkill::Find(int32_t lSkillId, const char* szCaller)
+const CHeroMgrSkill::SPlayerSkill* CHeroMgrSkill::Lookup(int32_t lSkillId) const
 {
-    for (SPlayerSkill& skill : m_Skills) {
+    for (const SPlayerSkill& skill : m_Skills) {
         if (skill.lSkillId == lSkillId)
-            return skill;
+            return &skill;
     }
+    return nullptr;
+}
+
+const CHeroMgrSkill::SPlayerSkill& CHeroMgrSkill::Find(int32_t lSkillId, const char* szCaller) const
+{
+    if (const SPlayerSkill* pSkill = Lookup(lSkillId))
+        return *pSkill;
     KX_ERROR("CHeroMgr::%s, %d is no player skill!", szCaller, lSkillId);
     std::abort();
 }
 
-int32_t CHeroMgrSkill::GetHolders(int32_t lSkillId)
+CHeroMgrSkill::SPlayerSkill& CHeroMgrSkill::Find(int32_t lSkillId, const char* szCaller)
+{
+    return const_cast<SPlayerSkill&>(std::as_const(*this).Find(lSkillId, szCaller));
+}
+
+int32_t CHeroMgrSkill::GetHolders(int32_t lSkillId) const
 {
     return Find(lSkillId, "GetPlayerSkillNum").lHolders;
+}
+
+bool CHeroMgrSkill::CanHold(int32_t lSkillId) const
+{
+    const SPlayerSkill* pSkill = Lookup(lSkillId);
+    return pSkill && pSkill->lHolders < MAX_PLAYER_SKILL_HOLDERS;
 }
 
 void CHeroMgrSkill::AddHolder(int32_t lSkillId)
@@ -149,13 +168,13 @@ bool CHeroMgrSkill::Use(int32_t lSkillId)
     return true;
 }
 
-int32_t CHeroMgrSkill::GetColdTimeLeft(int32_t lSkillId)
+int32_t CHeroMgrSkill::GetColdTimeLeft(int32_t lSkillId) const
 {
     const SPlayerSkill& skill = Find(lSkillId, "GetPlayerSkillColdTimeLeft");
     return skill.lElapsed < 0 ? 0 : skill.lLength - skill.lElapsed;
 }
 
-int32_t CHeroMgrSkill::GetColdTime(int32_t lSkillId)
+int32_t CHeroMgrSkill::GetColdTime(int32_t lSkillId) const
 {
     return Find(lSkillId, "GetPlayerSkillColdTime").lLength;
 }

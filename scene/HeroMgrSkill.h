@@ -33,7 +33,9 @@ public:
     void OnTimer(int nTimerId) override;
 
     // By skill id; an id that is none of the four ends the program.
-    int32_t GetHolders(int32_t lSkillId);
+    int32_t GetHolders(int32_t lSkillId) const;
+    // One of the four with room for one more holder; never fatal, for data read from files.
+    bool CanHold(int32_t lSkillId) const;
     // A sixth holder ends the program. (12,2) when the first comes.
     void AddHolder(int32_t lSkillId);
     // Without a holder it is refused with a line. (12,2) when the last goes.
@@ -41,8 +43,8 @@ public:
     // Only in battle and when ready: the cooldown starts and the user's level of the skill is
     // cast. A level the tables lack is refused with a line and starts nothing.
     bool Use(int32_t lSkillId);
-    int32_t GetColdTimeLeft(int32_t lSkillId);
-    int32_t GetColdTime(int32_t lSkillId);
+    int32_t GetColdTimeLeft(int32_t lSkillId) const;
+    int32_t GetColdTime(int32_t lSkillId) const;
     // The four ready; holders and lengths stay.
     void ResetColdTime();
 
@@ -58,6 +60,8 @@ private:
         int32_t lLength = 0;    // ms
     };
     SPlayerSkill& Find(int32_t lSkillId, const char* szCaller);
+    const SPlayerSkill& Find(int32_t lSkillId, const char* szCaller) const;
+    const SPlayerSkill* Lookup(int32_t lSkillId) const;
 
     SPlayerSkill m_Skills[PLAYER_SKILLS];
 };

@@ -319,6 +319,15 @@ TEST_F(HeroMgrTest, TheFirstHolderAndTheLastAreToldAndARemovalBelowNoneIsRefused
     EXPECT_TRUE(m_log.HasError("CHeroMgr::RemovePlayerSkill, no hero carries player skill 303"));
     for (int32_t lOther : PlayerSkillIds)
         EXPECT_EQ(g_pHeroMgr->GetPlayerSkillNum(lOther), lOther == WOLVES ? 1 : 0);
+
+    // What a stored layout asks before it gives a hero a player skill.
+    while (g_pHeroMgr->GetPlayerSkillNum(WOLVES) < MAX_PLAYER_SKILL_HOLDERS) {
+        EXPECT_TRUE(g_pHeroMgr->CanHoldPlayerSkill(WOLVES));
+        g_pHeroMgr->AddPlayerSkill(WOLVES);
+    }
+    EXPECT_FALSE(g_pHeroMgr->CanHoldPlayerSkill(WOLVES)) << "a fifth holder is the last";
+    EXPECT_TRUE(g_pHeroMgr->CanHoldPlayerSkill(103));
+    EXPECT_FALSE(g_pHeroMgr->CanHoldPlayerSkill(5)) << "the gate's blade is no hero's";
 }
 
 TEST_F(HeroMgrTest, ASixthHolderOrAnIdThatIsNoPlayerSkillEndsTheProgram)

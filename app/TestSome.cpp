@@ -2,8 +2,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/GameApp.h"
+#include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
 #include "common/FunFile.h"
 #include "common/GlobalSetting.h"
@@ -13,6 +16,7 @@
 #include "platform/win/WinApi.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrScript.h"
 #include "scene/UserMgr.h"
 #include "ui/FontCreate.h"
 #include "world/ConfigMgr.h"
@@ -39,6 +43,9 @@ constexpr int32_t MAKER_COUNT = 2;
 constexpr uint16_t TEXT_COLOR = 0xFFFF;
 constexpr uint16_t OUTLINE_COLOR = 0x0000;
 constexpr WPARAM KEY_F11 = VK_F1 + 10;
+constexpr int32_t TEST_SOULS = 100000;
+constexpr int32_t TEST_ALL_SCENE = 201;  // the first chapter behind the profile
+constexpr int32_t BEST_GOODS_GRADE = GOODS_GRADES;
 
 bool DebugOn()
 {
@@ -54,6 +61,21 @@ void Toggle(int32_t& bFlag)
 CGoods* NewGoods(int32_t lGoodsId)
 {
     return lGoodsId > 0 && g_pResCreateMgr ? g_pResCreateMgr->CreateGoods(lGoodsId, 0, 1000) : nullptr;
+}
+
+bool HasProfile()
+{
+    return g_pUserMgr && g_GlobalSetting.m_szSaveName[0] != '\0';
+}
+
+// The highest level the hero table has a row for.
+int32_t TopHeroLevel(int32_t lClass)
+{
+    int32_t lTop = 1;
+    for (int32_t lLevel = 1; g_pConfigMgr && lLevel <= HERO_LEVELS; ++lLevel)
+        if (g_pConfigMgr->GetActorLv(lClass, lLevel).lBaseHP > 0)
+            lTop = lLevel;
+    return lTop;
 }
 
 }  // namespace
@@ -310,4 +332,104 @@ void CTestSome::MakeHeroMaker()
     param.ptTile = ptTile;
     param.lSummon = CMgcEleMakeTh::SUMMON_FIFTH;
     g_pResCreateMgr->CreateMgcEleMakeTh(param);
+}
+
+bool CTestSome::TestLevel(int32_t lScene)
+{
+    return DebugOn() && UnlockBelow(lScene) && g_pUserMgr->SaveUserData();
+}
+
+bool CTestSome::TestSave(int32_t lScene)
+{
+    return TestLevel(lScene);
+}
+
+bool CTestSome::UnlockBelow(int32_t lScene)
+{
+    if (!HasProfile() || !g_pSceneMgrScript)
+        return false;
+    // A fresh profile under the same save, the starting hero with it.
+    char szSave[sizeof(g_GlobalSetting.m_szSaveName)];
+    std::snprintf(szSave, sizeof(szSave), "%s", g_GlobalSetting.m_szSaveName);
+    if (!g_pUserMgr->NewUserData(szSave))
+        return false;
+    // What winning each of them would have given, as the level-end windows give it.
+    for (const auto& [lId, info] : g_pSceneMgrScript->GetScenes()) {
+        if (lId == TITLE_SCENE_ID || lId >= lScene)
+            continue;
+        if (info.m_lNewHero >= 0 && info.m_lNewHero < HERO_CLASSES && g_pUserMgr->GetHeroLv(info.m_lNewHero) < 1)
+            g_pUserMgr->SetHeroLv(info.m_lNewHero, 1);
+        if (info.m_lNewSkill > 0 && g_pUserMgr->GetSkillLv(info.m_lNewSkill) < 1)
+            g_pUserMgr->SetSkillLv(info.m_lNewSkill, 1);
+    }
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, lScene);
+    return true;
+}
+
+bool CTestSome::TestAll()
+{
+    if (!DebugOn() || !HasProfile() || !g_pConfigMgr)
+        return false;
+    for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass) {
+        g_pUserMgr->SetHeroLv(lClass, TopHeroLevel(lClass));
+        const ST_ActorInfo* pActor = g_pConfigMgr->GetActor(lClass);
+        for (int32_t i = 0; pActor && g_pSkillMgr && i < HERO_SKILLS; ++i) {
+            const int32_t lSkill = pActor->lSkills[i];
+            const int32_t lLast = lSkill > 0 ? g_pSkillMgr->GetSkillLvNum(lSkill) : 0;
+            if (lLast > 0)
+                g_pUserMgr->SetSkillLv(lSkill, lLast);
+        }
+    }
+    FillBagWithBest();
+    g_pUserMgr->SetUserValue(UserValue::Souls, TEST_SOULS);
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, TEST_ALL_SCENE);
+    return g_pUserMgr->SaveUserData();
+}
+
+void CTestSome::FillBagWithBest()
+{
+    CContainer* pBag = g_pUserMgr->GetContainer(CONTAINER_BAG);
+    if (!pBag)
+        return;
+    // Every class's kinds in turn, so the bag shows them all; a kind without goods is passed.
+    std::vector<int32_t> vecIds;
+    for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass)
+        for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
+            const int32_t lId = CConfigMgr::MakeGoodsId(BEST_GOODS_GRADE, lClass, lType);
+            if (g_pConfigMgr->GetGoods(lId))
+                vecIds.push_back(lId);
+        }
+    for (size_t i = 0; !vecIds.empty() && pBag->GetAEmptyLocation() >= 0; ++i) {
+        CGoods* pGoods = NewGoods(vecIds[i % vecIds.size()]);
+        if (!pGoods)
+            return;
+        if (!pBag->AddGoods(pGoods, -1)) {
+            IMapThing::Destroy(pGoods);
+            return;
+        }
+    }
+}
+
+bool CTestSome::TestProfile(const char* szUser, int32_t lScene)
+{
+    if (!DebugOn() || !g_pUserMgr || !szUser)
+        return false;
+    const std::string strUser = szUser;
+    if (strUser != "TestLevel" && strUser != "TestSave" && strUser != "TestAll") {
+        KX_ERROR("[CTestSome] no test profile %s", szUser);
+        return false;
+    }
+    if (g_pUserMgr->FindUser(szUser)) {
+        g_pUserMgr->SelectUser(szUser);
+    } else {
+        // A sixth user would end the program.
+        if (g_pUserMgr->GetUser(CUserList::MAX_USERS - 1)) {
+            KX_ERROR("[CTestSome] no room for test profile %s", szUser);
+            return false;
+        }
+        g_pUserMgr->AddUser(szUser);
+    }
+    if (strUser == "TestAll")
+        return TestAll();
+    return strUser == "TestLevel" ? TestLevel(lScene) : TestSave(lScene);
 }

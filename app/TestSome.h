@@ -29,6 +29,20 @@ public:
     void Draw(ICanvas* pCanvas);
     void OnTimer(int nTimerId) override;
 
+    // Profiles for trying a level. Nothing calls them, they are for the developer's hand, and
+    // like every operation here they need the debug flag. Each works on the current profile and
+    // saves it; false without one.
+    // "TestLevel" and "TestSave": afresh, with what every level below the scene unlocks and
+    // that scene as the furthest.
+    bool TestLevel(int32_t lScene);
+    bool TestSave(int32_t lScene);
+    // Every hero at its top level, every class skill at its last, the bag full of the best
+    // goods, souls to spend and the first chapter behind it.
+    bool TestAll();
+    // Selects the user of that name, or first adds it, then prepares it with the routine of
+    // that name; false for any other name or a full user list.
+    bool TestProfile(const char* szUser, int32_t lScene);
+
     // The font files found in "UI\Fonts" and the one the font keys are at.
     const std::vector<std::string>& GetFontList() const { return m_vFontList; }
     int32_t GetFontIndex() const { return m_lFontIndex; }
@@ -45,6 +59,8 @@ private:
     void FillHeroEquip();
     void FillBag();
     void MakeHeroMaker();
+    bool UnlockBelow(int32_t lScene);
+    void FillBagWithBest();
 
     ITimeAxis* m_pTimerAxis = nullptr;
     int32_t m_lFontBaseSize = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "combat/EffectSceneHost.h"
 #include "combat/Status.h"
 #include "combat/StatusLogText.h"
 #include "combat/StatusPart.h"
@@ -13,6 +12,7 @@
 #include "engine/TimeAxis.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ void CEffectForbidAtt2::OnTimer(int)
     if (!m_pOwner)
         return;
     POINT pt{0, 0};
-    const int32_t lLeft = g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect().left : 0;
+    const int32_t lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : 0;
     const bool bInZone = m_pOwner->GetLoc(pt).x < lLeft + m_vecParam[0];
     if (bInZone && !m_bHolding) {
         m_bHolding = 1;
@@ -316,17 +316,17 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     m_lRow = TileRow(pOwner);
-    if (g_pEffectSceneHost) {
+    if (g_pThingSceneHost) {
         // Heroes are looked up again by UID: a status added to one may remove another.
         std::vector<IMapThing*> vecThings;
-        g_pEffectSceneHost->GetThings(vecThings);
+        g_pThingSceneHost->GetThings(vecThings);
         std::vector<int32_t> vecUIDs;
         for (IMapThing* pThing : vecThings)
             if (pThing->GetKind() == ThingKind::Actor && TileRow(pThing) == m_lRow)
                 vecUIDs.push_back(pThing->GetUID());
         for (int32_t lUID : vecUIDs) {
             vecThings.clear();
-            g_pEffectSceneHost->GetThings(vecThings);
+            g_pThingSceneHost->GetThings(vecThings);
             for (IMapThing* pThing : vecThings)
                 if (pThing->GetUID() == lUID && pThing->IsCreature())
                     if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
@@ -341,11 +341,11 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
 bool CEffectRowStatus::Stop()
 {
     if (m_bStarted && m_pOwner) {
-        if (g_pEffectSceneHost) {
+        if (g_pThingSceneHost) {
             // Heroes are looked up again by UID: a status taken from one may, through its
             // follow-ups, take anyone away, this effect's own creature included.
             std::vector<IMapThing*> vecThings;
-            g_pEffectSceneHost->GetThings(vecThings);
+            g_pThingSceneHost->GetThings(vecThings);
             std::vector<int32_t> vecUIDs;
             for (IMapThing* pThing : vecThings)
                 if (pThing != Sender(m_pOwner) && pThing->GetKind() == ThingKind::Actor && pThing->IsCreature() &&

@@ -4,7 +4,6 @@
 #include <climits>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "common/EngineGlobals.h"
 #include "display/MapItem.h"
 #include "display/ViewCmd.h"
@@ -13,6 +12,7 @@
 #include "map/MapMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void CEffectAttBack::OnTimer(int)
         return;
     }
     const POINT pt = m_lstPath.front();
-    const LONG lLeft = g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect().left : LONG_MIN;
+    const LONG lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : LONG_MIN;
     if (g_pMapMgr && g_pMapMgr->WorldToTile(pt).x < lLeft) {
         EndMove();
         return;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "combat/EffectSceneHost.h"
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "common/FunSound.h"
@@ -15,6 +14,7 @@
 #include "world/Creature.h"
 #include "world/CreaturePart.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void CEffectMakeMagicEle::OnTimer(int nTimerId)
         return;
     switch (nTimerId) {
     case COUNT_TIMER:
-        if (g_pEffectSceneHost && g_pEffectSceneHost->IsStoryPause())
+        if (g_pThingSceneHost && g_pThingSceneHost->IsStoryPause())
             return;
         if (--m_lCountDown > 0)
             return;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "combat/EffectSceneHost.h"
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
@@ -12,6 +11,7 @@
 #include "map/MapMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -156,11 +156,11 @@ CSkillObjCongJi2::CSkillObjCongJi2() : CSkillObjCongJi(SRun{TIMER_RUSH, RUSH_MS,
 bool CSkillObjCongJi2::MakePath(ICreature* pCaster)
 {
     // The heroes it looks for stand in the battle area; without one there is nothing to aim at.
-    if (!g_pEffectSceneHost)
+    if (!g_pThingSceneHost)
         return false;
     POINT ptAim{0, 0};
     pCaster->GetLoc(ptAim);
-    ptAim.x = g_pEffectSceneHost->GetBattleRect().right - BOSS_FIRST_FROM_RIGHT;
+    ptAim.x = g_pThingSceneHost->GetBattleRect().right - BOSS_FIRST_FROM_RIGHT;
     for (int32_t i = 0; i < BOSS_PROBES && !Fun_GetActorAtTile(ptAim); ++i)
         ptAim.x += BOSS_PROBE_STEP;
     m_AttackData.ptTargetTile = ptAim;

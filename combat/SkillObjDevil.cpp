@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
@@ -51,7 +50,7 @@ constexpr int32_t MINION_LINES = 2;
 
 RECT BattleRect()
 {
-    return g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
+    return g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
 }
 
 // Filed under that UID and not on its way out.
@@ -219,8 +218,8 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
     const int32_t lSelf = m_lUID;
     for (;;) {
         std::vector<IMapThing*> things;
-        if (g_pEffectSceneHost)
-            g_pEffectSceneHost->GetThings(things);
+        if (g_pThingSceneHost)
+            g_pThingSceneHost->GetThings(things);
         auto it = std::find_if(things.begin(), things.end(), [](IMapThing* p) {
             return p->GetKind() == ThingKind::MagicEle && !p->IsDestroying();
         });
@@ -304,7 +303,7 @@ void CSkillObjDevilHuZhao::OnTimer(int nTimerId)
     if (!pDam)
         return;
     pDam->SetDamage(THROW_DAMAGE);
-    const POINT ptBase = g_pEffectSceneHost ? g_pEffectSceneHost->GetBasePoint() : POINT{0, 0};
+    const POINT ptBase = g_pThingSceneHost ? g_pThingSceneHost->GetBasePoint() : POINT{0, 0};
     const int32_t lX = ptBase.x + THROW_COLUMN + THROW_STEP * Fun_Random(THROW_COLUMNS);
     const int32_t lY = ptBase.y + THROW_ROW + THROW_STEP * Fun_Random(THROW_ROWS);
     pDam->FlyTo(lX, lY);

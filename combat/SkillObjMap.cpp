@@ -1,6 +1,5 @@
 #include "combat/SkillObjMap.h"
 
-#include "combat/EffectSceneHost.h"
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
@@ -11,6 +10,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -137,9 +137,9 @@ bool CSkillObjMapGeneric::Start(const SMapCastData* pCast, const CSkillHitRecord
 
 bool CSkillObjMapGeneric::Strike()
 {
-    if (!m_pSkill || !g_pEffectSceneHost)
+    if (!m_pSkill || !g_pThingSceneHost)
         return false;
-    const POINT ptBase = g_pEffectSceneHost->GetBasePoint();
+    const POINT ptBase = g_pThingSceneHost->GetBasePoint();
     ICreature* pTarget = m_pSkill->FindFireTarget(m_MapCast.lCamp, ptBase.x, ptBase.y, &m_SkillSlot);
     if (!pTarget)
         return false;
@@ -175,8 +175,8 @@ bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord
         return false;
     m_vecPack.clear();
     m_mapHit.clear();
-    if (g_pEffectSceneHost && g_pResCreateMgr) {
-        const int32_t lTop = g_pEffectSceneHost->GetBattleRect().top;
+    if (g_pThingSceneHost && g_pResCreateMgr) {
+        const int32_t lTop = g_pThingSceneHost->GetBattleRect().top;
         for (int32_t k = 0; k < PACK_SIZE; ++k) {
             CMonsterCreateInfo info;
             info.lMonsterId = PACK_MONSTER_ID;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
@@ -11,6 +10,7 @@
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
 #include "world/MapThing.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -104,14 +104,14 @@ void CSkillObjMapShenShou::Strike()
     m_bPause = 0;
     if (g_pMapMgr)
         g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
-    if (g_pEffectSceneHost) {
+    if (g_pThingSceneHost) {
         const int32_t lMagicId = GetParam(SkillObjParam::MagicIDExplode);
-        const POINT ptBase = g_pEffectSceneHost->GetBasePoint();
+        const POINT ptBase = g_pThingSceneHost->GetBasePoint();
         if (lMagicId > 0 && g_pBasicMgr)
             g_pBasicMgr->CreateMagic(lMagicId, ptBase.x, ptBase.y, MAGIC_OFFSET_X, MAGIC_OFFSET_Y);
         // Queued, not dealt: nothing here can take a hero or this object away.
         std::vector<IMapThing*> vecThings;
-        g_pEffectSceneHost->GetThings(vecThings);
+        g_pThingSceneHost->GetThings(vecThings);
         for (IMapThing* pThing : vecThings)
             if (pThing && pThing->GetKind() == ThingKind::Actor && g_pSkillMgr)
                 g_pSkillMgr->QueueHit(pThing, &m_HitRecord);

@@ -1,6 +1,5 @@
 #include "combat/SkillObjPullFly.h"
 
-#include "combat/EffectSceneHost.h"
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
 #include "combat/SkillParam.h"
@@ -15,6 +14,7 @@
 #include "map/MapMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -211,8 +211,8 @@ void CSkillObjPullFly::ThrowStart()
     const POINT ptTile = TileOf(pTarget);
     POINT ptEnd{ptTile.x - (m_pSkill->GetParam(SkillParam::GunShotMax, &m_SkillSlot) - THROW_SHORT), ptTile.y};
     // Never out of the battle area on the side the enemies come from.
-    if (g_pEffectSceneHost) {
-        const LONG lLeft = g_pEffectSceneHost->GetBattleRect().left;
+    if (g_pThingSceneHost) {
+        const LONG lLeft = g_pThingSceneHost->GetBattleRect().left;
         if (ptEnd.x < lLeft)
             ptEnd.x = lLeft;
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "combat/EffectSceneHost.h"
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "display/ViewCmd.h"
@@ -12,6 +11,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CSkillObjZhaoHuanZH::OnTimer(int nTimerId)
 
 void CSkillObjZhaoHuanZH::Wave()
 {
-    const RECT rc = g_pEffectSceneHost ? g_pEffectSceneHost->GetBattleRect() : RECT{0, 0, -1, -1};
+    const RECT rc = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, -1, -1};
     for (int32_t i = 0; i < WAVE_TRIES; ++i) {
         // x before y on every try, a refused one too, so a replay draws the same numbers.
         int32_t lX = m_ptCaster.x + Fun_RandomRange(-WAVE_SPREAD_X, WAVE_SPREAD_X);
@@ -116,7 +116,7 @@ bool CSkillObjSummon::Start(const SActAttackData* pAttack, const CSkillHitRecord
     if (lTurn == 1) {
         lColumn = m_ptCaster.x + 1;
     } else if (lTurn == 2) {
-        const LONG lBaseX = g_pEffectSceneHost ? g_pEffectSceneHost->GetBasePoint().x : m_ptCaster.x;
+        const LONG lBaseX = g_pThingSceneHost ? g_pThingSceneHost->GetBasePoint().x : m_ptCaster.x;
         lColumn = lBaseX + BASE_COLUMNS_IN + BASE_COLUMNS_SPREAD * Fun_Random(2);
     }
     for (int32_t k = 0; k < COLUMN_SIZE; ++k) {

@@ -2,7 +2,6 @@
 
 #include "combat/EffectCondition.h"
 #include "combat/EffectMove.h"
-#include "combat/EffectSceneHost.h"
 #include "combat/EffectSpawn.h"
 #include "combat/Status.h"
 #include "combat/StatusLogText.h"
@@ -13,7 +12,6 @@
 #include "engine/TimeAxis.h"
 
 CStatusMgr* g_pStatusMgr = new CStatusMgr;
-IEffectSceneHost* g_pEffectSceneHost = nullptr;
 
 CStatusMgr::~CStatusMgr()
 {

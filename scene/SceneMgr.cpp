@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "map/MapMgr.h"
 #include "scene/SceneMgrCamera.h"
+#include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneMgrTile.h"
@@ -23,7 +24,7 @@ CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
 
-// The battle stage, the story and the control module are still the interface's defaults.
+// The battle stage and the story are still the interface's defaults.
 class CPlainSceneModule : public ISceneModule {};
 
 // The sample battle the manager plays on until the scenes load their own records.
@@ -48,8 +49,9 @@ CSceneMgr::CSceneMgr()
     g_pSceneMgrTile = new CSceneMgrTile;
     g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
-    m_vModules = {g_pSceneMgrScript,     g_pSceneMgrTile,       g_pSceneMgrCamera,    g_pSceneMgrThing,
-                  new CPlainSceneModule, new CPlainSceneModule, new CPlainSceneModule};
+    g_pSceneMgrControl = new CSceneMgrControl;
+    m_vModules = {g_pSceneMgrScript,     g_pSceneMgrTile,       g_pSceneMgrCamera, g_pSceneMgrThing,
+                  new CPlainSceneModule, new CPlainSceneModule, g_pSceneMgrControl};
     m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
                       "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
     MakeStandInScene(m_SceneInfo);
@@ -57,8 +59,6 @@ CSceneMgr::CSceneMgr()
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
     g_pThingSceneHost = this;
-    m_pPrevEffectHost = g_pEffectSceneHost;
-    g_pEffectSceneHost = this;
 }
 
 CSceneMgr::~CSceneMgr()
@@ -67,8 +67,6 @@ CSceneMgr::~CSceneMgr()
         g_pMapSceneHost = m_pPrevHost;
     if (g_pThingSceneHost == this)
         g_pThingSceneHost = m_pPrevThingHost;
-    if (g_pEffectSceneHost == this)
-        g_pEffectSceneHost = m_pPrevEffectHost;
 }
 
 void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
@@ -140,7 +138,6 @@ void CSceneMgr::Release()
     TellModules(false);
     g_pMapMgr->UnloadMap();
     m_bSceneLoaded = false;
-    m_bBattleHalt = false;
     ChangeSceneModule(ScenePhase::None);
 }
 

@@ -3,18 +3,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "common/GlobalSetting.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
+#include "scene/SceneMgrControl.h"
 #include "scene/SceneModule.h"
 #include "scene/SceneMgrThing.h"
 #include "world/ThingSceneHost.h"
 
 class ICanvas;
 
-class CSceneMgr : public IMapSceneHost, public IThingSceneHost, public IEffectSceneHost {
+class CSceneMgr : public IMapSceneHost, public IThingSceneHost {
 public:
     CSceneMgr();
     ~CSceneMgr();
@@ -48,11 +48,12 @@ public:
     void GetThings(std::vector<IMapThing*>& vecOut) override;
     RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
     POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
-    bool IsStoryPause() override { return m_bStoryPause; }
+    // The control module's switches.
+    bool IsStoryPause() override { return g_pSceneMgrControl->IsStoryPause(); }
+    void SetStoryPause(bool bPause) { g_pSceneMgrControl->SetStoryPause(bPause); }
     // The windows ask the scene's story before a player's action (StoryEventId); 0 cancels it.
     // No scene has its story yet: every action goes ahead.
     int SendStoryEvent(int32_t /*lEvent*/, int16_t /*nValue1*/, int16_t /*nValue2*/) { return 1; }
-    void SetStoryPause(bool bPause) { m_bStoryPause = bPause; }
     ICreature* GetWeakestHero() override { return g_pSceneMgrThing->GetWeakestHero(); }
     bool HasEnemy(bool bEndOnly, bool bSkipIgnored) const { return g_pSceneMgrThing->HasEnemy(bEndOnly, bSkipIgnored); }
     bool IsEnemyPastBase() const { return g_pSceneMgrThing->IsEnemyPastBase(); }
@@ -78,8 +79,8 @@ public:
     // A random hero tile of the scene that is not blocked and has no monster; false when none.
     bool GetRandFreeHeroTile(POINT& ptTile) const;
     bool GetCursorCell(POINT& ptCell) const;
-    bool IsBattleHalt() override { return m_bBattleHalt; }
-    void SetBattleHalt(bool bHalt) { m_bBattleHalt = bHalt; }
+    bool IsBattleHalt() override { return g_pSceneMgrControl->IsBattleHalt(); }
+    void SetBattleHalt(bool bHalt) { g_pSceneMgrControl->SetBattleHalt(bHalt); }
     bool IsSceneLoaded() const { return m_bSceneLoaded; }
 
     // The only writer of the phase: stored, posted as (13,1), then heard by every module in
@@ -119,13 +120,10 @@ private:
 
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
-    IEffectSceneHost* m_pPrevEffectHost = nullptr;
     std::vector<ISceneModule*> m_vModules;    // in the order they hear every broadcast
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     SceneInfo m_SceneInfo;
     bool m_bSceneLoaded = false;
-    bool m_bStoryPause = false;
-    bool m_bBattleHalt = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -1,6 +1,8 @@
 // The debug keys on the headless world: the time scale steps and the pause, the display
 // switches, the screenshot in its own folder, the services each key reaches, the font keys
-// over a font folder and an empty one, and a clear debug flag that leaves every key idle.
+// over a font folder and an empty one, and a clear debug flag that leaves every key idle. Then
+// the test profiles over the sample tables: what the levels below one unlock, everything at its
+// best, and the users they are made for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
 #include "tests/support/WorldKit.h"
 #include "ui/FontCreate.h"
 #include "world/ConfigMgr.h"
@@ -375,6 +378,139 @@ TEST_F(TestSomeTest, WithTheFlagClearNoKeyDoesAnything)
     EXPECT_EQ(CountKind(ThingKind::MgcEleMakeTh), 0);
     EXPECT_FALSE(fs::exists(m_dir.Path() / "SaveScreen"));
     m_pSome->Draw(g_pScreen);
+}
+
+// The test profiles read the sample scene, hero, skill and goods tables, and write real saves.
+class TestProfileTest : public test::BattleWorldTest {
+protected:
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || HasFatalFailure() || IsSkipped())
+            return;
+        m_savedSetting = g_GlobalSetting;
+        m_bSaved = true;
+        g_GlobalSetting.m_bDebug = 1;
+        g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
+        g_GlobalSetting.m_bQuitting = 0;  // or a save is not written
+        ASSERT_TRUE(g_pSceneMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        m_pSome = std::make_unique<CTestSome>();
+    }
+    void TearDown() override
+    {
+        if (m_bSaved) {
+            m_pSome.reset();
+            for (int32_t i = 0; i <= BAG; ++i)
+                if (CContainer* p = g_pUserMgr->GetContainer(i))
+                    p->Clear();
+            g_GlobalSetting = m_savedSetting;
+        }
+        BattleWorldTest::TearDown();
+    }
+
+    static std::vector<int32_t> HeroLevels()
+    {
+        std::vector<int32_t> out;
+        for (int32_t h = 0; h < HERO_CLASSES; ++h)
+            out.push_back(g_pUserMgr->GetHeroLv(h));
+        return out;
+    }
+    static int CountUsers()
+    {
+        int n = 0;
+        for (int32_t i = 0; i < CUserList::MAX_USERS; ++i)
+            n += g_pUserMgr->GetUser(i) ? 1 : 0;
+        return n;
+    }
+    // The save as it is on disk, read back into the profile.
+    static void Reload()
+    {
+        char szSave[sizeof(g_GlobalSetting.m_szSaveName)];
+        std::snprintf(szSave, sizeof(szSave), "%s", g_GlobalSetting.m_szSaveName);
+        g_pUserMgr->SetUserValue(UserValue::MaxScene, 0);
+        ASSERT_TRUE(g_pUserMgr->LoadUser(szSave));
+    }
+
+    CGlobalSetting m_savedSetting;
+    bool m_bSaved = false;
+    std::unique_ptr<CTestSome> m_pSome;
+};
+
+TEST_F(TestProfileTest, TestLevelStartsAfreshWithWhatTheLevelsBelowUnlock)
+{
+    // 101 brings the special head, 102 the Mage's skill 304, 103 the Knight, 104 the Priest and
+    // skill 404, 105 the Archer.
+    const struct Case {
+        int32_t lScene;
+        std::vector<int32_t> vecHeroes;
+        std::vector<int32_t> vecLearned;
+        std::vector<int32_t> vecNotYet;
+    } cases[] = {
+        {101, {0, 0, 1, 0}, {}, {304}},
+        {104, {1, 0, 1, 0}, {304}, {404}},
+        {106, {1, 1, 1, 1}, {304, 404}, {303}},
+    };
+    g_pUserMgr->AddUser("Tester");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lScene);
+        g_pUserMgr->SetUserValue(UserValue::Souls, 5000);
+        g_pUserMgr->SetHeroLv(0, 7);
+        g_pUserMgr->SetSkillLv(101, 3);
+        ASSERT_TRUE(m_pSome->TestLevel(c.lScene)) << ::testing::PrintToString(m_log.errors);
+        ASSERT_NO_FATAL_FAILURE(Reload());
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), c.lScene);
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 0);
+        EXPECT_EQ(HeroLevels(), c.vecHeroes);
+        EXPECT_EQ(g_pUserMgr->GetSkillLv(101), 0);
+        for (int32_t lSkill : c.vecLearned)
+            EXPECT_EQ(g_pUserMgr->GetSkillLv(lSkill), 1) << lSkill;
+        for (int32_t lSkill : c.vecNotYet)
+            EXPECT_EQ(g_pUserMgr->GetSkillLv(lSkill), 0) << lSkill;
+    }
+}
+
+TEST_F(TestProfileTest, TestAllRaisesEverythingAndFillsTheBagWithTheBest)
+{
+    g_pUserMgr->AddUser("Tester");
+    ASSERT_TRUE(m_pSome->TestAll()) << ::testing::PrintToString(m_log.errors);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    EXPECT_EQ(HeroLevels(), (std::vector<int32_t>{20, 20, 20, 20})) << "the sample table's top";
+    for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass)
+        for (int32_t lSkill : g_pConfigMgr->GetActor(lClass)->lSkills)
+            EXPECT_EQ(g_pUserMgr->GetSkillLv(lSkill), 3) << lSkill << ": every sample skill has three levels";
+    const CContainer* pBag = g_pUserMgr->GetContainer(BAG);
+    EXPECT_EQ(pBag->GetAEmptyLocation(), -1);
+    for (int32_t lLoc = 0; lLoc < pBag->GetMaxSize(); ++lLoc) {
+        const CGoods* pGoods = pBag->GetGoods(lLoc);
+        ASSERT_NE(pGoods, nullptr);
+        EXPECT_EQ(pGoods->GetData().wGoodsId % 100, 5) << pGoods->GetData().wGoodsId;
+    }
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 100000);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 201);
+}
+
+TEST_F(TestProfileTest, TestProfilesAreMadeOnceAndOnlyUnderTheirNames)
+{
+    ASSERT_TRUE(m_pSome->TestProfile("TestSave", 104));
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 104);
+    ASSERT_TRUE(m_pSome->TestProfile("TestAll", 0));
+    ASSERT_TRUE(m_pSome->TestProfile("TestSave", 103));
+    EXPECT_EQ(CountUsers(), 2) << "the second time the user is selected, not added";
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 103);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 0) << "the TestAll profile's souls stay with it";
+
+    EXPECT_FALSE(m_pSome->TestProfile("Tester", 104));
+    for (const char* szName : {"Tester", "Tester2", "Tester3"})
+        g_pUserMgr->AddUser(szName);
+    EXPECT_FALSE(m_pSome->TestProfile("TestLevel", 104)) << "a sixth user would end the program";
+    EXPECT_EQ(CountUsers(), 5);
+
+    g_GlobalSetting.m_bDebug = 0;
+    g_pUserMgr->SelectUser("TestAll");
+    EXPECT_FALSE(m_pSome->TestProfile("TestSave", 101));
+    EXPECT_FALSE(m_pSome->TestLevel(101));
+    EXPECT_FALSE(m_pSome->TestAll());
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 201);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjMap.h"
@@ -21,6 +20,7 @@
 #include "world/FunThing.h"
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -94,8 +94,8 @@ protected:
         g_pWndMsgHost = &m_wnd;
         m_bHosts = true;
         m_pHits = std::make_unique<LandedHits>();
-        m_ptBase = g_pEffectSceneHost->GetBasePoint();
-        m_rcBattle = g_pEffectSceneHost->GetBattleRect();
+        m_ptBase = g_pThingSceneHost->GetBasePoint();
+        m_rcBattle = g_pThingSceneHost->GetBattleRect();
         m_lBaseColumn = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
     }
     void TearDown() override

@@ -6,10 +6,10 @@
 #include <climits>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrThing.h"
 #include "tests/support/WorldKit.h"
+#include "world/ThingSceneHost.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ protected:
     static std::vector<int32_t> WalkUIDs()
     {
         std::vector<IMapThing*> things;
-        g_pEffectSceneHost->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         std::vector<int32_t> uids;
         for (IMapThing* p : things)
             uids.push_back(p->GetUID());

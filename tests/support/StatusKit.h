@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "combat/EffectSceneHost.h"
 #include "combat/Status.h"
 #include "combat/StatusMgr.h"
 #include "combat/StatusMgrScript.h"
@@ -12,6 +11,7 @@
 #include "platform/kxengine/ScriptUpdateMgr.h"
 #include "tests/support/WorldKit.h"
 #include "tools/MemFileSystem.h"
+#include "world/ThingSceneHost.h"
 
 namespace test {
 

@@ -3,6 +3,7 @@
 // user has trained, and the preview heroes wearing their equipment containers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "combat/SkillMgr.h"
 #include "combat/SkillObjMap.h"
 #include "common/GlobalSetting.h"
+#include "scene/HeroLayout.h"
 #include "scene/HeroMgr.h"
 #include "scene/HeroMgrHead.h"
 #include "scene/HeroMgrSkill.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrControl.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/EventRecorder.h"
@@ -328,6 +331,33 @@ TEST_F(HeroMgrTest, TheFirstHolderAndTheLastAreToldAndARemovalBelowNoneIsRefused
     EXPECT_FALSE(g_pHeroMgr->CanHoldPlayerSkill(WOLVES)) << "a fifth holder is the last";
     EXPECT_TRUE(g_pHeroMgr->CanHoldPlayerSkill(103));
     EXPECT_FALSE(g_pHeroMgr->CanHoldPlayerSkill(5)) << "the gate's blade is no hero's";
+}
+
+// A save may hold any layout; only the skill parts' own counting is trusted to stop at five.
+TEST_F(HeroMgrTest, AStoredLayoutGivesAPlayerSkillToFiveHeroesAtMost)
+{
+    constexpr int32_t MAGE = 2;
+    HeroLayout layout;
+    for (int32_t i = 0; i <= MAX_PLAYER_SKILL_HOLDERS; ++i) {
+        HeroLayoutRecord rec;
+        rec.byClass = MAGE;
+        rec.byX = static_cast<uint8_t>(LAYOUT_OFFSET - i);
+        rec.byY = LAYOUT_OFFSET;
+        rec.wSkills[0] = WOLVES;
+        layout.vecHeroes.push_back(rec);
+    }
+    const std::vector<uint8_t> bytes = WriteHeroLayout(layout);
+    g_pUserMgr->SetLayoutBlob(bytes.data(), static_cast<int32_t>(bytes.size()));
+    g_pSceneMgrControl->PlaceStoredLayout();
+
+    std::vector<IMapThing*> things;
+    g_pSceneMgr->GetThings(things);
+    EXPECT_EQ(
+        std::count_if(things.begin(), things.end(), [](IMapThing* p) { return p->GetKind() == ThingKind::Actor; }),
+        MAX_PLAYER_SKILL_HOLDERS + 1)
+        << "the sixth hero comes without it";
+    EXPECT_EQ(g_pHeroMgr->GetPlayerSkillNum(WOLVES), MAX_PLAYER_SKILL_HOLDERS);
+    EXPECT_TRUE(m_log.HasError("skill 303001 not given")) << ::testing::PrintToString(m_log.errors);
 }
 
 TEST_F(HeroMgrTest, ASixthHolderOrAnIdThatIsNoPlayerSkillEndsTheProgram)

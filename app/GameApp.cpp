@@ -412,6 +412,8 @@ void CGameApp::ReleaseEngineData()
     g_pDesktop = nullptr;
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
+    // The hero previews hold sprites and timers of the engine.
+    g_pHeroMgr->Release();
     g_pStatusMgr->Release();
     if (g_pBasicMgr)
         g_pBasicMgr->ReleaseShared();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@
 #include "platform/win/WinPlatform.h"
 #include "common/CursorItem.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneWndHost.h"
@@ -367,6 +369,67 @@ void BM_Registry_Queries(benchmark::State& state)
     state.SetLabel(std::to_string(g_pSceneMgr->GetThingRegistry().GetCount()) + " things");
 }
 BENCHMARK(BM_Registry_Queries)->Unit(benchmark::kMicrosecond);
+
+// One frame of the sample chapter's last level once every wave has been sent: cage 110 on the
+// sample battle played from its countdown into its last sub-cage against the level's four
+// heroes, put back when they fall, so the field holds what the waves brought and the heroes
+// left. It starts from an empty field after the benchmarks above and measures 50 s of world
+// time inside the last wave.
+void BM_LevelFrame_AllWaves(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    constexpr int32_t LEVEL = 110;
+    constexpr int32_t INTO_LAST_WAVE_S = 10;
+    if (!g_pSceneMgr->FindScene(LEVEL) && !g_pSceneMgr->Init()) {
+        state.SkipWithError("the scene tables did not load");
+        return;
+    }
+    const SceneInfo* pLevel = g_pSceneMgr->FindScene(LEVEL);
+    if (!pLevel || !pLevel->m_pCage || pLevel->m_pCage->m_vSubCages.empty()) {
+        state.SkipWithError("no waves for level 110");
+        return;
+    }
+    const CageInfo& cage = *pLevel->m_pCage;
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
+        if (!g_pSceneMgr->LoadScene(LEVEL)) {
+            state.SkipWithError("level 110 did not load");
+            return;
+        }
+        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+        // The level's heroes on their listed cells: class 1-4, column, row.
+        setup.slots.clear();
+        const RECT& rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
+        for (const auto& [lClass, a, r] :
+             {std::tuple{1, 1, 2}, std::tuple{1, 1, 4}, std::tuple{3, 3, 3}, std::tuple{4, 4, 3}})
+            setup.slots.push_back({true, lClass - 1, POINT{rc.right - (2 * a - 2), rc.top - 2 + 2 * r}});
+        for (Slot& s : setup.slots)
+            setup.Fill(s);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+        const int32_t lFrom = cage.m_vSubCages.back().m_lStartSecond + INTO_LAST_WAVE_S;
+        while (g_pSceneMgrCage->GetElapsed() < lFrom && g_GlobalSetting.GetScenePhase() == ScenePhase::Battle) {
+            setup.Frame();
+            setup.Refill();
+        }
+    }
+    for (auto _ : state) {
+        setup.Frame();
+        if (!setup.Refill()) {
+            state.SkipWithError("a hero could not be put back");
+            break;
+        }
+        setup.Draw();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(std::to_string(g_pSceneMgr->GetThingRegistry().GetCount()) + " things at second " +
+                   std::to_string(g_pSceneMgrCage->GetElapsed()));
+}
+BENCHMARK(BM_LevelFrame_AllWaves)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

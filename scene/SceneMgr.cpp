@@ -12,6 +12,7 @@
 #include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrScript.h"
@@ -27,7 +28,7 @@ CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
 
-// The battle stage and the story are still the interface's defaults.
+// The story is still the interface's default.
 class CPlainSceneModule : public ISceneModule {};
 
 // What the current scene reads while there is none.
@@ -44,9 +45,10 @@ CSceneMgr::CSceneMgr()
     g_pSceneMgrTile = new CSceneMgrTile;
     g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
+    g_pSceneMgrCage = new CSceneMgrCage;
     g_pSceneMgrControl = new CSceneMgrControl;
-    m_vModules = {g_pSceneMgrScript,     g_pSceneMgrTile,       g_pSceneMgrCamera, g_pSceneMgrThing,
-                  new CPlainSceneModule, new CPlainSceneModule, g_pSceneMgrControl};
+    m_vModules = {g_pSceneMgrScript, g_pSceneMgrTile,       g_pSceneMgrCamera, g_pSceneMgrThing,
+                  g_pSceneMgrCage,   new CPlainSceneModule, g_pSceneMgrControl};
     m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
                       "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
     m_pPrevHost = g_pMapSceneHost;

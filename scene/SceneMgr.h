@@ -7,6 +7,7 @@
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
+#include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneModule.h"
 #include "scene/SceneMgrThing.h"
@@ -47,8 +48,12 @@ public:
     void Release();
     // The scene's tile markers, drawn by the map between the ground and the items.
     void DrawTile(ICanvas* pCanvas) override;
-    // Milliseconds of the running battle.
-    int BattleTime() const { return 0; }
+    // The battle stage's: its time (below 0 the countdown), whether it stands still, the
+    // stories' hold and jump.
+    int BattleTime() const { return g_pSceneMgrCage->BattleTime(); }
+    bool IsBattleStop() const { return g_pSceneMgrCage->IsBattleStop(); }
+    void SetCageHold(bool bHold) { g_pSceneMgrCage->SetHold(bHold); }
+    void JumpToSubCage(int32_t lSubCageId) { g_pSceneMgrCage->JumpToSubCage(lSubCageId); }
 
     // The current scene's thing registry.
     bool CreateThing(IMapThing* pThing) override { return g_pSceneMgrThing->CreateThing(pThing); }

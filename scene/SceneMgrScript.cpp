@@ -313,7 +313,6 @@ const SceneInfo* CSceneMgrScript::PutScene(const SceneInfo& info)
 {
     SceneInfo& record = m_Scenes[info.m_lId];
     record = info;
-    record.m_pCage = FindCage(info.m_lCageId);
     return &record;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
+#include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
@@ -312,6 +313,9 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
         ASSERT_NE(nFound, std::string::npos) << szLine << " missing or out of order in\n" << strLog;
         nAt = nFound + 1;
     }
+    // The hero manager, seventh, made a preview of each class before the thing manager's turn.
+    for (int32_t lClass = 0; lClass < 4; ++lClass)
+        EXPECT_NE(g_pHeroMgr->GetHero(lClass), nullptr) << lClass;
     EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << "the debug module is silent with the flag off";
     EXPECT_EQ(g_pSound, nullptr);
     EXPECT_EQ(g_GameApp.m_bInited, 1);

@@ -284,7 +284,10 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
     Key('J');
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 100000);
-    Key('L');  // no cooldowns to make ready yet
+    g_pHeroMgr->StartHeadColdTime(4);  // the fifth head's grows by itself
+    ASSERT_GT(g_pHeroMgr->GetHeadColdTimeLeft(4), 0);
+    Key('L');
+    EXPECT_EQ(g_pHeroMgr->GetHeadColdTimeLeft(4), 0) << "every cooldown ready";
 
     struct Phase {
         WPARAM wKey;

@@ -156,7 +156,6 @@ protected:
 private:
     int32_t m_lOldW = 0, m_lOldH = 0;
     std::string m_strOldUserFolder;
-    CThingMgr::ThingAllocFn m_OldClasses[static_cast<int>(ThingKind::Count)] = {};
 };
 
 // Definitions: the kit is header-only so the support library needs no game code.
@@ -302,6 +301,7 @@ inline void WorldTest::SetUp()
     ASSERT_TRUE(OpenSamplePacks(m_pEngine));
     ASSERT_TRUE(g_ResLoader.LoadAllData());
     ASSERT_TRUE(g_pThingMgr->Init());  // the message handler
+    g_pThingMgr->RegisterThingClasses();  // whatever an earlier test left in their place
     m_lOldW = g_GlobalSetting.m_lWidth;
     m_lOldH = g_GlobalSetting.m_lHeight;
     g_GlobalSetting.m_lWidth = world_kit::SCREEN_W;
@@ -319,14 +319,15 @@ inline void WorldTest::SetUp()
     const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
     g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
 
-    m_OldClasses[0] = g_pThingMgr->SetThingClass(ThingKind::Actor, [] {
+    // The test kinds over four of the game's.
+    g_pThingMgr->SetThingClass(ThingKind::Actor, [] {
         return static_cast<IMapThing*>(new TestCreature(ThingKind::Actor));
     });
-    m_OldClasses[1] = g_pThingMgr->SetThingClass(ThingKind::Monster, [] {
+    g_pThingMgr->SetThingClass(ThingKind::Monster, [] {
         return static_cast<IMapThing*>(new TestCreature(ThingKind::Monster));
     });
-    m_OldClasses[2] = g_pThingMgr->SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new TestGoods); });
-    m_OldClasses[5] = g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new TestBox); });
+    g_pThingMgr->SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new TestGoods); });
+    g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new TestBox); });
 }
 
 inline void WorldTest::TearDown()
@@ -339,8 +340,7 @@ inline void WorldTest::TearDown()
     CSceneMgrThing& registry = g_pSceneMgr->GetThingRegistry();
     while (!registry.GetThings().empty())
         IMapThing::Destroy(registry.GetThings().begin()->second);
-    for (int i = 0; i < static_cast<int>(ThingKind::Count); ++i)
-        g_pThingMgr->SetThingClass(static_cast<ThingKind>(i), m_OldClasses[i]);
+    g_pThingMgr->RegisterThingClasses();
     g_ResLoader.ReleaseAllData();
     g_GlobalSetting.m_lWidth = m_lOldW;
     g_GlobalSetting.m_lHeight = m_lOldH;

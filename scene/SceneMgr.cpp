@@ -74,6 +74,8 @@ void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
 bool CSceneMgr::Init()
 {
     KX_LOG("[CSceneMgr] Create...");
+    // The script module reads its tables anew, and the current scene is one of their records.
+    CloseScene();
     for (ISceneModule* pModule : m_vModules) {
         if (!pModule->Init())
             return false;

@@ -690,6 +690,11 @@ TEST_F(SceneTableTest, TheManagersInitStopsWithoutTheTitleSceneOrATable)
     ASSERT_NE(g_pSceneMgr->FindScene(104), nullptr);
     EXPECT_STREQ(g_pSceneMgr->FindScene(104)->m_szMapFile, "Battle02.map");
     EXPECT_EQ(g_pSceneMgr->FindCage(104), g_pSceneMgr->FindScene(104)->m_pCage);
+    // A second start reads the tables anew, and a scene loaded from them is closed first.
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(104));
+    ASSERT_TRUE(g_pSceneMgr->Init());
+    EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 0);
 
     const struct Case {
         const char* szWhat;

@@ -27,6 +27,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
@@ -322,8 +323,10 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     // Headless there is no renderer: drawing goes on in software.
     EXPECT_NE(strLog.find("D3D Render False,Turn to Software"), std::string::npos);
     EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
-    // The splash window had nothing to show, so play started: the title phase.
+    // The splash window had nothing to show, so play started: the title scene of the table.
     EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 1);
+    EXPECT_NE(strLog.find(">>>>>>>>>>>>>>>>>>>>Scene load:(Title)<<<<<<<<<<<<<<<<\n"), std::string::npos) << strLog;
     // No user was current: the profile window's stand-in made "Player" and saved its profile.
     EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
     EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);

@@ -4,10 +4,15 @@
 // wait off until it is gone.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
 #include "platform/win/WinTypes.h"
+#include "tests/support/TestEnv.h"
 #include "tests/support/WndKit.h"
+#include "world/ConfigMgr.h"
 #include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
@@ -115,6 +120,39 @@ TEST_F(WndTipBarTest, TipWithoutListenerOrUnderATimedTipTakesNoClick)
     EXPECT_TRUE(m_pInfo->IsVisible());
     Tick(1000);
     EXPECT_FALSE(m_pInfo->IsVisible());
+}
+
+TEST_F(WndTipBarTest, BarShowsTheTipsTextAboveItsOffset)
+{
+    // The tip table from the packs, in a configuration of the test's own.
+    g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+    ASSERT_NE(g_pScriptUpdate, nullptr);
+    auto pConfig = std::make_unique<CConfigMgr>();
+    CConfigMgr* pOld = g_pConfigMgr;
+    g_pConfigMgr = pConfig.get();
+    const bool bRead = pConfig->Init();
+    if (bRead) {
+        g_pWndMgr->SetInfoOffset(100);
+        g_pWndMgr->SetFixedTip(1, nullptr);
+        DrawScreen();
+        EXPECT_TRUE(m_pCanvas->SaveToFile((std::string(test::OutputFolder()) + "/tip_bar.bmp").c_str()));
+    }
+    g_pConfigMgr = pOld;
+    g_pScriptUpdate = nullptr;
+    ASSERT_TRUE(bRead);
+    // Light letters in the band, nothing drawn below it.
+    auto whiteIn = [this](int yTop, int yBottom) {
+        int n = 0;
+        for (int y = yTop; y < yBottom; ++y)
+            for (int x = 0; x < SCREEN_W; ++x) {
+                const uint16_t w = m_pCanvas->GetPixel(x, y);
+                n += (w >> 11) > 20 && ((w >> 5) & 0x3F) > 40 && (w & 0x1F) > 20;
+            }
+        return n;
+    };
+    const int yBottom = SCREEN_H - 100;
+    EXPECT_GT(whiteIn(yBottom - CWndPlainInfo::BAR_HEIGHT, yBottom), 50);
+    EXPECT_EQ(whiteIn(yBottom, SCREEN_H), 0);
 }
 
 }  // namespace

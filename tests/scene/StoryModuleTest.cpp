@@ -51,6 +51,7 @@ public:
     int OnResponse(IEvent* pEvent) override
     {
         m_trace.heard.push_back("event " + std::to_string(pEvent->GetSub()));
+        CloseOn("event");
         return 1;
     }
     int OnBattleLight() override { return m_nBattleLight; }
@@ -72,16 +73,19 @@ public:
                                 std::to_string(nValue2));
         return m_nAnswer;
     }
-    void OnTipClick(int32_t lTipId) override { m_trace.heard.push_back("click " + std::to_string(lTipId)); }
+    void OnTipClick(int32_t lTipId) override
+    {
+        m_trace.heard.push_back("click " + std::to_string(lTipId));
+        CloseOn("click");
+    }
     void OnTimer(int nTimerId) override
     {
-        if (nTimerId == TIMER_STORY)
+        if (nTimerId == TIMER_STORY) {
             ++m_trace.nTimer0;
-        else
+            CloseOn("timer 0");
+        } else {
             m_trace.heard.push_back("timer " + std::to_string(nTimerId));
-        // Whatever runs may close the scene and delete this story: nothing after it.
-        if (onTimer)
-            onTimer(nTimerId);
+        }
     }
 
     // The base's protected operations, as a story uses them.
@@ -94,12 +98,19 @@ public:
     bool m_bAllowCage = true;
     int m_nAnswer = 1;
     std::function<void(int32_t)> onPhase;
-    std::function<void(int)> onTimer;
+    // The hook that closes the scene, which deletes this story: nothing may follow it.
+    const char* szCloseOn = "";
 
 protected:
     void OnStep(int32_t lStep) override { m_trace.heard.push_back("step " + std::to_string(lStep)); }
 
 private:
+    void CloseOn(const char* szHook)
+    {
+        if (std::string(szCloseOn) == szHook)
+            g_pSceneMgr->CloseScene();
+    }
+
     StoryTrace& m_trace;
 };
 
@@ -411,16 +422,19 @@ TEST_F(StoryModuleTest, StoryTimerTicksEveryTenMsWhileTheWorldIsStopped)
 
 TEST_F(StoryModuleTest, ClosedSceneLeavesNothingCallingItsStory)
 {
-    using Fn = void (*)();
+    using Fn = void (*)(test::StoryWndHost&);
     struct Case {
         const char* szName;
-        bool bInOwnTimer;  // else closed from outside
-        Fn close;
+        const char* szCloseOn;  // the story's own hook that closes the scene; "" none
+        Fn act;                 // what closes it, or calls the hook
     };
     const Case cases[] = {
-        {"closed", false, [] { g_pSceneMgr->CloseScene(); }},
-        {"another scene loaded over it", false, [] { g_pSceneMgr->LoadScene(101); }},
-        {"closed in its own timer", true, [] { g_pSceneMgr->CloseScene(); }},
+        {"closed", "", [](test::StoryWndHost&) { g_pSceneMgr->CloseScene(); }},
+        {"another scene loaded over it", "", [](test::StoryWndHost&) { g_pSceneMgr->LoadScene(101); }},
+        {"closed in its own timer", "timer 0", [](test::StoryWndHost&) {}},
+        {"closed in its own event", "event",
+         [](test::StoryWndHost&) { g_pEventServer->PostEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0); }},
+        {"closed by its tip's click", "click", [](test::StoryWndHost& host) { host.ClickTip(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -436,16 +450,11 @@ TEST_F(StoryModuleTest, ClosedSceneLeavesNothingCallingItsStory)
         g_pEventServer->PostEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0);
         Run(100);
         ASSERT_EQ(m_trace.heard, (std::vector<std::string>{"event 7", "timer 5"}));
-        if (c.bInOwnTimer) {
-            pStory->onTimer = [close = c.close](int nTimerId) {
-                if (nTimerId == CSceneStory::TIMER_STORY)
-                    close();
-            };
-            Run(25);
-        } else {
-            c.close();
-        }
+        pStory->szCloseOn = c.szCloseOn;
+        c.act(m_host);
+        Run(25);  // the story timer's next tick
         EXPECT_EQ(m_trace.nAlive, 0);
+        EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded() && g_pSceneMgr->GetSceneInfo().m_lId == SCENE);
         EXPECT_EQ(m_host.m_pListener, nullptr);
         EXPECT_EQ(m_host.m_lFixedTip, 0);
         const StoryTrace after = m_trace;

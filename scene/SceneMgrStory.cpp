@@ -21,8 +21,7 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
 {
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

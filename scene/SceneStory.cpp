@@ -98,15 +98,9 @@ void CSceneStory::Subscribe(Channel eChannel, int nType, int nSub, IEventRespons
     // Once: a second subscription would hear every event twice.
     UnSubscribe(eChannel, nType, nSub, pListener, pSender);
     switch (eChannel) {
-    case Channel::Query:
-        g_pEventServer->SubQueryEvent(nType, nSub, pListener, pSender, 0);
-        break;
-    case Channel::Send:
-        g_pEventServer->SubSendEvent(nType, nSub, pListener, pSender, 0);
-        break;
-    case Channel::Post:
-        g_pEventServer->SubPostEvent(nType, nSub, pListener, pSender, 0);
-        break;
+    case Channel::Query: g_pEventServer->SubQueryEvent(nType, nSub, pListener, pSender, 0); break;
+    case Channel::Send: g_pEventServer->SubSendEvent(nType, nSub, pListener, pSender, 0); break;
+    case Channel::Post: g_pEventServer->SubPostEvent(nType, nSub, pListener, pSender, 0); break;
     }
     m_vSubs.push_back(sub);
 }
@@ -115,10 +109,7 @@ void CSceneStory::UnSubscribe(Channel eChannel, int nType, int nSub, IEventRespo
 {
     const SSub sub{eChannel, nType, nSub, pListener, pSender};
     UnSub(sub);
-    std::erase_if(m_vSubs, [&sub](const SSub& s) {
-        return s.eChannel == sub.eChannel && s.nType == sub.nType && s.nSub == sub.nSub &&
-               s.pListener == sub.pListener && s.pSender == sub.pSender;
-    });
+    std::erase(m_vSubs, sub);
 }
 
 void CSceneStory::UnSub(const SSub& sub)
@@ -126,14 +117,8 @@ void CSceneStory::UnSub(const SSub& sub)
     if (!g_pEventServer)
         return;
     switch (sub.eChannel) {
-    case Channel::Query:
-        g_pEventServer->UnSubQueryEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender);
-        break;
-    case Channel::Send:
-        g_pEventServer->UnSubSendEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender);
-        break;
-    case Channel::Post:
-        g_pEventServer->UnSubPostEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender);
-        break;
+    case Channel::Query: g_pEventServer->UnSubQueryEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;
+    case Channel::Send: g_pEventServer->UnSubSendEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;
+    case Channel::Post: g_pEventServer->UnSubPostEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;
     }
 }

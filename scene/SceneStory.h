@@ -14,12 +14,12 @@ class ITimeAxis;
 
 // How a story tip is shown.
 struct StoryTip {
-    bool bClick = false;     // the story hears the click on it
-    int32_t lHandDir = -1;   // a hand pointing that way (0..3) at (x, y); below 0 none
+    bool bClick = false;    // the story hears the click on it
+    int32_t lHandDir = -1;  // a hand pointing that way (0..3) at (x, y); below 0 none
     int32_t x = 0;
     int32_t y = 0;
-    int32_t lHandTip = 0;    // the hand's own text; 0 none
-    int32_t lOffset = -1;    // the tip bar this far above the screen's bottom; below 0 as it is
+    int32_t lHandTip = 0;  // the hand's own text; 0 none
+    int32_t lOffset = -1;  // the tip bar this far above the screen's bottom; below 0 as it is
 };
 
 class CSceneStory : public IEventResponse, public ITipClickListener, public ITimerHandler {
@@ -88,6 +88,7 @@ private:
         int nSub;
         IEventResponse* pListener;
         void* pSender;
+        bool operator==(const SSub&) const = default;
     };
     static void UnSub(const SSub& sub);
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int32_t SCENE = 201;  // the world kit's sample battle
+constexpr int32_t SCENE = 201;        // the world kit's sample battle
 constexpr int32_t FIRST_TIP = 20111;  // scene 201's start tips: 20111, 20112, 20113
 constexpr int32_t STORY_TIP = 20101;
 constexpr int TEST_EVENT_TYPE = 200;  // no game event has it
@@ -168,14 +168,17 @@ protected:
             Frame();
     }
 
-    static bool Allowed(int32_t lType, int32_t lSub) { return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0); }
+    static bool Allowed(int32_t lType, int32_t lSub)
+    {
+        return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
+    }
     struct Holds {
         bool bTurn, bAct, bCage, bPause, bHalt;
         bool operator==(const Holds&) const = default;
         friend void PrintTo(const Holds& h, std::ostream* os)
         {
-            *os << "turn " << h.bTurn << " act " << h.bAct << " cage " << h.bCage << " pause " << h.bPause
-                << " halt " << h.bHalt;
+            *os << "turn " << h.bTurn << " act " << h.bAct << " cage " << h.bCage << " pause " << h.bPause << " halt "
+                << h.bHalt;
         }
     };
     static Holds HoldsNow()
@@ -318,7 +321,7 @@ TEST_F(StoryModuleTest, StorysTipAtBattleStartTakesTheBarFromTheChain)
     ToBattle();
     EXPECT_EQ(m_host.m_lFixedTip, STORY_TIP);
     EXPECT_EQ(m_host.m_pListener, static_cast<ITipClickListener*>(Story()));
-    const std::vector<std::string> expected = {"clear hands", "clear tip", "offset 0",  "fixed 20111 click",
+    const std::vector<std::string> expected = {"clear hands", "clear tip", "offset 0",         "fixed 20111 click",
                                                "clear hands", "clear tip", "fixed 20101 click"};
     EXPECT_EQ(m_host.m_vCalls, expected);
     ASSERT_TRUE(m_host.ClickTip());

@@ -17,6 +17,7 @@
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
+#include "common/FunText.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
 #include "display/ResLoader.h"
@@ -27,6 +28,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Chat.h"
@@ -284,6 +286,8 @@ protected:
 
     std::string Log() const { return m_dir.Read("Log.txt"); }
 
+    // First, so the block goes back after everything else of the test.
+    test::ScopedSettings m_settings;
     test::TempDir m_dir;
     test::ManualClock m_clock{1000};
     IKxEngine* m_pReal = nullptr;
@@ -769,6 +773,37 @@ TEST_F(QuitPromptTest, ASignalWithThePromptOpenEndsTheGameWithoutAnAnswer)
     ASSERT_TRUE(bQuit);
     EXPECT_EQ(g_GameApp.RunLoop(), 0);
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
+}
+
+// A game ended in one test must leave no quitting flag nor folders of its own to the next one,
+// whose saves would quietly write nothing.
+TEST(QuitPromptFixtureTest, AGameEndedInATestLeavesTheSettingsAsFound)
+{
+    class Ended : public QuitPromptTest {
+    public:
+        void TestBody() override
+        {
+            ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+            Post(WM_KEYDOWN, VK_SPACE);
+            ExpectTheGameEnds();
+        }
+        void Once()
+        {
+            SetUp();
+            if (!HasFatalFailure())
+                TestBody();
+            TearDown();
+        }
+    };
+    test::ScopedSettings settings;
+    g_GlobalSetting.m_bQuitting = 0;
+    Fun_StrCopy(g_GlobalSetting.m_szUserFolder, "Before", sizeof(g_GlobalSetting.m_szUserFolder));
+    {
+        Ended ended;
+        ended.Once();
+    }
+    EXPECT_EQ(g_GlobalSetting.m_bQuitting, 0);
+    EXPECT_STREQ(g_GlobalSetting.m_szUserFolder, "Before");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,6 +34,7 @@
 #include "tests/support/TestEnv.h"
 #include "ui/Chat.h"
 #include "ui/Desktop.h"
+#include "ui/ImageLoader.h"
 #include "ui/ItemContainer.h"
 #include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
@@ -329,6 +331,25 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
     EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Save1.dat"));
     EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
+}
+
+// The interface keeps its pictures while the program runs, so the clear of its cache at the end
+// counts them; the life bars and the scene's tile marks give theirs back before that, not to a
+// new cache made after it.
+TEST_F(StartUpTest, TheLifeBarsAndTheSceneGiveTheirPicturesBackBeforeTheInterfaceCacheIsCleared)
+{
+    ASSERT_TRUE(Start(Refuse::None)) << Log();
+    const char* const held[] = {"Common\\Blood.TGA", "Common\\BloodBack.TGA", "Common\\Tile.bmp"};
+    for (const char* szName : held)
+        ASSERT_EQ(CImageLoader::Get()->GetRefCount(szName), 1) << szName << " is held by its one user alone";
+    const size_t nHeldByTheInterface = CImageLoader::Get()->GetEntryCount() - std::size(held);
+    const size_t nBefore = Log().size();
+
+    g_GameApp.ReleaseEngineData();
+    const std::string strEnd = Log().substr(nBefore);
+    EXPECT_NE(strEnd.find("CImageLoader::Clear, " + std::to_string(nHeldByTheInterface) + " images is not release"),
+              std::string::npos)
+        << strEnd;
 }
 
 // The gallery of the sample script, shown at start when asked for, takes the mouse and the keys

@@ -410,6 +410,8 @@ void CGameApp::ReleaseEngineData()
     g_pWndMgr->Release();
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
+    // The hero previews hold sprites and timers of the engine.
+    g_pHeroMgr->Release();
     g_pStatusMgr->Release();
     // The scene and the life bars give their pictures back to the interface's cache, so it goes
     // after them.

@@ -13,6 +13,7 @@
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
@@ -288,6 +289,34 @@ void CTestSome::SaveScreen()
     std::snprintf(szPath, sizeof(szPath), "%s\\%d.bmp", SCREEN_FOLDER, static_cast<int>(lScene));
     if (!g_pScreen->SaveToFile(szPath))
         KX_ERROR("[CTestSome] screen not saved to %s", szPath);
+}
+
+int32_t CTestSome::SaveSceneShots(int32_t lFirst, int32_t lLast, const char* szFolder)
+{
+    if (!DebugOn() || !g_pScreen || !g_pSceneMgr || !szFolder)
+        return 0;
+    if (!Fun_IsFileExist(szFolder))
+        CreateDirectory(szFolder, nullptr);
+    int32_t lSaved = 0;
+    for (int64_t llId = lFirst; llId <= lLast; ++llId) {
+        const auto lId = static_cast<int32_t>(llId);
+        // Most ids of a range are no scene, and asking to load one would log each.
+        if (!g_pSceneMgr->FindScene(lId) || !g_pSceneMgr->LoadScene(lId))
+            continue;
+        const POINT ptView = g_pSceneMgr->GetSceneInfo().m_ptView;
+        g_pSceneMgr->MoveCamera(ptView.x, ptView.y, false);
+        // No frame runs in between: the map is drawn here.
+        g_pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(g_pScreen);
+        g_pMapMgr->DrawTopLayer(g_pScreen);
+        char szPath[MAX_PATH];
+        std::snprintf(szPath, sizeof(szPath), "%s\\scene_%d.bmp", szFolder, static_cast<int>(lId));
+        if (g_pScreen->SaveToFile(szPath))
+            ++lSaved;
+        else
+            KX_ERROR("[CTestSome] screen not saved to %s", szPath);
+    }
+    return lSaved;
 }
 
 void CTestSome::FillHeroEquip()

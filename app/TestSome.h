@@ -42,6 +42,10 @@ public:
     // Selects the user of that name, or first adds it, then prepares it with the routine of
     // that name; false for any other name or a full user list.
     bool TestProfile(const char* szUser, int32_t lScene);
+    // Loads every scene of the table from first to last id in turn and saves the screen with
+    // the camera on its view point as "<folder>\scene_<id>.bmp"; ids the table lacks are
+    // passed over. The number saved. Nothing in the game calls it.
+    int32_t SaveSceneShots(int32_t lFirst, int32_t lLast, const char* szFolder);
 
     // The font files found in "UI\Fonts" and the one the font keys are at.
     const std::vector<std::string>& GetFontList() const { return m_vFontList; }

@@ -32,6 +32,7 @@
 #include "common/CursorItem.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
+#include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneWndHost.h"
 #include "wnd/CtlMgr.h"
@@ -51,6 +52,7 @@ constexpr int HEROES_PER_LINE = 4;
 constexpr int MONSTERS_PER_LINE = 16;
 constexpr int32_t MONSTER_KINDS[] = {101, 102, 103};
 constexpr uint32_t SEED = 1717u;
+constexpr int32_t SAMPLE_SCENE = 201;  // Battle01, base (96, 95)
 
 // The pack names in file-system index order.
 const char* const PACKS[FS_COUNT] = {"UI",     "Script",     "Area",   "VSound", "VStatic",
@@ -93,7 +95,7 @@ struct BattleSetup {
         g_GlobalSetting.m_lWidth = SCREEN_W;
         g_GlobalSetting.m_lHeight = SCREEN_H;
         if (!g_pResMgr || !g_ResLoader.LoadAllData() || !g_pThingMgr->Init() || !g_pConfigMgr->Init() ||
-            !g_pStatusMgr->Init() || !g_pSkillMgr->Init()) {
+            !g_pStatusMgr->Init() || !g_pSkillMgr->Init() || !g_pSceneMgrScript->Init()) {
             strError = "the managers did not start";
             return;
         }
@@ -104,9 +106,8 @@ struct BattleSetup {
         pScreen = g_pCanvasMgr->CreateICanvas();
         pScreen->SetTarget(pScreenBitmap);
 
-        g_pSceneMgr->GotoMainScene();
-        if (!g_pMapMgr->IsLoaded()) {
-            strError = "Battle01 did not load";
+        if (!g_pSceneMgr->LoadScene(SAMPLE_SCENE) || !g_pMapMgr->IsLoaded()) {
+            strError = "scene 201 on Battle01 did not load";
             return;
         }
         const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
@@ -394,11 +395,12 @@ void BM_LevelFrame_AllWaves(benchmark::State& state)
     }
     const CageInfo& cage = *pLevel->m_pCage;
     if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
-        g_pSceneMgr->Release();
-        g_pSceneMgr->GotoMainScene();
+        if (!g_pSceneMgr->LoadScene(LEVEL)) {
+            state.SkipWithError("level 110 did not load");
+            return;
+        }
         const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
-        g_pSceneMgr->GetSceneInfo().m_pCage = &cage;
         // The level's heroes on their listed cells: class 1-4, column, row.
         setup.slots.clear();
         const RECT& rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;

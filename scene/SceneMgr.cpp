@@ -6,6 +6,8 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
+#include "common/FunSound.h"
+#include "common/FunText.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
@@ -16,6 +18,7 @@
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneMgrTile.h"
+#include "scene/UserMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/GameEvt.h"
@@ -28,18 +31,10 @@ namespace {
 // The story is still the interface's default.
 class CPlainSceneModule : public ISceneModule {};
 
-// The sample battle the manager plays on until the scenes load their own records.
-void MakeStandInScene(SceneInfo& info)
-{
-    info = SceneInfo{};
-    info.m_lChapter = 1;  // the monster level row the sample battle has always had
-    std::snprintf(info.m_szMapFile, sizeof(info.m_szMapFile), "Battle01.map");
-    std::snprintf(info.m_szMapData, sizeof(info.m_szMapData), "Battle01.mai");
-    info.m_ptView = POINT{66, 95};
-    info.m_ptBase = POINT{96, 95};
-    info.m_rcBattle = RECT{87, 91, 105, 99};
-    info.m_lBaseColumn = 107;
-}
+// What the current scene reads while there is none.
+const SceneInfo NO_SCENE{};
+
+constexpr RECT SCENE_VIEW{0, 0, 1024, 600};
 }  // namespace
 
 CSceneMgr::CSceneMgr()
@@ -56,7 +51,6 @@ CSceneMgr::CSceneMgr()
                   g_pSceneMgrCage,   new CPlainSceneModule, g_pSceneMgrControl};
     m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
                       "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
-    MakeStandInScene(m_SceneInfo);
     m_pPrevHost = g_pMapSceneHost;
     g_pMapSceneHost = this;
     m_pPrevThingHost = g_pThingSceneHost;
@@ -80,6 +74,8 @@ void CSceneMgr::GetThings(std::vector<IMapThing*>& vecOut)
 bool CSceneMgr::Init()
 {
     KX_LOG("[CSceneMgr] Create...");
+    // The script module reads its tables anew, and the current scene is one of their records.
+    CloseScene();
     for (ISceneModule* pModule : m_vModules) {
         if (!pModule->Init())
             return false;
@@ -98,23 +94,103 @@ const CageInfo* CSceneMgr::FindCage(int32_t lId) const
     return g_pSceneMgrScript ? g_pSceneMgrScript->FindCage(lId) : nullptr;
 }
 
-void CSceneMgr::ResetSceneInfo()
+const SceneInfo& CSceneMgr::GetSceneInfo() const
 {
-    MakeStandInScene(m_SceneInfo);
+    return m_pScene ? *m_pScene : NO_SCENE;
+}
+
+bool CSceneMgr::LoadScene(int32_t lId)
+{
+    CloseScene();
+    const SceneInfo* pScene = FindScene(lId);
+    if (!pScene) {
+        KX_ERROR("CSceneMgr::LoadScene false, no Find Scene %d!", lId);
+        return false;
+    }
+    m_pScene = pScene;
+    KX_LOG(">>>>>>>>>>>>>>>>>>>>Scene load:(%s)<<<<<<<<<<<<<<<<", pScene->m_szName);
+    SMapLoadInfo info{pScene->m_szMapFile, pScene->m_szMapData, 0, SCENE_VIEW};
+    // Without its map no module can set the scene up: no tiles for the cells, nothing to stand on.
+    if (!g_pMapMgr->LoadMap(info)) {
+        KX_ERROR("CSceneMgr::LoadScene false, LoadMap %s!", pScene->m_szMapFile);
+        m_pScene = nullptr;
+        return false;
+    }
+    Fun_PlayMusic(pScene->m_lMusic, 1);
+    TellModules(true);
+    return true;
+}
+
+bool CSceneMgr::CloseScene()
+{
+    const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
+    // A scene loaded but not yet entered is still at 0, and it is closed all the same.
+    if (ePhase == ScenePhase::None && !m_pScene)
+        return false;
+    if (ePhase == ScenePhase::BattleReady || ePhase == ScenePhase::Battle || ePhase == ScenePhase::BattleLost) {
+        // Only a won battle keeps what it gave. The reload writes the current save name from
+        // the one it is given, so it gets a copy, not that very buffer.
+        char szSaveName[sizeof(g_GlobalSetting.m_szSaveName)];
+        Fun_StrCopy(szSaveName, g_GlobalSetting.m_szSaveName, sizeof(szSaveName));
+        if (g_pUserMgr)
+            g_pUserMgr->LoadUser(szSaveName);
+    }
+    KX_LOG(">>>>>>>>>>>>>>>>>>>>Scene Close<<<<<<<<<<<<<<<<");
+    TellModules(false);
+    g_pMapMgr->UnloadMap();
+    m_pScene = nullptr;
+    Fun_StopAllSound();
+    ChangeSceneModule(ScenePhase::None);
+    return true;
+}
+
+bool CSceneMgr::EnterScene(int32_t lId)
+{
+    if (!LoadScene(lId))
+        return false;
+    ChangeSceneModule(ScenePhase::SceneLoaded);
+    return true;
+}
+
+void CSceneMgr::GotoTitle(ScenePhase ePhase)
+{
+    if (!m_pScene || m_pScene->m_lId != TITLE_SCENE_ID) {
+        // The table has a title scene or start-up stopped; its map may still fail.
+        if (!LoadScene(TITLE_SCENE_ID))
+            return;
+        MoveCamera(m_pScene->m_ptView.x, m_pScene->m_ptView.y, false);
+    }
+    ChangeSceneModule(ePhase);
 }
 
 void CSceneMgr::GotoMainScene()
 {
-    // Until the scenes load their own records, the title shows the copy's map.
-    SMapLoadInfo info{m_SceneInfo.m_szMapFile, m_SceneInfo.m_szMapData, 0, RECT{0, 0, 1024, 600}};
-    m_bSceneLoaded = g_pMapMgr->LoadMap(info);
-    // Without its map no module can set up the scene: no tiles for the cells, nothing to stand on.
-    if (!m_bSceneLoaded) {
-        KX_ERROR("CSceneMgr::LoadScene false, LoadMap %s!", m_SceneInfo.m_szMapFile);
+    GotoTitle(ScenePhase::TitleMenu);
+}
+
+void CSceneMgr::GotoSceneSelect()
+{
+    GotoTitle(ScenePhase::ChapterSelect);
+}
+
+void CSceneMgr::RestartScene()
+{
+    if (m_pScene && m_pScene->m_lId != TITLE_SCENE_ID)
+        EnterScene(m_pScene->m_lId);
+}
+
+void CSceneMgr::EnterNextScene()
+{
+    if (!m_pScene || m_pScene->m_lId == TITLE_SCENE_ID)
+        return;
+    const int32_t lNext = m_pScene->m_lId + 1;
+    if (FindScene(lNext)) {
+        EnterScene(lNext);
         return;
     }
-    TellModules(true);
-    ChangeSceneModule(ScenePhase::TitleMenu);
+    // After a chapter's last level the chapters open on the next one.
+    g_GlobalSetting.m_lChapter = lNext / 100 - 1;
+    GotoSceneSelect();
 }
 
 void CSceneMgr::TellModules(bool bLoad)
@@ -125,7 +201,7 @@ void CSceneMgr::TellModules(bool bLoad)
             continue;
         // A scene half loaded or half closed is not one the game can go on with.
         KX_ERROR("CSceneMgr::%s, %s false, scene %d!", bLoad ? "LoadScene" : "CloseScene", m_vModuleNames[i],
-                 m_SceneInfo.m_lId);
+                 GetSceneInfo().m_lId);
         std::abort();
     }
 }
@@ -137,10 +213,8 @@ bool CSceneMgr::IsInLevel() const
 
 void CSceneMgr::Release()
 {
-    TellModules(false);
-    g_pMapMgr->UnloadMap();
-    m_bSceneLoaded = false;
-    ChangeSceneModule(ScenePhase::None);
+    if (!m_vModules.empty())
+        CloseScene();
 }
 
 void CSceneMgr::DrawTile(ICanvas* pCanvas)
@@ -198,7 +272,7 @@ ISceneModule* CSceneMgr::SwapModule(size_t nIndex, ISceneModule* pModule)
 
 bool CSceneMgr::Step(ScenePhase eFrom, ScenePhase eTo)
 {
-    if (!m_bSceneLoaded || g_GlobalSetting.GetScenePhase() != eFrom)
+    if (!m_pScene || g_GlobalSetting.GetScenePhase() != eFrom)
         return false;
     ChangeSceneModule(eTo);
     return true;
@@ -213,7 +287,7 @@ bool CSceneMgr::StartSceneView(bool bSmooth)
 {
     if (!Step(ScenePhase::SceneLoaded, ScenePhase::Intro))
         return false;
-    MoveCamera(m_SceneInfo.m_ptView.x, m_SceneInfo.m_ptView.y, bSmooth);
+    MoveCamera(m_pScene->m_ptView.x, m_pScene->m_ptView.y, bSmooth);
     return true;
 }
 
@@ -224,13 +298,13 @@ bool CSceneMgr::EndSceneView()
 
 bool CSceneMgr::SkipSceneView()
 {
-    if (!m_bSceneLoaded || g_GlobalSetting.GetScenePhase() >= ScenePhase::BattleReady)
+    if (!m_pScene || g_GlobalSetting.GetScenePhase() >= ScenePhase::BattleReady)
         return false;
     Step(ScenePhase::SceneLoaded, ScenePhase::Intro);
     Step(ScenePhase::Intro, ScenePhase::CameraToBase);
     // A jump arrives before it returns, and its arrival gives 9.
     if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
-        MoveCamera(m_SceneInfo.m_ptBase.x, m_SceneInfo.m_ptBase.y, false);
+        MoveCamera(m_pScene->m_ptBase.x, m_pScene->m_ptBase.y, false);
     return true;
 }
 
@@ -247,12 +321,6 @@ bool CSceneMgr::WinBattle()
 bool CSceneMgr::LoseBattle()
 {
     return Step(ScenePhase::Battle, ScenePhase::BattleLost);
-}
-
-void CSceneMgr::EnterNextScene()
-{
-    // The scene selection opens with the chapter windows.
-    g_GlobalSetting.m_lChapter = (m_SceneInfo.m_lId + 1) / 100 - 1;
 }
 
 void CSceneMgr::MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth)

@@ -25,11 +25,26 @@ public:
     // The scene table's records; none before Init.
     const SceneInfo* FindScene(int32_t lId) const;
     const CageInfo* FindCage(int32_t lId) const;
-    // The title scene, phase 1.
+    // The scene of the table's record becomes current: the one before is closed, its map is
+    // loaded, its music started and every module sets it up; the phase stays. A missing id
+    // or a map that does not load leaves no scene current (phase 0).
+    bool LoadScene(int32_t lId);
+    // The current scene goes; only a won battle (12) keeps what it gave, a battle being
+    // prepared, fought or lost has the profile read again from its save. Nothing is open at
+    // phase 0 without a scene, and then it is false.
+    bool CloseScene();
+    // Loads a level and shows its loading (phase 6).
+    bool EnterScene(int32_t lId);
+    // The title scene, loaded unless it is current, with the title menu (1) or the chapters (2).
     void GotoMainScene();
+    void GotoSceneSelect();
+    // The current level from its start; not the title.
+    void RestartScene();
+    // The level after the current one, or after a chapter's last the chapters at the next.
+    void EnterNextScene();
     // A level is being played or is ending.
     bool IsInLevel() const;
-    // Closes the current scene.
+    // At game end: closes the current scene.
     void Release();
     // The scene's tile markers, drawn by the map between the ground and the items.
     void DrawTile(ICanvas* pCanvas) override;
@@ -44,15 +59,15 @@ public:
     bool CreateThing(IMapThing* pThing) override { return g_pSceneMgrThing->CreateThing(pThing); }
     bool RemoveThing(IMapThing* pThing) override { return g_pSceneMgrThing->RemoveThing(pThing); }
     IMapThing* GetThing(int32_t lUID) override { return g_pSceneMgrThing->GetThing(lUID); }
-    bool HasScene() override { return m_bSceneLoaded; }
-    int32_t GetMonsterLevel() override { return m_SceneInfo.m_lChapter; }
-    bool IsNoSoul() override { return m_SceneInfo.m_bPlain != 0; }
+    bool HasScene() override { return m_pScene != nullptr; }
+    int32_t GetMonsterLevel() override { return m_pScene ? m_pScene->m_lChapter : 0; }
+    bool IsNoSoul() override { return GetSceneInfo().m_bPlain != 0; }
     bool IsInBattle(int32_t lTileX, int32_t lTileY) override { return IsInBattleRect(lTileX, lTileY); }
     CSceneMgrThing& GetThingRegistry() { return *g_pSceneMgrThing; }
     // The registry's things by UID, so effects that walk them do so in a fixed order.
     void GetThings(std::vector<IMapThing*>& vecOut) override;
-    RECT GetBattleRect() override { return m_SceneInfo.m_rcBattle; }
-    POINT GetBasePoint() override { return m_SceneInfo.m_ptBase; }
+    RECT GetBattleRect() override { return GetSceneInfo().m_rcBattle; }
+    POINT GetBasePoint() override { return GetSceneInfo().m_ptBase; }
     // The control module's switches.
     bool IsStoryPause() override { return g_pSceneMgrControl->IsStoryPause(); }
     void SetStoryPause(bool bPause) { g_pSceneMgrControl->SetStoryPause(bPause); }
@@ -67,11 +82,9 @@ public:
     int32_t CountMonster(int32_t lMonsterId) const { return g_pSceneMgrThing->CountMonster(lMonsterId); }
     bool HasSoulExp() const { return g_pSceneMgrThing->HasSoulExp(); }
 
-    // The current scene's record, a copy until the scenes load their own: the sample battle's
-    // unless set, and tests may change it (the tile module reads it when a scene loads).
-    SceneInfo& GetSceneInfo() { return m_SceneInfo; }
-    // Back to the sample battle on Battle01, base (96, 95).
-    void ResetSceneInfo();
+    // The current scene's record, in the script module's table; a blank one (id 0) while
+    // no scene is current.
+    const SceneInfo& GetSceneInfo() const;
 
     // The tile module's.
     // All four edges included; false while no scene is loaded.
@@ -86,7 +99,7 @@ public:
     bool GetCursorCell(POINT& ptCell) const;
     bool IsBattleHalt() override { return g_pSceneMgrControl->IsBattleHalt(); }
     void SetBattleHalt(bool bHalt) { g_pSceneMgrControl->SetBattleHalt(bHalt); }
-    bool IsSceneLoaded() const { return m_bSceneLoaded; }
+    bool IsSceneLoaded() const { return m_pScene != nullptr; }
 
     // The only writer of the phase: stored, posted as (13,1), then heard by every module in
     // order. A module may change it again while it hears it; the change nests.
@@ -109,9 +122,6 @@ public:
     // The battle (phase 11) is won (12) or lost (13); any other phase stays.
     bool WinBattle();
     bool LoseBattle();
-    // The scene after the current one; until the scenes read their records there is none, so
-    // the chapter moves on to (id + 1) / 100 - 1.
-    void EnterNextScene();
     // Brings the tile to the middle of the screen, gliding or at once.
     void MoveCamera(int32_t lTileX, int32_t lTileY, bool bSmooth);
     // The camera has arrived: the opening scroll (4) and the way to the base (8) are over.
@@ -122,13 +132,13 @@ private:
     bool Step(ScenePhase eFrom, ScenePhase eTo);
     // Every module hears a load or a close; one that fails ends the program.
     void TellModules(bool bLoad);
+    void GotoTitle(ScenePhase ePhase);
 
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;
     std::vector<ISceneModule*> m_vModules;    // in the order they hear every broadcast
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
-    SceneInfo m_SceneInfo;
-    bool m_bSceneLoaded = false;
+    const SceneInfo* m_pScene = nullptr;  // the script module's; never owned
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -36,6 +36,14 @@ ICreature* HeroOf(int32_t lUID)
     return pThing && pThing->GetKind() == ThingKind::Actor ? static_cast<ICreature*>(pThing) : nullptr;
 }
 
+// A player skill from a file: a sixth holder, or one the hero manager does not keep, would
+// end the program.
+bool MayHold(CSkill* pSkill)
+{
+    return pSkill->GetParam(SkillParam::ProgramType) != SKILL_PROGRAM_PLAYER ||
+        g_pHeroMgr->CanHoldPlayerSkill(pSkill->GetID());
+}
+
 std::vector<int32_t> HeroUIDs()
 {
     std::vector<int32_t> vecUIDs;
@@ -225,7 +233,7 @@ void CSceneMgrControl::PlaceLayoutHero(const HeroLayoutRecord& rec)
         CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkill(lKey) : nullptr;
         // What is added may start effects on the hero: it is looked up again each time.
         ISkillPartActor* pPart = SkillPartOf(HeroOf(lUID));
-        if (!pSkill || !pPart) {
+        if (!pSkill || !pPart || !MayHold(pSkill)) {
             KX_ERROR("CSceneMgrControl::PlaceStoredLayout, skill %d not given to hero %d", lKey, lUID);
             continue;
         }

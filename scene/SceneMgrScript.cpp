@@ -309,6 +309,13 @@ const CageInfo* CSceneMgrScript::FindCage(int32_t lId) const
     return it == m_Cages.end() ? nullptr : &it->second;
 }
 
+const SceneInfo* CSceneMgrScript::PutScene(const SceneInfo& info)
+{
+    SceneInfo& record = m_Scenes[info.m_lId];
+    record = info;
+    return &record;
+}
+
 bool CSceneMgrScript::LoadScene(CScriptValue& table)
 {
     m_Scenes.clear();

@@ -31,6 +31,9 @@ public:
     const CageInfo* FindCage(int32_t lId) const;
     const std::unordered_map<int32_t, SceneInfo>& GetScenes() const { return m_Scenes; }
     const std::unordered_map<int32_t, CageInfo>& GetCages() const { return m_Cages; }
+    // For tests: a record of their own in place of the row of its id, kept as given (its
+    // waves too). A current scene of that id changes under the modules.
+    const SceneInfo* PutScene(const SceneInfo& info);
 
     // Completes a cage: its monster list, each sub-cage's start second and the total time.
     // True for no cage.
@@ -44,5 +47,5 @@ private:
     std::unordered_map<int32_t, CageInfo> m_Cages;
 };
 
-// Made by the scene manager's first Init; null before.
+// Made with the scene manager; tests may put a module of their own in its place.
 extern CSceneMgrScript* g_pSceneMgrScript;

@@ -26,6 +26,29 @@ CThingMgr* g_pThingMgr = new CThingMgr;
 
 std::vector<int32_t> CThingMgr::s_EquipLocations[GOODS_TYPES];
 
+CThingMgr::CThingMgr()
+{
+    // Known from the start: the hero manager makes its previews before this manager's turn at
+    // start-up.
+    RegisterThingClasses();
+}
+
+void CThingMgr::RegisterThingClasses()
+{
+    // Every kind but the skill objects, which the skill manager makes.
+    SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
+    SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
+    SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new CGoods); });
+    SetThingClass(ThingKind::MagicEle, [] { return static_cast<IMapThing*>(new CMagicEle); });
+    SetThingClass(ThingKind::MagicEleDam, [] { return static_cast<IMapThing*>(new CMagicEleDam); });
+    SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new CBox); });
+    SetThingClass(ThingKind::SoulExp, [] { return static_cast<IMapThing*>(new CSoulExp); });
+    SetThingClass(ThingKind::SoulCure, [] { return static_cast<IMapThing*>(new CSoulCure); });
+    SetThingClass(ThingKind::MgcEleMakeTh, [] { return static_cast<IMapThing*>(new CMgcEleMakeTh); });
+    SetThingClass(ThingKind::Trap, [] { return static_cast<IMapThing*>(new CTrap); });
+    SetThingClass(ThingKind::HuZhao, [] { return static_cast<IMapThing*>(new CHuZhao); });
+}
+
 CThingMgr::~CThingMgr()
 {
     delete m_pMsgHandler;
@@ -45,18 +68,6 @@ bool CThingMgr::Init()
     }
     if (!m_pMsgHandler)
         m_pMsgHandler = new CThingMsgHandler;
-    // Every kind but the skill objects, which the skill manager makes.
-    SetThingClass(ThingKind::Actor, [] { return static_cast<IMapThing*>(new CActor); });
-    SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new CMonster); });
-    SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new CGoods); });
-    SetThingClass(ThingKind::MagicEle, [] { return static_cast<IMapThing*>(new CMagicEle); });
-    SetThingClass(ThingKind::MagicEleDam, [] { return static_cast<IMapThing*>(new CMagicEleDam); });
-    SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new CBox); });
-    SetThingClass(ThingKind::SoulExp, [] { return static_cast<IMapThing*>(new CSoulExp); });
-    SetThingClass(ThingKind::SoulCure, [] { return static_cast<IMapThing*>(new CSoulCure); });
-    SetThingClass(ThingKind::MgcEleMakeTh, [] { return static_cast<IMapThing*>(new CMgcEleMakeTh); });
-    SetThingClass(ThingKind::Trap, [] { return static_cast<IMapThing*>(new CTrap); });
-    SetThingClass(ThingKind::HuZhao, [] { return static_cast<IMapThing*>(new CHuZhao); });
     for (int32_t lType = 0; lType < GOODS_TYPES; ++lType) {
         s_EquipLocations[lType].clear();
         for (int32_t lLoc = 0; lLoc < EQUIP_LOCATIONS; ++lLoc)

@@ -11,7 +11,8 @@ class ICreature;
 
 class CThingMgr {
 public:
-    CThingMgr() = default;
+    // Every thing class is known from the start.
+    CThingMgr();
     CThingMgr(const CThingMgr&) = delete;
     CThingMgr& operator=(const CThingMgr&) = delete;
     virtual ~CThingMgr();
@@ -20,6 +21,8 @@ public:
     using ThingAllocFn = IMapThing* (*)();
 
     bool Init();
+    // The game's class on every kind again, whatever was set in their place.
+    void RegisterThingClasses();
     // Null clears the entry; returns the entry it replaced.
     ThingAllocFn SetThingClass(ThingKind eKind, ThingAllocFn pfnAlloc);
     // A constructed thing of that kind, not yet created; null for a kind without a class.

@@ -28,6 +28,8 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -317,6 +319,9 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
         ASSERT_NE(nFound, std::string::npos) << szLine << " missing or out of order in\n" << strLog;
         nAt = nFound + 1;
     }
+    // The hero manager, seventh, made a preview of each class before the thing manager's turn.
+    for (int32_t lClass = 0; lClass < 4; ++lClass)
+        EXPECT_NE(g_pHeroMgr->GetHero(lClass), nullptr) << lClass;
     EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << "the debug module is silent with the flag off";
     EXPECT_EQ(g_pSound, nullptr);
     EXPECT_EQ(g_GameApp.m_bInited, 1);
@@ -324,8 +329,10 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     // Headless there is no renderer: drawing goes on in software.
     EXPECT_NE(strLog.find("D3D Render False,Turn to Software"), std::string::npos);
     EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
-    // The splash window had nothing to show, so play started: the title phase.
+    // The splash window had nothing to show, so play started: the title scene of the table.
     EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 1);
+    EXPECT_NE(strLog.find(">>>>>>>>>>>>>>>>>>>>Scene load:(Title)<<<<<<<<<<<<<<<<\n"), std::string::npos) << strLog;
     // No user was current: the profile window's stand-in made "Player" and saved its profile.
     EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
     EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/TestEnv.h"
 #include "tests/support/WorldKit.h"
 #include "ui/FontCreate.h"
 #include "world/ConfigMgr.h"
@@ -81,7 +85,6 @@ protected:
             g_pScreen = nullptr;
             if (m_pScreenBitmap)
                 m_pScreenBitmap->Release();
-            g_pSceneMgr->ResetSceneInfo();
             g_GlobalSetting = m_savedSetting;
         }
         WorldTest::TearDown();
@@ -92,6 +95,13 @@ protected:
         for (int32_t i = 0; i <= BAG; ++i)
             if (CContainer* p = g_pUserMgr->GetContainer(i))
                 p->Clear();
+    }
+    // The current scene's record under another id.
+    static SceneInfo SceneNumbered(int32_t lId)
+    {
+        SceneInfo info = g_pSceneMgr->GetSceneInfo();
+        info.m_lId = lId;
+        return info;
     }
     bool HasLine(const std::string& strLine) const
     {
@@ -200,7 +210,7 @@ TEST_F(TestSomeTest, SwitchKeysFlipTheirFlagsBothWays)
 TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
 {
     test::ScopedCurrentDir cd(m_dir.Path());
-    g_pSceneMgr->GetSceneInfo().m_lId = 615;
+    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(615)));
     const RECT rc{0, 0, 1024, 600};
     g_pScreen->FillRect(&rc, 0xF800, DRAW_MODE_OPAQUE, 255);
     Key(VK_SNAPSHOT);
@@ -219,6 +229,52 @@ TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
     EXPECT_TRUE(m_log.HasError("[CTestSome] screen not saved to SaveScreen\\615.bmp"));
 }
 
+// The pixels of a saved 24-bit shot, after the header that says where they start.
+std::vector<uint8_t> ShotPixels(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+        return {};
+    const size_t uStart = bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) | (static_cast<size_t>(bytes[13]) << 24);
+    return uStart < bytes.size() ? std::vector<uint8_t>(bytes.begin() + static_cast<long>(uStart), bytes.end())
+                                 : std::vector<uint8_t>{};
+}
+
+// The routine that walks the scene table: every scene from 1 to 201 shot at its view point,
+// each showing its map, and Battle01's levels unlike Battle02's.
+TEST_F(TestSomeTest, TheSceneRoutineSavesAShotOfEverySceneAtItsViewPoint)
+{
+    const fs::path folder = test::OutputFolder();
+    const std::vector<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201};
+    for (int32_t lId : ids)
+        fs::remove(folder / ("scene_" + std::to_string(lId) + ".bmp"));
+    m_log.errors.clear();
+    EXPECT_EQ(m_pSome->SaveSceneShots(1, 201, folder.string().c_str()), static_cast<int32_t>(ids.size()));
+    EXPECT_TRUE(m_log.errors.empty()) << "ids the table lacks are passed over quietly";
+    std::map<int32_t, std::vector<uint8_t>> shots;
+    for (int32_t lId : ids) {
+        SCOPED_TRACE(lId);
+        std::vector<uint8_t> pixels = ShotPixels(folder / ("scene_" + std::to_string(lId) + ".bmp"));
+        ASSERT_GE(pixels.size(), 1024u * 600u * 3u);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 2 < pixels.size() && colours.size() <= 64; i += 3 * 97)
+            colours.insert(pixels[i] | (pixels[i + 1] << 8) | (pixels[i + 2] << 16));
+        EXPECT_GT(colours.size(), 64u) << "the ground and its items, not one colour";
+        shots[lId] = std::move(pixels);
+    }
+    EXPECT_NE(shots[201], shots[104]) << "Battle01 and Battle02";
+    EXPECT_EQ(shots[201], shots[101]) << "two levels on Battle01 with one view point";
+    // The last one stays loaded, its view point in the middle.
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 201);
+    const POINT ptView = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptView);
+    EXPECT_EQ(ptView.x, 512);
+    EXPECT_EQ(ptView.y, 300);
+
+    g_GlobalSetting.m_bDebug = 0;
+    EXPECT_EQ(m_pSome->SaveSceneShots(1, 201, folder.string().c_str()), 0) << "a debug routine";
+}
+
 TEST_F(TestSomeTest, KeysReachTheirServices)
 {
     // The souls, energy and battle keys, each on its own service.
@@ -228,7 +284,10 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
     Key('J');
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 100000);
-    Key('L');  // no cooldowns to make ready yet
+    g_pHeroMgr->StartHeadColdTime(4);  // the fifth head's grows by itself
+    ASSERT_GT(g_pHeroMgr->GetHeadColdTimeLeft(4), 0);
+    Key('L');
+    EXPECT_EQ(g_pHeroMgr->GetHeadColdTimeLeft(4), 0) << "every cooldown ready";
 
     struct Phase {
         WPARAM wKey;
@@ -243,9 +302,11 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
         EXPECT_EQ(g_GlobalSetting.GetScenePhase(), p.eTo)
             << static_cast<char>(p.wKey) << " from " << static_cast<int32_t>(p.eFrom);
     }
-    g_pSceneMgr->GetSceneInfo().m_lId = 615;
+    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(615)));
     Key('U');
-    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 616 yet: on to the chapter";
+    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 616: the chapters, at the next";
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, TITLE_SCENE_ID);
+    EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::ChapterSelect);
 }
 
 TEST_F(TestSomeTest, GoodsKeysFillTheBagAndTheEquipmentAndEmptyTheBag)

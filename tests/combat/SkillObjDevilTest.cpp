@@ -279,7 +279,7 @@ protected:
     static void NewScene()
     {
         g_pSceneMgr->Release();
-        g_pSceneMgr->GotoMainScene();
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
         const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
     }

@@ -447,7 +447,7 @@ TEST_F(SkillObjMapTest, WolfPackReleasesOneWolfPerBattleLineAndGoesWhenNoneIsLef
         for (int32_t k = 0; k < CSkillObjMapLangQun::PACK_SIZE; ++k)
             ASSERT_EQ(g_pMapMgr->IsValidTile(POINT{c.lColumn, c.lTop + 2 * k}), static_cast<size_t>(k) < c.uMade)
                 << "line " << k;
-        g_pSceneMgr->GetSceneInfo().m_rcBattle.top = c.lTop;
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle.top = c.lTop; }));
         const int32_t lObj = Cast(PACK_ID, Record(102), m_ptBase.y, 0, c.lColumn);
         ASSERT_NE(lObj, 0);
         if (c.uMade == 0) {

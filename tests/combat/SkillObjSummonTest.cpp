@@ -214,7 +214,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         m_log.errors.clear();
-        g_pSceneMgr->GetSceneInfo().m_rcBattle = c.rc;
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle = c.rc; }));
         // In view, or the once-a-second sweep takes the monsters away.
         CentreViewOn(c.ptCaster);
         ASSERT_TRUE(OnMapTile(c.ptCaster));
@@ -279,7 +279,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
         EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
         Clear(CSkillObjZhaoHuanZH::WAVE_MONSTER_ID);
         IMapThing::Destroy(pCaster);
-        g_pSceneMgr->GetSceneInfo().m_rcBattle = m_rc;
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle = m_rc; }));
         CentreViewOn(g_pSceneMgr->GetSceneInfo().m_ptBase);
     }
 }

@@ -44,7 +44,7 @@ protected:
         g_ResLoader.ReleaseAllData();
         g_pResMgr = &m_res;
         ASSERT_TRUE(g_ResLoader.LoadAllData());
-        g_pSceneMgr->GotoMainScene();
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
         ASSERT_TRUE(g_pMapMgr->IsLoaded());
         const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);

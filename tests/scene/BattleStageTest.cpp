@@ -159,7 +159,7 @@ protected:
         cage.m_lStartDelay = lStartDelay;
         cage.m_vSubCages = std::move(vWaves);
         ASSERT_TRUE(CSceneMgrScript::MakeCageInfo(&cage));
-        g_pSceneMgr->GetSceneInfo().m_pCage = &cage;
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&cage](SceneInfo& info) { info.m_pCage = &cage; }));
         g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
     }
     // A battle whose only wave is a long last one with nothing to send: a stage fresh from
@@ -647,7 +647,7 @@ TEST_F(BattleStageTest, StageStopsWithTheBattleAndItsSceneAndKeepsItsTime)
         EXPECT_EQ(Stage().GetRunningSubCage() != nullptr, !c.bClose);
         if (c.bClose) {
             // Back to a scene for the next case.
-            g_pSceneMgr->GotoMainScene();
+            ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
         }
     }
 }

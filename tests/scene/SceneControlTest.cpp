@@ -139,8 +139,7 @@ protected:
     void NextField()
     {
         g_pSceneMgr->Release();
-        g_pSceneMgr->GotoMainScene();
-        ASSERT_TRUE(g_pSceneMgr->IsSceneLoaded());
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
         g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
     }
 
@@ -331,7 +330,7 @@ TEST_F(SceneControlTest, StorySwitchesEndWithTheirScene)
     };
     const Case cases[] = {
         {"closed", [] { g_pSceneMgr->Release(); }},
-        {"loaded over", [] { g_pSceneMgr->GotoMainScene(); }},
+        {"loaded over", [] { g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

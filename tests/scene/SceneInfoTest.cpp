@@ -7,15 +7,7 @@
 
 namespace {
 
-class SceneInfoTest : public test::WorldTest {
-protected:
-    void TearDown() override
-    {
-        if (m_bReady)
-            g_pSceneMgr->ResetSceneInfo();
-        WorldTest::TearDown();
-    }
-};
+class SceneInfoTest : public test::WorldTest {};
 
 TEST_F(SceneInfoTest, TheBattleRectangleHoldsItsFourEdges)
 {
@@ -50,8 +42,9 @@ TEST_F(SceneInfoTest, LinesStartOnTheLeftColumnEverySecondRow)
         EXPECT_EQ(pt.y, c.y) << c.lLine;
     }
     // They follow the base when the scene loads.
-    g_pSceneMgr->GetSceneInfo().m_ptBase = POINT{99, 96};
-    g_pSceneMgr->GotoMainScene();
+    SceneInfo info = g_pSceneMgr->GetSceneInfo();
+    info.m_ptBase = POINT{99, 96};
+    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(info));
     POINT pt{};
     EXPECT_TRUE(g_pSceneMgr->GetLineTile(2, pt));
     EXPECT_EQ(pt.x, 90);

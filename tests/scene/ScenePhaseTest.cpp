@@ -1,14 +1,22 @@
 // The scene phase on the headless world: written only by the manager, posted once as (13,1) per
 // change and heard by the seven modules in their order, changes made while one is heard nesting,
-// and the step operations each moving on only from its own phase.
+// the step operations each moving on only from its own phase, and the scenes loaded, closed and
+// moved between: a close reading the profile's save again unless the battle was won, the next
+// level or the chapters after the last, and a scene that cannot load leaving none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "map/MapMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrScript.h"
+#include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/WorldKit.h"
 #include "world/GameEvt.h"
@@ -27,7 +35,13 @@ public:
         if (onHear)
             onHear(lPhase);
     }
+    bool OnLoadScene() override
+    {
+        ++m_nLoads;
+        return true;
+    }
     std::function<void(int32_t)> onHear;
+    int m_nLoads = 0;
 
 private:
     size_t m_nIndex;
@@ -41,14 +55,20 @@ protected:
         WorldTest::SetUp();
         if (!m_bReady || IsSkipped())
             return;
+        // The game's modules hear the close of the kit's scene, the recorders everything after.
+        g_pSceneMgr->Release();
         m_recorders.reserve(MODULES);
         for (size_t i = 0; i < MODULES; ++i) {
             m_recorders.emplace_back(i, &m_heard);
             m_old.push_back(g_pSceneMgr->SwapModule(i, &m_recorders.back()));
         }
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+        m_recorders[0].m_nLoads = 0;
     }
     void TearDown() override
     {
+        if (!m_old.empty())
+            g_pSceneMgr->Release();
         for (size_t i = 0; i < m_old.size(); ++i)
             g_pSceneMgr->SwapModule(i, m_old[i]);
         WorldTest::TearDown();
@@ -62,6 +82,12 @@ protected:
             out.push_back(std::to_string(i) + ":" + std::to_string(lPhase));
         return out;
     }
+
+    static bool HasLine(const std::vector<std::string>& lines, const std::string& strLine)
+    {
+        return std::find(lines.begin(), lines.end(), strLine) != lines.end();
+    }
+    static int32_t CurrentId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
 
     std::vector<std::string> m_heard;
     std::vector<RecordingModule> m_recorders;  // reserved whole: the manager holds their addresses
@@ -162,6 +188,154 @@ TEST_F(ScenePhaseTest, AStepFromAnotherPhaseOrWithoutASceneChangesNothing)
     }
     EXPECT_FALSE(g_pSceneMgr->SkipSceneView());
     EXPECT_TRUE(posts.heard.empty());
+}
+
+// Only a won battle keeps what it gave; a battle being readied, fought or lost gives the
+// profile back as its save has it, under the same save name.
+TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
+{
+    struct KeptEngine {
+        IKxEngine* pOld = g_pEngine;
+        ~KeptEngine() { g_pEngine = pOld; }
+    } kept;
+    g_pEngine = m_pEngine;  // the saves are written through it
+    ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
+    g_pUserMgr->SetUserValue(UserValue::Souls, 300);
+    ASSERT_TRUE(g_pUserMgr->SaveUserData());
+    const struct Case {
+        ScenePhase ePhase;
+        int32_t lSouls;  // after the close
+    } cases[] = {
+        {ScenePhase::SceneLoaded, 800}, {ScenePhase::AtBase, 800},     {ScenePhase::BattleReady, 300},
+        {ScenePhase::Battle, 300},      {ScenePhase::BattleWon, 800}, {ScenePhase::BattleLost, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ePhase));
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+        g_GlobalSetting.SetScenePhase(c.ePhase);
+        g_pUserMgr->SetUserValue(UserValue::Souls, 800);  // the battle's gains
+        m_log.lines.clear();
+        EXPECT_TRUE(g_pSceneMgr->CloseScene());
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), c.lSouls);
+        EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "Save1");
+        EXPECT_TRUE(HasLine(m_log.lines, ">>>>>>>>>>>>>>>>>>>>Scene Close<<<<<<<<<<<<<<<<"));
+        EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+        EXPECT_FALSE(g_pMapMgr->IsLoaded());
+        EXPECT_EQ(Phase(), ScenePhase::None);
+    }
+
+    // With nothing open there is nothing to close: no line, no change, the gains stay.
+    test::EventRecorder posts({GameEvtType::Scene});
+    m_log.lines.clear();
+    g_pUserMgr->SetUserValue(UserValue::Souls, 800);
+    EXPECT_FALSE(g_pSceneMgr->CloseScene());
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 800);
+    EXPECT_TRUE(m_log.lines.empty());
+    EXPECT_TRUE(posts.heard.empty());
+}
+
+// A scene that cannot be played is no scene: the one before is closed all the same, no module
+// sets anything up, and the phase is 0, also for a level entered.
+TEST_F(ScenePhaseTest, AMissingSceneOrAMapThatDoesNotLoadLeavesNoSceneAtPhase0)
+{
+    SceneInfo nowhere = g_pSceneMgr->GetSceneInfo();
+    nowhere.m_lId = 9201;
+    std::snprintf(nowhere.m_szMapFile, sizeof(nowhere.m_szMapFile), "Nowhere.map");
+    m_scenes.Get()->PutScene(nowhere);
+    const struct Case {
+        const char* szWhat;
+        int32_t lId;
+        const char* szLine;
+    } cases[] = {
+        {"no such scene", 999, "CSceneMgr::LoadScene false, no Find Scene 999!"},
+        {"no such map", 9201, "CSceneMgr::LoadScene false, LoadMap Nowhere.map!"},
+    };
+    for (const Case& c : cases) {
+        for (bool bEnter : {false, true}) {
+            SCOPED_TRACE(std::string(c.szWhat) + (bEnter ? ", entered" : ", loaded"));
+            ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+            g_GlobalSetting.SetScenePhase(ScenePhase::Intro);
+            m_recorders[0].m_nLoads = 0;
+            m_log.errors.clear();
+            EXPECT_FALSE(bEnter ? g_pSceneMgr->EnterScene(c.lId) : g_pSceneMgr->LoadScene(c.lId));
+            EXPECT_EQ(m_log.errors, std::vector<std::string>{c.szLine});
+            EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+            EXPECT_EQ(CurrentId(), 0);
+            EXPECT_FALSE(g_pMapMgr->IsLoaded());
+            EXPECT_EQ(m_recorders[0].m_nLoads, 0);
+            EXPECT_EQ(Phase(), ScenePhase::None);
+        }
+    }
+}
+
+// The title is loaded once, with the camera on its view point; going back to it again only
+// changes the phase. A level is entered at 6 and started again there.
+TEST_F(ScenePhaseTest, TheTitleLoadsOnceAndALevelIsEnteredAndRestartedAtSix)
+{
+    RecordingModule& script = m_recorders[0];
+    g_pSceneMgr->GotoMainScene();
+    EXPECT_EQ(CurrentId(), TITLE_SCENE_ID);
+    EXPECT_EQ(Phase(), ScenePhase::TitleMenu);
+    EXPECT_EQ(script.m_nLoads, 1);
+    const POINT ptView = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptView);
+    EXPECT_EQ(ptView.x, 512);
+    EXPECT_EQ(ptView.y, 300);
+    g_pSceneMgr->RestartScene();
+    EXPECT_EQ(script.m_nLoads, 1) << "the title is not restarted";
+
+    test::EventRecorder posts({GameEvtType::Scene});
+    g_pSceneMgr->GotoMainScene();
+    g_pSceneMgr->GotoSceneSelect();
+    EXPECT_EQ(script.m_nLoads, 1);
+    EXPECT_EQ(Phase(), ScenePhase::ChapterSelect);
+    EXPECT_EQ(posts.heard.size(), 2u) << "a change each, no close";
+
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(104));
+    EXPECT_EQ(script.m_nLoads, 2);
+    EXPECT_EQ(CurrentId(), 104);
+    EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
+    g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+    g_pSceneMgr->RestartScene();
+    EXPECT_EQ(script.m_nLoads, 3);
+    EXPECT_EQ(CurrentId(), 104);
+    EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
+    g_pSceneMgr->GotoSceneSelect();
+    EXPECT_EQ(script.m_nLoads, 4);
+    EXPECT_EQ(CurrentId(), TITLE_SCENE_ID);
+    EXPECT_EQ(Phase(), ScenePhase::ChapterSelect);
+}
+
+// The next level when the table has it; after a chapter's last the chapters, on the next one.
+TEST_F(ScenePhaseTest, TheNextSceneIsTheNextLevelOrTheChaptersAfterTheLast)
+{
+    SceneInfo last = g_pSceneMgr->GetSceneInfo();
+    last.m_lId = 220;  // a second chapter's last level
+    m_scenes.Get()->PutScene(last);
+    const struct Case {
+        int32_t lFrom;
+        int32_t lScene;  // after the move
+        ScenePhase ePhase;
+        int32_t lChapter;
+    } cases[] = {
+        {105, 106, ScenePhase::SceneLoaded, -1},
+        {110, TITLE_SCENE_ID, ScenePhase::ChapterSelect, 0},
+        {220, TITLE_SCENE_ID, ScenePhase::ChapterSelect, 1},
+        {TITLE_SCENE_ID, TITLE_SCENE_ID, ScenePhase::Battle, -1},  // the title has none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lFrom);
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(c.lFrom));
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+        g_GlobalSetting.m_lChapter = -1;
+        g_pSceneMgr->EnterNextScene();
+        EXPECT_EQ(CurrentId(), c.lScene);
+        EXPECT_EQ(Phase(), c.ePhase);
+        EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lChapter);
+    }
+    g_pSceneMgr->Release();
+    g_pSceneMgr->EnterNextScene();
+    EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded()) << "nothing follows no scene";
+    EXPECT_EQ(Phase(), ScenePhase::None);
 }
 
 }  // namespace

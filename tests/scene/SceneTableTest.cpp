@@ -139,8 +139,6 @@ protected:
             g_pSkillMgr = m_pOldSkills;
         if (m_pOldConfig)
             g_pConfigMgr = m_pOldConfig;
-        if (m_bReady)
-            g_pSceneMgr->ResetSceneInfo();
         WorldTest::TearDown();
     }
 
@@ -544,7 +542,7 @@ TEST_F(SceneTableTest, ASceneRowGivesItsChapterBattleRectangleMapNamesAndUnlocks
         bool bNoSoul;
     } copies[] = {{101, 0, true}, {250, 1, true}, {201, 1, false}};
     for (const auto& c : copies) {
-        g_pSceneMgr->GetSceneInfo() = *m_pScript->FindScene(c.lScene);
+        ASSERT_NO_FATAL_FAILURE(LoadOwnScene(*m_pScript->FindScene(c.lScene)));
         EXPECT_EQ(g_pSceneMgr->GetMonsterLevel(), c.lLevel) << c.lScene;
         EXPECT_EQ(g_pSceneMgr->IsNoSoul(), c.bNoSoul) << c.lScene;
     }
@@ -685,11 +683,18 @@ TEST_F(SceneTableTest, ASceneRowThatCannotBePlayedIsLeftOutWithItsLine)
 // there; the records are its to find.
 TEST_F(SceneTableTest, TheManagersInitStopsWithoutTheTitleSceneOrATable)
 {
+    m_scenes.Uninstall();  // the game's own module reads the tables
+    m_log.lines.clear();
     ASSERT_TRUE(g_pSceneMgr->Init()) << ::testing::PrintToString(m_log.errors);
     EXPECT_EQ(m_log.lines, (std::vector<std::string>{"[CSceneMgr] Create...", "[CSceneMgr] Over"}));
     ASSERT_NE(g_pSceneMgr->FindScene(104), nullptr);
     EXPECT_STREQ(g_pSceneMgr->FindScene(104)->m_szMapFile, "Battle02.map");
     EXPECT_EQ(g_pSceneMgr->FindCage(104), g_pSceneMgr->FindScene(104)->m_pCage);
+    // A second start reads the tables anew, and a scene loaded from them is closed first.
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(104));
+    ASSERT_TRUE(g_pSceneMgr->Init());
+    EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 0);
 
     const struct Case {
         const char* szWhat;

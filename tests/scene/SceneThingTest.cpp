@@ -77,13 +77,6 @@ private:
 
 class SceneThingTest : public test::WorldTest {
 protected:
-    void TearDown() override
-    {
-        if (m_bReady)
-            g_pSceneMgr->ResetSceneInfo();
-        WorldTest::TearDown();
-    }
-
     int32_t Plain(ThingKind eKind)
     {
         auto* p = new PlainThing(eKind);
@@ -343,9 +336,9 @@ TEST_F(SceneThingTest, LoadingAndClosingAScenesLeaveOnlyGoods)
     EXPECT_EQ(Thing(lBox), nullptr);
     EXPECT_EQ(WalkUIDs(), std::vector<int32_t>{lGoods});
 
-    g_pSceneMgr->GotoMainScene();
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
     const int32_t lSoul = Plain(ThingKind::SoulExp);
-    g_pSceneMgr->GotoMainScene();
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
     EXPECT_EQ(Thing(lSoul), nullptr);
     EXPECT_EQ(WalkUIDs(), std::vector<int32_t>{lGoods});
     DestroyAll({lGoods});

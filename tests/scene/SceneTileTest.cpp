@@ -35,15 +35,7 @@ public:
     bool m_bHover = false;
 };
 
-void UseBattle02(SceneInfo& info)
-{
-    std::snprintf(info.m_szMapFile, sizeof(info.m_szMapFile), "Battle02.map");
-    std::snprintf(info.m_szMapData, sizeof(info.m_szMapData), "Battle02.mai");
-    info.m_ptView = POINT{70, 50};
-    info.m_ptBase = POINT{100, 50};
-    info.m_rcBattle = RECT{91, 46, 109, 54};
-    info.m_lBaseColumn = 111;
-}
+constexpr int32_t BATTLE02_SCENE = 104;  // base (100, 50)
 
 class SceneTileTest : public test::WorldTest {
 protected:
@@ -55,9 +47,7 @@ protected:
         m_pOldHost = g_pSceneWndHost;
         g_pSceneWndHost = &m_host;
         m_ptOldCursor = g_GlobalSetting.m_ptCursor;
-        UseBattle02(g_pSceneMgr->GetSceneInfo());
-        g_pSceneMgr->GotoMainScene();
-        ASSERT_TRUE(g_pSceneMgr->IsSceneLoaded());
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(BATTLE02_SCENE));
         CentreOn(g_pSceneMgr->GetSceneInfo().m_ptBase);
         ASSERT_TRUE(g_pSceneMgrTile->Init());  // the timers, on this world's normal axis
         ASSERT_NO_FATAL_FAILURE(m_screen.Start());
@@ -69,7 +59,6 @@ protected:
             m_screen.Stop();
             g_pSceneWndHost = m_pOldHost;
             g_GlobalSetting.m_ptCursor = m_ptOldCursor;
-            g_pSceneMgr->ResetSceneInfo();
         }
         WorldTest::TearDown();
     }
@@ -183,9 +172,11 @@ TEST_F(SceneTileTest, AFreeHeroTileIsOneNoMonsterHolds)
 TEST_F(SceneTileTest, TilesOffTheMapAreLeftOutAndALineStartOffItFailsTheLoad)
 {
     // Near the map's lower corner the hero tiles above the base fall off it; the field stays on.
-    SceneInfo& info = g_pSceneMgr->GetSceneInfo();
+    // The module hears the changed record itself: a load failing on it would end the program.
+    SceneInfo info = g_pSceneMgr->GetSceneInfo();
     info.m_ptBase = POINT{132, 50};
     info.m_rcBattle = RECT{123, 46, 141, 54};
+    m_scenes.Get()->PutScene(info);
     m_log.errors.clear();
     ASSERT_TRUE(g_pSceneMgrTile->OnLoadScene());
     const std::vector<POINT>& tiles = g_pSceneMgrTile->GetHeroTiles();
@@ -199,6 +190,7 @@ TEST_F(SceneTileTest, TilesOffTheMapAreLeftOutAndALineStartOffItFailsTheLoad)
     // Near the left corner a line's start is off the map: no level can be played there.
     info.m_ptBase = POINT{60, 47};
     info.m_rcBattle = RECT{51, 43, 69, 51};
+    m_scenes.Get()->PutScene(info);
     EXPECT_FALSE(g_pSceneMgrTile->OnLoadScene());
     POINT pt{};
     EXPECT_FALSE(g_pSceneMgr->GetLineTile(0, pt));
@@ -206,10 +198,12 @@ TEST_F(SceneTileTest, TilesOffTheMapAreLeftOutAndALineStartOffItFailsTheLoad)
 
 TEST_F(SceneTileTest, AMapThatDoesNotLoadLeavesNoSceneAndNoTiles)
 {
-    g_pSceneMgr->Release();
-    std::snprintf(g_pSceneMgr->GetSceneInfo().m_szMapFile, sizeof(SceneInfo::m_szMapFile), "Nowhere.map");
+    SceneInfo info = g_pSceneMgr->GetSceneInfo();
+    info.m_lId = 9104;
+    std::snprintf(info.m_szMapFile, sizeof(info.m_szMapFile), "Nowhere.map");
+    m_scenes.Get()->PutScene(info);
     m_log.errors.clear();
-    g_pSceneMgr->GotoMainScene();
+    EXPECT_FALSE(g_pSceneMgr->LoadScene(info.m_lId));
     EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
     ASSERT_FALSE(m_log.errors.empty());
     EXPECT_EQ(m_log.errors.back(), "CSceneMgr::LoadScene false, LoadMap Nowhere.map!");
@@ -354,8 +348,7 @@ TEST_F(SceneTileTest, TheHighlightShowsForAHeroOrWithAltForAGateAndBreathes)
 
 TEST_F(SceneTileTest, ADraggedHeroShowsEveryCellOnBattle01)
 {
-    g_pSceneMgr->ResetSceneInfo();
-    g_pSceneMgr->GotoMainScene();
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
     CentreOn(g_pSceneMgr->GetSceneInfo().m_ptBase);
     m_host.m_lCursorItem = CURSOR_ITEM_HERO;
     const std::vector<POINT>& cells = g_pSceneMgr->GetPlaceTiles();

@@ -1,6 +1,7 @@
 // The headless world every world and combat test runs on: a headless engine with its world
 // and normal time axes and event server, the manual clock, a seeded random source, the sample
-// packs, Battle01 loaded by the scene manager's stand-in with the view on the base, and test
+// packs, the sample scene 201 (Battle01, base (96, 95), chapter 1) loaded from a scene table of
+// the test's own with the view on the base, and test
 // thing kinds in the thing manager: a hero and a monster (creatures whose views are test
 // views of class 5 and 4), goods and a box (a test view of class 9). They take the test record or
 // their kind's own creation record. Tick advances the clock and runs both axes.
@@ -31,6 +32,7 @@
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SamplePacks.h"
+#include "tests/support/SceneKit.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/Goods.h"
@@ -125,18 +127,35 @@ protected:
     IMapThing* New(ThingKind eKind, const STestThingRecord& rec = {});
     TestCreature* NewCreature(ThingKind eKind, const STestThingRecord& rec = {});
     IMapThing* Thing(int32_t lUID) const;
+    // A record of the test's own in the table under its id, loaded; the view on its base.
+    // Call under ASSERT_NO_FATAL_FAILURE.
+    void LoadOwnScene(const SceneInfo& info);
+    // The current scene's record as the change makes it, in its place in the test's table:
+    // what reads the record sees the change at once, the things stay; the modules heard the
+    // load before it (LoadOwnScene has them hear it again).
+    template <typename Change>
+    void ChangeScene(Change change)
+    {
+        ASSERT_TRUE(g_pSceneMgr->IsSceneLoaded());
+        SceneInfo info = g_pSceneMgr->GetSceneInfo();
+        change(info);
+        ASSERT_EQ(info.m_lId, g_pSceneMgr->GetSceneInfo().m_lId) << "another id is another scene: load it";
+        m_scenes.Get()->PutScene(info);
+    }
+
+    static constexpr int32_t SAMPLE_SCENE = 201;
 
     ManualClock m_clock{1000};
     SeededRandom m_random;
     TempDir m_dir;
     CaptureLog m_log;
     IKxEngine* m_pEngine = nullptr;
+    SampleScenes m_scenes;
     bool m_bReady = false;
 
 private:
     int32_t m_lOldW = 0, m_lOldH = 0;
     std::string m_strOldUserFolder;
-    CThingMgr::ThingAllocFn m_OldClasses[static_cast<int>(ThingKind::Count)] = {};
 };
 
 // Definitions: the kit is header-only so the support library needs no game code.
@@ -282,6 +301,7 @@ inline void WorldTest::SetUp()
     ASSERT_TRUE(OpenSamplePacks(m_pEngine));
     ASSERT_TRUE(g_ResLoader.LoadAllData());
     ASSERT_TRUE(g_pThingMgr->Init());  // the message handler
+    g_pThingMgr->RegisterThingClasses();  // whatever an earlier test left in their place
     m_lOldW = g_GlobalSetting.m_lWidth;
     m_lOldH = g_GlobalSetting.m_lHeight;
     g_GlobalSetting.m_lWidth = world_kit::SCREEN_W;
@@ -293,20 +313,21 @@ inline void WorldTest::SetUp()
                   (m_dir.Path() / "UserData").string().c_str());
     ASSERT_TRUE(g_pUserMgr->Init());
 
-    g_pSceneMgr->ResetSceneInfo();
-    g_pSceneMgr->GotoMainScene();
+    ASSERT_NO_FATAL_FAILURE(m_scenes.Install(m_pEngine));
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE)) << ::testing::PrintToString(m_log.errors);
     ASSERT_TRUE(g_pMapMgr->IsLoaded());
     const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
     g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
 
-    m_OldClasses[0] = g_pThingMgr->SetThingClass(ThingKind::Actor, [] {
+    // The test kinds over four of the game's.
+    g_pThingMgr->SetThingClass(ThingKind::Actor, [] {
         return static_cast<IMapThing*>(new TestCreature(ThingKind::Actor));
     });
-    m_OldClasses[1] = g_pThingMgr->SetThingClass(ThingKind::Monster, [] {
+    g_pThingMgr->SetThingClass(ThingKind::Monster, [] {
         return static_cast<IMapThing*>(new TestCreature(ThingKind::Monster));
     });
-    m_OldClasses[2] = g_pThingMgr->SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new TestGoods); });
-    m_OldClasses[5] = g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new TestBox); });
+    g_pThingMgr->SetThingClass(ThingKind::Goods, [] { return static_cast<IMapThing*>(new TestGoods); });
+    g_pThingMgr->SetThingClass(ThingKind::Box, [] { return static_cast<IMapThing*>(new TestBox); });
 }
 
 inline void WorldTest::TearDown()
@@ -314,12 +335,12 @@ inline void WorldTest::TearDown()
     if (!m_bReady)
         return;
     g_pSceneMgr->Release();
+    m_scenes.Uninstall();
     // What the scene leaves (goods) belongs to containers that are not here.
     CSceneMgrThing& registry = g_pSceneMgr->GetThingRegistry();
     while (!registry.GetThings().empty())
         IMapThing::Destroy(registry.GetThings().begin()->second);
-    for (int i = 0; i < static_cast<int>(ThingKind::Count); ++i)
-        g_pThingMgr->SetThingClass(static_cast<ThingKind>(i), m_OldClasses[i]);
+    g_pThingMgr->RegisterThingClasses();
     g_ResLoader.ReleaseAllData();
     g_GlobalSetting.m_lWidth = m_lOldW;
     g_GlobalSetting.m_lHeight = m_lOldH;
@@ -332,6 +353,15 @@ inline void WorldTest::TearDown()
     m_pEngine = nullptr;
     ClearEngineGlobals();
     Platform::Reset();
+}
+
+inline void WorldTest::LoadOwnScene(const SceneInfo& info)
+{
+    ASSERT_NE(m_scenes.Get(), nullptr);
+    m_scenes.Get()->PutScene(info);
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(info.m_lId)) << ::testing::PrintToString(m_log.errors);
+    const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
 }
 
 inline void WorldTest::Tick(uint32_t uMs)

@@ -3,7 +3,6 @@
 // that writes down what it was cast with, and heroes and gates placed on the tiles.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +30,7 @@ using test::STestThingRecord;
 
 constexpr POINT CELL{99, 50};
 constexpr POINT EMPTY_CELL{103, 52};
+constexpr int32_t LEVEL_SCENE = 104;  // on Battle02, base (100, 50)
 constexpr int32_t BASE_COLUMN = 111;
 
 struct SHeard {
@@ -91,20 +91,9 @@ protected:
         if (!m_bReady || HasFatalFailure() || IsSkipped())
             return;
         m_savedSetting = g_GlobalSetting;
-        SceneInfo& info = g_pSceneMgr->GetSceneInfo();
-        std::snprintf(info.m_szMapFile, sizeof(info.m_szMapFile), "Battle02.map");
-        std::snprintf(info.m_szMapData, sizeof(info.m_szMapData), "Battle02.mai");
-        info.m_ptView = POINT{70, 50};
-        info.m_ptBase = POINT{100, 50};
-        info.m_rcBattle = RECT{91, 46, 109, 54};
-        info.m_lBaseColumn = BASE_COLUMN;
-        g_pSceneMgr->GotoMainScene();
-        ASSERT_TRUE(g_pSceneMgr->IsSceneLoaded());
-        g_pSceneMgr->GetSceneInfo().m_lId = 2;  // a level, not the title
-        const POINT ptBase = g_pMapMgr->TileToScreen(info.m_ptBase);
-        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+        ASSERT_NO_FATAL_FAILURE(LoadLevel(LEVEL_SCENE));
+        ASSERT_EQ(g_pSceneMgr->GetSceneInfo().m_lBaseColumn, BASE_COLUMN);
         g_GlobalSetting.m_lTimeScale = 1000;
-        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
 
         ASSERT_EQ(XDesktop::Current(), nullptr);
         m_pDesktop = XDesktop::Get();
@@ -141,11 +130,18 @@ protected:
             g_pSkillMgr = m_pOldSkillMgr;
             m_pSkillMgr.reset();
             g_GlobalSetting = m_savedSetting;
-            g_pSceneMgr->ResetSceneInfo();
         }
         WorldTest::TearDown();
     }
 
+    // The scene in battle, the view on its base.
+    static void LoadLevel(int32_t lScene)
+    {
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(lScene));
+        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+    }
     static void MouseAt(const POINT& ptTile) { g_GlobalSetting.m_ptCursor = g_pMapMgr->TileToScreen(ptTile); }
     static void Alt(bool bDown) { Platform::SetKeyDown(VK_MENU, bDown); }
     int Move() { return m_pCtl->OnMouseMsg(WM_MOUSEMOVE, 0, 0); }
@@ -241,16 +237,18 @@ TEST_F(MapMouseTest, TheCarriedItemHearsFirstAndTheTitleSceneOnlyReachesIt)
         int nMove, nClick;
         bool bInfo;
     } cases[] = {
-        {"a summoned hero takes the map", 2, 0, 0, 0, false},
-        {"goods let the map answer", 2, -1, -1, 0, true},
-        {"the title scene has no map", 1, -1, -1, -1, false},
-        {"the title scene still lets the item answer", 1, 0, 0, 0, false},
+        {"a summoned hero takes the map", LEVEL_SCENE, 0, 0, 0, false},
+        {"goods let the map answer", LEVEL_SCENE, -1, -1, 0, true},
+        {"the title scene has no map", TITLE_SCENE_ID, -1, -1, -1, false},
+        {"the title scene still lets the item answer", TITLE_SCENE_ID, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         m_heard.clear();
         nClicks = nMoves = 0;
-        g_pSceneMgr->GetSceneInfo().m_lId = c.lScene;
+        if (g_pSceneMgr->GetSceneInfo().m_lId != c.lScene) {
+            ASSERT_NO_FATAL_FAILURE(LoadLevel(c.lScene));
+        }
         g_pWndMgr->SetCursorItemByIndex(0, new CAnsweringItem(c.nAnswer, &nClicks, &nMoves));
         EXPECT_EQ(Move(), c.nMove);
         EXPECT_EQ(Click(), c.nClick);

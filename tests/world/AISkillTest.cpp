@@ -245,7 +245,7 @@ protected:
         AISkillTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SetBattle(22);
+        ASSERT_NO_FATAL_FAILURE(SetBattle(22));
         // The sweep would take the monsters out of view away.
         g_pSceneMgr->GetThingRegistry().StopSweep();
     }
@@ -263,10 +263,11 @@ protected:
     // The area and lines about a centre, as (20, 6) with columns 10..right and rows 2..10.
     void SetBattle(LONG lRight, POINT ptCentre = CENTRE)
     {
-        SceneInfo& info = g_pSceneMgr->GetSceneInfo();
-        info.m_rcBattle = RECT{ptCentre.x - 10, ptCentre.y - 4, ptCentre.x + lRight - 20, ptCentre.y + 4};
-        // The lines start nine columns left of the base.
-        info.m_ptBase = POINT{ptCentre.x - 1, ptCentre.y};
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) {
+            info.m_rcBattle = RECT{ptCentre.x - 10, ptCentre.y - 4, ptCentre.x + lRight - 20, ptCentre.y + 4};
+            // The lines start nine columns left of the base.
+            info.m_ptBase = POINT{ptCentre.x - 1, ptCentre.y};
+        }));
         ASSERT_TRUE(g_pSceneMgrTile->OnLoadScene());
     }
 
@@ -342,7 +343,7 @@ TEST_F(FormationTest, TheMonstersShiftThroughFourFormationsKeptInsideTheRightEdg
     };
     for (const CycleCase& c : cases) {
         SCOPED_TRACE(c.szName);
-        SetBattle(c.lRight);
+        ASSERT_NO_FATAL_FAILURE(SetBattle(c.lRight));
         TestCreature* pOwner = nullptr;
         CAISkillZhaoHuanHB* pSkill = Start(pOwner);
         ASSERT_NE(pSkill, nullptr);
@@ -412,7 +413,7 @@ TEST_F(FormationTest, AMonsterWhoseTargetIsOffTheMapStaysPut)
             }
         }
     ASSERT_GE(ptCentre.x, 0);
-    SetBattle(22, ptCentre);
+    ASSERT_NO_FATAL_FAILURE(SetBattle(22, ptCentre));
     g_pMapMgr->CenterViewAt(g_pMapMgr->TileToScreen(ptCentre).x, g_pMapMgr->TileToScreen(ptCentre).y);
     TestCreature* pOwner = nullptr;
     CAISkillZhaoHuanHB* pSkill = Start(pOwner, ptCentre);

@@ -117,7 +117,7 @@ protected:
         g_pResMgr = &m_res;
         g_pFileSystem[FS_VMAGIC] = &m_fs;
         ASSERT_TRUE(g_ResLoader.LoadAllData());
-        g_pSceneMgr->GotoMainScene();
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
         ASSERT_TRUE(g_pMapMgr->IsLoaded());
         m_ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
         const POINT ptBase = g_pMapMgr->TileToScreen(m_ptBase);
@@ -486,7 +486,7 @@ TEST_F(MagicEleTest, AMakerTakenAwayBeforeItsSummonGivesBackOnlyItsOwnCell)
         if (c.bSceneClose) {
             g_pSceneMgr->Release();
             EXPECT_FALSE(Alive(lUID));
-            g_pSceneMgr->GotoMainScene();
+            ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
             ASSERT_TRUE(g_pMapMgr->IsLoaded());
         } else {
             IMapThing::Destroy(pMaker);

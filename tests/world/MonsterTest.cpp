@@ -71,17 +71,22 @@ protected:
             Row({.szName = "LoneSlime", .lId = LONE_SLIME, .szSplit = "705+0"});
         ASSERT_TRUE(Load("Monster.cse", strRows));
         ASSERT_NE(m_config.GetMonster(LONE_SLIME), nullptr);
-        Level(1);
+        ASSERT_NO_FATAL_FAILURE(Level(1));
     }
 
     void TearDown() override
     {
-        if (m_bReady)
-            g_pSceneMgr->ResetSceneInfo();
         CreatureTest::TearDown();
     }
 
-    static void Level(int32_t lLevel) { g_pSceneMgr->GetSceneInfo().m_lChapter = lLevel; }
+    // The scene's monster level, and whether its monsters leave souls.
+    void Level(int32_t lLevel, bool bPlain = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) {
+            info.m_lChapter = lLevel;
+            info.m_bPlain = bPlain ? 1 : 0;
+        }));
+    }
 
     CMonster* MakeMonster(int32_t lId, POINT ptTile = BASE, int32_t lDir = 5)
     {
@@ -275,7 +280,7 @@ TEST_F(MonsterTest, SoulsShareTheSoulValueInOneToThirtyEqualParts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        Level(c.lLevel);
+        ASSERT_NO_FATAL_FAILURE(Level(c.lLevel));
         std::set<int32_t> seen;
         for (uint32_t uSeed = 1; uSeed <= 40; ++uSeed) {
             m_random.Reseed(uSeed);
@@ -320,8 +325,7 @@ TEST_F(MonsterTest, OnlyEnemiesWithARewardLeaveSoulsAndBoxes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        Level(c.lLevel);
-        g_pSceneMgr->GetSceneInfo().m_bPlain = c.bNoSoulScene ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(Level(c.lLevel, c.bNoSoulScene));
         test::g_FactoryTrace = {};
         CMonster* pMonster = MakeMonster(c.lId);
         ASSERT_NE(pMonster, nullptr);

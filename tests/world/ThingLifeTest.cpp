@@ -206,7 +206,7 @@ TEST_F(ThingLifeTest, LoadingASceneDeletesBoxesAndCreaturesButKeepsGoods)
     IMapThing* pHero = New(ThingKind::Actor);
     ASSERT_TRUE(pBox && pGoods && pHero);
     const int32_t lBox = pBox->GetUID(), lGoods = pGoods->GetUID(), lHero = pHero->GetUID();
-    g_pSceneMgr->GotoMainScene();
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
     EXPECT_EQ(Thing(lBox), nullptr);
     EXPECT_EQ(Thing(lHero), nullptr);
     EXPECT_EQ(Thing(lGoods), pGoods);

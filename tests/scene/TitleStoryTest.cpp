@@ -125,7 +125,10 @@ protected:
         ASSERT_EQ(g_pSceneMgr->GetSceneModule(), ScenePhase::OpeningDone);
     }
 
-    static bool Allowed(int32_t lType, int32_t lSub) { return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0); }
+    static bool Allowed(int32_t lType, int32_t lSub)
+    {
+        return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
+    }
     static bool MonstersTurn() { return Allowed(EventClass::Monster, ThingEvt::Turn); }
     static bool HeroesAct() { return Allowed(EventClass::Hero, ThingEvt::Act); }
 
@@ -270,8 +273,9 @@ TEST_F(TitleStoryTest, NewGamePlaysThePrologueAndEntersTheFirstLevelAlreadySaved
                 EXPECT_EQ(p->GetCrtPropNum(CrtProp::MoveSpeed), Story::INTRO_SPEED);
         }
         EXPECT_EQ(bossForbids(), lTick < Story::TICK_BOSS_STOPS ? 0 : 1);
-        const int32_t lTip =
-            lTick == Story::TICK_LAST ? Story::TIP_LAST : (lTick < Story::TICK_MARCH_TIP ? Story::TIP_ARRIVAL : Story::TIP_MARCH);
+        const int32_t lTip = lTick == Story::TICK_LAST
+            ? Story::TIP_LAST
+            : (lTick < Story::TICK_MARCH_TIP ? Story::TIP_ARRIVAL : Story::TIP_MARCH);
         EXPECT_EQ(m_host.m_lFixedTip, lTip);
         EXPECT_EQ(MonstersTurn(), lTick < Story::TICK_MONSTERS_STOP || lTick == Story::TICK_LAST);
         EXPECT_EQ(HeroesAct(), lTick == Story::TICK_LAST) << "the battle is let go at the last tick";
@@ -327,9 +331,8 @@ TEST_F(TitleStoryTest, PrologueGoesOnWithoutWhatItMissedOrCannotMake)
 {
     // A group before the first tick is never sent late, a monster no table has is left out,
     // and a boss gone before its stop is skipped.
-    ASSERT_NO_FATAL_FAILURE(ChangeScene([](SceneInfo& info) {
-        info.m_vPreview = {0, 101, 3, 0, 2, 102, 1, 9999, 2, 102, 5, 0};
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeScene([](SceneInfo& info) { info.m_vPreview = {0, 101, 3, 0, 2, 102, 1, 9999, 2, 102, 5, 0}; }));
     g_pUserMgr->AddUser("Player");
     ASSERT_NO_FATAL_FAILURE(StartPrologue());
     ICreature* pBoss = Fun_GetMonster(StoryNow()->GetBossUID());
@@ -355,7 +358,10 @@ TEST_F(TitleStoryTest, TitleClosedAtAnyStepLeavesNoDarkeningAndNothingCallingIts
         uint32_t uIntoMs;  // and that long into it
     };
     const Case cases[] = {
-        {"heroes placed", 0, 0}, {"fading in", 1, 300}, {"the prologue", 2, 4000}, {"fading out", 3, 2000},
+        {"heroes placed", 0, 0},
+        {"fading in", 1, 300},
+        {"the prologue", 2, 4000},
+        {"fading out", 3, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -387,6 +393,30 @@ TEST_F(TitleStoryTest, TitleClosedAtAnyStepLeavesNoDarkeningAndNothingCallingIts
         EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
         EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
     }
+}
+
+TEST_F(TitleStoryTest, PausedGameHoldsTheFadesAndTheTicksWhereTheyAre)
+{
+    g_pUserMgr->AddUser("Player");
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
+    Run(250);
+    const int32_t lMask = g_pMapMgr->GetMaskLevel();
+    ASSERT_LT(lMask, 255);
+    ASSERT_GT(lMask, 0);
+    g_pTimeAxis->SetSpeed(0);
+    Run(2000);
+    EXPECT_EQ(g_pMapMgr->GetMaskLevel(), lMask);
+    g_pTimeAxis->SetSpeed(1000);
+    Run(1300);
+    EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(ToCameraArrival());
+    ASSERT_NO_FATAL_FAILURE(RunToTick(2));
+    g_pTimeAxis->SetSpeed(0);
+    Run(5000);
+    EXPECT_EQ(StoryNow()->GetTickCount(), 2);
+    g_pTimeAxis->SetSpeed(1000);
+    ASSERT_NO_FATAL_FAILURE(RunToTick(3));
 }
 
 TEST_F(TitleStoryTest, PrologueTipsHaveTheirTextInBothLanguages)

@@ -62,7 +62,8 @@ int CSceneStory_Main::OnResponse(IEvent* pEvent)
 
 void CSceneStory_Main::PlaceHeroes()
 {
-    const std::vector<int32_t>& v = g_pSceneMgr->GetSceneInfo().m_vHeroes;
+    // Copied, as the intro's list: what hears of a new hero reads the scene as it likes.
+    const std::vector<int32_t> v = g_pSceneMgr->GetSceneInfo().m_vHeroes;
     size_t i = 0;
     while (i < v.size()) {
         // The table's reader refuses a row like this; a record made elsewhere is not trusted.
@@ -178,7 +179,7 @@ void CSceneStory_Main::OnTick()
 
 void CSceneStory_Main::SendIntroMonsters()
 {
-    // Copied: a monster made may be heard by anyone, the record is read again at each group.
+    // Copied: a monster made may be heard by anyone.
     const std::vector<int32_t> v = g_pSceneMgr->GetSceneInfo().m_vPreview;
     size_t i = 0;
     while (i < v.size()) {

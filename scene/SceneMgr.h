@@ -54,6 +54,7 @@ public:
     bool IsBattleStop() const { return g_pSceneMgrCage->IsBattleStop(); }
     void SetCageHold(bool bHold) { g_pSceneMgrCage->SetHold(bHold); }
     void JumpToSubCage(int32_t lSubCageId) { g_pSceneMgrCage->JumpToSubCage(lSubCageId); }
+    void NextFinishStep() { g_pSceneMgrControl->NextFinishStep(); }
 
     // The current scene's thing registry.
     bool CreateThing(IMapThing* pThing) override { return g_pSceneMgrThing->CreateThing(pThing); }

@@ -21,6 +21,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/GameEvt.h"
+#include "world/MagicEle.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
 #include "wnd/WndMgr.h"
@@ -121,8 +122,9 @@ bool CAutoPlayer::SummonSpecial()
     g_pHeroMgr->StartHeadColdTime(FIFTH_HEAD);
     g_pHeroMgr->AddEnergy(-lCost);
     g_pSceneMgr->GetRandFreeHeroTile(ptTile);
+    // The cost flies to the tile as elements of an energy element's worth.
     ST_MgcEleMakeParam param;
-    param.lCount = lCost / ENERGY_PER_ELEMENT;
+    param.lCount = lCost / CMagicEle::ENERGY;
     param.ptTile = ptTile;
     param.lSummon = FIFTH_HEAD;
     g_pResCreateMgr->CreateMgcEleMakeTh(param);
@@ -146,7 +148,7 @@ bool CAutoPlayer::SummonHero(int32_t lClass)
     g_pHeroMgr->StartHeadColdTime(lClass);
     g_pHeroMgr->AddEnergy(-lCost);
     ST_MgcEleMakeParam param;
-    param.lCount = lCost / ENERGY_PER_ELEMENT;
+    param.lCount = lCost / CMagicEle::ENERGY;
     param.ptTile = ptCell;
     param.lSummon = lClass;
     g_pResCreateMgr->CreateMgcEleMakeTh(param);

@@ -22,7 +22,6 @@ public:
 class CAutoPlayer {
 public:
     static constexpr int32_t SUMMON_SOUND = 5004;
-    static constexpr int32_t ENERGY_PER_ELEMENT = 50;
 
     // Nothing outside a running battle or while the world stands still.
     void Step();

@@ -8,6 +8,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Desktop.h"
+#include "world/ConfigMgr.h"
 #include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int32_t CHAPTER_SCENES = 100;
 constexpr int32_t FIRST_CHAPTER_SCENE = 200;  // below: the opening levels, not on the chapter map
-constexpr int32_t HERO_CLASS_LAST = 3;
 
 int32_t FurthestScene()
 {
@@ -109,7 +109,7 @@ void CWndPlainFlow::Open(intptr_t a)
     switch (static_cast<WndId>(GetID())) {
     case WndId::NewSummon:
         // The notice is where the hero becomes summonable; the special head has no level.
-        if (a >= 0 && a <= HERO_CLASS_LAST && g_pUserMgr->GetHeroLv(static_cast<int32_t>(a)) < 1)
+        if (a >= 0 && a < HERO_CLASSES && g_pUserMgr->GetHeroLv(static_cast<int32_t>(a)) < 1)
             g_pUserMgr->SetHeroLv(static_cast<int32_t>(a), 1);
         break;
     case WndId::NewSkill:

@@ -390,7 +390,7 @@ TEST_F(WndStandInTest, TheAutoplayerAsksThenSummonsAHeroOnAFreeCellForItsCost)
             const CMgcEleMakeTh* pMaker = FirstMaker();
             EXPECT_EQ(pMaker->GetParam()->ptTile.x, m_asks.asks[0].ptCell.x);
             EXPECT_EQ(pMaker->GetParam()->ptTile.y, m_asks.asks[0].ptCell.y);
-            EXPECT_EQ(pMaker->GetParam()->lCount, lCost / CAutoPlayer::ENERGY_PER_ELEMENT);
+            EXPECT_EQ(pMaker->GetParam()->lCount, lCost / CMagicEle::ENERGY);
         }
         g_pSceneMgr->Release();
     }

@@ -143,7 +143,8 @@ bool CAutoPlayer::SummonHero(int32_t lClass)
         return false;
     // What the drop of a carried hero does from here.
     if (g_pEventServer &&
-        !g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell, static_cast<int>(sizeof(ptCell))))
+        !g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell,
+                                    static_cast<int>(sizeof(ptCell))))
         return false;
     g_pHeroMgr->StartHeadColdTime(lClass);
     g_pHeroMgr->AddEnergy(-lCost);

@@ -177,7 +177,7 @@ bool CWndPlainFlow::StartFromTitle()
         return true;
     }
     g_GlobalSetting.m_lChapter = 0;
-    return g_pSceneMgr->EnterScene(lFurthest);
+    return g_pSceneMgr->FindScene(lFurthest) && g_pSceneMgr->EnterScene(lFurthest);
 }
 
 bool CWndPlainFlow::StartFromChapters()

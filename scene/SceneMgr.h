@@ -54,7 +54,6 @@ public:
     bool IsBattleStop() const { return g_pSceneMgrCage->IsBattleStop(); }
     void SetCageHold(bool bHold) { g_pSceneMgrCage->SetHold(bHold); }
     void JumpToSubCage(int32_t lSubCageId) { g_pSceneMgrCage->JumpToSubCage(lSubCageId); }
-    void NextFinishStep() { g_pSceneMgrControl->NextFinishStep(); }
 
     // The current scene's thing registry.
     bool CreateThing(IMapThing* pThing) override { return g_pSceneMgrThing->CreateThing(pThing); }
@@ -100,6 +99,9 @@ public:
     bool GetCursorCell(POINT& ptCell) const;
     bool IsBattleHalt() override { return g_pSceneMgrControl->IsBattleHalt(); }
     void SetBattleHalt(bool bHalt) { g_pSceneMgrControl->SetBattleHalt(bHalt); }
+    // The next window of a won level's end; the windows of a new hero and a new skill call it
+    // when they close.
+    void NextFinishStep() { g_pSceneMgrControl->NextFinishStep(); }
     bool IsSceneLoaded() const { return m_pScene != nullptr; }
 
     // The only writer of the phase: stored, posted as (13,1), then heard by every module in

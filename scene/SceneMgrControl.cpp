@@ -51,6 +51,8 @@ void SendWnd(int nWndId, int nMsg, intptr_t a)
 
 }  // namespace
 
+CSceneMgrControl::CSceneMgrControl() : m_pStory(&g_NoControlStory) {}
+
 CSceneMgrControl::~CSceneMgrControl()
 {
     RemoveTimers(0, TIMER_COUNT - 1);
@@ -62,7 +64,7 @@ CSceneMgrControl::~CSceneMgrControl()
 
 void CSceneMgrControl::SetStoryHost(IControlStoryHost* pStory)
 {
-    m_pStory = pStory;
+    m_pStory = pStory ? pStory : &g_NoControlStory;
 }
 
 void CSceneMgrControl::ClearFields()
@@ -190,7 +192,7 @@ void CSceneMgrControl::OnIntro()
 
 void CSceneMgrControl::OnAtBase()
 {
-    if ((m_pStory ? m_pStory : &g_NoControlStory)->OnBattleLight() != 0)
+    if (m_pStory->OnBattleLight() != 0)
         return;
     if (g_pSceneMgr->GetSceneInfo().m_lShowLength <= 0) {
         g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);

@@ -73,7 +73,7 @@ public:
     static constexpr int32_t PREVIEW_ROW_SIZE = 30;
     static const int32_t PreviewPatterns[PREVIEW_ROWS][PREVIEW_ROW_SIZE];
 
-    CSceneMgrControl() = default;
+    CSceneMgrControl();
     // Takes its timers and subscriptions off the engine.
     ~CSceneMgrControl() override;
     CSceneMgrControl(const CSceneMgrControl&) = delete;
@@ -172,7 +172,7 @@ private:
     std::vector<int32_t> m_vecShowList;  // UIDs of the other show monsters
     CRefuser m_Refuser;
     CArrivalListener m_Arrivals;
-    IControlStoryHost* m_pStory = nullptr;
+    IControlStoryHost* m_pStory;  // never null
 };
 
 // Made with the scene manager; never null after it.

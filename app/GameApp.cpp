@@ -408,15 +408,17 @@ void CGameApp::ReleaseEngineData()
     // The windows, cursors, pictures and fonts of the interface hold engine objects; the
     // manager's tooltips outside the desktop go first.
     g_pWndMgr->Release();
-    CWndSysHelper::Shutdown();
-    g_pDesktop = nullptr;
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
     // The hero previews hold sprites and timers of the engine.
     g_pHeroMgr->Release();
     g_pStatusMgr->Release();
+    // The scene and the life bars give their pictures back to the interface's cache, so it goes
+    // after them.
     if (g_pBasicMgr)
         g_pBasicMgr->ReleaseShared();
+    CWndSysHelper::Shutdown();
+    g_pDesktop = nullptr;
     g_ResLoader.ReleaseAllData();
 }
 

@@ -7,11 +7,13 @@
 #include "app/GameApp.h"
 #include "app/WinMain.h"
 #include "common/EngineGlobals.h"
+#include "common/FunText.h"
 #include "common/GlobalSetting.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/PackBuilder.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 
@@ -49,6 +51,8 @@ protected:
 
     std::string Log() const { return m_dir.Read("Log/Log.txt"); }
 
+    // First, so the block goes back after everything else of the test.
+    test::ScopedSettings m_settings;
     test::TempDir m_dir;
     test::ManualClock m_clock{1000};
 };
@@ -133,6 +137,39 @@ TEST_F(EntryTest, MissingScriptPackStopsAtTheResourceManager)
     EXPECT_NE(WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
     ::testing::internal::GetCapturedStderr();
     EXPECT_NE(Log().find("g_pResMgr false"), std::string::npos);
+}
+
+// The entry ends the game and points the folders at the test's own; none of it may reach the
+// next test, whose saves would quietly write nothing.
+TEST(EntryFixtureTest, ACleanRunLeavesTheSettingsAsFound)
+{
+    class CleanRun : public EntryTest {
+    public:
+        void TestBody() override
+        {
+            std::filesystem::create_directory_symlink(std::filesystem::path(test::RunFolder()) / "Data",
+                                                      m_dir.Path() / "Data");
+            test::ScopedCurrentDir cd(m_dir.Path());
+            PostQuitMessage(0);
+            EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
+            EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
+        }
+        void Once()
+        {
+            SetUp();
+            TestBody();
+            TearDown();
+        }
+    };
+    test::ScopedSettings settings;
+    g_GlobalSetting.m_bQuitting = 0;
+    Fun_StrCopy(g_GlobalSetting.m_szUserFolder, "Before", sizeof(g_GlobalSetting.m_szUserFolder));
+    {
+        CleanRun run;
+        run.Once();
+    }
+    EXPECT_EQ(g_GlobalSetting.m_bQuitting, 0);
+    EXPECT_STREQ(g_GlobalSetting.m_szUserFolder, "Before");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
 #include "ui/Desktop.h"
 #include "ui/MainWnd.h"
@@ -91,6 +92,8 @@ protected:
         return out;
     }
 
+    // First, so the block goes back after everything else of the test.
+    test::ScopedSettings m_settings;
     test::TempDir m_dir;
     test::ManualClock m_clock{5000};
     IKxEngine* m_pEngine = nullptr;

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
+#include "common/FunText.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
 #include "display/ResLoader.h"
@@ -29,10 +31,12 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Chat.h"
 #include "ui/Desktop.h"
+#include "ui/ImageLoader.h"
 #include "ui/ItemContainer.h"
 #include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
@@ -286,6 +290,8 @@ protected:
 
     std::string Log() const { return m_dir.Read("Log.txt"); }
 
+    // First, so the block goes back after everything else of the test.
+    test::ScopedSettings m_settings;
     test::TempDir m_dir;
     test::ManualClock m_clock{1000};
     IKxEngine* m_pReal = nullptr;
@@ -332,6 +338,25 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
     EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Save1.dat"));
     EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
+}
+
+// The interface keeps its pictures while the program runs, so the clear of its cache at the end
+// counts them; the life bars and the scene's tile marks give theirs back before that, not to a
+// new cache made after it.
+TEST_F(StartUpTest, TheLifeBarsAndTheSceneGiveTheirPicturesBackBeforeTheInterfaceCacheIsCleared)
+{
+    ASSERT_TRUE(Start(Refuse::None)) << Log();
+    const char* const held[] = {"Common\\Blood.TGA", "Common\\BloodBack.TGA", "Common\\Tile.bmp"};
+    for (const char* szName : held)
+        ASSERT_EQ(CImageLoader::Get()->GetRefCount(szName), 1) << szName << " is held by its one user alone";
+    const size_t nHeldByTheInterface = CImageLoader::Get()->GetEntryCount() - std::size(held);
+    const size_t nBefore = Log().size();
+
+    g_GameApp.ReleaseEngineData();
+    const std::string strEnd = Log().substr(nBefore);
+    EXPECT_NE(strEnd.find("CImageLoader::Clear, " + std::to_string(nHeldByTheInterface) + " images is not release"),
+              std::string::npos)
+        << strEnd;
 }
 
 // The gallery of the sample script, shown at start when asked for, takes the mouse and the keys
@@ -776,6 +801,37 @@ TEST_F(QuitPromptTest, ASignalWithThePromptOpenEndsTheGameWithoutAnAnswer)
     ASSERT_TRUE(bQuit);
     EXPECT_EQ(g_GameApp.RunLoop(), 0);
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
+}
+
+// A game ended in one test must leave no quitting flag nor folders of its own to the next one,
+// whose saves would quietly write nothing.
+TEST(QuitPromptFixtureTest, AGameEndedInATestLeavesTheSettingsAsFound)
+{
+    class Ended : public QuitPromptTest {
+    public:
+        void TestBody() override
+        {
+            ASSERT_NO_FATAL_FAILURE(AskByTheCloseBox());
+            Post(WM_KEYDOWN, VK_SPACE);
+            ExpectTheGameEnds();
+        }
+        void Once()
+        {
+            SetUp();
+            if (!HasFatalFailure())
+                TestBody();
+            TearDown();
+        }
+    };
+    test::ScopedSettings settings;
+    g_GlobalSetting.m_bQuitting = 0;
+    Fun_StrCopy(g_GlobalSetting.m_szUserFolder, "Before", sizeof(g_GlobalSetting.m_szUserFolder));
+    {
+        Ended ended;
+        ended.Once();
+    }
+    EXPECT_EQ(g_GlobalSetting.m_bQuitting, 0);
+    EXPECT_STREQ(g_GlobalSetting.m_szUserFolder, "Before");
 }
 
 }  // namespace

@@ -81,7 +81,6 @@ protected:
         m_savedSetting = g_GlobalSetting;
         m_bSaved = true;
         g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
-        g_GlobalSetting.m_bQuitting = 0;  // or a save is not written
         ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
         g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
     }

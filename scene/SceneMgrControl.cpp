@@ -15,6 +15,7 @@
 #include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
+#include "scene/SceneMgrStory.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/UserMgr.h"
 #include "world/CreateInfo.h"
@@ -27,10 +28,6 @@
 CSceneMgrControl* g_pSceneMgrControl = nullptr;
 
 namespace {
-
-// A scene without a story leaves the way from the base to the battle to this module.
-class CNoControlStory : public IControlStoryHost {};
-CNoControlStory g_NoControlStory;
 
 constexpr const char* PHASE_LABEL = "CSceneMgrControl::OnChangeSceneModule";
 constexpr const char* TIMER_LABEL = "CSceneMgrControl::OnTimer";
@@ -51,8 +48,6 @@ void SendWnd(int nWndId, int nMsg, intptr_t a)
 
 }  // namespace
 
-CSceneMgrControl::CSceneMgrControl() : m_pStory(&g_NoControlStory) {}
-
 CSceneMgrControl::~CSceneMgrControl()
 {
     RemoveTimers(0, TIMER_COUNT - 1);
@@ -60,11 +55,6 @@ CSceneMgrControl::~CSceneMgrControl()
         g_pEventServer->UnSubAll(&m_Refuser);
         g_pEventServer->UnSubAll(&m_Arrivals);
     }
-}
-
-void CSceneMgrControl::SetStoryHost(IControlStoryHost* pStory)
-{
-    m_pStory = pStory ? pStory : &g_NoControlStory;
 }
 
 void CSceneMgrControl::ClearFields()
@@ -192,7 +182,8 @@ void CSceneMgrControl::OnIntro()
 
 void CSceneMgrControl::OnAtBase()
 {
-    if (m_pStory->OnBattleLight() != 0)
+    // A scene's story may lead on from the base itself.
+    if (g_pSceneMgrStory->OnBattleLight() != 0)
         return;
     if (g_pSceneMgr->GetSceneInfo().m_lShowLength <= 0) {
         g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);

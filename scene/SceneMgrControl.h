@@ -16,17 +16,6 @@
 
 class IMapThing;
 
-// What the control module asks of the scene's story when the camera is at the base: non-zero
-// takes the phase over, and the story moves on to the ready battle itself. The default, as for
-// a scene without a story, never does.
-class IControlStoryHost {
-public:
-    virtual int OnBattleLight() { return 0; }
-
-protected:
-    ~IControlStoryHost() = default;
-};
-
 // The windows of a level's end, and what they are sent.
 constexpr int WND_NEW_SUMMON = 71;
 constexpr int WND_NEW_SKILL = 72;
@@ -73,7 +62,7 @@ public:
     static constexpr int32_t PREVIEW_ROW_SIZE = 30;
     static const int32_t PreviewPatterns[PREVIEW_ROWS][PREVIEW_ROW_SIZE];
 
-    CSceneMgrControl();
+    CSceneMgrControl() = default;
     // Takes its timers and subscriptions off the engine.
     ~CSceneMgrControl() override;
     CSceneMgrControl(const CSceneMgrControl&) = delete;
@@ -95,8 +84,6 @@ public:
     // is asked. Saying the same twice changes nothing.
     void VetoMonsterTurn(bool bOn);
     void VetoActs(bool bOn);
-    // Null gives back the default.
-    void SetStoryHost(IControlStoryHost* pStory);
 
     // The next window of a won level's end: the new hero, the new skill, then the level's close;
     // a step with nothing to show passes to the next at once. Nothing without a scene or after
@@ -172,7 +159,6 @@ private:
     std::vector<int32_t> m_vecShowList;  // UIDs of the other show monsters
     CRefuser m_Refuser;
     CArrivalListener m_Arrivals;
-    IControlStoryHost* m_pStory;  // never null
 };
 
 // Made with the scene manager; never null after it.

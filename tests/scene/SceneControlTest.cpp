@@ -23,6 +23,8 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrControl.h"
+#include "scene/SceneMgrStory.h"
+#include "scene/SceneStory.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
@@ -886,29 +888,35 @@ TEST_F(LevelStepsTest, VictoryHaltsTheBattleStoresTheLayoutAndOpensTheFinishLate
     }
 }
 
-// Takes the way from the base to the battle over, as a story of its own does.
-class TakingStory : public IControlStoryHost {
+// Takes the way from the base to the battle over, as a scripted level's story does.
+class TakingStory : public CSceneStory {
 public:
     int OnBattleLight() override
     {
-        ++nAsked;
+        ++g_nAsked;
         return 1;
     }
-    int nAsked = 0;
+    static inline int g_nAsked = 0;
 };
 
 TEST_F(LevelStepsTest, AStoryThatTakesTheBaseOverIsLeftToLeadOn)
 {
+    g_pSceneMgrStory->SetStoryMaker([](int32_t) -> CSceneStory* { return new TakingStory; });
+    struct MakerBack {
+        ~MakerBack()
+        {
+            g_pSceneMgr->Release();
+            g_pSceneMgrStory->SetStoryMaker(nullptr);
+        }
+    } back;
     for (int32_t lShow : {0, 2}) {
         SCOPED_TRACE(lShow);
-        ASSERT_NO_FATAL_FAILURE(NextField());
+        TakingStory::g_nAsked = 0;
         Scene([lShow](SceneInfo& s) { s.m_lShowLength = lShow; });
-        TakingStory story;
-        g_pSceneMgrControl->SetStoryHost(&story);
+        ASSERT_NO_FATAL_FAILURE(NextField());
         To(ScenePhase::AtBase);
         Tick(10000);
-        g_pSceneMgrControl->SetStoryHost(nullptr);
-        EXPECT_EQ(story.nAsked, 1);
+        EXPECT_EQ(TakingStory::g_nAsked, 1);
         EXPECT_EQ(Phase(), ScenePhase::AtBase);
         EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 0) << "no show";
     }

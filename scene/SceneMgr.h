@@ -52,7 +52,7 @@ public:
     // stories' hold and jump.
     int BattleTime() const { return g_pSceneMgrCage->BattleTime(); }
     bool IsBattleStop() const { return g_pSceneMgrCage->IsBattleStop(); }
-    void SetCageHold(bool bHold) { g_pSceneMgrCage->SetHold(bHold); }
+    void SetCageHold(bool bHold) { g_pSceneMgrControl->SetCageHold(bHold); }
     void JumpToSubCage(int32_t lSubCageId) { g_pSceneMgrCage->JumpToSubCage(lSubCageId); }
 
     // The current scene's thing registry.

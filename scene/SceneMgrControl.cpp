@@ -23,6 +23,7 @@
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
 
 CSceneMgrControl* g_pSceneMgrControl = nullptr;
@@ -40,10 +41,10 @@ constexpr int32_t SHOW_LEADER_FLIGHT = 30;  // columns past the base the leader 
 constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
 constexpr int32_t SCENES_PER_CHAPTER = 100;
 
-void SendWnd(int nWndId, int nMsg, intptr_t a)
+void SendWnd(WndId eId, int nMsg, intptr_t a)
 {
     if (g_pWndMsgHost)
-        g_pWndMsgHost->SendWndMsg(nWndId, nMsg, a, 0);
+        g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
 }
 
 }  // namespace
@@ -229,7 +230,7 @@ void CSceneMgrControl::OnBattleLost()
     Fun_StopMusic();
     Fun_PlaySound(SOUND_LOST, 0);
     g_pSceneMgrThing->StopBattleThings();
-    SendWnd(WND_FAIL_LEVEL, WND_MSG_LEVEL_END, 0);
+    SendWnd(WndId::FailLevel, WND_MSG_RESULT, 0);
 }
 
 void CSceneMgrControl::AdvanceMaxScene()
@@ -256,18 +257,18 @@ void CSceneMgrControl::NextFinishStep()
     switch (++m_lFinishStep) {
     case 1:
         if (scene.m_lNewHero >= 0)
-            SendWnd(WND_NEW_SUMMON, WND_MSG_LEVEL_SHOW, scene.m_lNewHero);
+            SendWnd(WndId::NewSummon, WND_MSG_OPEN, scene.m_lNewHero);
         else
             NextFinishStep();
         break;
     case 2:
         if (scene.m_lNewSkill > 0)
-            SendWnd(WND_NEW_SKILL, WND_MSG_LEVEL_SHOW, scene.m_lNewSkill);
+            SendWnd(WndId::NewSkill, WND_MSG_OPEN, scene.m_lNewSkill);
         else
             NextFinishStep();
         break;
     case 3:
-        SendWnd(scene.m_bNoGate ? WND_NEXT_LEVEL : WND_FINISH_LEVEL, WND_MSG_LEVEL_END, 0);
+        SendWnd(scene.m_bNoGate ? WndId::NextLevel : WndId::FinishLevel, WND_MSG_RESULT, 0);
         break;
     default:
         break;

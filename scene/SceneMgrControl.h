@@ -16,15 +16,6 @@
 
 class IMapThing;
 
-// The windows of a level's end, and what they are sent.
-constexpr int WND_NEW_SUMMON = 71;
-constexpr int WND_NEW_SKILL = 72;
-constexpr int WND_FINISH_LEVEL = 73;
-constexpr int WND_NEXT_LEVEL = 74;
-constexpr int WND_FAIL_LEVEL = 75;
-constexpr int WND_MSG_LEVEL_SHOW = 256;  // a: the new hero's class or the new skill's id
-constexpr int WND_MSG_LEVEL_END = 7;
-
 class CSceneMgrControl : public ISceneModule, public ITimerHandler {
 public:
     static constexpr int32_t SHOW_MONSTER_ID = 96;

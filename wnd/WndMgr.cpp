@@ -26,13 +26,13 @@
 #include "ui/ToolTip.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
 #include "wnd/WndPlainTips.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
+#include "world/WndId.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 

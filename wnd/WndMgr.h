@@ -8,10 +8,10 @@
 
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "scene/SceneWndHost.h"
 #include "ui/Desktop.h"
 #include "wnd/MsgBoxListener.h"
-#include "wnd/WndId.h"
-#include "scene/SceneWndHost.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
 
 class CCursorItem;

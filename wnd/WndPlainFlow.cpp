@@ -8,9 +8,9 @@
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Desktop.h"
-#include "world/ConfigMgr.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/WndId.h"
 
 namespace {
 

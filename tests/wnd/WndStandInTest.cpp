@@ -23,16 +23,16 @@
 #include "tests/support/BattleKit.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/AutoPlay.h"
+#include "wnd/WndMgr.h"
+#include "wnd/WndPlainFlow.h"
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 #include "world/GameEvt.h"
 #include "world/MagicEle.h"
 #include "world/MgcEleMakeTh.h"
 #include "world/ResCreateMgr.h"
-#include "wnd/AutoPlay.h"
-#include "wnd/WndId.h"
-#include "wnd/WndMgr.h"
-#include "wnd/WndPlainFlow.h"
+#include "world/WndId.h"
 
 namespace {
 

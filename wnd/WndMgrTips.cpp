@@ -4,10 +4,10 @@
 #include "scene/SceneMgr.h"
 #include "scene/StoryEvent.h"
 #include "ui/ToolTip.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
 #include "world/Goods.h"
+#include "world/WndId.h"
 
 namespace {
 

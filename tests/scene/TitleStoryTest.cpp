@@ -106,22 +106,16 @@ protected:
         ASSERT_NE(StoryNow(), nullptr);
         ASSERT_EQ(StoryNow()->GetTickCount(), lTick);
     }
-    // The new game chosen, the fade-in over and the camera at the battle, as the title menu and
-    // the control module bring them.
+    // The new game chosen and the camera at the battle, where the control module scrolls it.
     void StartPrologue()
     {
         g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
-        for (int i = 0; i < FADE_IN_STEPS; ++i)
-            Frame();
         ToCameraArrival();
     }
-    static void ToCameraArrival()
+    void ToCameraArrival()
     {
-        g_pSceneMgr->OpenSceneView();
-        // A jump arrives at once.
-        const POINT ptBase = g_pSceneMgr->GetBasePoint();
-        if (g_pSceneMgr->GetSceneModule() == ScenePhase::OpeningCamera)
-            g_pSceneMgr->MoveCamera(ptBase.x, ptBase.y, false);
+        for (int i = 0; i < 800 && g_pSceneMgr->GetSceneModule() != ScenePhase::OpeningDone; ++i)
+            Frame();
         ASSERT_EQ(g_pSceneMgr->GetSceneModule(), ScenePhase::OpeningDone);
     }
 
@@ -230,32 +224,36 @@ TEST_F(TitleStoryTest, NewGamePlaysThePrologueAndEntersTheFirstLevelAlreadySaved
     ASSERT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 0);
     ASSERT_EQ(FurthestSceneOnDisk(), 0);
 
-    // The new game: black, then five levels lighter each 25 ms until it is clear.
+    // The new game: black, then five levels lighter each 25 ms until it is clear, while the
+    // camera scrolls to the battle. Its arrival brings the boss to the middle line's start tile,
+    // quick, and the first tip.
     g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
     Story* pStory = StoryNow();
     ASSERT_NE(pStory, nullptr);
     EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 255);
-    for (int i = 1; i <= FADE_IN_STEPS; ++i) {
-        Frame();
-        ASSERT_EQ(g_pMapMgr->GetMaskLevel(), 255 - 5 * i) << "step " << i;
-    }
-    Run(500);
-    EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
-    EXPECT_EQ(m_host.m_lFixedTip, 0);
-
-    // The camera at the battle: the boss on the middle line's start tile, quick, and the first tip.
-    ASSERT_NO_FATAL_FAILURE(ToCameraArrival());
-    auto* pBoss = dynamic_cast<CMonster*>(Fun_GetMonster(pStory->GetBossUID()));
-    ASSERT_NE(pBoss, nullptr);
-    EXPECT_EQ(pBoss->GetMonsterId(), Story::BOSS_MONSTER);
     POINT ptLine{};
     ASSERT_TRUE(g_pSceneMgr->GetLineTile(Story::BOSS_LINE, ptLine));
-    EXPECT_EQ(TileOf(pBoss).x, ptLine.x);
-    EXPECT_EQ(TileOf(pBoss).y, ptLine.y);
-    EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::MoveSpeed), Story::BOSS_SPEED);
-    EXPECT_EQ(m_host.m_lFixedTip, Story::TIP_ARRIVAL);
-    EXPECT_EQ(m_host.m_pListener, nullptr) << "no click is asked for";
-    EXPECT_TRUE(Marchers().empty());
+    CMonster* pBoss = nullptr;
+    for (int i = 1; i <= 800 && (i <= FADE_IN_STEPS || !pBoss); ++i) {
+        Frame();
+        if (i <= FADE_IN_STEPS) {
+            ASSERT_EQ(g_pMapMgr->GetMaskLevel(), 255 - 5 * i) << "step " << i;
+        }
+        if (pBoss || g_pSceneMgr->GetSceneModule() != ScenePhase::OpeningDone) {
+            continue;
+        }
+        pBoss = dynamic_cast<CMonster*>(Fun_GetMonster(pStory->GetBossUID()));
+        ASSERT_NE(pBoss, nullptr);
+        EXPECT_EQ(pBoss->GetMonsterId(), Story::BOSS_MONSTER);
+        EXPECT_EQ(TileOf(pBoss).x, ptLine.x);
+        EXPECT_EQ(TileOf(pBoss).y, ptLine.y);
+        EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::MoveSpeed), Story::BOSS_SPEED);
+        EXPECT_EQ(m_host.m_lFixedTip, Story::TIP_ARRIVAL);
+        EXPECT_EQ(m_host.m_pListener, nullptr) << "no click is asked for";
+        EXPECT_TRUE(Marchers().empty());
+    }
+    ASSERT_NE(pBoss, nullptr);
+    EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
 
     const int32_t lBossUID = pBoss->GetUID();
     const auto bossForbids = [lBossUID] {
@@ -374,7 +372,6 @@ TEST_F(TitleStoryTest, TitleClosedAtAnyStepLeavesNoDarkeningAndNothingCallingIts
         if (c.lStep >= 1)
             g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
         if (c.lStep >= 2) {
-            Run(1300);
             ASSERT_NO_FATAL_FAILURE(ToCameraArrival());
         }
         if (c.lStep >= 3) {

@@ -47,6 +47,7 @@ public:
     // Lays out the markup: width 0 wraps at 400 in English and not at all in Chinese, below 1
     // never wraps. Lines of three dashes, and titles in braces, become rules.
     void SetTextEx(const char* szText, int nWidth);
+    using XToolTip::Show;
     // With its top left at the point, kept on the screen; the shared one hides the comparison
     // windows, which it shows again for goods of the bag.
     void Show(const POINT* pPt) override;

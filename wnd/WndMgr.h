@@ -10,6 +10,7 @@
 #include "platform/win/WinTypes.h"
 #include "ui/Desktop.h"
 #include "wnd/MsgBoxListener.h"
+#include "wnd/ToolTipWnd.h"
 #include "wnd/WndId.h"
 #include "scene/SceneWndHost.h"
 #include "world/WndMsgHost.h"
@@ -17,7 +18,6 @@
 class CCursorItem;
 class CGoods;
 class CWndPlainHand;
-class CToolTipWnd;
 class CWndPlainInfo;
 class IBitmap;
 class IResNode;

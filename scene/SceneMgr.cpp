@@ -16,6 +16,7 @@
 #include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrScript.h"
+#include "scene/SceneMgrStory.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
@@ -27,9 +28,6 @@
 CSceneMgr* g_pSceneMgr = new CSceneMgr;
 
 namespace {
-
-// The story is still the interface's default.
-class CPlainSceneModule : public ISceneModule {};
 
 // What the current scene reads while there is none.
 const SceneInfo NO_SCENE{};
@@ -46,9 +44,10 @@ CSceneMgr::CSceneMgr()
     g_pSceneMgrCamera = new CSceneMgrCamera;
     g_pSceneMgrThing = new CSceneMgrThing;
     g_pSceneMgrCage = new CSceneMgrCage;
+    g_pSceneMgrStory = new CSceneMgrStory;
     g_pSceneMgrControl = new CSceneMgrControl;
-    m_vModules = {g_pSceneMgrScript, g_pSceneMgrTile,       g_pSceneMgrCamera, g_pSceneMgrThing,
-                  g_pSceneMgrCage,   new CPlainSceneModule, g_pSceneMgrControl};
+    m_vModules = {g_pSceneMgrScript, g_pSceneMgrTile,  g_pSceneMgrCamera, g_pSceneMgrThing,
+                  g_pSceneMgrCage,   g_pSceneMgrStory, g_pSceneMgrControl};
     m_vModuleNames = {"CSceneMgrScript", "CSceneMgrTile",  "CSceneMgrCamera", "CSceneMgrThing",
                       "CSceneMgrCage",   "CSceneMgrStory", "CSceneMgrControl"};
     m_pPrevHost = g_pMapSceneHost;
@@ -261,6 +260,11 @@ void CSceneMgr::ChangeSceneModule(ScenePhase ePhase)
     // change before this loop goes on.
     for (size_t i = 0; i < m_vModules.size(); ++i)
         m_vModules[i]->OnChangeSceneModule(static_cast<int32_t>(ePhase));
+}
+
+int CSceneMgr::SendStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2)
+{
+    return g_pSceneMgrStory->OnStoryEvent(lEvent, nValue1, nValue2);
 }
 
 ISceneModule* CSceneMgr::SwapModule(size_t nIndex, ISceneModule* pModule)

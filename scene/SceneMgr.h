@@ -72,8 +72,8 @@ public:
     bool IsStoryPause() override { return g_pSceneMgrControl->IsStoryPause(); }
     void SetStoryPause(bool bPause) { g_pSceneMgrControl->SetStoryPause(bPause); }
     // The windows ask the scene's story before a player's action (StoryEventId); 0 cancels it.
-    // No scene has its story yet: every action goes ahead.
-    int SendStoryEvent(int32_t /*lEvent*/, int16_t /*nValue1*/, int16_t /*nValue2*/) { return 1; }
+    // Without a story every action goes ahead.
+    int SendStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2);
     ICreature* GetWeakestHero() override { return g_pSceneMgrThing->GetWeakestHero(); }
     bool HasEnemy(bool bEndOnly, bool bSkipIgnored) const { return g_pSceneMgrThing->HasEnemy(bEndOnly, bSkipIgnored); }
     bool IsEnemyPastBase() const { return g_pSceneMgrThing->IsEnemyPastBase(); }

@@ -1,0 +1,99 @@
+// The base of every scene's story: the hooks the story module forwards (phases, the battle
+// light, waves, the player's actions), a step that only goes up, the story's own tip on the tip
+// bar, the 10 ms story timer on the interface's axis, and the holds a lesson puts on the battle.
+// A story owns what it starts: the timers and subscriptions made through its helpers, fired or
+// not, and its fixed tip go with it, so a scene closed at any moment leaves nothing calling it.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/CallbackObj.h"
+#include "scene/SceneWndHost.h"
+
+class ITimeAxis;
+
+// How a story tip is shown.
+struct StoryTip {
+    bool bClick = false;    // the story hears the click on it
+    int32_t lHandDir = -1;  // a hand pointing that way (0..3) at (x, y); below 0 none
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t lHandTip = 0;  // the hand's own text; 0 none
+    int32_t lOffset = -1;  // the tip bar this far above the screen's bottom; below 0 as it is
+};
+
+class CSceneStory : public IEventResponse, public ITipClickListener, public ITimerHandler {
+public:
+    static constexpr int TIMER_STORY = 0;
+    static constexpr int STORY_MS = 10;
+    static constexpr int32_t HAND_WIDTH = 200;
+
+    // The engine's channels a story may listen on.
+    enum class Channel { Query, Send, Post };
+
+    CSceneStory() = default;
+    // Every timer and subscription made through the helpers, and the fixed tip.
+    virtual ~CSceneStory();
+
+    int OnResponse(IEvent*) override { return 0; }
+    // Starts the story timer; right after the story is made.
+    virtual void OnLoadScene();
+    // Nonzero: the story takes phase 9 over and moves the scene on to 10 itself.
+    virtual int OnBattleLight() { return 0; }
+    virtual void OnChangeSceneModule(int32_t /*lPhase*/) {}
+    // False keeps the wave (by its sub-cage id) waiting.
+    virtual bool CanStartCage(int32_t /*lSubCageId*/) { return true; }
+    virtual void OnStartCage(int32_t /*lSubCageId*/) {}
+    // StoryEventId; 0 refuses the player's action.
+    virtual int OnStoryEvent(int32_t /*lEvent*/, int16_t /*nValue1*/, int16_t /*nValue2*/) { return 1; }
+    void OnTipClick(int32_t /*lTipId*/) override {}
+    void OnTimer(int /*nTimerId*/) override {}
+
+    int32_t GetStep() const { return m_lStep; }
+    int32_t GetCurTip() const { return m_lCurTip; }
+
+    // The battle's holds, kept by the control module and the battle stage; saying the same
+    // twice changes nothing. Monsters stay on their tiles; no creature acts; the stage counts
+    // no seconds and drives no wave; the effects that wait for the story wait; the gates halt.
+    static void HoldMonsterMove(bool bHold);
+    static void HoldThingAct(bool bHold);
+    static void HoldCage(bool bHold);
+    static void SetStoryPause(bool bPause);
+    static void SetBattleHalt(bool bHalt);
+
+protected:
+    // Only forward: a lower or equal step does nothing. Otherwise the step is stored, its
+    // actions run, and then the timer's checks once, at once.
+    void SetStep(int32_t lStep);
+    // The actions of a step the story has just entered.
+    virtual void OnStep(int32_t /*lStep*/) {}
+    // Nothing when it is the tip shown; else the hands and the fixed tip go, and the tip comes
+    // with its hand. 0 leaves no tip and no hand.
+    void ShowStoryTip(int32_t lTipId, const StoryTip& how = {});
+
+    // Timers and subscriptions the story's destructor removes, whatever became of them.
+    void AddStoryTimer(ITimeAxis* pAxis, int nId, int nPeriodMs, const char* szLabel);
+    void RemoveStoryTimer(ITimeAxis* pAxis, int nId);
+    void Subscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender = nullptr);
+    void UnSubscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender = nullptr);
+
+private:
+    struct STimer {
+        ITimeAxis* pAxis;
+        int nId;
+    };
+    struct SSub {
+        Channel eChannel;
+        int nType;
+        int nSub;
+        IEventResponse* pListener;
+        void* pSender;
+        bool operator==(const SSub&) const = default;
+    };
+    static void UnSub(const SSub& sub);
+
+    int32_t m_lStep = 0;
+    int32_t m_lCurTip = 0;
+    std::vector<STimer> m_vTimers;
+    std::vector<SSub> m_vSubs;
+};

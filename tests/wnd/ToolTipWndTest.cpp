@@ -228,6 +228,24 @@ TEST_F(ToolTipWndTest, ATooltipStaysOnTheScreenOpeningLeftAtTheRightEdge)
     EXPECT_TRUE(EqualRect(&rcBefore, &rcAfter)) << "no point, no move";
 }
 
+TEST_F(ToolTipWndTest, AHideDelayHidesTheTooltipThatLongAfterItsLastShow)
+{
+    const POINT pt{300, 200};
+    m_pTip->SetTextEx("<text>Sword</text>", -1);
+    m_pTip->SetHideDelay(0);
+    m_pTip->Show(&pt);
+    Tick(10000);
+    EXPECT_TRUE(m_pTip->IsVisible()) << "0 stays until hidden";
+    m_pTip->SetHideDelay(3000);
+    m_pTip->Show(&pt);
+    Tick(2000);
+    m_pTip->Show(&pt);
+    Tick(2900);
+    EXPECT_TRUE(m_pTip->IsVisible()) << "a second show starts the delay again";
+    Tick(200);
+    EXPECT_FALSE(m_pTip->IsVisible());
+}
+
 TEST_F(ToolTipWndTest, ShowToolTipStandsLeftOfTheControlOrRightAndHidesForNoText)
 {
     AddSkillLevel(7, "Fire Rain", "Calls fire", "Burns", 1);

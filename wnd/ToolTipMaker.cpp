@@ -249,8 +249,8 @@ const char* CTipMakerSkill::Make()
     if (m_Tip.bShowNextLv) {
         AddBlankLine();
         // Past int's end there is no next level either.
-        const CSkill* pNext = m_Tip.lSkillLv < INT32_MAX ? g_pSkillMgr->GetSkillByLv(m_Tip.lSkillId, m_Tip.lSkillLv + 1)
-                                                         : nullptr;
+        const CSkill* pNext =
+            m_Tip.lSkillLv < INT32_MAX ? g_pSkillMgr->GetSkillByLv(m_Tip.lSkillId, m_Tip.lSkillLv + 1) : nullptr;
         if (!pNext) {
             Line(Text(TipText::MaxLevel), COLOR_RED, ALIGN_CENTRE);
         } else {
@@ -277,8 +277,8 @@ CToolTipMaker& CToolTipMaker::Get()
 
 const char* CToolTipMaker::Build(const void* pObject, intptr_t lArg, int32_t lKind)
 {
-    CTipMaker* pMaker = lKind >= 0 && lKind < TOOLTIP_KIND_COUNT ? Get().m_pMakers[static_cast<size_t>(lKind)].get()
-                                                                 : nullptr;
+    CTipMaker* pMaker =
+        lKind >= 0 && lKind < TOOLTIP_KIND_COUNT ? Get().m_pMakers[static_cast<size_t>(lKind)].get() : nullptr;
     if (!pMaker)
         return "";
     pMaker->SetObj(pObject);

@@ -1,6 +1,7 @@
 #include "wnd/ToolTipWnd.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/Color16.h"
 #include "common/EngineGlobals.h"
@@ -150,7 +151,8 @@ void CToolTipWnd::SetTextEx(const char* szText, int nWidth)
     if (XControlBase* pFrame = GetChild(FRAME_ID))
         pFrame->SetRect(rcWnd);
     // The text keeps exactly its laid-out box; the border's remainder lies right and below.
-    pContainer->SetRect(RECT{ClampToInt32(int64_t{rcWnd.left} + TEXT_INSET), ClampToInt32(int64_t{rcWnd.top} + TEXT_INSET),
+    pContainer->SetRect(RECT{ClampToInt32(int64_t{rcWnd.left} + TEXT_INSET),
+                             ClampToInt32(int64_t{rcWnd.top} + TEXT_INSET),
                              ClampToInt32(int64_t{rcWnd.left} + TEXT_INSET + llTextW),
                              ClampToInt32(int64_t{rcWnd.top} + TEXT_INSET + llTextH)});
     Invalidate(nullptr);
@@ -261,7 +263,7 @@ void CToolTipWnd::DrawRules(ICanvas* pCanvas)
         }
         y += pFont ? pFont->GetHeight() / 2 : 0;
         for (; x + DASH_LENGTH < llEnd; x += DASH_STEP)
-            pCanvas->DrawLine(POINT{ClampToInt32(x), ClampToInt32(y)}, POINT{ClampToInt32(x + DASH_LENGTH), ClampToInt32(y)},
-                              wColor, DRAW_MODE_OPAQUE, 255);
+            pCanvas->DrawLine(POINT{ClampToInt32(x), ClampToInt32(y)},
+                              POINT{ClampToInt32(x + DASH_LENGTH), ClampToInt32(y)}, wColor, DRAW_MODE_OPAQUE, 255);
     }
 }

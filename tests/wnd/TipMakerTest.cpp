@@ -16,9 +16,9 @@
 namespace test {
 namespace {
 
-constexpr int32_t AMULET_1 = 5501;  // "Amulet": any class, level 4
+constexpr int32_t AMULET_1 = 5501;     // "Amulet": any class, level 4
 constexpr int32_t LONGSWORD_1 = 1001;  // the knight's, level 1
-constexpr int32_t STAFF_2 = 3002;  // the mage's, level 10
+constexpr int32_t STAFF_2 = 3002;      // the mage's, level 10
 constexpr int32_t MAGE = 2;
 
 constexpr const char* GREEN = "50,255,50";
@@ -80,11 +80,12 @@ TEST_F(TipMakerTest, GoodsWithNothingToAddForAnyHeroShowTheirNameTwoBlankLinesAn
     CGoods* pAmulet = MakeGoods(AMULET_1);
     ASSERT_NE(pAmulet, nullptr);
     // The whole text once as it is written, attribute order and all.
-    EXPECT_EQ(CToolTipMaker::Build(pAmulet, 0, 2),
-              std::string("<text align=\"1\" face=\"??\" size=\"12\" color=\"50,255,50\">Amulet</text>\n"
-                          "<text face=\"??\" size=\"12\" color=\"237,230,175\"> </text>\n"
-                          "<text face=\"??\" size=\"12\" color=\"237,230,175\"> </text>\n"
-                          "<text align=\"1\" face=\"??\" size=\"12\" color=\"50,255,50\">(Required Level: 4)</text>\n"));
+    EXPECT_EQ(
+        CToolTipMaker::Build(pAmulet, 0, 2),
+        std::string("<text align=\"1\" face=\"??\" size=\"12\" color=\"50,255,50\">Amulet</text>\n"
+                    "<text face=\"??\" size=\"12\" color=\"237,230,175\"> </text>\n"
+                    "<text face=\"??\" size=\"12\" color=\"237,230,175\"> </text>\n"
+                    "<text align=\"1\" face=\"??\" size=\"12\" color=\"50,255,50\">(Required Level: 4)</text>\n"));
     IMapThing::Destroy(pAmulet);
 }
 
@@ -167,8 +168,8 @@ TEST_F(TipMakerTest, SkillLevelsShowNameAndLevelOnOneLineCostDescriptionsAndTheN
     AddSkillLevel(QUIET, "Stillness", "", "Nothing moves", 0);
     // The name with no line feed, the level at the right of the same line.
     const std::string head1 = El("Fire Rain", GREEN, 0) + Line("Level 1", WHITE, 2);
-    const std::string descs1 = BLANK + El("Calls fire", WHITE, 1) + "\n" + Line("on a row", WHITE) + BLANK +
-        Line("Burns for 10", YELLOW);
+    const std::string descs1 =
+        BLANK + El("Calls fire", WHITE, 1) + "\n" + Line("on a row", WHITE) + BLANK + Line("Burns for 10", YELLOW);
     struct Case {
         const char* szWhy;
         ST_SkillTip tip;
@@ -178,21 +179,31 @@ TEST_F(TipMakerTest, SkillLevelsShowNameAndLevelOnOneLineCostDescriptionsAndTheN
     const Case cases[] = {
         {"a quick slot: no cost", {FIRE, 1, 0, 1}, 0, head1 + descs1},
         {"a giving button: the cost", {FIRE, 1, 0, 0}, 0, head1 + Line("Magic Elements Cost: 25", WHITE, 0) + descs1},
-        {"the skill page: the next level", {FIRE, 1, 1, 0}, 0,
+        {"the skill page: the next level",
+         {FIRE, 1, 1, 0},
+         0,
          head1 + Line("Magic Elements Cost: 25", WHITE, 0) + descs1 + BLANK + Line("Next Level", WHITE) +
              Line("Burns for 20", YELLOW)},
-        {"the skill page at the last level", {FIRE, 2, 1, 1}, 0,
+        {"the skill page at the last level",
+         {FIRE, 2, 1, 1},
+         0,
          El("Fire Rain", GREEN, 0) + Line("Level 2", WHITE, 2) + BLANK + El("Calls fire", WHITE, 1) + "\n" +
              Line("on a row", WHITE) + BLANK + Line("Burns for 20", YELLOW) + BLANK + Line("MAX Level", RED)},
-        {"an empty description: a blank line and one more line feed", {QUIET, 1, 0, 1}, 0,
+        {"an empty description: a blank line and one more line feed",
+         {QUIET, 1, 0, 1},
+         0,
          El("Stillness", GREEN, 0) + Line("Level 1", WHITE, 2) + BLANK + BLANK + "\n\n" + BLANK +
              Line("Nothing moves", YELLOW)},
         {"no such level", {FIRE, 3, 1, 0}, 0, ""},
         {"no such skill", {99, 1, 1, 0}, 0, ""},
-        {"Chinese, the cost and the next level", {FIRE, 1, 1, 0}, 1,
+        {"Chinese, the cost and the next level",
+         {FIRE, 1, 1, 0},
+         1,
          El("Fire Rain", GREEN, 0) + Line("等级 1", WHITE, 2) + Line("消耗魔法元素: 25", WHITE, 0) + descs1 + BLANK +
              Line("下一级", WHITE) + Line("Burns for 20", YELLOW)},
-        {"Chinese, the last level", {FIRE, 2, 1, 1}, 1,
+        {"Chinese, the last level",
+         {FIRE, 2, 1, 1},
+         1,
          El("Fire Rain", GREEN, 0) + Line("等级 2", WHITE, 2) + BLANK + El("Calls fire", WHITE, 1) + "\n" +
              Line("on a row", WHITE) + BLANK + Line("Burns for 20", YELLOW) + BLANK + Line("已达到最大等级", RED)},
     };
@@ -214,8 +225,8 @@ TEST_F(TipMakerTest, KindsWithoutAMakerAndMissingObjectsGiveAnEmptyText)
         int32_t lKind;
     };
     const Case cases[] = {
-        {"kind 0", pAmulet, 0}, {"a kind past the last", pAmulet, 3}, {"a negative kind", pAmulet, -1},
-        {"no goods", nullptr, 2}, {"no skill record", nullptr, 1}, {"a skill the manager lacks", &tip, 1},
+        {"kind 0", pAmulet, 0},   {"a kind past the last", pAmulet, 3}, {"a negative kind", pAmulet, -1},
+        {"no goods", nullptr, 2}, {"no skill record", nullptr, 1},      {"a skill the manager lacks", &tip, 1},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(CToolTipMaker::Build(c.pObject, 0, c.lKind), "") << c.szWhy;

@@ -146,8 +146,9 @@ TEST_F(ToolTipWndTest, ARuleIsDashedAcrossTheWindowAfterItsTitle)
 TEST_F(ToolTipWndTest, SkillsWrapAt300PlainTextsAt400InEnglishOnlyAndGoodsNever)
 {
     AddSkillLevel(7, "Fire Rain", std::string(60, 'a').append(" ").append(std::string(60, 'b')).c_str(), "x", 1);
-    const std::string strLong = "A plain tooltip long enough to run past four hundred pixels when it is drawn in "
-                                "the twelve point face of the game";
+    const std::string strLong =
+        "A plain tooltip long enough to run past four hundred pixels when it is drawn in "
+        "the twelve point face of the game";
     const ST_SkillTip skill{7, 1, 0, 0};
     const RECT rcBox{600, 200, 638, 238};
     struct Case {

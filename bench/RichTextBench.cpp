@@ -154,8 +154,8 @@ struct SToolTipScene {
         if (!pScript)
             return;
         g_pScript_Wnd = pScript.get();
-        XDesktop* pDesktop =
-            CWndSysHelper::Init(nullptr, pCanvas, nullptr, &rich.fs, pScript->GetRoot(), nullptr, g_pCanvasMgr, nullptr);
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, pCanvas, nullptr, &rich.fs, pScript->GetRoot(), nullptr,
+                                                 g_pCanvasMgr, nullptr);
         if (!pDesktop)
             return;
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));

@@ -86,6 +86,14 @@ TEST_F(TipMakerTest, GoodsWithNothingToAddForAnyHeroShowTheirNameTwoBlankLinesAn
                     "<text face=\"??\" size=\"12\" color=\"237,230,175\"> </text>\n"
                     "<text face=\"??\" size=\"12\" color=\"237,230,175\"> </text>\n"
                     "<text align=\"1\" face=\"??\" size=\"12\" color=\"50,255,50\">(Required Level: 4)</text>\n"));
+    // Worn, the separator is six full-width dashes in either language.
+    for (int32_t lLanguage : {0, 1}) {
+        g_GlobalSetting.m_lLanguage = lLanguage;
+        EXPECT_NE(std::string(CToolTipMaker::Build(pAmulet, 1, 2))
+                      .find("color=\"255,163,0\">\xa1\xaa\xa1\xaa\xa1\xaa\xa1\xaa\xa1\xaa\xa1\xaa</text>\n"),
+                  std::string::npos)
+            << lLanguage;
+    }
     IMapThing::Destroy(pAmulet);
 }
 

@@ -41,6 +41,7 @@ public:
     // hero at full HP with its bar hidden. A layout that does not read is ignored with a line;
     // a hero outside the battle rectangle or a skill without a record is skipped with one.
     void PlaceStoredLayout();
+    void NextFinishStep() {}
 
 private:
     // Answers every asked event it hears with a refusal.

@@ -30,6 +30,7 @@
 #include "wnd/WndId.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
+#include "wnd/WndPlainFlow.h"
 #include "wnd/WndPlainTips.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
@@ -37,6 +38,12 @@
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
+
+constexpr bool IsFlowWnd(WndId eId)
+{
+    return eId == WndId::MainMenu || eId == WndId::Chapter || eId == WndId::Loading ||
+        (eId >= WndId::StartBattle && eId <= WndId::FailLevel);
+}
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
 struct SWndClass {
@@ -55,6 +62,11 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
         else if (c.eId == WndId::Hand)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+        // The level flow and the map's play, until their windows come.
+        else if (c.eId == WndId::HeroHead)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;
+        else if (IsFlowWnd(c.eId))
+            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;
     }
     return classes;
 }();
@@ -420,6 +432,10 @@ int CWndMgr::OnResponse(IEvent* pEvent)
 
 int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b)
 {
+    // The last ones only: a long game sends many.
+    if (m_SentMsgs.size() == SENT_MSGS_KEPT)
+        m_SentMsgs.pop_front();
+    m_SentMsgs.push_back({nWndId, nMsg, a, b});
     XControlBase* pWnd = GetWnd(nWndId);
     return pWnd ? pWnd->OnWndEvent(nMsg, a, b) : 0;
 }

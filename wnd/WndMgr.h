@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-
+#include <deque>
 #include <vector>
 
 #include "engine/CallbackObj.h"
@@ -81,6 +81,15 @@ public:
 
     // The window's answer; 0 when there is no such window.
     int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) override;
+    // What was sent, the oldest first, while most windows cannot show it yet.
+    struct SSentMsg {
+        int nWndId;
+        int nMsg;
+        intptr_t a;
+        intptr_t b;
+    };
+    const std::deque<SSentMsg>& GetSentMsgs() const { return m_SentMsgs; }
+    void ClearSentMsgs() { m_SentMsgs.clear(); }
     void UpdateWnd(int nWndId, intptr_t a, intptr_t b);
     // Showing updates the window (0, 0) also when the show is refused, but not when it showed
     // already. False only when there is no such window.
@@ -146,6 +155,7 @@ public:
 
 private:
     static constexpr int TOOLTIP_COUNT = 3;
+    static constexpr size_t SENT_MSGS_KEPT = 256;
     CToolTipWnd* CreateToolTip(int nWndId);
     // The key to the shown game windows, the last made first; true when one took it.
     bool OfferKey(int nKey);
@@ -156,6 +166,7 @@ private:
     std::array<CToolTipWnd*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;
     bool m_bEventsSubscribed = false;
+    std::deque<SSentMsg> m_SentMsgs;
 };
 
 extern CWndMgr* g_pWndMgr;

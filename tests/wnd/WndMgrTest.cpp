@@ -286,25 +286,25 @@ TEST_F(WndMgrTest, Bus_APhaseChangeHidesWhatThePhaseRefuses)
 {
     struct Case {
         ScenePhase ePhase;
-        std::vector<int> shown;  // of 101, 62, 69, 65
+        std::vector<int> shown;  // of 81, 62, 69, 65
     };
     const Case cases[] = {
-        {ScenePhase::Battle, {101, 62, 69, 65}},
-        {ScenePhase::CameraToBase, {101}},
-        {ScenePhase::BattleWon, {101}},
-        {ScenePhase::BattleLost, {101}},
+        {ScenePhase::Battle, {81, 62, 69, 65}},
+        {ScenePhase::CameraToBase, {81}},
+        {ScenePhase::BattleWon, {81}},
+        {ScenePhase::BattleLost, {81}},
         {ScenePhase::None, {}},
     };
     ASSERT_NO_FATAL_FAILURE(StartWindows());
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ePhase));
         g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
-        for (int nWndId : {101, 62, 69, 65})
+        for (int nWndId : {81, 62, 69, 65})
             ASSERT_TRUE(g_pWndMgr->ShowWnd(nWndId, true));
         g_GlobalSetting.SetScenePhase(c.ePhase);
         g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
         std::vector<int> shown;
-        for (int nWndId : {101, 62, 69, 65})
+        for (int nWndId : {81, 62, 69, 65})
             if (g_pWndMgr->IsWndVisible(nWndId))
                 shown.push_back(nWndId);
         EXPECT_EQ(shown, c.shown);

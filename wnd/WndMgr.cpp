@@ -26,6 +26,7 @@
 #include "ui/ToolTip.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
+#include "wnd/ToolTipWnd.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
@@ -251,29 +252,19 @@ void CWndMgr::Release()
     for (std::vector<int>& ids : m_Listeners)
         ids.clear();
     // The desktop's shared tooltip goes with the desktop; the others belong to no control.
-    for (XToolTip* pToolTip : m_pToolTips)
+    for (CToolTipWnd* pToolTip : m_pToolTips)
         if (pToolTip && !(pDesktop && pDesktop->GetToolTip() == pToolTip))
             pToolTip->Destroy();
     m_pToolTips = {};
 }
 
-XToolTip* CWndMgr::CreateToolTip(int nWndId)
+CToolTipWnd* CWndMgr::CreateToolTip(int nWndId)
 {
-    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
-    XDesktop* pDesktop = XDesktop::Current();
-    if (!pNode || !pDesktop)
-        return nullptr;
-    auto* pToolTip = new XToolTip;
-    // The desktop takes only windows: the tooltip keeps it as parent without being its child.
-    if (!CWndSysHelper::CreateXWindow(pDesktop, pNode, nWndId, pToolTip) ||
-        !CCtlFactory::CreateChildren(pToolTip, pNode)) {
+    auto* pToolTip = new CToolTipWnd;
+    if (!pToolTip->Create(nWndId)) {
         pToolTip->Destroy();
         return nullptr;
     }
-    pToolTip->Hide();
-    pToolTip->SetMovable(false);
-    pToolTip->Enable(false);
-    pToolTip->SetTopMost(true);
     return pToolTip;
 }
 
@@ -293,7 +284,7 @@ XControlBase* CWndMgr::GetWnd(int nWndId)
     return pDesktop ? pDesktop->GetChild(nWndId) : nullptr;
 }
 
-XToolTip* CWndMgr::GetToolTipWnd(int nWndId)
+CToolTipWnd* CWndMgr::GetToolTipWnd(int nWndId)
 {
     for (int i = 0; i < TOOLTIP_COUNT; ++i)
         if (ToInt(TOOLTIP_IDS[i]) == nWndId)

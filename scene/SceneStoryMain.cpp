@@ -12,6 +12,7 @@
 #include "map/MapMgr.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrStory.h"
 #include "scene/UserMgr.h"
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"
@@ -161,38 +162,60 @@ void CSceneStory_Main::OnTimer(int nTimerId)
 
 void CSceneStory_Main::OnTick()
 {
+    // What hears of a monster made or a tip shown may close the title, which deletes this story:
+    // after each such call it returns if it has gone.
+    const CSceneStory* pSelf = this;
     ++m_lTicks;
-    SendIntroMonsters();
+    if (!SendIntroMonsters())
+        return;
     if (m_lTicks == TICK_BOSS_STOPS) {
         if (ICreature* pBoss = Fun_GetMonster(m_lBossUID))
             pBoss->PauseAI(true);
+        if (IsGone(pSelf))
+            return;
     }
     ShowStoryTip(m_lTicks < TICK_MARCH_TIP ? TIP_ARRIVAL : TIP_MARCH);
+    if (IsGone(pSelf))
+        return;
     if (m_lTicks == TICK_MONSTERS_STOP)
         HoldMonsterMove(true);
     if (m_lTicks >= TICK_LAST) {
         ShowStoryTip(TIP_LAST);
+        if (IsGone(pSelf))
+            return;
         RemoveStoryTimer(g_pTimeAxis, TIMER_TICK);
         SetStep(3);
     }
 }
 
-void CSceneStory_Main::SendIntroMonsters()
+bool CSceneStory_Main::SendIntroMonsters()
 {
     // Copied: a monster made may be heard by anyone.
     const std::vector<int32_t> v = g_pSceneMgr->GetSceneInfo().m_vPreview;
+    const int32_t lTicks = m_lTicks;
+    const CSceneStory* pSelf = this;
     size_t i = 0;
     while (i < v.size()) {
         const int32_t lTick = v[i++];
         // A group whose tick has passed is never sent late.
-        if (lTick > m_lTicks)
-            return;
+        if (lTick > lTicks)
+            return true;
         for (; i + 1 < v.size() && v[i] != 0; i += 2) {
-            if (lTick == m_lTicks)
-                CreateOnLine(v[i], v[i + 1] - 1, INTRO_SPEED);
+            if (lTick != lTicks)
+                continue;
+            CreateOnLine(v[i], v[i + 1] - 1, INTRO_SPEED);
+            if (IsGone(pSelf))
+                return false;
         }
         ++i;  // the group's end
     }
+    return true;
+}
+
+bool CSceneStory_Main::IsGone(const CSceneStory* pSelf)
+{
+    // Only compared, never followed: the module forgets its story before deleting it.
+    return g_pSceneMgrStory->GetStory() != pSelf;
 }
 
 ICreature* CSceneStory_Main::CreateOnLine(int32_t lMonsterId, int32_t lLine, int32_t lSpeed)

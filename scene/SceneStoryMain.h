@@ -59,7 +59,11 @@ private:
     void PlaceHeroes();
     void PlaceHero(int32_t lClass, int32_t lColumn, int32_t lRow, int32_t lLook, const int32_t* pKeys, size_t nKeys);
     void OnTick();
-    void SendIntroMonsters();
+    // False when the story has gone meanwhile.
+    bool SendIntroMonsters();
+    // The story taken before a call is no longer the scene's: the call deleted it. Static, so
+    // nothing of the gone story is touched.
+    static bool IsGone(const CSceneStory* pSelf);
     void OnFadeIn();
     void OnFadeOut();
     // On the start tile of battle line 0..4, walking at that speed; null when it cannot be made.

@@ -392,6 +392,43 @@ TEST_F(TitleStoryTest, TitleClosedAtAnyStepLeavesNoDarkeningAndNothingCallingIts
     }
 }
 
+// The tip bar closing the title as a tip shows, as a window that the tip brings might.
+class ClosingTipHost : public test::StoryWndHost {
+public:
+    explicit ClosingTipHost(int32_t lCloseOn) : m_lCloseOn(lCloseOn) {}
+    void SetFixedTip(int32_t lTipId, ITipClickListener* pListener) override
+    {
+        StoryWndHost::SetFixedTip(lTipId, pListener);
+        if (lTipId == m_lCloseOn)
+            g_pSceneMgr->CloseScene();
+    }
+
+private:
+    int32_t m_lCloseOn;
+};
+
+TEST_F(TitleStoryTest, TitleClosedInsideItsTickLeavesNothingCallingItsStory)
+{
+    for (int32_t lTip : {Story::TIP_MARCH, Story::TIP_LAST}) {
+        SCOPED_TRACE("closed as " + std::to_string(lTip) + " shows");
+        g_pSceneMgr->GotoMainScene();
+        if (g_GlobalSetting.m_CurUser.IsEmpty())
+            g_pUserMgr->AddUser("Player");
+        else
+            g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
+        ClosingTipHost host(lTip);
+        ASSERT_NO_FATAL_FAILURE(StartPrologue());
+        for (int i = 0; i < 1000 && g_pSceneMgr->IsSceneLoaded(); ++i)
+            Frame();
+        EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+        EXPECT_EQ(g_pSceneMgrStory->GetStory(), nullptr);
+        EXPECT_EQ(host.m_lFixedTip, 0);
+        EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
+        Run(3000);
+        EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+    }
+}
+
 TEST_F(TitleStoryTest, PausedGameHoldsTheFadesAndTheTicksWhereTheyAre)
 {
     g_pUserMgr->AddUser("Player");

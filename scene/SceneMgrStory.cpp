@@ -6,6 +6,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStoryMain.h"
 #include "scene/UserMgr.h"
 
 CSceneMgrStory* g_pSceneMgrStory = nullptr;
@@ -21,6 +22,7 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
 {
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
+    case TITLE_SCENE_ID: return new CSceneStory_Main;
     default: return nullptr;
     }
 }

@@ -54,9 +54,6 @@ int CSceneStory_Main::OnResponse(IEvent* pEvent)
     if (g_GlobalSetting.m_CurUser.IsEmpty() || !g_pUserMgr || g_pUserMgr->GetUserValue(UserValue::MaxScene) != 0)
         return 1;
     UnSubscribe(Channel::Post, GameEvtType::User, UserEvt::Loaded, this);
-    // The control module heard the load after this story and lifted its holds with its own;
-    // said again before anything stands on the title.
-    HoldThingAct(true);
     PlaceHeroes();
     return 1;
 }

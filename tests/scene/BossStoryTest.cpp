@@ -265,6 +265,27 @@ TEST_F(BossStoryTest, MonstersGoneBeforeTheirTickAreSkipped)
     EXPECT_EQ(ForbidCount(Fun_GetMonster(escorts[4])), 0);
 }
 
+TEST_F(BossStoryTest, BossTakenAwayAsItsGuardIsAskedForIsForgotten)
+{
+    // Whoever hears the guard asked for takes the boss away before the guard is on.
+    test::EventHook hook;
+    hook.m_fn = [](IEvent* pEvent) {
+        const auto* pEvt = static_cast<const SAddStatusEvt*>(pEvent->GetData());
+        if (pEvt && pEvt->lStatusID == Story615::BOSS_GUARD)
+            IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender()));
+    };
+    g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::AddStatus, &hook, nullptr, 0);
+    MadeMonsters made;
+    ASSERT_EQ(BattleLight(), 1);
+    ASSERT_TRUE(RunToTicks(3));
+    g_pEventServer->UnSubAll(&hook);
+    EXPECT_EQ(made.Count(Story615::BOSS_ID), 1);
+    EXPECT_EQ(g_pSceneMgr->FindMonster(Story615::BOSS_ID), nullptr);
+    EXPECT_EQ(Story()->GetBossUID(), 0);
+    ASSERT_TRUE(RunToTicks(4));
+    EXPECT_EQ(Phase(), ScenePhase::BattleReady);
+}
+
 TEST_F(BossStoryTest, MonstersThatCannotBeMadeAreLeftOutAndTheStepsGoOn)
 {
     // No monster can be made at all.

@@ -107,11 +107,12 @@ protected:
     static Story615* Story() { return dynamic_cast<Story615*>(g_pSceneMgrStory->GetStory()); }
     static ScenePhase Phase() { return g_pSceneMgr->GetSceneModule(); }
 
-    // The control module reaches the battle light and asks the story.
-    static int BattleLight()
+    // The control module reaches the battle light and asks the story, which takes it over: the
+    // first tick at once, and the scene left at the base for the story to move on.
+    static bool BattleLight()
     {
         g_pSceneMgr->ChangeSceneModule(ScenePhase::AtBase);
-        return g_pSceneMgrStory->OnBattleLight();
+        return Story() && Story()->GetTicks() == 1 && Phase() == ScenePhase::AtBase;
     }
     void Run(uint32_t uMs)
     {
@@ -128,9 +129,9 @@ protected:
     // The arrival played out and the battle started, its first wave running.
     void ToBattle()
     {
-        ASSERT_EQ(BattleLight(), 1);
+        ASSERT_TRUE(BattleLight());
         ASSERT_TRUE(RunToTicks(Story615::TICK_READY + 1));
-        ASSERT_TRUE(g_pSceneMgr->StartBattle());
+        ASSERT_EQ(Phase(), ScenePhase::Battle) << "the battle's preparation starts it";
         Run(6000);  // the countdown
         ASSERT_NE(g_pSceneMgrCage->GetRunningSubCage(), nullptr);
     }
@@ -170,8 +171,12 @@ TEST_F(BossStoryTest, BossLevelsHaveTheirStoriesAndOthersNone)
 
 TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
 {
-    ASSERT_EQ(BattleLight(), 1) << "the story moves the scene on itself";
-    EXPECT_EQ(Story()->GetTicks(), 1) << "the first tick at once";
+    // Every phase the scene enters, with the ticks played when it does.
+    std::vector<std::pair<ScenePhase, int32_t>> phases;
+    test::EventHook phaseHook;
+    phaseHook.m_fn = [&phases](IEvent*) { phases.emplace_back(Phase(), Story() ? Story()->GetTicks() : -1); };
+    g_pEventServer->SubPostEvent(13, 1, &phaseHook, nullptr, 0);
+    ASSERT_TRUE(BattleLight()) << "the story moves the scene on itself";
     struct Tick {
         int32_t lTicks;
         std::vector<POINT> escorts;  // where each stood when made
@@ -184,7 +189,7 @@ TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
         {1, {LineTile(2)}, false, ScenePhase::AtBase},
         {2, three, false, ScenePhase::AtBase},
         {3, five, true, ScenePhase::AtBase},
-        {4, five, true, ScenePhase::BattleReady},
+        {4, five, true, ScenePhase::Battle},
     };
     for (const Tick& t : ticks) {
         SCOPED_TRACE(t.lTicks);
@@ -206,6 +211,10 @@ TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
         }
         EXPECT_EQ(Phase(), t.ePhase);
     }
+    // Tick 3 (the fourth) moves the scene on to the battle's preparation, which starts it.
+    const std::vector<std::pair<ScenePhase, int32_t>> expected = {
+        {ScenePhase::AtBase, 0}, {ScenePhase::BattleReady, 4}, {ScenePhase::Battle, 4}};
+    EXPECT_EQ(phases, expected);
 
     // The boss: end-flagged, ignored by the clear-field test, the fifth wave's, guarded, held.
     ICreature* pBoss = Boss();
@@ -248,7 +257,7 @@ TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
 
 TEST_F(BossStoryTest, MonstersGoneBeforeTheirTickAreSkipped)
 {
-    ASSERT_EQ(BattleLight(), 1);
+    ASSERT_TRUE(BattleLight());
     ASSERT_TRUE(RunToTicks(3));
     // One escort dies, another is swept, and the boss is swept before tick 3 reaches them.
     const std::vector<int32_t> escorts = Story()->GetEscorts();
@@ -257,7 +266,7 @@ TEST_F(BossStoryTest, MonstersGoneBeforeTheirTickAreSkipped)
     IMapThing::Destroy(Fun_GetMonster(escorts[1]));
     IMapThing::Destroy(Boss());
     ASSERT_TRUE(RunToTicks(4));
-    EXPECT_EQ(Phase(), ScenePhase::BattleReady);
+    EXPECT_EQ(Phase(), ScenePhase::Battle);
     EXPECT_EQ(ForbidCount(Fun_GetMonster(escorts[2])), 1);
     Fun_GetMonster(escorts[2])->Die();
     ASSERT_TRUE(RunToTicks(Story615::TICK_RELEASE + 1));
@@ -276,26 +285,25 @@ TEST_F(BossStoryTest, BossTakenAwayAsItsGuardIsAskedForIsForgotten)
     };
     g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::AddStatus, &hook, nullptr, 0);
     MadeMonsters made;
-    ASSERT_EQ(BattleLight(), 1);
+    ASSERT_TRUE(BattleLight());
     ASSERT_TRUE(RunToTicks(3));
     g_pEventServer->UnSubAll(&hook);
     EXPECT_EQ(made.Count(Story615::BOSS_ID), 1);
     EXPECT_EQ(g_pSceneMgr->FindMonster(Story615::BOSS_ID), nullptr);
     EXPECT_EQ(Story()->GetBossUID(), 0);
     ASSERT_TRUE(RunToTicks(4));
-    EXPECT_EQ(Phase(), ScenePhase::BattleReady);
+    EXPECT_EQ(Phase(), ScenePhase::Battle);
 }
 
 TEST_F(BossStoryTest, MonstersThatCannotBeMadeAreLeftOutAndTheStepsGoOn)
 {
     // No monster can be made at all.
     g_pThingMgr->SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(nullptr); });
-    ASSERT_EQ(BattleLight(), 1);
+    ASSERT_TRUE(BattleLight());
     ASSERT_TRUE(RunToTicks(4));
     EXPECT_TRUE(Story()->GetEscorts().empty());
     EXPECT_EQ(Story()->GetBossUID(), 0);
-    EXPECT_EQ(Phase(), ScenePhase::BattleReady);
-    ASSERT_TRUE(g_pSceneMgr->StartBattle());
+    EXPECT_EQ(Phase(), ScenePhase::Battle);
     ASSERT_TRUE(RunToTicks(Story615::TICK_RELEASE + 1));
     // A hero placed forward finds no striker either.
     CActorCreateInfo hero;
@@ -305,7 +313,7 @@ TEST_F(BossStoryTest, MonstersThatCannotBeMadeAreLeftOutAndTheStepsGoOn)
 
 TEST_F(BossStoryTest, HeroPlacedUpToTenColumnsInIsStruckAtOnce)
 {
-    ASSERT_EQ(BattleLight(), 1);
+    ASSERT_TRUE(BattleLight());
     const int32_t lLeft = g_pSceneMgr->GetBattleRect().left;
     struct Case {
         const char* szName;
@@ -324,7 +332,7 @@ TEST_F(BossStoryTest, HeroPlacedUpToTenColumnsInIsStruckAtOnce)
         SCOPED_TRACE(c.szName);
         if (c.bBattle && Phase() != ScenePhase::Battle) {
             ASSERT_TRUE(RunToTicks(4));
-            ASSERT_TRUE(g_pSceneMgr->StartBattle());
+            ASSERT_EQ(Phase(), ScenePhase::Battle);
         }
         made.ids.clear();
         CActorCreateInfo info;
@@ -449,9 +457,11 @@ TEST_F(BossStoryTest, StandingBossOf616WaitsForTheWholeBattle)
 {
     ASSERT_NO_FATAL_FAILURE(Load(STANDING_SCENE));
     EXPECT_EQ(g_pSceneMgrStory->OnBattleLight(), 0) << "the control module keeps the battle light";
-    g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
     EXPECT_EQ(g_pSceneMgr->FindMonster(CSceneStory_616::BOSS_ID), nullptr);
-    ASSERT_TRUE(g_pSceneMgr->StartBattle());
+    // From the base the control module prepares the battle and starts it.
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::AtBase);
+    ASSERT_EQ(Phase(), ScenePhase::Battle);
     auto* pBoss = static_cast<ICreature*>(g_pSceneMgr->FindMonster(CSceneStory_616::BOSS_ID));
     ASSERT_NE(pBoss, nullptr);
     const int32_t lUID = pBoss->GetUID();
@@ -531,7 +541,7 @@ TEST_F(BossStoryTest, SceneClosedAtAnyMomentOfTheStoryLeavesNothingBehind)
             break;
         default: break;
         }
-        ASSERT_EQ(BattleLight(), 1);
+        BattleLight();  // the first tick may close the scene already
         for (int i = 0; i < 1000 && !bClosed && Story() && Story()->GetTicks() <= Story615::TICK_RELEASE; ++i) {
             if (c.eAt == At::AfterTick && Story()->GetTicks() > c.lN) {
                 close();
@@ -541,7 +551,7 @@ TEST_F(BossStoryTest, SceneClosedAtAnyMomentOfTheStoryLeavesNothingBehind)
         }
         if (!bClosed) {
             ASSERT_NE(Story(), nullptr);
-            ASSERT_TRUE(g_pSceneMgr->StartBattle());
+            ASSERT_EQ(Phase(), ScenePhase::Battle);
             Run(6000);
             if (c.eAt == At::HeroStruck) {
                 CActorCreateInfo hero;

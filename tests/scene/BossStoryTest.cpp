@@ -255,6 +255,17 @@ TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
     EXPECT_GT(nMoved, 0) << "the escorts walk on";
 }
 
+TEST_F(BossStoryTest, ArrivalStandsStillWhileTheWorldIsStopped)
+{
+    ASSERT_TRUE(BattleLight());
+    g_pTimeAxis->SetSpeed(0);  // a window over the battle stops the world's axis
+    Run(5 * Story615::ARRIVAL_MS);
+    g_pTimeAxis->SetSpeed(1000);
+    EXPECT_EQ(Story()->GetTicks(), 1);
+    EXPECT_EQ(Phase(), ScenePhase::AtBase);
+    ASSERT_TRUE(RunToTicks(2));
+}
+
 TEST_F(BossStoryTest, MonstersGoneBeforeTheirTickAreSkipped)
 {
     ASSERT_TRUE(BattleLight());

@@ -6,6 +6,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStoryBoss.h"
 #include "scene/SceneStoryMain.h"
 #include "scene/UserMgr.h"
 
@@ -23,6 +24,8 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
     case TITLE_SCENE_ID: return new CSceneStory_Main;
+    case 615: return new CSceneStory_615;
+    case 616: return new CSceneStory_616;
     default: return nullptr;
     }
 }

@@ -191,7 +191,7 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
 {
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
-    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201};
+    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 615, 616};
     std::set<int32_t> read;
     for (const auto& [lId, scene] : m_pScript->GetScenes())
         read.insert(lId);
@@ -360,13 +360,26 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     EXPECT_EQ(scene(110).m_lMusic, 3);
     bool b249 = false;
     for (const auto& [lId, cage] : m_pScript->GetCages()) {
-        EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;
-        EXPECT_TRUE(cage.m_vSubCages.size() >= 3 && cage.m_vSubCages.size() <= 4) << lId;
         for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
             EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1)) << lId << ": the stories ask by these ids";
+        if (lId == 615 || lId == 616)
+            continue;  // the boss levels' stories shape their waves, below
+        EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;
+        EXPECT_TRUE(cage.m_vSubCages.size() >= 3 && cage.m_vSubCages.size() <= 4) << lId;
         b249 = b249 || (cage.m_lTotalTime == 249 && cage.m_lEndMonster == 0);
     }
     EXPECT_TRUE(b249);
+    // 615: four waves that its deaths end, the fourth one captain, the last the boss's alone;
+    // 616: one last wave beside its standing boss.
+    const std::vector<SubCageInfo>& boss = scene(615).m_pCage->m_vSubCages;
+    ASSERT_EQ(boss.size(), 5u);
+    ASSERT_EQ(boss[3].m_vMonsters.size(), 1u);
+    EXPECT_EQ(boss[3].m_vMonsters[0].m_lMonsterId, 690);
+    EXPECT_LE(boss[3].m_lRate, 0) << "sent once";
+    EXPECT_TRUE(boss[4].m_lEndFlag && boss[4].m_vMonsters.empty());
+    const std::vector<SubCageInfo>& standing = scene(616).m_pCage->m_vSubCages;
+    ASSERT_EQ(standing.size(), 1u);
+    EXPECT_TRUE(standing[0].m_lEndFlag);
 
     // Every column the battle stage and the level progress read, used at least once.
     std::set<std::string> used;

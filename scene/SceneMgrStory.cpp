@@ -6,6 +6,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStoryTutorial.h"
 #include "scene/UserMgr.h"
 
 CSceneMgrStory* g_pSceneMgrStory = nullptr;
@@ -21,6 +22,11 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
 {
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
+    case 101: return new CSceneStory_101;
+    case 102: return new CSceneStory_102;
+    case 104: return new CSceneStory_104;
+    case 106: return new CSceneStory_106;
+    case 107: return new CSceneStory_107;
     default: return nullptr;
     }
 }

@@ -9,6 +9,7 @@ enum : int32_t {
     User = 11,
     Hero = 12,
     Scene = 13,
+    Summon = 14,
 };
 }  // namespace GameEvtType
 
@@ -37,6 +38,14 @@ enum : int32_t {
     Changed2 = 2,  // a player skill's first holder came or its last went
 };
 }  // namespace HeroEvt
+
+// Asked before a hero is put down on a placement cell; the asker is the sender and the data the
+// cell's tile, a POINT. A refusal keeps the hero off the map.
+namespace SummonEvt {
+enum : int32_t {
+    Ask = 1,
+};
+}  // namespace SummonEvt
 
 namespace SceneEvt {
 enum : int32_t {

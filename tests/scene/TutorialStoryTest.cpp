@@ -1,0 +1,495 @@
+// The first chapter's lessons on their own levels from the built packs, headless, on the manual
+// clock, the test acting for the player: it summons (asking (14,1) and making the hero maker as
+// a head's drop does), carries heroes on the cursor, clicks the tips and gathers energy. Each
+// story is a table of what the player does and what the lesson then shows: its step, its fixed
+// tip and whether a click on it is heard, its hands, the warnings it puts over the bar, and the
+// holds it keeps on the battle.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "combat/Status.h"
+#include "combat/StatusPart.h"
+#include "common/CursorItem.h"
+#include "common/EngineGlobals.h"
+#include "engine/EventServer.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneMgrCage.h"
+#include "scene/SceneMgrStory.h"
+#include "scene/SceneStoryTutorial.h"
+#include "scene/StoryEvent.h"
+#include "scene/SubCage.h"
+#include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
+#include "tests/support/StoryKit.h"
+#include "world/GameEvt.h"
+#include "world/MapThing.h"
+#include "world/ResCreateMgr.h"
+#include "world/WndMsgHost.h"
+#include "map/MapMgr.h"
+
+namespace {
+
+constexpr uint32_t SEED = 117u;
+
+// The window manager as the lessons see it: the tip bar and hands of the story kit, what the
+// cursor carries, and the timed tips over the bar.
+class LessonWndHost : public test::StoryWndHost, public IWndMsgHost {
+public:
+    LessonWndHost() : m_pOldMsg(g_pWndMsgHost) { g_pWndMsgHost = this; }
+    ~LessonWndHost()
+    {
+        if (g_pWndMsgHost == this)
+            g_pWndMsgHost = m_pOldMsg;
+    }
+    int32_t GetCursorItemType() override { return m_lCursor; }
+    int SendWndMsg(int, int, intptr_t, intptr_t) override { return 1; }
+    void SetTipID(int32_t lTipId, int32_t lSeconds) override
+    {
+        m_vTimed.push_back(std::to_string(lTipId) + " for " + std::to_string(lSeconds));
+    }
+
+    int32_t m_lCursor = CURSOR_ITEM_NONE;
+    std::vector<std::string> m_vTimed;
+
+private:
+    IWndMsgHost* m_pOldMsg;
+};
+
+struct Holds {
+    bool bTurn, bAct, bCage, bPause, bHalt;
+    bool operator==(const Holds&) const = default;
+    friend void PrintTo(const Holds& h, std::ostream* os)
+    {
+        *os << "turn " << h.bTurn << " act " << h.bAct << " cage " << h.bCage << " pause " << h.bPause << " halt "
+            << h.bHalt;
+    }
+};
+constexpr Holds NONE{false, false, false, false, false};
+constexpr Holds ALL{true, true, true, true, false};  // a lesson's "holds on"
+
+// What the lesson shows after the player's move.
+struct Shown {
+    int32_t lStep;
+    int32_t lTip;  // the fixed tip; 0 none
+    bool bClick;   // the story hears a click on it
+    std::vector<std::string> hands;
+    std::vector<std::string> timed;  // timed tips since the row before
+    Holds holds;
+};
+
+class TutorialStoryTest : public test::BattleWorldTest {
+protected:
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        m_random.Reseed(SEED);
+        g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
+        ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
+    }
+
+    // The level loaded as the furthest one reached (or not), no energy in hand. A close in
+    // battle reads the profile again, so the values are set after it.
+    void Load(int32_t lScene, int32_t lFurthest = 0, int32_t lSouls = -1)
+    {
+        g_pSceneMgr->CloseScene();
+        g_pUserMgr->SetUserValue(UserValue::MaxScene, lFurthest ? lFurthest : lScene);
+        if (lSouls >= 0)
+            g_pUserMgr->SetUserValue(UserValue::Souls, lSouls);
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(lScene)) << ::testing::PrintToString(m_log.errors);
+        ASSERT_NE(g_pSceneMgrStory->GetStory(), nullptr);
+        // The camera on the camp, as the battle has it: things out of view are swept.
+        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetBasePoint());
+        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+        g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
+    }
+    static CSceneStory* Story() { return g_pSceneMgrStory->GetStory(); }
+    static void ToBattle() { g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle); }
+    void Run(uint32_t uMs)
+    {
+        for (uint32_t t = 0; t < uMs; t += test::BATTLE_FRAME_MS)
+            Frame();
+    }
+    // Frames until the story reaches the step, at most that long.
+    void RunToStep(int32_t lStep, uint32_t uMaxMs)
+    {
+        for (uint32_t t = 0; t < uMaxMs && Story()->GetStep() < lStep; t += test::BATTLE_FRAME_MS)
+            Frame();
+        ASSERT_EQ(Story()->GetStep(), lStep);
+    }
+    static Holds HoldsNow()
+    {
+        auto allowed = [](int32_t lType, int32_t lSub) {
+            return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
+        };
+        return {!allowed(EventClass::Monster, ThingEvt::Turn), !allowed(EventClass::Hero, ThingEvt::Act),
+                g_pSceneMgrCage->IsHeld(), g_pSceneMgr->IsStoryPause(), g_pSceneMgr->IsBattleHalt()};
+    }
+
+    // The player drops a hero carried from its head on a tile: the lesson is asked, and when it
+    // allows the summon the hero maker comes as the drop makes it.
+    bool Summon(POINT ptTile, int32_t lSummon = 0)
+    {
+        const bool bAllowed =
+            g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, nullptr, &ptTile, sizeof(ptTile));
+        if (bAllowed) {
+            ST_MgcEleMakeParam param;
+            param.lCount = 1;
+            param.ptTile = ptTile;
+            param.lSummon = lSummon;
+            EXPECT_NE(g_pResCreateMgr->CreateMgcEleMakeTh(param), nullptr);
+        }
+        m_host.m_lCursor = CURSOR_ITEM_NONE;
+        return bAllowed;
+    }
+    void Click() { ASSERT_TRUE(m_host.ClickTip()) << "the tip " << m_host.m_lFixedTip << " hears no click"; }
+
+    Shown Now()
+    {
+        Shown s{Story()->GetStep(), m_host.m_lFixedTip, m_host.m_pListener == Story(), {}, m_host.m_vTimed, HoldsNow()};
+        for (const ST_HandTip& hand : m_host.m_vHands)
+            s.hands.push_back(std::to_string(hand.lDirection) + " at " + std::to_string(hand.x) + "," +
+                              std::to_string(hand.y) + (hand.lTipId ? " tip " + std::to_string(hand.lTipId) : ""));
+        m_host.m_vTimed.clear();
+        return s;
+    }
+    void Expect(const char* szDo, const Shown& want)
+    {
+        SCOPED_TRACE(szDo);
+        const Shown got = Now();
+        EXPECT_EQ(got.lStep, want.lStep);
+        EXPECT_EQ(got.lTip, want.lTip);
+        EXPECT_EQ(got.bClick, want.bClick);
+        EXPECT_EQ(got.hands, want.hands);
+        EXPECT_EQ(got.timed, want.timed);
+        EXPECT_EQ(got.holds, want.holds);
+    }
+
+    struct Row {
+        const char* szDo;
+        std::function<void()> act;
+        Shown shown;
+    };
+    void Play(const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows) {
+            if (row.act)
+                row.act();
+            if (HasFatalFailure())
+                return;
+            Expect(row.szDo, row.shown);
+        }
+    }
+
+    static int32_t StatusLevel(int32_t lUID, int32_t lMain)
+    {
+        IMapThing* pThing = g_pSceneMgr->GetThing(lUID);
+        CStatusPart* pPart = pThing ? GetStatusPart(static_cast<ICreature*>(pThing)) : nullptr;
+        if (!pPart)
+            return -1;
+        for (CStatus* pStatus : pPart->GetStatuses())
+            if (pStatus->GetMainID() == lMain)
+                return pStatus->GetLevel();
+        return 0;
+    }
+
+    LessonWndHost m_host;
+};
+
+// --- 101 -------------------------------------------------------------------------------------
+
+class Lesson101Test : public TutorialStoryTest {
+protected:
+    void SetUp() override
+    {
+        TutorialStoryTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(Load(101));
+        m_ptBase = g_pSceneMgr->GetBasePoint();
+        m_lBottom = g_pSceneMgr->GetBattleRect().bottom;
+    }
+    CSceneStory_101* Story101() { return static_cast<CSceneStory_101*>(Story()); }
+    // From the battle's start to the hero on the base row (step 3).
+    void ToFirstHero()
+    {
+        ToBattle();
+        ASSERT_NO_FATAL_FAILURE(RunToStep(1, 10000));
+        Click();
+        ASSERT_TRUE(Summon({m_ptBase.x + 2, m_ptBase.y}));
+        ASSERT_EQ(Story()->GetStep(), 3);
+    }
+
+    POINT m_ptBase{};
+    int32_t m_lBottom = 0;
+};
+
+TEST_F(Lesson101Test, SummoningLessonWalksFromTheFirstWaveToTheSecond)
+{
+    const Holds moveAndCage{true, false, true, false, false};
+    const Holds cage{false, false, true, false, false};
+    Play({
+        {"a summon before the first wave",
+         [] {
+             EXPECT_EQ(g_pSceneMgr->SendStoryEvent(static_cast<int32_t>(StoryEventId::SummonDrag), 0, 0), 0);
+             EXPECT_EQ(g_pSceneMgr->SendStoryEvent(static_cast<int32_t>(StoryEventId::HeroSelect), 0, 0), 1);
+         },
+         {0, 0, false, {}, {}, NONE}},
+        {"the first wave starts",
+         [this] {
+             ToBattle();
+             ASSERT_NO_FATAL_FAILURE(RunToStep(1, 10000));
+         },
+         {1, 10101, true, {}, {}, moveAndCage}},
+        {"the summon drag is allowed now",
+         [] { EXPECT_EQ(g_pSceneMgr->SendStoryEvent(static_cast<int32_t>(StoryEventId::SummonDrag), 0, 0), 1); },
+         {1, 10101, true, {}, {}, moveAndCage}},
+        {"the tip read", [this] { Click(); }, {2, 10102, false, {"0 at 985,65"}, {}, moveAndCage}},
+        {"a hero on the cursor",
+         [this] {
+             m_host.m_lCursor = CURSOR_ITEM_HERO;
+             Run(50);
+         },
+         {2, 10103, false, {"2 at 800,440"}, {}, moveAndCage}},
+        {"dropped a row too low",
+         [this] {
+             EXPECT_FALSE(Summon({m_ptBase.x + 2, m_ptBase.y + 2}));
+             Run(50);
+         },
+         {2, 10102, false, {"0 at 985,65"}, {"10199 for 3"}, moveAndCage}},
+        {"dropped on the camp's column",
+         [this] {
+             EXPECT_FALSE(Summon({m_ptBase.x, m_ptBase.y}));
+         },
+         {2, 10102, false, {"0 at 985,65"}, {"10198 for 3"}, moveAndCage}},
+        {"dropped right of the camp",
+         [this] {
+             EXPECT_TRUE(Summon({m_ptBase.x + 2, m_ptBase.y}));
+         },
+         {3, 0, false, {}, {"10197 for 3"}, NONE}},
+        {"the second wave comes and waits",
+         [this] { ASSERT_NO_FATAL_FAILURE(RunToStep(4, 60000)); },
+         {4, 10104, true, {}, {}, cage}},
+        {"the golems' tip read", [this] { Click(); }, {5, 10105, false, {}, {}, cage}},
+        {"almost four seconds on", [this] { Run(3950); }, {5, 10105, false, {}, {}, cage}},
+        {"four seconds on", [this] { Run(75); }, {6, 10106, false, {"2 at 242,331"}, {}, cage}},
+        {"two seconds with no energy", [this] { Run(2500); }, {6, 10106, false, {"2 at 242,331"}, {}, cage}},
+        {"the first element gathered",
+         [this] {
+             g_pHeroMgr->AddEnergy(25);
+             Run(25);
+         },
+         {7, 10107, true, {"0 at 917,86"}, {}, cage}},
+        {"the energy bar's tip read at once", [this] { Click(); }, {8, 10108, true, {"0 at 984,86"}, {}, cage}},
+        {"the cost's tip read", [this] { Click(); }, {9, 10109, false, {}, {}, cage}},
+        {"some energy, not enough",
+         [this] {
+             g_pHeroMgr->AddEnergy(199 - 25);
+             Run(2000);
+         },
+         {9, 10109, false, {}, {}, cage}},
+        {"energy past 199: the second wave starts",
+         [this] {
+             g_pHeroMgr->AddEnergy(1);
+             Run(25);
+         },
+         {10, 10110, false, {}, {}, NONE}},
+        {"dropped on the base row now",
+         [this] {
+             EXPECT_FALSE(Summon({m_ptBase.x + 2, m_ptBase.y}));
+         },
+         {10, 10110, false, {}, {"10199 for 3"}, NONE}},
+        {"dropped on the bottom row",
+         [this] {
+             EXPECT_TRUE(Summon({m_ptBase.x + 4, m_lBottom}));
+         },
+         {11, 0, false, {}, {"10196 for 3"}, NONE}},
+        {"any summon afterwards",
+         [this] {
+             EXPECT_TRUE(Summon({m_ptBase.x + 6, m_ptBase.y - 2}));
+         },
+         {11, 0, false, {}, {}, NONE}},
+    });
+    ASSERT_EQ(g_pSceneMgrCage->GetRunningSubCage()->GetId(), 2);
+    EXPECT_TRUE(g_pSceneMgrCage->GetRunningSubCage()->IsStarted());
+    EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
+}
+
+TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
+{
+    ASSERT_NO_FATAL_FAILURE(ToFirstHero());
+    ASSERT_NO_FATAL_FAILURE(RunToStep(4, 60000));
+    const std::vector<int32_t> golems = Story101()->GetGolems();
+    ASSERT_EQ(golems.size(), 6u);
+    for (int32_t lUID : golems)
+        EXPECT_EQ(StatusLevel(lUID, 2), 0) << "the golem's own energy status is taken off";
+    Click();
+    EXPECT_EQ(StatusLevel(golems[0], 2), 2);
+    EXPECT_EQ(StatusLevel(golems[1], 2), 0);
+    Run(4100);
+    g_pHeroMgr->AddEnergy(1);
+    ASSERT_NO_FATAL_FAILURE(RunToStep(7, 2500));
+    Click();
+    Click();
+    ASSERT_EQ(Story()->GetStep(), 9);
+    for (size_t i = 0; i < golems.size(); ++i)
+        EXPECT_EQ(StatusLevel(golems[i], 2), 3 + static_cast<int32_t>(i)) << i;
+}
+
+TEST_F(Lesson101Test, GoneGolemsAreSkippedAndFewTilesMakeFewGolems)
+{
+    ASSERT_NO_FATAL_FAILURE(ToFirstHero());
+    // All hero tiles but two hold a monster when the second wave comes.
+    std::vector<int32_t> vecFill;
+    CMonsterCreateInfo info;
+    info.lMonsterId = 98;
+    while (g_pSceneMgr->GetFreeHeroTile(info.ptTile)) {
+        ICreature* pFill = g_pResCreateMgr->CreateMonster(info);
+        ASSERT_NE(pFill, nullptr);
+        vecFill.push_back(pFill->GetUID());
+    }
+    ASSERT_GT(vecFill.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        IMapThing::Destroy(g_pSceneMgr->GetThing(vecFill.back()));
+        vecFill.pop_back();
+    }
+    g_pSceneMgr->JumpToSubCage(2);
+    ASSERT_EQ(Story()->GetStep(), 4);
+    const std::vector<int32_t> golems = Story101()->GetGolems();
+    ASSERT_EQ(golems.size(), 2u);
+    // The first dies before it is shown: the next one shows the energy.
+    IMapThing::Destroy(g_pSceneMgr->GetThing(golems[0]));
+    Click();
+    EXPECT_EQ(StatusLevel(golems[1], 2), 2);
+    Run(4100);
+    g_pHeroMgr->AddEnergy(1);
+    ASSERT_NO_FATAL_FAILURE(RunToStep(7, 2500));
+    IMapThing::Destroy(g_pSceneMgr->GetThing(golems[1]));
+    Click();
+    Click();
+    EXPECT_EQ(Story()->GetStep(), 9);
+    g_pHeroMgr->AddEnergy(200);
+    ASSERT_NO_FATAL_FAILURE(RunToStep(10, 1000));
+}
+
+// --- 102 -------------------------------------------------------------------------------------
+
+TEST_F(TutorialStoryTest, SpecialHeadLessonWaitsForTheFifthSummon)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(102));
+    const POINT ptBase = g_pSceneMgr->GetBasePoint();
+    const Holds cageAndPause{false, false, true, true, false};
+    Play({
+        {"the battle starts", [] { ToBattle(); }, {1, 10201, false, {"0 at 922,65"}, {}, cageAndPause}},
+        {"a monster of the waves comes",
+         [] {
+             CMonsterCreateInfo info;
+             info.lMonsterId = 101;
+             EXPECT_TRUE(g_pSceneMgr->GetLineTile(2, info.ptTile));
+             EXPECT_NE(g_pResCreateMgr->CreateMonster(info), nullptr);
+         },
+         {1, 10201, false, {"0 at 922,65"}, {}, cageAndPause}},
+        {"the special head dropped",
+         [this, ptBase] {
+             ASSERT_TRUE(Summon({ptBase.x + 4, ptBase.y + 2}, CMgcEleMakeTh::SUMMON_FIFTH));
+             ASSERT_NO_FATAL_FAILURE(RunToStep(2, 5000));
+         },
+         {2, 10202, true, {}, {}, cageAndPause}},
+        {"another golem",
+         [] {
+             CMonsterCreateInfo info;
+             info.lMonsterId = 98;
+             ASSERT_TRUE(g_pSceneMgr->GetFreeHeroTile(info.ptTile));
+             EXPECT_NE(g_pResCreateMgr->CreateMonster(info), nullptr);
+         },
+         {2, 10202, true, {}, {}, cageAndPause}},
+        {"the tip read", [this] { Click(); }, {3, 0, false, {}, {"10299 for 3"}, NONE}},
+    });
+}
+
+// --- 104, 106 --------------------------------------------------------------------------------
+
+TEST_F(TutorialStoryTest, FirstWaveTipHoldsTheBattleUntilRead)
+{
+    struct Case {
+        int32_t lScene;
+        int32_t lTip;
+        std::vector<std::string> hands;
+        const char* szClosing;
+    };
+    const Case cases[] = {
+        {104, 10401, {}, "10402 for 3"},
+        {106, 10601, {"0 at 676,400"}, "10602 for 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lScene);
+        // Past the level, so the record's own start tips stay away.
+        ASSERT_NO_FATAL_FAILURE(Load(c.lScene, c.lScene + 1));
+        Play({
+            {"the battle starts", [] { ToBattle(); }, {0, 0, false, {}, {}, NONE}},
+            {"the first wave",
+             [this] { ASSERT_NO_FATAL_FAILURE(RunToStep(1, 10000)); },
+             {1, c.lTip, true, c.hands, {}, ALL}},
+            {"a while later", [this] { Run(3000); }, {1, c.lTip, true, c.hands, {}, ALL}},
+            {"the tip read", [this] { Click(); }, {2, 0, false, {}, {c.szClosing}, NONE}},
+        });
+    }
+}
+
+// --- 107 -------------------------------------------------------------------------------------
+
+TEST_F(TutorialStoryTest, SoulsLessonStartsWithTheFirstSoulsOfTheFurthestLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(107, 107, 0));
+    Play({
+        {"the battle starts with no souls",
+         [this] {
+             ToBattle();
+             Run(500);
+         },
+         {0, 0, false, {}, {}, NONE}},
+        {"the first soul",
+         [this] {
+             g_pUserMgr->SetUserValue(UserValue::Souls, 3);
+             Run(25);
+         },
+         {1, 10701, true, {"2 at 63,572"}, {}, ALL}},
+        {"the souls' tip read", [this] { Click(); }, {1, 10702, true, {}, {}, ALL}},
+        {"the training tip read", [this] { Click(); }, {2, 0, false, {}, {}, NONE}},
+    });
+    EXPECT_EQ(m_host.m_lOffset, 0);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 3);
+}
+
+TEST_F(TutorialStoryTest, SoulsLessonTakesTheSoulsOnlyOnTheWayForward)
+{
+    struct Case {
+        const char* szName;
+        int32_t lFurthest;
+        int32_t lSoulsInBattle;  // after the battle has begun
+        int32_t lStep;           // a little later
+    };
+    const Case cases[] = {
+        // Souls in hand start the lesson at the load; the battle then begins from none.
+        {"the furthest level", 107, 0, 1},
+        {"a replay", 108, 450, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ASSERT_NO_FATAL_FAILURE(Load(107, c.lFurthest, 450));
+        Run(100);
+        ToBattle();
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), c.lSoulsInBattle);
+        Run(1000);
+        EXPECT_EQ(Story()->GetStep(), c.lStep);
+        EXPECT_EQ(HoldsNow(), c.lStep ? ALL : NONE);
+    }
+}
+
+}  // namespace

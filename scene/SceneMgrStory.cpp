@@ -24,7 +24,9 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
     switch (lSceneId) {
     case 101: return new CSceneStory_101;
     case 102: return new CSceneStory_102;
+    case 103: return new CSceneStory_103;
     case 104: return new CSceneStory_104;
+    case 105: return new CSceneStory_105;
     case 106: return new CSceneStory_106;
     case 107: return new CSceneStory_107;
     default: return nullptr;

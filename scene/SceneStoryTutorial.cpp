@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "combat/SkillPart.h"
 #include "combat/StatusPart.h"
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
@@ -363,6 +364,134 @@ void CSceneStoryFirstWaveTip::OnStep(int32_t lStep)
 CSceneStory_104::CSceneStory_104() : CSceneStoryFirstWaveTip(10401, 10402, {}) {}
 
 CSceneStory_106::CSceneStory_106() : CSceneStoryFirstWaveTip(10601, 10602, {.lHandDir = 0, .x = 676, .y = 400}) {}
+
+// --- 103, 105 --------------------------------------------------------------------------------
+
+namespace {
+constexpr int WND_THING_INFO = 67;  // the window's id, which the scene cannot see
+}  // namespace
+
+ICreature* CSceneStorySkillLesson::LessonHero(int32_t lColumnsLeft)
+{
+    const POINT ptTile{g_pSceneMgr->GetBattleRect().right - lColumnsLeft, g_pSceneMgr->GetBasePoint().y};
+    std::vector<IMapThing*> vecThings;
+    g_pSceneMgr->GetThings(vecThings);
+    for (IMapThing* pThing : vecThings) {
+        if (pThing->GetKind() != ThingKind::Actor || !pThing->IsCreature())
+            continue;
+        const POINT pt = TileOf(pThing);
+        if (pt.x == ptTile.x && pt.y == ptTile.y)
+            return static_cast<ICreature*>(pThing);
+    }
+    return nullptr;
+}
+
+bool CSceneStorySkillLesson::LessonHeroHas(int32_t lColumnsLeft, int32_t lSkillId)
+{
+    ICreature* pHero = LessonHero(lColumnsLeft);
+    auto* pPart = pHero ? dynamic_cast<ISkillPartActor*>(pHero->GetPart(CrtPartType::Skill)) : nullptr;
+    return pPart && pPart->HasSkill(lSkillId);
+}
+
+void CSceneStory_103::OnStartCage(int32_t lSubCageId)
+{
+    if (lSubCageId == 1)
+        SetStep(1);
+}
+
+int CSceneStory_103::OnStoryEvent(int32_t lEvent, int16_t, int16_t)
+{
+    if (!IsStoryEvent(lEvent, StoryEventId::SummonDrag) || GetStep() >= 3)
+        return 1;
+    if (GetStep() == 2)
+        TimedTip(10398, 2);
+    return 0;
+}
+
+void CSceneStory_103::OnTimer(int nTimerId)
+{
+    if (nTimerId != TIMER_STORY || GetStep() != 2)
+        return;
+    const bool bShown = g_pSceneWndHost->IsWndVisible(WND_THING_INFO);
+    const bool bSkill = LessonHeroHas(0, 304);
+    if (!bShown && !bSkill)
+        ShowStoryTip(10303, {.lHandDir = 0, .x = 800, .y = 473});
+    else if (bShown && !bSkill)
+        ShowStoryTip(10304, {.lHandDir = 2, .x = 443, .y = 380});
+    else if (bShown)
+        ShowStoryTip(10305, {.lHandDir = 2, .x = 715, .y = 146});
+    else
+        ShowStoryTip(10306, {.bClick = true});
+}
+
+void CSceneStory_103::OnTipClick(int32_t lTipId)
+{
+    if (lTipId == 10301)
+        ShowStoryTip(10302, {.bClick = true});
+    else if (lTipId == 10302)
+        SetStep(2);
+    else if (lTipId == 10306)
+        SetStep(3);
+}
+
+void CSceneStory_103::OnStep(int32_t lStep)
+{
+    if (lStep == 1) {
+        ShowStoryTip(10301, {.bClick = true});
+        HoldAll(true);
+    } else if (lStep == 3) {
+        HoldAll(false);
+        ShowStoryTip(0);
+        TimedTip(10399, CLOSING_SECONDS);
+    }
+}
+
+void CSceneStory_105::OnStartCage(int32_t lSubCageId)
+{
+    if (lSubCageId == 1)
+        SetStep(1);
+}
+
+int CSceneStory_105::OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t)
+{
+    if (GetStep() >= 3)
+        return 1;
+    const bool bRefused = IsStoryEvent(lEvent, StoryEventId::SummonDrag) ||
+        (IsStoryEvent(lEvent, StoryEventId::EquipSkill) && nValue1 != 404);
+    if (!bRefused)
+        return 1;
+    if (GetStep() == 2)
+        TimedTip(10598, 1);
+    return 0;
+}
+
+void CSceneStory_105::OnTimer(int nTimerId)
+{
+    if (nTimerId == TIMER_STORY && GetStep() == 2 && LessonHeroHas(0, 404))
+        ShowStoryTip(10503, {.bClick = true});
+}
+
+void CSceneStory_105::OnTipClick(int32_t lTipId)
+{
+    if (lTipId == 10501)
+        SetStep(2);
+    else if (lTipId == 10503)
+        SetStep(3);
+}
+
+void CSceneStory_105::OnStep(int32_t lStep)
+{
+    if (lStep == 1) {
+        ShowStoryTip(10501, {.bClick = true, .lHandDir = 0, .x = 800, .y = 473});
+        HoldAll(true);
+    } else if (lStep == 2) {
+        ShowStoryTip(10502, {.lHandDir = 0, .x = 800, .y = 473});
+    } else if (lStep == 3) {
+        HoldAll(false);
+        ShowStoryTip(0);
+        TimedTip(10599, CLOSING_SECONDS);
+    }
+}
 
 // --- 107 -------------------------------------------------------------------------------------
 

@@ -9,6 +9,8 @@
 #include "platform/win/WinTypes.h"
 #include "scene/SceneStory.h"
 
+class ICreature;
+
 // Summoning: the first wave waits for a hero on the base row, the second for the special head's
 // golems to give energy.
 class CSceneStory_101 : public CSceneStory {
@@ -90,6 +92,39 @@ public:
 class CSceneStory_106 : public CSceneStoryFirstWaveTip {
 public:
     CSceneStory_106();
+};
+
+// A skill lesson on the hero at the battle's right edge on the camp's row: the thing info
+// window and the skill the hero holds lead it on.
+class CSceneStorySkillLesson : public CSceneStory {
+public:
+    // The hero the lesson reads, or null: with none there the lesson waits.
+    static ICreature* LessonHero(int32_t lColumnsLeft);
+    static bool LessonHeroHas(int32_t lColumnsLeft, int32_t lSkillId);
+};
+
+// The thing info window: open the hero, equip the skill, close it again.
+class CSceneStory_103 : public CSceneStorySkillLesson {
+public:
+    void OnStartCage(int32_t lSubCageId) override;
+    int OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2) override;
+    void OnTimer(int nTimerId) override;
+    void OnTipClick(int32_t lTipId) override;
+
+protected:
+    void OnStep(int32_t lStep) override;
+};
+
+// The Priest's heal: only its equip button works while the lesson runs.
+class CSceneStory_105 : public CSceneStorySkillLesson {
+public:
+    void OnStartCage(int32_t lSubCageId) override;
+    int OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2) override;
+    void OnTimer(int nTimerId) override;
+    void OnTipClick(int32_t lTipId) override;
+
+protected:
+    void OnStep(int32_t lStep) override;
 };
 
 // Souls: the first ones a player earns open the lesson on the souls label.

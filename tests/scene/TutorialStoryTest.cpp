@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "combat/SkillPart.h"
 #include "combat/Status.h"
 #include "combat/StatusPart.h"
 #include "common/CursorItem.h"
@@ -47,6 +49,16 @@ public:
             g_pWndMsgHost = m_pOldMsg;
     }
     int32_t GetCursorItemType() override { return m_lCursor; }
+    bool IsWndVisible(int nWndId) override { return m_setShown.count(nWndId) > 0; }
+    bool ShowWnd(int nWndId, bool bShow) override
+    {
+        if (bShow)
+            m_setShown.insert(nWndId);
+        else
+            m_setShown.erase(nWndId);
+        return true;
+    }
+    std::set<int> m_setShown;
     int SendWndMsg(int, int, intptr_t, intptr_t) override { return 1; }
     void SetTipID(int32_t lTipId, int32_t lSeconds) override
     {
@@ -410,6 +422,124 @@ TEST_F(TutorialStoryTest, SpecialHeadLessonWaitsForTheFifthSummon)
          },
          {2, 10202, true, {}, {}, cageAndPause}},
         {"the tip read", [this] { Click(); }, {3, 0, false, {}, {"10299 for 3"}, NONE}},
+    });
+}
+
+// --- 103, 105 --------------------------------------------------------------------------------
+
+constexpr int WND_THING_INFO = 67;
+
+class SkillLessonTest : public TutorialStoryTest {
+protected:
+    // The lesson's hero on its tile, as the level places it.
+    int32_t LessonHero(int32_t lClass)
+    {
+        if (ICreature* pHero = CSceneStorySkillLesson::LessonHero(0))
+            return pHero->GetUID();
+        CActorCreateInfo info;
+        info.lClass = lClass;
+        info.ptTile = POINT{g_pSceneMgr->GetBattleRect().right, g_pSceneMgr->GetBasePoint().y};
+        ICreature* pHero = g_pResCreateMgr->CreateHero(info);
+        EXPECT_NE(pHero, nullptr);
+        return pHero ? pHero->GetUID() : 0;
+    }
+    void Equip(int32_t lUID, int32_t lKey)
+    {
+        IMapThing* pThing = g_pSceneMgr->GetThing(lUID);
+        ASSERT_NE(pThing, nullptr);
+        auto* pPart = dynamic_cast<ISkillPartActor*>(static_cast<ICreature*>(pThing)->GetPart(CrtPartType::Skill));
+        ASSERT_NE(pPart, nullptr);
+        ASSERT_TRUE(pPart->AddSkillByKey(lKey));
+    }
+    static int Ask(StoryEventId eEvent, int16_t nSkill = 0)
+    {
+        return g_pSceneMgr->SendStoryEvent(static_cast<int32_t>(eEvent), nSkill, 0);
+    }
+    void ShowInfo(bool bShow)
+    {
+        m_host.ShowWnd(WND_THING_INFO, bShow);
+        Run(25);
+    }
+};
+
+TEST_F(SkillLessonTest, ThingInfoLessonFollowsTheWindowAndTheSkill)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(103, 104));
+    int32_t lMage = 0;
+    Play({
+        {"the first wave",
+         [this] {
+             ToBattle();
+             ASSERT_NO_FATAL_FAILURE(RunToStep(1, 10000));
+         },
+         {1, 10301, true, {}, {}, ALL}},
+        {"a summon drag while reading",
+         [] { EXPECT_EQ(Ask(StoryEventId::SummonDrag), 0); },
+         {1, 10301, true, {}, {}, ALL}},
+        {"the first tip read", [this] { Click(); }, {1, 10302, true, {}, {}, ALL}},
+        {"no hero on the tile, the window shown",
+         [this] {
+             m_host.ShowWnd(WND_THING_INFO, true);
+             Click();
+         },
+         {2, 10304, false, {"2 at 443,380"}, {}, ALL}},
+        {"the window hidden", [this] { ShowInfo(false); }, {2, 10303, false, {"0 at 800,473"}, {}, ALL}},
+        {"the Mage on the tile",
+         [this, &lMage] {
+             lMage = LessonHero(2);
+             Run(25);
+         },
+         {2, 10303, false, {"0 at 800,473"}, {}, ALL}},
+        {"a summon drag in the lesson",
+         [] { EXPECT_EQ(Ask(StoryEventId::SummonDrag), 0); },
+         {2, 10303, false, {"0 at 800,473"}, {"10398 for 2"}, ALL}},
+        {"the Mage's window open", [this] { ShowInfo(true); }, {2, 10304, false, {"2 at 443,380"}, {}, ALL}},
+        {"the skill equipped",
+         [this, &lMage] {
+             ASSERT_NO_FATAL_FAILURE(Equip(lMage, 304001));
+             Run(25);
+         },
+         {2, 10305, false, {"2 at 715,146"}, {}, ALL}},
+        {"the window closed", [this] { ShowInfo(false); }, {2, 10306, true, {}, {}, ALL}},
+        {"the last tip read", [this] { Click(); }, {3, 0, false, {}, {"10399 for 3"}, NONE}},
+        {"a summon drag afterwards", [] { EXPECT_EQ(Ask(StoryEventId::SummonDrag), 1); }, {3, 0, false, {}, {}, NONE}},
+    });
+}
+
+TEST_F(SkillLessonTest, HealLessonLetsOnlyTheHealBeEquipped)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(105, 106));
+    const int32_t lPriest = LessonHero(3);
+    const std::vector<std::string> hand = {"0 at 800,473"};
+    Play({
+        {"the first wave",
+         [this] {
+             ToBattle();
+             ASSERT_NO_FATAL_FAILURE(RunToStep(1, 10000));
+         },
+         {1, 10501, true, hand, {}, ALL}},
+        {"another skill and a summon while reading",
+         [] {
+             EXPECT_EQ(Ask(StoryEventId::EquipSkill, 303), 0);
+             EXPECT_EQ(Ask(StoryEventId::SummonDrag), 0);
+             EXPECT_EQ(Ask(StoryEventId::HeroSelect), 1);
+         },
+         {1, 10501, true, hand, {}, ALL}},
+        {"the tip read", [this] { Click(); }, {2, 10502, false, hand, {}, ALL}},
+        {"another skill in the lesson",
+         [] { EXPECT_EQ(Ask(StoryEventId::EquipSkill, 303), 0); },
+         {2, 10502, false, hand, {"10598 for 1"}, ALL}},
+        {"the heal's button",
+         [] { EXPECT_EQ(Ask(StoryEventId::EquipSkill, 404), 1); },
+         {2, 10502, false, hand, {}, ALL}},
+        {"the heal equipped",
+         [this, lPriest] {
+             ASSERT_NO_FATAL_FAILURE(Equip(lPriest, 404001));
+             Run(25);
+         },
+         {2, 10503, true, {}, {}, ALL}},
+        {"the last tip read", [this] { Click(); }, {3, 0, false, {}, {"10599 for 3"}, NONE}},
+        {"any skill afterwards", [] { EXPECT_EQ(Ask(StoryEventId::EquipSkill, 303), 1); }, {3, 0, false, {}, {}, NONE}},
     });
 }
 

@@ -29,6 +29,8 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
     case 105: return new CSceneStory_105;
     case 106: return new CSceneStory_106;
     case 107: return new CSceneStory_107;
+    case 108: return new CSceneStory_108;
+    case 109: return new CSceneStory_109;
     default: return nullptr;
     }
 }

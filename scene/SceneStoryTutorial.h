@@ -127,6 +127,78 @@ protected:
     void OnStep(int32_t lStep) override;
 };
 
+// A lesson on the level's windows, before the battle or over it. Every tip change puts the tip
+// bar back on the screen's bottom before the tip's own offset; between tips a hand alone may
+// point at the button that opens the window the lesson wants.
+class CSceneStoryWndLesson : public CSceneStory {
+protected:
+    void ShowTip(int32_t lTipId, StoryTip how = {});
+    void ShowHandOnly(int32_t lDirection, int32_t x, int32_t y, int32_t lHandTip);
+    // The interface's time since the tip last changed.
+    uint32_t TipElapsed() const;
+
+private:
+    int32_t m_lHandOnly = 0;  // the text of the hand shown with no tip; 0 none
+    uint32_t m_uTipStart = 0;
+};
+
+// Training a skill with souls before the battle, then a box of the first wave and the bag.
+class CSceneStory_108 : public CSceneStoryWndLesson {
+public:
+    CSceneStory_108() : m_Died(*this) {}
+
+    void OnChangeSceneModule(int32_t lPhase) override;
+    int OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2) override;
+    void OnTimer(int nTimerId) override;
+    void OnTipClick(int32_t lTipId) override;
+
+    POINT GetBoxTile() const { return m_ptBox; }
+
+protected:
+    void OnStep(int32_t lStep) override;
+
+private:
+    class CDied : public IEventResponse {
+    public:
+        explicit CDied(CSceneStory_108& story) : m_Story(story) {}
+        int OnResponse(IEvent* pEvent) override;
+
+    private:
+        CSceneStory_108& m_Story;
+    };
+    void OnMarkedDeath(const POINT& ptTile);
+    void TrainingSkill();
+
+    CDied m_Died;
+    POINT m_ptBox{-1, -1};
+};
+
+// Emptying the bag before the battle, then a chain of tips at its start; every monster of the
+// first wave drops three boxes.
+class CSceneStory_109 : public CSceneStoryWndLesson {
+public:
+    CSceneStory_109() : m_Died(*this) {}
+
+    void OnChangeSceneModule(int32_t lPhase) override;
+    void OnTimer(int nTimerId) override;
+    void OnTipClick(int32_t lTipId) override;
+
+protected:
+    void OnStep(int32_t lStep) override;
+
+private:
+    class CDied : public IEventResponse {
+    public:
+        explicit CDied(CSceneStory_109& story) : m_Story(story) {}
+        int OnResponse(IEvent* pEvent) override;
+
+    private:
+        CSceneStory_109& m_Story;
+    };
+
+    CDied m_Died;
+};
+
 // Souls: the first ones a player earns open the lesson on the souls label.
 class CSceneStory_107 : public CSceneStory {
 public:

@@ -6,12 +6,16 @@
 // holds it keeps on the battle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "combat/SkillMgr.h"
+#include "combat/Skill.h"
 #include "combat/SkillPart.h"
 #include "combat/Status.h"
 #include "combat/StatusPart.h"
@@ -28,7 +32,10 @@
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/StoryKit.h"
+#include "world/Box.h"
 #include "world/GameEvt.h"
+#include "world/Goods.h"
+#include "world/HeroDataHost.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndMsgHost.h"
@@ -59,7 +66,12 @@ public:
         return true;
     }
     std::set<int> m_setShown;
-    int SendWndMsg(int, int, intptr_t, intptr_t) override { return 1; }
+    int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t) override
+    {
+        m_vMsgs.push_back(std::to_string(nWndId) + " " + std::to_string(nMsg) + " " + std::to_string(a));
+        return 1;
+    }
+    std::vector<std::string> m_vMsgs;
     void SetTipID(int32_t lTipId, int32_t lSeconds) override
     {
         m_vTimed.push_back(std::to_string(lTipId) + " for " + std::to_string(lSeconds));
@@ -541,6 +553,207 @@ TEST_F(SkillLessonTest, HealLessonLetsOnlyTheHealBeEquipped)
         {"the last tip read", [this] { Click(); }, {3, 0, false, {}, {"10599 for 3"}, NONE}},
         {"any skill afterwards", [] { EXPECT_EQ(Ask(StoryEventId::EquipSkill, 303), 1); }, {3, 0, false, {}, {}, NONE}},
     });
+}
+
+// --- 108, 109 --------------------------------------------------------------------------------
+
+constexpr int WND_HERO = 62;
+constexpr int WND_BAG = 63;
+constexpr int WND_SKILL = 64;
+
+class WndLessonTest : public SkillLessonTest {
+protected:
+    void Show(int nWndId, bool bShow)
+    {
+        m_host.ShowWnd(nWndId, bShow);
+        Run(25);
+    }
+    static std::vector<int32_t> BoxesAt(POINT ptTile)
+    {
+        std::vector<IMapThing*> things;
+        g_pSceneMgr->GetThings(things);
+        std::vector<int32_t> goods;
+        for (IMapThing* pThing : things)
+            if (pThing->GetKind() == ThingKind::Box && std::abs(TileOf(pThing).x - ptTile.x) <= 2 &&
+                std::abs(TileOf(pThing).y - ptTile.y) <= 2)
+                goods.push_back(static_cast<CBox*>(pThing)->GetGoodsId());
+        std::sort(goods.begin(), goods.end());
+        return goods;
+    }
+    // The first wave's monsters, sent at once and killed where they stand; their tiles.
+    std::vector<POINT> KillFirstWave()
+    {
+        std::vector<POINT> tiles;
+        for (uint32_t t = 0; t < 20000 && tiles.empty(); t += test::BATTLE_FRAME_MS) {
+            Frame();
+            std::vector<IMapThing*> things;
+            g_pSceneMgr->GetThings(things);
+            for (IMapThing* pThing : things)
+                if (pThing->GetKind() == ThingKind::Monster &&
+                    static_cast<ICreature*>(pThing)->GetCrtPropNum(CrtProp::DeathReport) == 1)
+                    tiles.push_back(TileOf(pThing));
+        }
+        g_pSceneMgr->KillAllEnemies();
+        return tiles;
+    }
+    std::vector<std::string> Msgs()
+    {
+        std::vector<std::string> out;
+        out.swap(m_host.m_vMsgs);
+        return out;
+    }
+};
+
+TEST_F(WndLessonTest, TrainingLessonLeadsThroughTheSkillWindowThenTheBoxAndTheBag)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(108, 108, 0));
+    const int32_t lCost = g_pSkillMgr->GetSkillByLv(304, 1)->GetParam(25);
+    ASSERT_GT(lCost, 0);
+    const std::vector<std::string> skillButton = {"2 at 947,539 tip 10899"};
+    const std::vector<std::string> train = {"3 at 706,500 tip 10898"};
+    const Holds cageAndPause{false, false, true, true, false};
+    Play({
+        {"the intro",
+         [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro); },
+         {1, 10801, false, {"2 at 947,539"}, {}, NONE}},
+        {"the hero window asked for",
+         [] { EXPECT_EQ(Ask(StoryEventId::HeroSelect), 0); },
+         {1, 10801, false, {"2 at 947,539"}, {"10897 for 3"}, NONE}},
+    });
+    EXPECT_EQ(m_host.m_lOffset, 100);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lCost) << "souls enough for the training";
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Flag2), 1);
+    EXPECT_EQ(Msgs(), (std::vector<std::string>{"70 256 1"}));
+    Play({
+        {"the skill window opened", [this] { Show(WND_SKILL, true); }, {2, 10802, true, {}, {}, NONE}},
+        {"and closed", [this] { Show(WND_SKILL, false); }, {2, 0, false, skillButton, {}, NONE}},
+        {"and opened again", [this] { Show(WND_SKILL, true); }, {2, 10802, true, {}, {}, NONE}},
+        {"the window's tip read", [this] { Click(); }, {3, 10803, false, train, {}, NONE}},
+        {"closed before training", [this] { Show(WND_SKILL, false); }, {3, 0, false, skillButton, {}, NONE}},
+        {"opened again", [this] { Show(WND_SKILL, true); }, {3, 10803, false, train, {}, NONE}},
+        {"the skill trained",
+         [this] {
+             g_pUserMgr->SetSkillLv(304, 2);
+             Run(25);
+         },
+         {4, 10804, true, {"3 at 410,460"}, {}, NONE}},
+        {"its tip read", [this] { Click(); }, {4, 10805, true, {}, {}, NONE}},
+        {"the next read", [this] { Click(); }, {4, 0, false, {}, {}, NONE}},
+        {"the skill window closed",
+         [this] { Show(WND_SKILL, false); },
+         {5, 0, false, {"2 at 512,525 tip 10896"}, {}, NONE}},
+        {"the hero window opened", [this] { Show(WND_HERO, true); }, {5, 0, false, {}, {}, NONE}},
+        {"the hero window asked for now",
+         [] { EXPECT_EQ(Ask(StoryEventId::HeroSelect), 1); },
+         {5, 0, false, {}, {}, NONE}},
+        {"the camera to the camp",
+         [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
+         {6, 0, false, {}, {}, NONE}},
+    });
+    EXPECT_EQ(m_host.m_lOffset, 0);
+    EXPECT_EQ(Msgs(), (std::vector<std::string>{"70 256 0"}));
+    m_host.ShowWnd(WND_HERO, false);
+
+    ToBattle();
+    const std::vector<POINT> dead = KillFirstWave();
+    ASSERT_FALSE(dead.empty());
+    const POINT ptBox = static_cast<CSceneStory_108*>(Story())->GetBoxTile();
+    EXPECT_EQ(BoxesAt(ptBox), (std::vector<int32_t>{3401}));
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Flag3), 1);
+    const POINT ptHand = g_pMapMgr->TileToScreen(ptBox);
+    Play({
+        {"the first wave's monster died", nullptr, {7, 10806, true, {}, {}, cageAndPause}},
+        {"the box's tip read",
+         [this] { Click(); },
+         {7,
+          10807,
+          false,
+          {"2 at " + std::to_string(ptHand.x) + "," + std::to_string(ptHand.y - 40)},
+          {},
+          cageAndPause}},
+        {"the box picked",
+         [this] {
+             std::vector<IMapThing*> things;
+             g_pSceneMgr->GetThings(things);
+             for (IMapThing* pThing : things)
+                 if (pThing->GetKind() == ThingKind::Box)
+                     static_cast<CBox*>(pThing)->OnPick();
+             ASSERT_NO_FATAL_FAILURE(RunToStep(8, 5000));
+             EXPECT_GT(g_pHeroMgr->GetBagGoodsNum(), 0);
+         },
+         {8, 10808, false, {"2 at 905,540"}, {}, cageAndPause}},
+        {"the bag opened", [this] { Show(WND_BAG, true); }, {9, 10809, false, {"0 at 443,114"}, {}, cageAndPause}},
+        {"the bag closed", [this] { Show(WND_BAG, false); }, {10, 10810, true, {}, {}, cageAndPause}},
+        {"the last tip read", [this] { Click(); }, {11, 0, false, {}, {}, NONE}},
+    });
+}
+
+TEST_F(WndLessonTest, TrainingLessonIsSkippedWhenTheSkillIsTrainedAlready)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(108, 108, 5));
+    g_pUserMgr->SetSkillLv(304, 2);
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
+    Expect("the intro", {6, 0, false, {}, {}, NONE});
+    EXPECT_TRUE(Msgs().empty());
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 5);
+}
+
+TEST_F(WndLessonTest, BagLessonEmptiesTheBagThenTheBattleOpensWithItsTips)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(109));
+    ASSERT_TRUE(g_pHeroMgr->AddGoodsToBag(g_pResCreateMgr->CreateGoods(1101, 0, 1000)));
+    const Holds battle{false, false, true, true, true};
+    Play({
+        {"the intro",
+         [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro); },
+         {1, 10901, false, {"2 at 905,540"}, {}, NONE}},
+        {"the bag opened", [this] { Show(WND_BAG, true); }, {2, 10902, false, {}, {}, NONE}},
+        {"and closed", [this] { Show(WND_BAG, false); }, {2, 0, false, {"2 at 905,540 tip 10999"}, {}, NONE}},
+        {"and opened again", [this] { Show(WND_BAG, true); }, {2, 10902, false, {}, {}, NONE}},
+        {"the bag emptied",
+         [this] {
+             g_pUserMgr->GetContainer(CONTAINER_BAG)->Clear();
+             Run(25);
+         },
+         {3, 10903, true, {"3 at 401,500"}, {}, NONE}},
+        {"a tip read", [this] { Click(); }, {3, 10904, true, {"2 at 492,516"}, {}, NONE}},
+        {"the next", [this] { Click(); }, {3, 10905, true, {"2 at 632,516"}, {}, NONE}},
+        {"the last of them", [this] { Click(); }, {4, 0, false, {}, {}, NONE}},
+        {"the camera to the camp",
+         [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
+         {5, 0, false, {}, {}, NONE}},
+        {"the battle", [] { ToBattle(); }, {6, 10906, true, {}, {}, battle}},
+        {"read", [this] { Click(); }, {6, 10907, true, {}, {}, battle}},
+        {"read", [this] { Click(); }, {6, 10908, true, {}, {}, battle}},
+        {"read", [this] { Click(); }, {6, 10909, true, {}, {}, battle}},
+        {"the last read", [this] { Click(); }, {7, 0, false, {}, {}, NONE}},
+    });
+    EXPECT_EQ(Msgs(), (std::vector<std::string>{"70 256 1", "70 256 0"}));
+    EXPECT_EQ(m_host.m_lOffset, 0);
+    const std::vector<POINT> dead = KillFirstWave();
+    ASSERT_FALSE(dead.empty());
+    Run(25);
+    std::vector<IMapThing*> things;
+    g_pSceneMgr->GetThings(things);
+    std::vector<int32_t> goods;
+    for (IMapThing* pThing : things)
+        if (pThing->GetKind() == ThingKind::Box)
+            goods.push_back(static_cast<CBox*>(pThing)->GetGoodsId());
+    std::sort(goods.begin(), goods.end());
+    std::vector<int32_t> want;
+    for (size_t i = 0; i < dead.size(); ++i)
+        want.insert(want.end(), {1101, 2401, 4401});
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(goods, want) << "three boxes for each of the first wave";
+}
+
+TEST_F(WndLessonTest, BagLessonIsSkippedWithAnEmptyBag)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(109));
+    ASSERT_EQ(g_pHeroMgr->GetBagGoodsNum(), 0);
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
+    Expect("the intro", {5, 0, false, {}, {}, NONE});
+    EXPECT_TRUE(Msgs().empty());
 }
 
 // --- 104, 106 --------------------------------------------------------------------------------

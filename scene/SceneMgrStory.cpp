@@ -31,6 +31,7 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
     case 107: return new CSceneStory_107;
     case 108: return new CSceneStory_108;
     case 109: return new CSceneStory_109;
+    case 502: return new CSceneStory_502;
     default: return nullptr;
     }
 }

@@ -829,6 +829,107 @@ int CSceneStory_109::CDied::OnResponse(IEvent* pEvent)
     return 1;
 }
 
+// --- 502 -------------------------------------------------------------------------------------
+
+namespace {
+constexpr int32_t TARGET_SKILL = 303;
+constexpr int32_t TARGET_HERO_COLUMNS_LEFT = 2;
+constexpr int32_t LINES = 5;
+// How far into the battle each line's pair of targets stands.
+constexpr std::array<int32_t, LINES> TARGET_DEPTH = {6, 4, 2, 4, 6};
+}  // namespace
+
+void CSceneStory_502::OnChangeSceneModule(int32_t lPhase)
+{
+    if (lPhase == static_cast<int32_t>(ScenePhase::Battle))
+        SetStep(1);
+}
+
+void CSceneStory_502::MakeTargets()
+{
+    for (int32_t lLine = 0; lLine < LINES; ++lLine) {
+        POINT ptStart{};
+        if (!g_pSceneMgr->GetLineTile(lLine, ptStart))
+            continue;
+        for (int32_t dx = 0; dx < 2; ++dx) {
+            CMonsterCreateInfo info;
+            info.lMonsterId = TARGET;
+            info.ptTile = POINT{ptStart.x + TARGET_DEPTH[static_cast<size_t>(lLine)] + dx, ptStart.y};
+            // One that cannot be made is missing; the field is cleared all the same.
+            if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
+                KX_ERROR("CSceneStory_502::SetStep, CreateMonster %d false at (%d, %d)", TARGET,
+                         static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
+        }
+    }
+}
+
+void CSceneStory_502::OnStep(int32_t lStep)
+{
+    switch (lStep) {
+    case 1:
+        ShowTip(50201, {.bClick = true});
+        HoldAll(true);
+        MakeTargets();
+        break;
+    case 2: ShowTip(50202, {.lHandDir = 0, .x = 745, .y = 430}); break;
+    case 3:
+        g_pSceneWndHost->ShowWnd(WND_THING_INFO, false);
+        ShowTip(50203, {.bClick = true, .lHandDir = 2, .x = 710, .y = 550, .lOffset = 90});
+        break;
+    case 4: ShowTip(50204, {.lHandDir = 2, .x = 710, .y = 550, .lOffset = 90}); break;
+    case 5: ShowTip(50205, {.bClick = true, .lHandDir = 2, .x = 710, .y = 550, .lOffset = 90}); break;
+    case 6:
+        HoldAll(false);
+        ShowTip(0);
+        TimedTip(50299, CLOSING_SECONDS);
+        break;
+    default: break;
+    }
+}
+
+void CSceneStory_502::OnTimer(int nTimerId)
+{
+    if (nTimerId != TIMER_STORY)
+        return;
+    if (GetStep() == 2 && CSceneStorySkillLesson::LessonHeroHas(TARGET_HERO_COLUMNS_LEFT, TARGET_SKILL))
+        SetStep(3);
+    else if (GetStep() == 4 && !g_pSceneMgr->HasEnemy(false, false))
+        SetStep(5);
+}
+
+void CSceneStory_502::OnTipClick(int32_t lTipId)
+{
+    if (lTipId == 50201)
+        SetStep(2);
+    else if (lTipId == 50203)
+        SetStep(4);
+    else if (lTipId == 50205)
+        SetStep(6);
+}
+
+int CSceneStory_502::OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t)
+{
+    const int32_t lStep = GetStep();
+    if (lStep >= 6)
+        return 1;
+    if (IsStoryEvent(lEvent, StoryEventId::SummonDrag)) {
+        if (lStep == 2)
+            TimedTip(50298, 2);
+        return 0;
+    }
+    if (IsStoryEvent(lEvent, StoryEventId::EquipSkill)) {
+        if (lStep != 2)
+            return 0;
+        if (nValue1 == TARGET_SKILL)
+            return 1;
+        TimedTip(50298, 2);
+        return 0;
+    }
+    if (IsStoryEvent(lEvent, StoryEventId::PlayerSkill))
+        return lStep == 4 ? 1 : 0;
+    return 1;
+}
+
 // --- 107 -------------------------------------------------------------------------------------
 
 namespace {

@@ -199,6 +199,23 @@ private:
     CDied m_Died;
 };
 
+// The Mage's new skill on a field of training targets: equip it, cast it, clear the field.
+class CSceneStory_502 : public CSceneStoryWndLesson {
+public:
+    static constexpr int32_t TARGET = 501;
+
+    void OnChangeSceneModule(int32_t lPhase) override;
+    int OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2) override;
+    void OnTimer(int nTimerId) override;
+    void OnTipClick(int32_t lTipId) override;
+
+protected:
+    void OnStep(int32_t lStep) override;
+
+private:
+    static void MakeTargets();
+};
+
 // Souls: the first ones a player earns open the lesson on the souls label.
 class CSceneStory_107 : public CSceneStory {
 public:

@@ -191,7 +191,7 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
 {
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
-    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201};
+    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 502};
     std::set<int32_t> read;
     for (const auto& [lId, scene] : m_pScript->GetScenes())
         read.insert(lId);
@@ -311,7 +311,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         EXPECT_GE(s.m_lStartEnergy, 200) << lId << ": a summon at least";
         EXPECT_EQ(s.m_ptView.x, s.m_ptBase.x - 30) << lId << ": the intro shows 30 columns left of the base";
         const size_t uHeroes = static_cast<size_t>(std::count(s.m_vHeroes.begin(), s.m_vHeroes.end(), 0));
-        EXPECT_TRUE(lId == 101 || (uHeroes >= 2 && uHeroes <= 4)) << lId;
+        // The first lesson places none, the Mage's proving its Mage alone.
+        EXPECT_TRUE(lId == 101 || (lId == 502 && uHeroes == 1) || (uHeroes >= 2 && uHeroes <= 4)) << lId;
     }
     EXPECT_EQ(scene(104).m_vHandHints, (std::vector<int32_t>{10411, 10412}));
     const std::vector<int32_t> heroes104 = scene(104).m_vHeroes;
@@ -328,14 +329,15 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     std::vector<std::string> firstWaves;
     for (const SubCageInfo& sub : scene(101).m_pCage->m_vSubCages) {
         std::string str = std::to_string(sub.m_lId) + ": " + std::to_string(sub.m_lDuration) + " s, mode " +
-                          std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
+            std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
         for (const CageMonsterInfo& e : sub.m_vMonsters)
             str += " " + std::to_string(e.m_lMonsterId) + "@" + std::to_string(e.m_lDelay) + "+" +
-                   std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
+                std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
         firstWaves.push_back(str);
     }
-    EXPECT_EQ(firstWaves, (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
-                                                    "3: 20 s, mode 0, end"}));
+    EXPECT_EQ(firstWaves,
+              (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
+                                        "3: 20 s, mode 0, end"}));
 
     // Lessons 108 and 109 wait for the one monster of their first wave.
     for (int32_t lId : {108, 109}) {
@@ -354,7 +356,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;
         EXPECT_TRUE(cage.m_vSubCages.size() >= 3 && cage.m_vSubCages.size() <= 4) << lId;
         for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
-            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1)) << lId << ": the stories ask by these ids";
+            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1))
+                << lId << ": the stories ask by these ids";
         b249 = b249 || (cage.m_lTotalTime == 249 && cage.m_lEndMonster == 0);
     }
     EXPECT_TRUE(b249);

@@ -339,6 +339,17 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
               (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
                                         "3: 20 s, mode 0, end"}));
 
+    // What the lessons drop and teach: 108's box and 109's three, the souls 108 hands out for
+    // the first training, and the skills 105 and 502 equip.
+    for (int32_t lGoods : {3401, 1101, 2401, 4401})
+        EXPECT_NE(m_config.GetGoods(lGoods), nullptr) << "goods " << lGoods;
+    ASSERT_NE(m_skills.GetSkillByLv(304, 1), nullptr);
+    EXPECT_GT(m_skills.GetSkillByLv(304, 1)->GetParam(25), 0) << "the first training costs souls";
+    for (int32_t lSkill : {404, 303})
+        EXPECT_NE(m_skills.GetSkillFirstLv(lSkill), nullptr) << "skill " << lSkill;
+    EXPECT_EQ(heroAtRightOfBase(scene(502)), -1);
+    EXPECT_EQ(scene(502).m_vHeroes, (std::vector<int32_t>{3, 2, 3, 301001, 0})) << "the Mage, without 303";
+
     // Lessons 108 and 109 wait for the one monster of their first wave.
     for (int32_t lId : {108, 109}) {
         const SubCageInfo& sub = scene(lId).m_pCage->m_vSubCages.at(0);

@@ -21,6 +21,8 @@
 #include "combat/StatusPart.h"
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/ScriptTable.h"
 #include "engine/EventServer.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
@@ -33,6 +35,7 @@
 #include "tests/support/BattleKit.h"
 #include "tests/support/StoryKit.h"
 #include "world/Box.h"
+#include "world/ConfigMgr.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"
 #include "world/HeroDataHost.h"
@@ -226,6 +229,54 @@ protected:
 
     LessonWndHost m_host;
 };
+
+// --- every lesson ----------------------------------------------------------------------------
+
+template <class T>
+bool IsA(CSceneStory* pStory)
+{
+    return dynamic_cast<T*>(pStory) != nullptr;
+}
+
+TEST_F(TutorialStoryTest, EachLessonLevelHasItsStoryAndItsTipsInBothLanguages)
+{
+    struct Case {
+        int32_t lScene;
+        bool (*isClass)(CSceneStory*);
+        std::vector<int32_t> tips;  // every tip and warning it shows
+    };
+    const auto range = [](int32_t lFirst, int32_t lLast, std::vector<int32_t> more) {
+        for (int32_t l = lFirst; l <= lLast; ++l)
+            more.push_back(l);
+        return more;
+    };
+    const Case cases[] = {
+        {101, &IsA<CSceneStory_101>, range(10101, 10110, {10196, 10197, 10198, 10199})},
+        {102, &IsA<CSceneStory_102>, {10201, 10202, 10299}},
+        {103, &IsA<CSceneStory_103>, range(10301, 10306, {10398, 10399})},
+        {104, &IsA<CSceneStory_104>, {10401, 10402}},
+        {105, &IsA<CSceneStory_105>, range(10501, 10503, {10598, 10599})},
+        {106, &IsA<CSceneStory_106>, {10601, 10602}},
+        {107, &IsA<CSceneStory_107>, {10701, 10702}},
+        {108, &IsA<CSceneStory_108>, range(10801, 10810, {10896, 10897, 10898, 10899})},
+        {109, &IsA<CSceneStory_109>, range(10901, 10909, {10999})},
+        {502, &IsA<CSceneStory_502>, range(50201, 50205, {50298, 50299})},
+    };
+    for (int32_t lLanguage : {0, 1}) {
+        g_GlobalSetting.m_lLanguage = lLanguage;
+        ASSERT_TRUE(g_pScriptUpdate->LoadScript("TipInfo.cse", g_pConfigMgr, 0));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "scene " << c.lScene << " language " << lLanguage);
+            CSceneStory* pStory = CSceneMgrStory::CreateStory(c.lScene);
+            EXPECT_TRUE(c.isClass(pStory));
+            delete pStory;
+            for (int32_t lTip : c.tips)
+                EXPECT_STRNE(g_pConfigMgr->GetTip(lTip), "") << "tip " << lTip;
+        }
+    }
+    g_GlobalSetting.m_lLanguage = 0;
+    ASSERT_TRUE(g_pScriptUpdate->LoadScript("TipInfo.cse", g_pConfigMgr, 0));
+}
 
 // --- 101 -------------------------------------------------------------------------------------
 

@@ -278,6 +278,45 @@ TEST_F(TutorialStoryTest, EachLessonLevelHasItsStoryAndItsTipsInBothLanguages)
     ASSERT_TRUE(g_pScriptUpdate->LoadScript("TipInfo.cse", g_pConfigMgr, 0));
 }
 
+TEST_F(TutorialStoryTest, ClosedLessonHearsNothingMore)
+{
+    using Fn = void (*)();
+    struct Case {
+        int32_t lScene;
+        std::function<void()> drive;  // to where the lesson listens
+        Fn raise;                     // what it listened for
+    };
+    const Case cases[] = {
+        {101,
+         [this] {
+             g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+             ASSERT_NO_FATAL_FAILURE(RunToStep(1, 10000));
+         },
+         [] {
+             const POINT pt = g_pSceneMgr->GetBasePoint();
+             EXPECT_TRUE(g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, nullptr, &pt, sizeof(pt)));
+         }},
+        {102, [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle); },
+         [] { g_pEventServer->PostEvent(EVENT_TYPE_MONSTER, ThingEvt::Created, nullptr, nullptr, 0); }},
+        {108, [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
+         [] { g_pEventServer->SendEvent(EVENT_TYPE_MONSTER, ThingEvt::Died, nullptr, nullptr, 0); }},
+        {109, [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
+         [] { g_pEventServer->SendEvent(EVENT_TYPE_MONSTER, ThingEvt::Died, nullptr, nullptr, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lScene);
+        ASSERT_NO_FATAL_FAILURE(Load(c.lScene));
+        c.drive();
+        ASSERT_GT(Story()->GetStep(), 0);
+        g_pSceneMgr->CloseScene();
+        EXPECT_EQ(m_host.m_pListener, nullptr);
+        EXPECT_EQ(m_host.m_lFixedTip, 0);
+        // A story left listening would be called dead here.
+        c.raise();
+        Run(100);
+    }
+}
+
 // --- 101 -------------------------------------------------------------------------------------
 
 class Lesson101Test : public TutorialStoryTest {
@@ -408,9 +447,19 @@ TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
     Click();
     EXPECT_EQ(StatusLevel(golems[0], 2), 2);
     EXPECT_EQ(StatusLevel(golems[1], 2), 0);
-    Run(4100);
+    // The first golem's status lays an element within its first seconds.
+    Run(2500);
+    std::vector<IMapThing*> things;
+    g_pSceneMgr->GetThings(things);
+    EXPECT_TRUE(
+        std::any_of(things.begin(), things.end(), [](IMapThing* p) { return p->GetKind() == ThingKind::MagicEle; }));
+    ASSERT_NO_FATAL_FAILURE(RunToStep(6, 1600));
+    // Energy in hand from the step's start: the step still waits its two seconds.
     g_pHeroMgr->AddEnergy(1);
-    ASSERT_NO_FATAL_FAILURE(RunToStep(7, 2500));
+    Run(1975);
+    EXPECT_EQ(Story()->GetStep(), 6);
+    Run(50);
+    EXPECT_EQ(Story()->GetStep(), 7);
     Click();
     Click();
     ASSERT_EQ(Story()->GetStep(), 9);

@@ -28,13 +28,13 @@
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/CtlMgr.h"
+#include "wnd/WndMgr.h"
 #include "world/AIMgr.h"
 #include "world/ConfigMgr.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
-#include "wnd/CtlMgr.h"
-#include "wnd/WndId.h"
-#include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 CGameApp g_GameApp;
 

@@ -458,7 +458,10 @@ bool CTestSome::TestProfile(const char* szUser, int32_t lScene)
         }
         g_pUserMgr->AddUser(szUser);
     }
+    bool bReady = false;
     if (strUser == "TestAll")
-        return TestAll();
-    return strUser == "TestLevel" ? TestLevel(lScene) : TestSave(lScene);
+        bReady = TestAll();
+    else
+        bReady = strUser == "TestLevel" ? TestLevel(lScene) : TestSave(lScene);
+    return bReady && g_pSceneMgr && g_pSceneMgr->EnterScene(lScene);
 }

@@ -39,8 +39,9 @@ public:
     // Every hero at its top level, every class skill at its last, the bag full of the best
     // goods, souls to spend and the first chapter behind it.
     bool TestAll();
-    // Selects the user of that name, or first adds it, then prepares it with the routine of
-    // that name; false for any other name or a full user list.
+    // Selects the user of that name, or first adds it, prepares it with the routine of that
+    // name and enters the scene; false for any other name, a full user list or a scene that
+    // does not load.
     bool TestProfile(const char* szUser, int32_t lScene);
     // Loads every scene of the table from first to last id in turn and saves the screen with
     // the camera on its view point as "<folder>\scene_<id>.bmp"; ids the table lacks are

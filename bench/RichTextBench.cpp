@@ -2,19 +2,26 @@
 // coloured title, stat lines, long descriptions that wrap, Chinese lines), parsed into a
 // container that wraps at 300 pixels. Items are lines parsed. The page is then drawn, beside
 // the same laid-out texts drawn straight from a list: what the items and lines cost over the
-// bare text drawing.
+// bare text drawing. And the game's own case: a ring of the bag shown beside the two rings the
+// hero wears, three goods tooltips made, laid out and painted, as hovering a bag box does; it
+// should stay within 0.5 ms, 2 % of the 25 ms frame.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchUI.h"
 #include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/Engine.h"
+#include "platform/kxengine/ResScript.h"
+#include "platform/kxengine/ScriptUpdateMgr.h"
 #include "platform/win/WinPlatform.h"
 #include "tools/MemFileSystem.h"
 #include "ui/FontCreate.h"
@@ -24,6 +31,13 @@
 #include "ui/RichLine.h"
 #include "ui/TagParser.h"
 #include "ui/UIHelpers.h"
+#include "ui/WndSysHelper.h"
+#include "scene/UserMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/Goods.h"
+#include "world/ThingMgr.h"
+#include "wnd/ToolTipWnd.h"
+#include "wnd/WndMgr.h"
 
 namespace {
 
@@ -107,6 +121,110 @@ void BM_RichText_ParsePage(benchmark::State& state)
     pContainer->Release();
 }
 BENCHMARK(BM_RichText_ParsePage);
+
+// The game's windows from the sample sources over the painted UI art, the sample tables read
+// from the tree, a blank profile, and the rings to compare.
+struct SToolTipScene {
+    static constexpr int kScreenW = 1024;
+    static constexpr int kScreenH = 600;
+    static constexpr int32_t kHero = 2;
+
+    SToolTipScene()
+    {
+        if (!rich.bReady)
+            return;
+        bench::AddUIArt(rich.fs);
+        g_pFileSystem[FS_UI] = &rich.fs;
+        for (const char* szTable : {"MonsterLv.cse", "Monster.cse", "GoodsType.cse", "GoodsLv.cse", "Goods.cse",
+                                    "Actor.cse", "ActorLv.cse", "TrapInfo.cse", "TipInfo.cse", "TechInfo.cse"}) {
+            const std::string strText = bench::ReadSource((std::string("data/Script/") + szTable).c_str());
+            tables.Add(szTable, std::vector<uint8_t>(strText.begin(), strText.end()));
+        }
+        loader.SetSource(&tables);
+        g_pScriptUpdate = &loader;
+        g_pConfigMgr = &config;
+        if (!config.Init() || !g_pThingMgr->Init() || !g_pUserMgr->Init())
+            return;
+        pScreen = g_pCanvasMgr->CreateIBitmap();
+        pScreen->Create(kScreenW, kScreenH);
+        pCanvas = g_pCanvasMgr->CreateICanvas();
+        pCanvas->SetTarget(pScreen);
+        const std::string strScript = bench::ReadSource("data/Script/Window_EN.res");
+        pScript.reset(kx::CResScript::Parse(strScript.data(), strScript.size(), "Window_EN.res", nullptr));
+        if (!pScript)
+            return;
+        g_pScript_Wnd = pScript.get();
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, pCanvas, nullptr, &rich.fs, pScript->GetRoot(), nullptr,
+                                                 g_pCanvasMgr, nullptr);
+        if (!pDesktop)
+            return;
+        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        if (!g_pWndMgr->Init())
+            return;
+        g_GlobalSetting.m_lHeroIndex = kHero;
+        CContainer* pWorn = g_pUserMgr->GetContainer(kHero);
+        CContainer* pBag = g_pUserMgr->GetContainer(4);
+        pRing = MakeGoods(5601, 4, 20);
+        bReady = pWorn && pBag && pWorn->AddGoods(MakeGoods(5602, 5, 25), 5) &&
+            pWorn->AddGoods(MakeGoods(5603, 6, 30), 6) && pBag->AddGoods(pRing, 0);
+    }
+    ~SToolTipScene()
+    {
+        for (int32_t i = 0; i <= 4; ++i)
+            if (CContainer* p = g_pUserMgr->GetContainer(i))
+                p->Clear();
+        g_pWndMgr->Release();
+        CWndSysHelper::Shutdown();
+        g_pScript_Wnd = nullptr;
+        g_pScriptUpdate = nullptr;
+        if (pCanvas)
+            pCanvas->Release();
+        if (pScreen)
+            pScreen->Release();
+    }
+    static CGoods* MakeGoods(int32_t lId, uint16_t wDefense, uint16_t wHP)
+    {
+        CGoodsData data;
+        data.wGoodsId = static_cast<uint16_t>(lId);
+        data.wAttr[1] = wDefense;
+        data.wAttr[2] = wHP;
+        auto* pGoods = new CGoods;
+        if (pGoods->Create(&data, sizeof(data)))
+            return pGoods;
+        IMapThing::Destroy(pGoods);
+        return nullptr;
+    }
+
+    SRichSetup rich;
+    tools::MemFileSystem tables;
+    kx::CScriptUpdateMgr loader{nullptr};
+    CConfigMgr config;
+    IBitmap* pScreen = nullptr;
+    ICanvas* pCanvas = nullptr;
+    std::unique_ptr<kx::CResScript> pScript;
+    CGoods* pRing = nullptr;
+    bool bReady = false;
+};
+
+void BM_ToolTip_GoodsCompare(benchmark::State& state)
+{
+    SToolTipScene scene;
+    if (!scene.bReady) {
+        state.SkipWithError("the tooltips and goods could not be made from the sample sources");
+        return;
+    }
+    const RECT rcBox{700, 250, 738, 288};
+    CToolTipWnd* pTip = g_pWndMgr->GetToolTipWnd(20);
+    for (auto _ : state) {
+        g_pWndMgr->ShowToolTip(scene.pRing, 0, rcBox, 2);
+        pTip->Paint(scene.pCanvas);
+        benchmark::ClobberMemory();
+    }
+    if (!g_pWndMgr->GetToolTip3()->IsVisible())
+        state.SkipWithError("the two worn rings were not shown beside the bag's");
+    state.SetItemsProcessed(state.iterations() * 3);
+}
+BENCHMARK(BM_ToolTip_GoodsCompare)->Unit(benchmark::kMicrosecond);
 
 // The page parsed once into a container tall enough to show all of it, and a screen to draw on.
 struct SDrawSetup {

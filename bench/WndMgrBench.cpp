@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchUI.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
@@ -18,12 +19,11 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/kxengine/ResScript.h"
 #include "platform/win/WinPlatform.h"
-#include "bench/BenchUI.h"
 #include "tools/MemFileSystem.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 namespace {
 

@@ -20,6 +20,7 @@ CGlobalSetting::CGlobalSetting()
       m_bInactive(0),
       m_lRenderMode(1),
       m_lScenePhase(0),
+      m_lHeroIndex(2),
       m_hWnd(nullptr),
       m_hInstance(nullptr),
       m_ptCursor{0, 0},

@@ -47,6 +47,8 @@ public:
     int32_t m_bInactive;
     int32_t m_lRenderMode;
     int32_t m_lScenePhase;
+    // The hero class the hero panel shows, 0..3; also the goods class the current hero wears.
+    int32_t m_lHeroIndex;
     HWND m_hWnd;
     HINSTANCE m_hInstance;
     POINT m_ptCursor;

@@ -27,6 +27,12 @@ int32_t CViewProxy::MoveTo(const POINT& ptTile)
     return Send(ViewCmd::MoveTo, reinterpret_cast<intptr_t>(&pt), 0);
 }
 
+int32_t CViewProxy::FlyTo(const POINT& ptTile)
+{
+    const POINT pt = ptTile;
+    return Send(ViewCmd::FlyTo, reinterpret_cast<intptr_t>(&pt), 0);
+}
+
 int32_t CViewProxy::HurtFlash()
 {
     return Send(ViewCmd::HurtFlash, 0, 0);

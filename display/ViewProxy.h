@@ -21,6 +21,8 @@ public:
     int32_t SetThing(IMapItemThing* pThing);
     int32_t SetDir(int32_t lDir);
     int32_t MoveTo(const POINT& ptTile);
+    // Off through the air to the tile, as the show's leader leaves.
+    int32_t FlyTo(const POINT& ptTile);
     int32_t HurtFlash();
     int32_t Die();
     int32_t SetBodyPart(int32_t lPart, int32_t lResId);

@@ -25,8 +25,8 @@
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/PlayerSkillHost.h"
+#include "common/GlobalSetting.h"
 #include "engine/CallbackObj.h"
 #include "world/HeroMgrHost.h"
 
@@ -62,8 +63,8 @@ public:
     // when the tables lack it.
     static CSkill* GetUserSkill(int32_t lSkillID);
 
-    // The hero class the hero panel shows; until the panel exists, the first.
-    int32_t GetCurHeroClass() const { return 0; }
+    // The hero class the hero panel shows.
+    int32_t GetCurHeroClass() const { return g_GlobalSetting.m_lHeroIndex; }
 
     // (11,1) and (11,3) to every part; (13,1) at phases 10 and 0.
     int OnResponse(IEvent* pEvent) override;

@@ -52,7 +52,7 @@ public:
     // stories' hold and jump.
     int BattleTime() const { return g_pSceneMgrCage->BattleTime(); }
     bool IsBattleStop() const { return g_pSceneMgrCage->IsBattleStop(); }
-    void SetCageHold(bool bHold) { g_pSceneMgrCage->SetHold(bHold); }
+    void SetCageHold(bool bHold) { g_pSceneMgrControl->SetCageHold(bHold); }
     void JumpToSubCage(int32_t lSubCageId) { g_pSceneMgrCage->JumpToSubCage(lSubCageId); }
 
     // The current scene's thing registry.
@@ -99,6 +99,9 @@ public:
     bool GetCursorCell(POINT& ptCell) const;
     bool IsBattleHalt() override { return g_pSceneMgrControl->IsBattleHalt(); }
     void SetBattleHalt(bool bHalt) { g_pSceneMgrControl->SetBattleHalt(bHalt); }
+    // The next window of a won level's end; the windows of a new hero and a new skill call it
+    // when they close.
+    void NextFinishStep() { g_pSceneMgrControl->NextFinishStep(); }
     bool IsSceneLoaded() const { return m_pScene != nullptr; }
 
     // The only writer of the phase: stored, posted as (13,1), then heard by every module in

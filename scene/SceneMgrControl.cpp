@@ -1,97 +1,89 @@
 #include "scene/SceneMgrControl.h"
 
 #include <algorithm>
-#include <vector>
+#include <iterator>
 
-#include "combat/Skill.h"
-#include "combat/SkillMgr.h"
-#include "combat/SkillPart.h"
+#include "combat/StatusPart.h"
 #include "common/EngineGlobals.h"
+#include "common/FunRandom.h"
+#include "common/FunSound.h"
+#include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
 #include "display/ViewProxy.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
-#include "scene/HeroMgr.h"
+#include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneMgrCage.h"
+#include "scene/SceneMgrStory.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/UserMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/WndId.h"
+#include "world/WndMsgHost.h"
 
 CSceneMgrControl* g_pSceneMgrControl = nullptr;
 
 namespace {
 
-constexpr int32_t SKILL_KEY_STEP = 1000;  // key = id x 1000 + level
+constexpr const char* PHASE_LABEL = "CSceneMgrControl::OnChangeSceneModule";
+constexpr const char* TIMER_LABEL = "CSceneMgrControl::OnTimer";
 
-ISkillPartActor* SkillPartOf(ICreature* pHero)
-{
-    return pHero ? dynamic_cast<ISkillPartActor*>(pHero->GetPart(CrtPartType::Skill)) : nullptr;
-}
+constexpr int32_t SHOW_LEADER_LINE = 2;
+constexpr int32_t SHOW_LEAVE_FIRST_TICK = 10;
+constexpr int32_t SHOW_END_TICKS_BASE = 30;  // the show ends at length x 5 + this many ticks
+constexpr int32_t SHOW_TICKS_PER_LENGTH = 5;
+constexpr int32_t SHOW_LEADER_FLIGHT = 30;  // columns past the base the leader flies off to
+constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
+constexpr int32_t SCENES_PER_CHAPTER = 100;
 
-ICreature* HeroOf(int32_t lUID)
+void SendWnd(WndId eId, int nMsg, intptr_t a)
 {
-    IMapThing* pThing = g_pSceneMgrThing->GetThing(lUID);
-    return pThing && pThing->GetKind() == ThingKind::Actor ? static_cast<ICreature*>(pThing) : nullptr;
-}
-
-// A player skill from a file: a sixth holder, or one the hero manager does not keep, would
-// end the program.
-bool MayHold(CSkill* pSkill)
-{
-    return pSkill->GetParam(SkillParam::ProgramType) != SKILL_PROGRAM_PLAYER ||
-        g_pHeroMgr->CanHoldPlayerSkill(pSkill->GetID());
-}
-
-std::vector<int32_t> HeroUIDs()
-{
-    std::vector<int32_t> vecUIDs;
-    for (const auto& [lUID, pThing] : g_pSceneMgrThing->GetThings())
-        if (pThing->GetKind() == ThingKind::Actor)
-            vecUIDs.push_back(lUID);
-    return vecUIDs;
-}
-
-// Four ids fit a record: the skill in the basic attack's place goes first, since without it the
-// hero comes back with a plain swing, then the others in the order the hero learned them.
-void PickLayoutSkills(ICreature* pHero, HeroLayoutRecord& rec)
-{
-    ISkillPartActor* pPart = SkillPartOf(pHero);
-    if (!pPart)
-        return;
-    std::vector<int32_t> vecIds;
-    auto take = [&vecIds](CSkill* pSkill) {
-        const int32_t lId = pSkill->GetID();
-        if (lId > 0 && lId <= UINT16_MAX && vecIds.size() < LAYOUT_SKILLS &&
-            std::find(vecIds.begin(), vecIds.end(), lId) == vecIds.end())
-            vecIds.push_back(lId);
-    };
-    const std::vector<CSkill*>& vecSkills = pPart->GetSkills();
-    for (CSkill* pSkill : vecSkills)
-        if (pSkill && pSkill->GetParam(SkillParam::ProgramType) == SKILL_PROGRAM_ACTIVE_BASIC)
-            take(pSkill);
-    for (CSkill* pSkill : vecSkills)
-        if (pSkill)
-            take(pSkill);
-    for (size_t i = 0; i < vecIds.size(); ++i)
-        rec.wSkills[i] = static_cast<uint16_t>(vecIds[i]);
+    if (g_pWndMsgHost)
+        g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
 }
 
 }  // namespace
 
 CSceneMgrControl::~CSceneMgrControl()
 {
-    if (g_pEventServer)
+    RemoveTimers(0, TIMER_COUNT - 1);
+    if (g_pEventServer) {
         g_pEventServer->UnSubAll(&m_Refuser);
+        g_pEventServer->UnSubAll(&m_Arrivals);
+    }
 }
 
 void CSceneMgrControl::ClearFields()
 {
     m_bStoryPause = false;
     m_bBattleHalt = false;
+    m_lFinishStep = 0;
+    m_lShowStep = 0;
+    m_lShowTick = 0;
+    m_lShowLeader = 0;
+    m_vecShowList.clear();
     VetoMonsterTurn(false);
     VetoActs(false);
+    ListenForArrivals(false);
+}
+
+void CSceneMgrControl::RemoveTimers(int nFirst, int nLast)
+{
+    if (!g_pTimeAxis)
+        return;
+    for (int n = nFirst; n <= nLast; ++n)
+        g_pTimeAxis->RemoveTimer(n, this);
+}
+
+void CSceneMgrControl::AddTimer(int nTimerId, int nPeriodMs, const char* szLabel)
+{
+    if (g_pTimeAxis)
+        g_pTimeAxis->AddTimer(nTimerId, this, nPeriodMs, szLabel);
 }
 
 void CSceneMgrControl::Veto(int32_t lType, int32_t lSub, CRefuser* pRefuser, bool bOn)
@@ -114,6 +106,20 @@ void CSceneMgrControl::VetoActs(bool bOn)
     Veto(EventClass::AnyCreature, ThingEvt::Act, &m_Refuser, bOn);
 }
 
+void CSceneMgrControl::ListenForArrivals(bool bOn)
+{
+    if (!g_pEventServer)
+        return;
+    g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, &m_Arrivals, nullptr);
+    if (bOn)
+        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, &m_Arrivals, nullptr, 0);
+}
+
+void CSceneMgrControl::SetCageHold(bool bHold)
+{
+    g_pSceneMgrCage->SetHold(bHold);
+}
+
 bool CSceneMgrControl::OnLoadScene()
 {
     ClearFields();
@@ -122,121 +128,275 @@ bool CSceneMgrControl::OnLoadScene()
 
 bool CSceneMgrControl::OnCloseScene()
 {
+    RemoveTimers(0, TIMER_COUNT - 1);
     ClearFields();
     return true;
 }
 
-void CSceneMgrControl::StoreLayout()
+void CSceneMgrControl::OnChangeSceneModule(int32_t lPhase)
+{
+    RemoveTimers(TIMER_OPEN_VIEW, TIMER_FINISH);
+    const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+    switch (static_cast<ScenePhase>(lPhase)) {
+    case ScenePhase::SceneStart:
+        AddTimer(TIMER_OPEN_VIEW, OPEN_VIEW_MS, PHASE_LABEL);
+        break;
+    case ScenePhase::OpeningCamera:
+        g_pSceneMgr->MoveCamera(scene.m_ptBase.x, scene.m_ptBase.y, true);
+        break;
+    case ScenePhase::Intro:
+        OnIntro();
+        break;
+    case ScenePhase::CameraToBase:
+        VetoMonsterTurn(false);
+        AddTimer(TIMER_TO_BASE, TO_BASE_MS, PHASE_LABEL);
+        break;
+    case ScenePhase::AtBase:
+        OnAtBase();
+        break;
+    case ScenePhase::BattleReady:
+        OnBattleReady();
+        break;
+    case ScenePhase::BattleWon:
+        OnBattleWon();
+        break;
+    case ScenePhase::BattleLost:
+        OnBattleLost();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSceneMgrControl::OnIntro()
+{
+    if (!g_pSceneMgr->GetSceneInfo().m_vPreview.empty())
+        ShowListedMonsters();
+    else
+        ShowCageMonsters();
+    // Nothing moves or acts while the player looks the level over.
+    VetoActs(true);
+    VetoMonsterTurn(true);
+    if (g_pSceneMgr->GetSceneInfo().m_bAutoStart)
+        AddTimer(TIMER_END_VIEW, END_VIEW_MS, PHASE_LABEL);
+}
+
+void CSceneMgrControl::OnAtBase()
+{
+    // A scene's story may lead on from the base itself.
+    if (g_pSceneMgrStory->OnBattleLight() != 0)
+        return;
+    if (g_pSceneMgr->GetSceneInfo().m_lShowLength <= 0) {
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        return;
+    }
+    // Kept to the scene's close: the heroes of the battle arrive through the show's reach too.
+    ListenForArrivals(true);
+    AddTimer(TIMER_SHOW, SHOW_MS, PHASE_LABEL);
+}
+
+void CSceneMgrControl::OnBattleReady()
+{
+    const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+    // What the intro left out of sight goes before the battle.
+    g_pSceneMgrThing->Sweep();
+    VetoMonsterTurn(false);
+    VetoActs(false);
+    if (scene.m_bTakeLayout == 0)
+        PlaceListedHeroes();
+    else
+        PlaceStoredLayout();
+    if (scene.m_bNoGate == 0)
+        PlaceGates();
+    AddTimer(TIMER_DEFEAT, DEFEAT_MS, PHASE_LABEL);
+    g_pSceneMgr->StartBattle();
+}
+
+void CSceneMgrControl::OnBattleWon()
+{
+    Fun_StopMusic();
+    Fun_PlaySound(SOUND_WON, 0);
+    if (g_pSceneMgr->GetSceneInfo().m_bKeepLayout)
+        StoreLayout();
+    AdvanceMaxScene();
+    m_bBattleHalt = true;
+    if (g_pEventServer)
+        g_pEventServer->SendEvent(GameEvtType::Scene, SceneEvt::BattleWon, nullptr, nullptr, 0);
+    AddTimer(TIMER_FINISH, FINISH_MS, PHASE_LABEL);
+}
+
+void CSceneMgrControl::OnBattleLost()
+{
+    Fun_StopMusic();
+    Fun_PlaySound(SOUND_LOST, 0);
+    g_pSceneMgrThing->StopBattleThings();
+    SendWnd(WndId::FailLevel, WND_MSG_RESULT, 0);
+}
+
+void CSceneMgrControl::AdvanceMaxScene()
 {
     if (!g_pUserMgr)
         return;
-    HeroLayout layout;
-    const int32_t lEnergy = g_pHeroMgr ? g_pHeroMgr->GetEnergy() : 0;
-    layout.wEnergy = static_cast<uint16_t>(std::clamp<int32_t>(lEnergy, 0, UINT16_MAX));
-    layout.byExtraMonsters =
-        static_cast<uint8_t>(std::clamp<int32_t>(g_pSceneMgrThing->CountMonster(EXTRA_MONSTER_ID), 0, UINT8_MAX));
-    const POINT ptBase = g_pSceneMgr->GetBasePoint();
-    for (int32_t lUID : HeroUIDs()) {
-        ICreature* pHero = HeroOf(lUID);
-        const int32_t lClass = pHero->GetCrtPropNum(CrtProp::Class);
-        const POINT ptTile = TileOf(pHero);
-        const int32_t lX = ptTile.x - ptBase.x + LAYOUT_OFFSET;
-        const int32_t lY = ptTile.y - ptBase.y + LAYOUT_OFFSET;
-        // A byte that wrapped would set the hero down somewhere else, a bad class would lose the
-        // whole layout: such a hero stays behind.
-        if (lClass < 0 || lClass > LAYOUT_MAX_CLASS || lX < 0 || lX > UINT8_MAX || lY < 0 || lY > UINT8_MAX) {
-            KX_ERROR("CSceneMgrControl::StoreLayout, hero %d of class %d at (%d, %d) left out", lUID, lClass,
-                     static_cast<int>(ptTile.x), static_cast<int>(ptTile.y));
-            continue;
-        }
-        if (layout.vecHeroes.size() == UINT8_MAX) {
-            KX_ERROR("CSceneMgrControl::StoreLayout, more than %d heroes, hero %d left out", UINT8_MAX, lUID);
-            continue;
-        }
-        HeroLayoutRecord rec;
-        rec.byClass = static_cast<uint8_t>(lClass);
-        rec.byX = static_cast<uint8_t>(lX);
-        rec.byY = static_cast<uint8_t>(lY);
-        PickLayoutSkills(pHero, rec);
-        layout.vecHeroes.push_back(rec);
-    }
-    const std::vector<uint8_t> bytes = WriteHeroLayout(layout);
-    g_pUserMgr->SetLayoutBlob(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const int32_t lId = g_pSceneMgr->GetSceneInfo().m_lId;
+    // A profile that has gone further keeps its furthest scene.
+    if (g_pUserMgr->GetUserValue(UserValue::MaxScene) > lId)
+        return;
+    int32_t lNext = lId + 1;
+    if (!g_pSceneMgr->FindScene(lNext))
+        lNext = (lNext / SCENES_PER_CHAPTER + 1) * SCENES_PER_CHAPTER + 1;
+    if (!g_pSceneMgr->FindScene(lNext))
+        lNext = lId;
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, lNext);
 }
 
-void CSceneMgrControl::PlaceStoredLayout()
+void CSceneMgrControl::NextFinishStep()
 {
-    if (!g_pUserMgr)
+    if (!g_pSceneMgr->IsSceneLoaded())
         return;
-    int32_t lLen = 0;
-    const uint8_t* pBlob = g_pUserMgr->GetLayoutBlob(lLen);
-    if (!pBlob || lLen <= 0)
-        return;
-    HeroLayout layout;
-    if (!ReadHeroLayout(ByteSpan(pBlob, static_cast<size_t>(lLen)), layout)) {
-        KX_ERROR("CSceneMgrControl::PlaceStoredLayout, the stored layout of %d bytes is ignored", lLen);
-        return;
-    }
-    if (g_pHeroMgr)
-        g_pHeroMgr->AddEnergy(layout.wEnergy);
-    PlaceExtraMonsters(layout.byExtraMonsters);
-    for (const HeroLayoutRecord& rec : layout.vecHeroes)
-        PlaceLayoutHero(rec);
-    for (int32_t lUID : HeroUIDs()) {
-        if (ICreature* pHero = HeroOf(lUID)) {
-            pHero->AddCrtPropNum(CrtProp::HP, pHero->GetCrtPropNum(CrtProp::MaxHP));
-            CViewProxy(pHero->GetView()).HideHP();
-        }
+    const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+    switch (++m_lFinishStep) {
+    case 1:
+        if (scene.m_lNewHero >= 0)
+            SendWnd(WndId::NewSummon, WND_MSG_OPEN, scene.m_lNewHero);
+        else
+            NextFinishStep();
+        break;
+    case 2:
+        if (scene.m_lNewSkill > 0)
+            SendWnd(WndId::NewSkill, WND_MSG_OPEN, scene.m_lNewSkill);
+        else
+            NextFinishStep();
+        break;
+    case 3:
+        SendWnd(scene.m_bNoGate ? WndId::NextLevel : WndId::FinishLevel, WND_MSG_RESULT, 0);
+        break;
+    default:
+        break;
     }
 }
 
-void CSceneMgrControl::PlaceExtraMonsters(int32_t lCount)
+int32_t CSceneMgrControl::MakeLineMonster(int32_t lMonsterId, int32_t lLine)
 {
-    for (int32_t i = 0; i < lCount; ++i) {
-        CMonsterCreateInfo info;
-        info.lMonsterId = EXTRA_MONSTER_ID;
-        if (!g_pSceneMgr->GetRandFreeHeroTile(info.ptTile)) {
-            KX_ERROR("CSceneMgrControl::PlaceStoredLayout, no free hero tile for %d monsters %d", lCount - i,
-                     EXTRA_MONSTER_ID);
-            return;
-        }
-        if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
-            KX_ERROR("CSceneMgrControl::PlaceStoredLayout, monster %d not made at (%d, %d)", EXTRA_MONSTER_ID,
-                     static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
+    CMonsterCreateInfo info;
+    info.lMonsterId = lMonsterId;
+    ICreature* pMonster = nullptr;
+    if (g_pSceneMgr->GetLineTile(lLine, info.ptTile) && g_pResCreateMgr)
+        pMonster = g_pResCreateMgr->CreateMonster(info);
+    if (!pMonster) {
+        KX_ERROR("CSceneMgrControl::ShowStep, monster %d not made on line %d", lMonsterId, lLine);
+        return 0;
+    }
+    return pMonster->GetUID();
+}
+
+void CSceneMgrControl::ShowStep()
+{
+    const int32_t lLength = g_pSceneMgr->GetSceneInfo().m_lShowLength;
+    ++m_lShowStep;
+    if (m_lShowStep == 1) {
+        m_lShowLeader = MakeLineMonster(SHOW_LEADER_ID, SHOW_LEADER_LINE);
+    } else if (m_lShowStep <= lLength + 1) {
+        for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine)
+            if (const int32_t lUID = MakeLineMonster(SHOW_MONSTER_ID, lLine))
+                m_vecShowList.push_back(lUID);
+    } else {
+        // The show stands still while its monsters leave.
+        VetoMonsterTurn(true);
+        RemoveTimers(TIMER_SHOW, TIMER_SHOW);
+        AddTimer(TIMER_SHOW_LEAVE, SHOW_LEAVE_MS, TIMER_LABEL);
     }
 }
 
-void CSceneMgrControl::PlaceLayoutHero(const HeroLayoutRecord& rec)
+void CSceneMgrControl::ShowLeaveTick()
 {
-    const POINT ptBase = g_pSceneMgr->GetBasePoint();
-    CActorCreateInfo info;
-    info.lClass = rec.byClass;
-    info.ptTile = POINT{ptBase.x + rec.byX - LAYOUT_OFFSET, ptBase.y + rec.byY - LAYOUT_OFFSET};
-    if (!g_pSceneMgr->IsInBattleRect(info.ptTile.x, info.ptTile.y)) {
-        KX_ERROR("CSceneMgrControl::PlaceStoredLayout, hero of class %d at (%d, %d) is off the battle", info.lClass,
-                 static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
+    ++m_lShowTick;
+    if (m_lShowTick >= SHOW_LEAVE_FIRST_TICK && !m_vecShowList.empty()) {
+        const size_t n = Fun_Random(static_cast<uint32_t>(m_vecShowList.size()));
+        const int32_t lUID = m_vecShowList[n];
+        m_vecShowList.erase(m_vecShowList.begin() + static_cast<std::ptrdiff_t>(n));
+        // A show monster may have been killed or swept since it came.
+        IMapThing* pThing = g_pSceneMgrThing->GetThing(lUID);
+        if (pThing && pThing->IsCreature() && !pThing->IsDestroying())
+            if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
+                pPart->AddStatus(SHOW_LEAVE_STATUS, 0);
+    }
+    const int32_t lLength = g_pSceneMgr->GetSceneInfo().m_lShowLength;
+    if (!m_vecShowList.empty() || m_lShowTick < lLength * SHOW_TICKS_PER_LENGTH + SHOW_END_TICKS_BASE)
         return;
+    RemoveTimers(TIMER_SHOW_LEAVE, TIMER_SHOW_LEAVE);
+    AddTimer(TIMER_SHOW_END, SHOW_END_MS, TIMER_LABEL);
+    IMapThing* pLeader = g_pSceneMgrThing->GetThing(m_lShowLeader);
+    if (pLeader && !pLeader->IsDestroying()) {
+        const POINT ptBase = g_pSceneMgr->GetBasePoint();
+        CViewProxy(pLeader->GetView()).FlyTo(POINT{ptBase.x + SHOW_LEADER_FLIGHT, ptBase.y});
     }
-    ICreature* pHero = g_pResCreateMgr ? g_pResCreateMgr->CreateHero(info) : nullptr;
-    if (!pHero) {
-        KX_ERROR("CSceneMgrControl::PlaceStoredLayout, hero of class %d not made at (%d, %d)", info.lClass,
-                 static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
+}
+
+void CSceneMgrControl::CheckDefeat()
+{
+    if (!g_pSceneMgrThing->IsEnemyPastBase())
         return;
+    RemoveTimers(TIMER_DEFEAT, TIMER_DEFEAT);
+    g_pSceneMgr->LoseBattle();
+}
+
+void CSceneMgrControl::OnTimer(int nTimerId)
+{
+    // The one-shot timers go first: what they call may add them again.
+    switch (nTimerId) {
+    case TIMER_OPEN_VIEW:
+        RemoveTimers(nTimerId, nTimerId);
+        g_pSceneMgr->OpenSceneView();
+        break;
+    case TIMER_END_VIEW:
+        RemoveTimers(nTimerId, nTimerId);
+        g_pSceneMgr->EndSceneView();
+        break;
+    case TIMER_TO_BASE: {
+        RemoveTimers(nTimerId, nTimerId);
+        const POINT ptBase = g_pSceneMgr->GetBasePoint();
+        g_pSceneMgr->MoveCamera(ptBase.x, ptBase.y, true);
+        break;
     }
-    const int32_t lUID = pHero->GetUID();
-    for (uint16_t wSkill : rec.wSkills) {
-        if (wSkill == 0)
-            break;
-        // A skill the profile never trained is still the hero's at its first level.
-        const int32_t lLevel = std::max(1, g_pUserMgr->GetSkillLv(wSkill));
-        const int32_t lKey = wSkill * SKILL_KEY_STEP + lLevel;
-        CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkill(lKey) : nullptr;
-        // What is added may start effects on the hero: it is looked up again each time.
-        ISkillPartActor* pPart = SkillPartOf(HeroOf(lUID));
-        if (!pSkill || !pPart || !MayHold(pSkill)) {
-            KX_ERROR("CSceneMgrControl::PlaceStoredLayout, skill %d not given to hero %d", lKey, lUID);
-            continue;
-        }
-        pPart->AddSkill(pSkill);
+    case TIMER_FINISH:
+        RemoveTimers(nTimerId, nTimerId);
+        NextFinishStep();
+        break;
+    case TIMER_DEFEAT:
+        CheckDefeat();
+        break;
+    case TIMER_SHOW:
+        ShowStep();
+        break;
+    case TIMER_SHOW_LEAVE:
+        ShowLeaveTick();
+        break;
+    case TIMER_SHOW_END:
+        RemoveTimers(nTimerId, nTimerId);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        break;
+    default:
+        break;
     }
+}
+
+void CSceneMgrControl::MarkArrival(IMapThing* pThing)
+{
+    if (!pThing || !pThing->IsCreature() || pThing->IsDestroying() || !g_pSceneMgr->IsSceneLoaded())
+        return;
+    const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+    const POINT ptTile = TileOf(pThing);
+    if (ptTile.x > scene.m_rcBattle.left + scene.m_lShowLength * SHOW_REACH_PER_LENGTH)
+        return;
+    if (g_pBasicMgr)
+        g_pBasicMgr->CreateMagic(ARRIVAL_MAGIC, ptTile.x, ptTile.y, 0, 1);
+    if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
+        pPart->AddStatus(ARRIVAL_STATUS, 0);
+}
+
+int CSceneMgrControl::CArrivalListener::OnResponse(IEvent* pEvent)
+{
+    if (pEvent && pEvent->GetSub() == ThingEvt::Created)
+        MarkArrival(static_cast<IMapThing*>(pEvent->GetSender()));
+    return 1;
 }

@@ -230,12 +230,16 @@ void XToolTip::Show(const POINT* pPt)
     Layout(*pPt);
     Invalidate(nullptr);
     XControlBase::Show(true);
-    if (m_nHideDelay != 0) {
-        RemoveHideTimer();
-        if (ITimeAxis* pAxis = GetTimeAxis()) {
-            pAxis->AddTimer(TIMER_HIDE, this, m_nHideDelay, "XToolTip::Show");
-            m_pTimerAxis = pAxis;
-        }
+    if (m_nHideDelay != 0)
+        RestartHideTimer("XToolTip::Show");
+}
+
+void XToolTip::RestartHideTimer(const char* szLabel)
+{
+    RemoveHideTimer();
+    if (ITimeAxis* pAxis = GetTimeAxis()) {
+        pAxis->AddTimer(TIMER_HIDE, this, m_nHideDelay, szLabel);
+        m_pTimerAxis = pAxis;
     }
 }
 

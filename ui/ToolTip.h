@@ -60,6 +60,11 @@ public:
 protected:
     ~XToolTip() override;
 
+    // Timer 0 on the interface's axis, started again with the hide delay; the tooltip removes it
+    // as it goes.
+    void RestartHideTimer(const char* szLabel);
+    void RemoveHideTimer();
+
 private:
     struct SBoxSize {
         int w, h;
@@ -67,7 +72,6 @@ private:
     SBoxSize ContentSize();
     // Moved right or down to 0, then left or up to end at the screen's edge.
     void KeepInside();
-    void RemoveHideTimer();
 
     int m_nMargin = 2;
     int m_nLineGap = 2;

@@ -11,11 +11,11 @@
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
 #include "ui/Desktop.h"
+#include "wnd/WndMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/Monster.h"
-#include "wnd/WndId.h"
-#include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 CCtlMgr* g_pCtlMgr = new CCtlMgr;
 

@@ -26,16 +26,24 @@
 #include "ui/ToolTip.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
-#include "wnd/WndId.h"
+#include "wnd/ToolTipWnd.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
+#include "wnd/WndPlainFlow.h"
 #include "wnd/WndPlainTips.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
+#include "world/WndId.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
+
+constexpr bool IsFlowWnd(WndId eId)
+{
+    return eId == WndId::MainMenu || eId == WndId::Chapter || eId == WndId::Loading ||
+        (eId >= WndId::StartBattle && eId <= WndId::FailLevel);
+}
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
 struct SWndClass {
@@ -54,6 +62,11 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
         else if (c.eId == WndId::Hand)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+        // The level flow and the map's play, until their windows come.
+        else if (c.eId == WndId::HeroHead)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;
+        else if (IsFlowWnd(c.eId))
+            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;
     }
     return classes;
 }();
@@ -239,29 +252,19 @@ void CWndMgr::Release()
     for (std::vector<int>& ids : m_Listeners)
         ids.clear();
     // The desktop's shared tooltip goes with the desktop; the others belong to no control.
-    for (XToolTip* pToolTip : m_pToolTips)
+    for (CToolTipWnd* pToolTip : m_pToolTips)
         if (pToolTip && !(pDesktop && pDesktop->GetToolTip() == pToolTip))
             pToolTip->Destroy();
     m_pToolTips = {};
 }
 
-XToolTip* CWndMgr::CreateToolTip(int nWndId)
+CToolTipWnd* CWndMgr::CreateToolTip(int nWndId)
 {
-    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
-    XDesktop* pDesktop = XDesktop::Current();
-    if (!pNode || !pDesktop)
-        return nullptr;
-    auto* pToolTip = new XToolTip;
-    // The desktop takes only windows: the tooltip keeps it as parent without being its child.
-    if (!CWndSysHelper::CreateXWindow(pDesktop, pNode, nWndId, pToolTip) ||
-        !CCtlFactory::CreateChildren(pToolTip, pNode)) {
+    auto* pToolTip = new CToolTipWnd;
+    if (!pToolTip->Create(nWndId)) {
         pToolTip->Destroy();
         return nullptr;
     }
-    pToolTip->Hide();
-    pToolTip->SetMovable(false);
-    pToolTip->Enable(false);
-    pToolTip->SetTopMost(true);
     return pToolTip;
 }
 
@@ -281,7 +284,7 @@ XControlBase* CWndMgr::GetWnd(int nWndId)
     return pDesktop ? pDesktop->GetChild(nWndId) : nullptr;
 }
 
-XToolTip* CWndMgr::GetToolTipWnd(int nWndId)
+CToolTipWnd* CWndMgr::GetToolTipWnd(int nWndId)
 {
     for (int i = 0; i < TOOLTIP_COUNT; ++i)
         if (ToInt(TOOLTIP_IDS[i]) == nWndId)
@@ -429,6 +432,10 @@ int CWndMgr::OnResponse(IEvent* pEvent)
 
 int CWndMgr::SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b)
 {
+    // The last ones only: a long game sends many.
+    if (m_SentMsgs.size() == SENT_MSGS_KEPT)
+        m_SentMsgs.pop_front();
+    m_SentMsgs.push_back({nWndId, nMsg, a, b});
     XControlBase* pWnd = GetWnd(nWndId);
     return pWnd ? pWnd->OnWndEvent(nMsg, a, b) : 0;
 }

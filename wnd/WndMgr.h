@@ -3,15 +3,16 @@
 #pragma once
 #include <array>
 #include <cstdint>
-
+#include <deque>
 #include <vector>
 
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "scene/SceneWndHost.h"
 #include "ui/Desktop.h"
 #include "wnd/MsgBoxListener.h"
-#include "wnd/WndId.h"
-#include "scene/SceneWndHost.h"
+#include "wnd/ToolTipWnd.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
 
 class CCursorItem;
@@ -21,7 +22,6 @@ class CWndPlainInfo;
 class IBitmap;
 class IResNode;
 class XControlBase;
-class XToolTip;
 
 // A game window of one class made from the window script's node of its id and attached to the
 // desktop; null when its creation failed.
@@ -46,10 +46,10 @@ public:
     XControlBase* CreateWnd(int nWndId);
     XControlBase* GetWnd(int nWndId);
     // Tooltip windows 20, 21, 22; null before Init and for other ids.
-    XToolTip* GetToolTipWnd(int nWndId);
+    CToolTipWnd* GetToolTipWnd(int nWndId);
     // The two that show the equipped goods beside a goods tooltip.
-    XToolTip* GetToolTip2() { return m_pToolTips[1]; }
-    XToolTip* GetToolTip3() { return m_pToolTips[2]; }
+    CToolTipWnd* GetToolTip2() { return m_pToolTips[1]; }
+    CToolTipWnd* GetToolTip3() { return m_pToolTips[2]; }
 
     // The class an id's window is made with; answers the previous one, null for an id that is no
     // game window (nothing changes then).
@@ -81,6 +81,15 @@ public:
 
     // The window's answer; 0 when there is no such window.
     int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b) override;
+    // What was sent, the oldest first, while most windows cannot show it yet.
+    struct SSentMsg {
+        int nWndId;
+        int nMsg;
+        intptr_t a;
+        intptr_t b;
+    };
+    const std::deque<SSentMsg>& GetSentMsgs() const { return m_SentMsgs; }
+    void ClearSentMsgs() { m_SentMsgs.clear(); }
     void UpdateWnd(int nWndId, intptr_t a, intptr_t b);
     // Showing updates the window (0, 0) also when the show is refused, but not when it showed
     // already. False only when there is no such window.
@@ -92,8 +101,9 @@ public:
     // window hides.
     void HideAllWnd();
     // The tooltip of an object (kind 1 a skill, 2 goods) beside the hovered control's screen
-    // rectangle: to its left, or to its right where the left has no room. Hidden when the
-    // object has no text. Nothing before the tooltips are made.
+    // rectangle: to its left, or to its right where the left has no room; goods of the bag get
+    // what the current hero wears beside them. Hidden when the object has no text. Nothing
+    // before the tooltips are made.
     void ShowToolTip(const void* pObject, intptr_t lArg, const RECT& rcCtrl, int32_t lKind);
     void HideToolTip();
 
@@ -145,16 +155,18 @@ public:
 
 private:
     static constexpr int TOOLTIP_COUNT = 3;
-    XToolTip* CreateToolTip(int nWndId);
+    static constexpr size_t SENT_MSGS_KEPT = 256;
+    CToolTipWnd* CreateToolTip(int nWndId);
     // The key to the shown game windows, the last made first; true when one took it.
     bool OfferKey(int nKey);
     // Windows 65 and 68 while they are the plain ones.
     CWndPlainInfo* InfoWnd();
     CWndPlainHand* HandWnd();
 
-    std::array<XToolTip*, TOOLTIP_COUNT> m_pToolTips{};
+    std::array<CToolTipWnd*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;
     bool m_bEventsSubscribed = false;
+    std::deque<SSentMsg> m_SentMsgs;
 };
 
 extern CWndMgr* g_pWndMgr;

@@ -3,8 +3,8 @@
 #include "ui/Cursor.h"
 #include "ui/Desktop.h"
 #include "wnd/ItemBoxAdapter.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 namespace {
 

@@ -3,52 +3,41 @@
 #include "common/GlobalSetting.h"
 #include "scene/SceneMgr.h"
 #include "scene/StoryEvent.h"
-#include "ui/ToolTip.h"
-#include "wnd/WndId.h"
+#include "wnd/ToolTipMaker.h"
+#include "wnd/ToolTipWnd.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
-#include "world/Goods.h"
+#include "world/WndId.h"
 
 namespace {
 
-constexpr int32_t TOOLTIP_KIND_GOODS = 2;
-
-// Until the tooltip makers come, goods show their name and nothing else has a text.
-const char* StandInToolTipText(const void* pObject, int32_t lKind)
-{
-    if (lKind == TOOLTIP_KIND_GOODS && pObject)
-        return static_cast<const CGoods*>(pObject)->GetName();
-    return nullptr;
-}
+// The wrap width of each tooltip kind; skills wrap, goods keep one line per fact.
+constexpr int TOOLTIP_WIDTHS[TOOLTIP_KIND_COUNT] = {-1, 300, -1};
 
 }  // namespace
 
-void CWndMgr::ShowToolTip(const void* pObject, intptr_t, const RECT& rcCtrl, int32_t lKind)
+void CWndMgr::ShowToolTip(const void* pObject, intptr_t lArg, const RECT& rcCtrl, int32_t lKind)
 {
-    XToolTip* pToolTip = m_pToolTips[0];
+    CToolTipWnd* pToolTip = m_pToolTips[0];
     if (!pToolTip)
         return;
-    const char* szText = StandInToolTipText(pObject, lKind);
-    if (!szText) {
+    // The makers give an empty text for what has none.
+    const char* szText = CToolTipMaker::Build(pObject, lArg, lKind);
+    if (!szText || !*szText) {
         pToolTip->Hide();
         return;
     }
-    pToolTip->SetText(szText);
-    pToolTip->FitToContent();
+    pToolTip->SetTextEx(szText, TOOLTIP_WIDTHS[lKind]);
     // Beside the control's left edge, or its right one where the left has no room.
-    POINT pt{rcCtrl.left - pToolTip->GetWidth(), rcCtrl.top};
-    if (pt.x < 0)
-        pt.x = rcCtrl.right;
+    const int64_t llLeft = int64_t{rcCtrl.left} - pToolTip->GetWidth();
+    const POINT pt{llLeft < 0 ? rcCtrl.right : static_cast<LONG>(llLeft), rcCtrl.top};
     pToolTip->Show(&pt);
-    // The comparison windows belong to the shared tooltip's last goods.
-    for (XToolTip* pCompare : {m_pToolTips[1], m_pToolTips[2]})
-        if (pCompare)
-            pCompare->Hide();
+    pToolTip->ShowCompare(pObject, lKind);
 }
 
 void CWndMgr::HideToolTip()
 {
-    for (XToolTip* pToolTip : m_pToolTips)
+    for (CToolTipWnd* pToolTip : m_pToolTips)
         if (pToolTip)
             pToolTip->Hide();
 }

@@ -5,7 +5,7 @@
 #include "ui/Button.h"
 #include "ui/Edit.h"
 #include "wnd/CtlFactory.h"
-#include "wnd/WndId.h"
+#include "world/WndId.h"
 
 namespace {
 

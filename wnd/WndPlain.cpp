@@ -5,7 +5,7 @@
 #include "app/GameApp.h"
 #include "scene/UserMgr.h"
 #include "wnd/CtlFactory.h"
-#include "wnd/WndId.h"
+#include "world/WndId.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "tests/support/TempDir.h"
 #include "ui/Desktop.h"
 #include "ui/MainWnd.h"
-#include "wnd/WndId.h"
+#include "world/WndId.h"
 
 namespace {
 

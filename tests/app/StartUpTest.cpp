@@ -38,10 +38,10 @@
 #include "ui/Desktop.h"
 #include "ui/ImageLoader.h"
 #include "ui/ItemContainer.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndTexts.h"
+#include "world/WndId.h"
 
 namespace {
 

@@ -547,17 +547,29 @@ TEST_F(TestProfileTest, TestAllRaisesEverythingAndFillsTheBagWithTheBest)
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 201);
 }
 
+TEST_F(TestProfileTest, ATestProfileEntersItsLevel)
+{
+    for (const char* szUser : {"TestLevel", "TestAll"}) {
+        SCOPED_TRACE(szUser);
+        g_pSceneMgr->GotoMainScene();
+        ASSERT_TRUE(m_pSome->TestProfile(szUser, 104)) << ::testing::PrintToString(m_log.errors);
+        EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 104);
+        EXPECT_EQ(g_pSceneMgr->GetSceneModule(), ScenePhase::SceneLoaded);
+    }
+}
+
 TEST_F(TestProfileTest, TestProfilesAreMadeOnceAndOnlyUnderTheirNames)
 {
     ASSERT_TRUE(m_pSome->TestProfile("TestSave", 104));
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 104);
-    ASSERT_TRUE(m_pSome->TestProfile("TestAll", 0));
+    ASSERT_TRUE(m_pSome->TestProfile("TestAll", 110));
     ASSERT_TRUE(m_pSome->TestProfile("TestSave", 103));
     EXPECT_EQ(CountUsers(), 2) << "the second time the user is selected, not added";
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 103);
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 0) << "the TestAll profile's souls stay with it";
 
     EXPECT_FALSE(m_pSome->TestProfile("Tester", 104));
+    EXPECT_FALSE(m_pSome->TestProfile("TestSave", 199)) << "a scene the table lacks";
     for (const char* szName : {"Tester", "Tester2", "Tester3"})
         g_pUserMgr->AddUser(szName);
     EXPECT_FALSE(m_pSome->TestProfile("TestLevel", 104)) << "a sixth user would end the program";

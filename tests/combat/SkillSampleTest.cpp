@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "combat/SkillObj.h"
 #include "combat/StatusMgrScript.h"
 #include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
 #include "display/ResLoader.h"
 #include "engine/ResMgr.h"
 #include "tests/support/WorldKit.h"
@@ -448,6 +450,46 @@ TEST_F(SkillSampleTest, SummonersCarryTheSkillsTheirMakersNeed)
         }
     }
     EXPECT_EQ(m_config.GetMonster(692)->lAIObject, 1) << "the rusher";
+}
+
+// The tooltips write names and descriptions into their markup as they are: a "<" would open a
+// tag, and a "|" in a name would cut it over two lines (a description's "|" is its line break).
+TEST_F(SkillSampleTest, NamesAndDescriptionsTheTooltipsWriteHoldNoMarkupInEitherLanguage)
+{
+    // The characters, not bytes: a Chinese character's second byte may be a "|".
+    auto markup = [](std::string_view text, bool bBarToo) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto ch = static_cast<unsigned char>(text[i]);
+            if (ch >= 0x81 && i + 1 < text.size())
+                ++i;
+            else if (ch == '<' || (bBarToo && ch == '|'))
+                return true;
+        }
+        return false;
+    };
+    const int32_t lOldLanguage = g_GlobalSetting.m_lLanguage;
+    for (int32_t lLanguage : {0, 1}) {
+        SCOPED_TRACE("language " + std::to_string(lLanguage));
+        g_GlobalSetting.m_lLanguage = lLanguage;
+        CConfigMgr config;
+        ASSERT_TRUE(config.Init());
+        for (const auto& [lId, goods] : config.GetAllGoods())
+            EXPECT_FALSE(markup(goods.szName, true)) << "goods " << lId;
+        for (int32_t c = 0; c < HERO_CLASSES; ++c)
+            EXPECT_FALSE(markup(config.GetActor(c)->szName, true)) << "class " << c;
+        CSkillMgr skills;
+        ASSERT_TRUE(skills.Init()) << ::testing::PrintToString(m_log.errors);
+        for (int32_t lID = 1; lID < CSkillMgr::MAX_SKILL_ID; ++lID) {
+            for (int32_t j = 1; j <= skills.GetSkillLvNum(lID); ++j) {
+                const CSkill* pSkill = skills.GetSkillByLv(lID, j);
+                SCOPED_TRACE("skill " + std::to_string(lID) + " level " + std::to_string(j));
+                EXPECT_FALSE(markup(pSkill->GetName(), true));
+                EXPECT_FALSE(markup(pSkill->GetDesc(), false));
+                EXPECT_FALSE(markup(pSkill->GetSubDesc(), false));
+            }
+        }
+    }
+    g_GlobalSetting.m_lLanguage = lOldLanguage;
 }
 
 }  // namespace

@@ -11,16 +11,28 @@
 
 namespace {
 
+// Hears no phase: the control module would lead phase 9 on to the battle.
+class QuietModule : public ISceneModule {};
+
 class SceneCameraTest : public test::WorldTest {
 protected:
+    static constexpr size_t CONTROL_MODULE = 6;
+
     void SetUp() override
     {
         WorldTest::SetUp();
         if (!m_bReady)
             return;
         m_ptStart = Origin();
+        m_pControl = g_pSceneMgr->SwapModule(CONTROL_MODULE, &m_quiet);
         // The way to the base: its end gives phase 9, which is how a test hears the end.
         g_GlobalSetting.SetScenePhase(ScenePhase::CameraToBase);
+    }
+    void TearDown() override
+    {
+        if (m_pControl)
+            g_pSceneMgr->SwapModule(CONTROL_MODULE, m_pControl);
+        WorldTest::TearDown();
     }
 
     static POINT Origin()
@@ -41,6 +53,8 @@ protected:
     }
 
     POINT m_ptStart{};
+    QuietModule m_quiet;
+    ISceneModule* m_pControl = nullptr;
 };
 
 TEST_F(SceneCameraTest, AGlideTakesOneStepPerSpeedOfTheLineAndOneToTellTheEnd)

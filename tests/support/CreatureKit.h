@@ -81,18 +81,18 @@ public:
 using RecordingSoul = RecordingThing<ST_SoulExpParam, &FactoryTrace::souls>;
 using RecordingBox = RecordingThing<CBoxCreateInfo, &FactoryTrace::boxes>;
 
-// The monster info window as the monsters see it.
+// The windows as the world and the scene tell them; the monster info window's bars are read.
 class WndRecorder : public IWndMsgHost {
 public:
     struct Msg {
         int nWnd, nMsg;
         intptr_t a;
-        ST_MstInfoMsg info;  // message 256 only
+        ST_MstInfoMsg info;  // message 256 to window 81 only
     };
     int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t) override
     {
         Msg m{nWndId, nMsg, a, {}};
-        if (nMsg == WND_MSG_MST_INFO_ADD && a)
+        if (nWndId == WND_MONSTER_INFO && nMsg == WND_MSG_MST_INFO_ADD && a)
             m.info = *reinterpret_cast<const ST_MstInfoMsg*>(a);
         msgs.push_back(m);
         return 1;

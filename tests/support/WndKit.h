@@ -12,8 +12,8 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "display/ResLoader.h"
-#include "engine/ResMgr.h"
 #include "engine/KxEngine.h"
+#include "engine/ResMgr.h"
 #include "engine/ScriptTable.h"
 #include "map/MapMgr.h"
 #include "scene/SceneInfo.h"
@@ -22,8 +22,8 @@
 #include "tests/support/UiKit.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 namespace test {
 

@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 27u);
+    ASSERT_EQ(lines.size(), 28u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -188,6 +188,16 @@ TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
     EXPECT_EQ(panel.image.alpha[0], 0);                 // clear outside the rounding
     EXPECT_EQ(panel.image.alpha[32 * 64 + 1], 255);     // the rim, inside its soft edge
     EXPECT_EQ(panel.image.alpha[32 * 64 + 32], 0xB4);   // the fill's own alpha
+
+    // The tooltip frame is cut at 12 pixels: its rim lies within the corners and edges, so the
+    // stretched middle is all fill.
+    const SDecoded tip = Decode(*Find(lines, "Common\\Skin\\ToolTip.tga"));
+    ASSERT_EQ(tip.image.nWidth, 48);
+    ASSERT_EQ(tip.image.alpha.size(), 48u * 256u);
+    for (int y = 12; y < 244; y += 29)
+        for (int x = 12; x < 36; ++x)
+            EXPECT_EQ(tip.image.alpha[static_cast<size_t>(y * 48 + x)], 0xE0) << x << "," << y;
+    EXPECT_EQ(tip.image.alpha[128 * 48 + 1], 255);  // the rim, within the left edge
 
     const SDecoded bar = Decode(*Find(lines, "Common\\ScrollBar\\ScrollBar.bmp"));
     ASSERT_EQ(bar.image.nWidth, 360);

@@ -21,8 +21,8 @@
 #include "ui/Desktop.h"
 #include "ui/MainWnd.h"
 #include "wnd/CtlMgr.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
+#include "world/WndId.h"
 
 namespace {
 

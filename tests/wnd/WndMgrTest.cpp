@@ -19,9 +19,9 @@
 #include "tests/support/WndKit.h"
 #include "ui/Desktop.h"
 #include "ui/ToolTip.h"
+#include "wnd/ToolTipWnd.h"
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
-#include "world/Goods.h"
 #include "world/WndMsgHost.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
@@ -286,25 +286,25 @@ TEST_F(WndMgrTest, Bus_APhaseChangeHidesWhatThePhaseRefuses)
 {
     struct Case {
         ScenePhase ePhase;
-        std::vector<int> shown;  // of 101, 62, 69, 65
+        std::vector<int> shown;  // of 81, 62, 69, 65
     };
     const Case cases[] = {
-        {ScenePhase::Battle, {101, 62, 69, 65}},
-        {ScenePhase::CameraToBase, {101}},
-        {ScenePhase::BattleWon, {101}},
-        {ScenePhase::BattleLost, {101}},
+        {ScenePhase::Battle, {81, 62, 69, 65}},
+        {ScenePhase::CameraToBase, {81}},
+        {ScenePhase::BattleWon, {81}},
+        {ScenePhase::BattleLost, {81}},
         {ScenePhase::None, {}},
     };
     ASSERT_NO_FATAL_FAILURE(StartWindows());
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ePhase));
         g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
-        for (int nWndId : {101, 62, 69, 65})
+        for (int nWndId : {81, 62, 69, 65})
             ASSERT_TRUE(g_pWndMgr->ShowWnd(nWndId, true));
         g_GlobalSetting.SetScenePhase(c.ePhase);
         g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
         std::vector<int> shown;
-        for (int nWndId : {101, 62, 69, 65})
+        for (int nWndId : {81, 62, 69, 65})
             if (g_pWndMgr->IsWndVisible(nWndId))
                 shown.push_back(nWndId);
         EXPECT_EQ(shown, c.shown);
@@ -637,52 +637,6 @@ TEST_F(WndMgrHintTest, Story_ASummonOrASkillIsRefusedUnaskedWhileTheWorldStands)
         EXPECT_EQ(g_pWndMgr->SendStoryEvent(static_cast<int32_t>(c.eEvent), 303, 0), c.nAnswer);
     }
     g_GlobalSetting.m_bWorldPaused = bPaused;
-}
-
-TEST_F(WndMgrHintTest, ToolTip_StandsLeftOfTheControlOrRightWhereTheLeftHasNoRoom)
-{
-    // Goods that lie in no scene.
-    auto* pGoods = new CGoods;
-    pGoods->SetName("Rusty Sword");
-    XToolTip* pTip = g_pWndMgr->GetToolTipWnd(20);
-    struct Case {
-        const char* szWhy;
-        const void* pObject;
-        int32_t lKind;
-        RECT rcCtrl;
-        bool bShown;
-        bool bLeft;  // else right of the control
-    };
-    const Case cases[] = {
-        {"room on the left", pGoods, 2, {600, 200, 640, 240}, true, true},
-        {"none on the left", pGoods, 2, {4, 300, 44, 340}, true, false},
-        {"no goods", nullptr, 2, {600, 200, 640, 240}, false, false},
-        {"no text for the kind yet", pGoods, 1, {600, 200, 640, 240}, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhy);
-        // Left shown by the case before, as the mouse moves from control to control.
-        const POINT pt{100, 100};
-        pTip->SetText("before");
-        pTip->Show(&pt);
-        g_pWndMgr->GetToolTip2()->SetText("equipped");
-        g_pWndMgr->GetToolTip2()->Show(&pt);
-
-        g_pWndMgr->ShowToolTip(c.pObject, 0, c.rcCtrl, c.lKind);
-        EXPECT_EQ(pTip->IsVisible(), c.bShown);
-        if (!c.bShown)
-            continue;
-        EXPECT_FALSE(g_pWndMgr->GetToolTip2()->IsVisible()) << "the last goods' comparison goes";
-        EXPECT_STREQ(pTip->GetCaption(), "Rusty Sword");
-        RECT rc;
-        pTip->GetRect(&rc);
-        EXPECT_EQ(rc.top, c.rcCtrl.top);
-        if (c.bLeft)
-            EXPECT_EQ(rc.right, c.rcCtrl.left);
-        else
-            EXPECT_EQ(rc.left, c.rcCtrl.right);
-    }
-    IMapThing::Destroy(pGoods);
 }
 
 }  // namespace

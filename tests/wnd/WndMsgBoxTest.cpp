@@ -18,9 +18,9 @@
 #include "ui/Edit.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndTexts.h"
+#include "world/WndId.h"
 
 namespace test {
 namespace {

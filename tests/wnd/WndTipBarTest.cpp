@@ -12,10 +12,10 @@
 #include "platform/win/WinTypes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WndKit.h"
-#include "world/ConfigMgr.h"
-#include "wnd/WndId.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
+#include "world/ConfigMgr.h"
+#include "world/WndId.h"
 
 namespace {
 

@@ -1,0 +1,451 @@
+// The plain windows that lead the game through its levels, on the headless battle world with the
+// real scene manager on the sample scenes and the game's windows made by the manager from the
+// window script: each shows in its phase or on its message, and Enter, Space or the autoplay
+// timer takes its step. The battle stage, the story and the control module stand aside, so only
+// the windows move the scene on. The autoplay player summons and touches on the sample battle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
+#include "engine/ResMgr.h"
+#include "map/MapMgr.h"
+#include "scene/HeroMgr.h"
+#include "scene/HeroMgrHead.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
+#include "ui/FontCreate.h"
+#include "ui/WndSysHelper.h"
+#include "wnd/AutoPlay.h"
+#include "wnd/WndMgr.h"
+#include "wnd/WndPlainFlow.h"
+#include "world/ConfigMgr.h"
+#include "world/Creature.h"
+#include "world/GameEvt.h"
+#include "world/MagicEle.h"
+#include "world/MgcEleMakeTh.h"
+#include "world/ResCreateMgr.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
+constexpr int32_t SKILL_ID = 304;
+
+int g_nFinishSteps = 0;
+
+class CStandInModule : public ISceneModule {};
+
+// Hears the summon asks, answering as told.
+class CSummonAsks : public IEventResponse {
+public:
+    struct SAsk {
+        void* pSender;
+        POINT ptCell;
+        int nSize;
+    };
+    int OnResponse(IEvent* pEvent) override
+    {
+        POINT pt{-1, -1};
+        if (pEvent->GetData() && pEvent->GetSize() == static_cast<int>(sizeof(POINT)))
+            pt = *static_cast<const POINT*>(pEvent->GetData());
+        asks.push_back({pEvent->GetSender(), pt, pEvent->GetSize()});
+        return nAnswer;
+    }
+    std::vector<SAsk> asks;
+    int nAnswer = 1;
+};
+
+class WndStandInTest : public test::BattleWorldTest {
+protected:
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        m_savedSetting = g_GlobalSetting;
+        // The saves are written through the engine.
+        g_pEngine = m_pEngine;
+        for (size_t i = 0; i < std::size(m_standIns); ++i)
+            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
+        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
+
+        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        ASSERT_NE(g_pScript_Wnd, nullptr);
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                                 g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
+        ASSERT_NE(pDesktop, nullptr);
+        m_bWindows = true;
+        XFontCreate::Get()->SetFaceName("01.ttf");
+        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        m_pfnOldStep = CWndPlainFlow::SetFinishStep([] { ++g_nFinishSteps; });
+        g_nFinishSteps = 0;
+
+        g_pUserMgr->AddUser("Player");
+        ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
+        g_GlobalSetting.m_lTimeScale = 1000;
+    }
+    void TearDown() override
+    {
+        if (m_bReady && !m_old.empty()) {
+            CAutoPlay::SetWindows(false);
+            CAutoPlay::SetMap(false);
+            CWndPlainFlow::SetFinishStep(m_pfnOldStep);
+            if (m_bWindows) {
+                g_pWndMgr->Release();
+                CWndSysHelper::Shutdown();
+                g_pScript_Wnd = nullptr;
+            }
+            StopBattle();
+            for (size_t i = 0; i < m_old.size(); ++i)
+                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
+            g_pHeroMgr->Release();
+            if (g_pEventServer)
+                g_pEventServer->UnSubAll(&m_asks);
+            g_GlobalSetting = m_savedSetting;
+        }
+        BattleWorldTest::TearDown();
+    }
+
+    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
+    static int32_t SceneId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
+    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
+    static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
+    void Frames(uint32_t uMs)
+    {
+        for (uint32_t u = 0; u < uMs; u += test::BATTLE_FRAME_MS)
+            Frame();
+    }
+    // The level loaded and its battle running, with what the test changes in its record.
+    void ToBattle(int32_t lScene, const std::function<void(SceneInfo&)>& change = {})
+    {
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(lScene));
+        if (change) {
+            ASSERT_NO_FATAL_FAILURE(ChangeScene(change));
+        }
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+    }
+    static int CountMakers(int32_t lSummon)
+    {
+        std::vector<IMapThing*> vecThings;
+        g_pSceneMgr->GetThings(vecThings);
+        return static_cast<int>(std::count_if(vecThings.begin(), vecThings.end(), [lSummon](IMapThing* p) {
+            return p->GetKind() == ThingKind::MgcEleMakeTh &&
+                static_cast<CMgcEleMakeTh*>(p)->GetParam()->lSummon == lSummon;
+        }));
+    }
+    static const CMgcEleMakeTh* FirstMaker()
+    {
+        std::vector<IMapThing*> vecThings;
+        g_pSceneMgr->GetThings(vecThings);
+        for (IMapThing* p : vecThings)
+            if (p->GetKind() == ThingKind::MgcEleMakeTh)
+                return static_cast<CMgcEleMakeTh*>(p);
+        return nullptr;
+    }
+
+    CStandInModule m_standIns[3];
+    std::vector<ISceneModule*> m_old;
+    CGlobalSetting m_savedSetting{};
+    CWndPlainFlow::PFN_FinishStep m_pfnOldStep = nullptr;
+    CSummonAsks m_asks;
+    bool m_bWindows = false;
+};
+
+enum class Trigger { Enter, Space, Autoplay };
+
+const char* TriggerName(Trigger e)
+{
+    return e == Trigger::Enter ? "Enter" : e == Trigger::Space ? "Space" : "autoplay";
+}
+
+TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
+{
+    struct Case {
+        const char* szWhy;
+        WndId eWnd;
+        int32_t lFurthest;
+        int32_t lChapter;
+        std::function<void()> arrange;  // the scene and phase the window waits in
+        Trigger eTrigger;
+        ScenePhase eThen;
+        int32_t lThenScene;
+        int32_t lThenChapter;  // -1: not looked at
+    };
+    const auto title = [] { g_pSceneMgr->GotoMainScene(); };
+    const auto chapters = [] { g_pSceneMgr->GotoSceneSelect(); };
+    const Case cases[] = {
+        {"a new game begins with the first level", WndId::MainMenu, 0, 0, title, Trigger::Enter,
+         ScenePhase::SceneLoaded, 101, -1},
+        {"an opening level is entered", WndId::MainMenu, 104, 3, title, Trigger::Autoplay, ScenePhase::SceneLoaded, 104,
+         0},
+        {"a chapter level opens the chapters on its chapter", WndId::MainMenu, 301, 0, title, Trigger::Space,
+         ScenePhase::ChapterSelect, 1, 1},
+        {"the chapter's first level when reached", WndId::Chapter, 201, 0, chapters, Trigger::Enter,
+         ScenePhase::SceneLoaded, 201, -1},
+        {"else the furthest level", WndId::Chapter, 109, 0, chapters, Trigger::Autoplay, ScenePhase::SceneLoaded, 109,
+         -1},
+        {"a chapter past the last is the last", WndId::Chapter, 201, 7, chapters, Trigger::Space,
+         ScenePhase::SceneLoaded, 201, 4},
+        {"the loading starts the intro", WndId::Loading, 0, 0, [] { g_pSceneMgr->EnterScene(102); }, Trigger::Autoplay,
+         ScenePhase::Intro, 102, -1},
+        {"the start button ends the intro", WndId::StartBattle, 0, 0,
+         [] {
+             g_pSceneMgr->EnterScene(102);
+             g_pSceneMgr->StartSceneView(false);
+         },
+         Trigger::Enter, ScenePhase::CameraToBase, 102, -1},
+    };
+    for (const Case& c : cases) {
+        for (bool bAuto : {false, true}) {
+            if (bAuto != (c.eTrigger == Trigger::Autoplay))
+                continue;
+            SCOPED_TRACE(std::string(c.szWhy) + ", " + TriggerName(c.eTrigger));
+            CAutoPlay::SetWindows(bAuto);
+            g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
+            g_GlobalSetting.m_lChapter = c.lChapter;
+            c.arrange();
+            ASSERT_TRUE(Shown(c.eWnd));
+            switch (c.eTrigger) {
+            case Trigger::Enter: EXPECT_EQ(Key(VK_RETURN), 0) << "taken"; break;
+            case Trigger::Space: EXPECT_EQ(Key(VK_SPACE), 0) << "taken"; break;
+            case Trigger::Autoplay:
+                Frames(975);
+                EXPECT_TRUE(Shown(c.eWnd)) << "not before its second";
+                Frame();
+                break;
+            }
+            EXPECT_EQ(Phase(), c.eThen);
+            EXPECT_EQ(SceneId(), c.lThenScene);
+            if (c.lThenChapter >= 0) {
+                EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lThenChapter);
+            }
+            EXPECT_FALSE(Shown(c.eWnd)) << "gone with its phase";
+            CAutoPlay::SetWindows(false);
+        }
+    }
+}
+
+TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
+{
+    // A level that starts by itself has no start button; the title without a user does nothing.
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(101));
+    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
+    EXPECT_FALSE(Shown(WndId::StartBattle));
+    Key(VK_RETURN);
+    EXPECT_EQ(Phase(), ScenePhase::Intro);
+
+    g_pSceneMgr->GotoMainScene();
+    ASSERT_TRUE(Shown(WndId::MainMenu));
+    EXPECT_FALSE(Shown(WndId::Chapter));
+    EXPECT_FALSE(Shown(WndId::Loading));
+    const ST_UserSlot user = g_GlobalSetting.m_CurUser;
+    g_GlobalSetting.m_CurUser = {};
+    CAutoPlay::SetWindows(true);
+    g_pWndMgr->ShowWnd(ToInt(WndId::MainMenu), false);
+    g_pWndMgr->ShowWnd(ToInt(WndId::MainMenu), true);
+    Key(VK_RETURN);
+    Frames(3000);
+    EXPECT_EQ(Phase(), ScenePhase::TitleMenu) << "the autoplay waits for a user";
+    g_GlobalSetting.m_CurUser = user;
+    Frames(1000);
+    EXPECT_EQ(Phase(), ScenePhase::SceneLoaded) << "then it starts";
+}
+
+TEST_F(WndStandInTest, TheLevelEndWindowsUnlockSaveAndMoveOn)
+{
+    struct Case {
+        const char* szWhy;
+        int32_t lScene;
+        ScenePhase eEnd;
+        WndId eWnd;
+        int nMsg;
+        intptr_t a;
+        Trigger eTrigger;
+        ScenePhase eThen;
+        int32_t lThenScene;
+        int nFinishSteps;
+    };
+    const Case cases[] = {
+        {"a new hero", 102, ScenePhase::BattleWon, WndId::NewSummon, WND_MSG_OPEN, 1, Trigger::Enter,
+         ScenePhase::BattleWon, 102, 1},
+        {"the special head has no level", 101, ScenePhase::BattleWon, WndId::NewSummon, WND_MSG_OPEN,
+         HERO_CLASS_SPECIAL, Trigger::Autoplay, ScenePhase::BattleWon, 101, 1},
+        {"a new skill", 102, ScenePhase::BattleWon, WndId::NewSkill, WND_MSG_OPEN, SKILL_ID, Trigger::Space,
+         ScenePhase::BattleWon, 102, 1},
+        {"finished: the next level", 109, ScenePhase::BattleWon, WndId::FinishLevel, WND_MSG_RESULT, 0, Trigger::Enter,
+         ScenePhase::SceneLoaded, 110, 0},
+        {"after the chapter's last, the chapters", 110, ScenePhase::BattleWon, WndId::FinishLevel, WND_MSG_RESULT, 0,
+         Trigger::Autoplay, ScenePhase::ChapterSelect, 1, 0},
+        {"gate-less: on, here to the chapters", 201, ScenePhase::BattleWon, WndId::NextLevel, WND_MSG_RESULT, 0,
+         Trigger::Space, ScenePhase::ChapterSelect, 1, 0},
+        {"lost: again", 104, ScenePhase::BattleLost, WndId::FailLevel, WND_MSG_RESULT, 0, Trigger::Autoplay,
+         ScenePhase::SceneLoaded, 104, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szWhy) + ", " + TriggerName(c.eTrigger));
+        CAutoPlay::SetWindows(c.eTrigger == Trigger::Autoplay);
+        g_nFinishSteps = 0;
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(c.lScene));
+        // The save as it was, then what the level gave.
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
+        g_pUserMgr->SetUserValue(UserValue::Souls, 4321);
+        g_pUserMgr->SetHeroLv(1, 0);
+        g_pUserMgr->SetSkillLv(SKILL_ID, 0);
+        g_pSceneMgr->ChangeSceneModule(c.eEnd);
+        g_pWndMgr->ClearSentMsgs();
+
+        g_pWndMgr->SendWndMsg(ToInt(c.eWnd), c.nMsg, c.a, 0);
+        ASSERT_EQ(g_pWndMgr->GetSentMsgs().size(), 1u);
+        EXPECT_EQ(g_pWndMgr->GetSentMsgs().back().nWndId, ToInt(c.eWnd));
+        EXPECT_EQ(g_pWndMgr->GetSentMsgs().back().nMsg, c.nMsg);
+        EXPECT_EQ(g_pWndMgr->GetSentMsgs().back().a, c.a);
+        EXPECT_TRUE(Shown(c.eWnd));
+        EXPECT_EQ(g_pUserMgr->GetHeroLv(1), c.eWnd == WndId::NewSummon && c.a == 1 ? 1 : 0);
+        EXPECT_EQ(g_pUserMgr->GetSkillLv(SKILL_ID), c.eWnd == WndId::NewSkill ? 1 : 0);
+        const bool bSaves = c.eWnd == WndId::FinishLevel || c.eWnd == WndId::NextLevel;
+
+        switch (c.eTrigger) {
+        case Trigger::Enter: EXPECT_EQ(Key(VK_RETURN), 0); break;
+        case Trigger::Space: EXPECT_EQ(Key(VK_SPACE), 0); break;
+        case Trigger::Autoplay:
+            Frames(975);
+            EXPECT_EQ(Phase(), c.eEnd) << "not before its second";
+            Frame();
+            break;
+        }
+        EXPECT_FALSE(Shown(c.eWnd));
+        EXPECT_EQ(Phase(), c.eThen);
+        EXPECT_EQ(SceneId(), c.lThenScene);
+        EXPECT_EQ(g_nFinishSteps, c.nFinishSteps);
+        // A lost level's restart reads the save again; a won one kept its gains on disk.
+        const std::string strSave = g_GlobalSetting.m_szSaveName;
+        ASSERT_TRUE(g_pUserMgr->LoadUser(strSave.c_str()));
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), bSaves ? 4321 : 0);
+        g_pUserMgr->SetUserValue(UserValue::Souls, 0);
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
+        CAutoPlay::SetWindows(false);
+    }
+}
+
+TEST_F(WndStandInTest, TheLevelEndWindowsWaitForALoadedScene)
+{
+    g_pSceneMgr->Release();
+    for (WndId eWnd : {WndId::FinishLevel, WndId::NextLevel, WndId::FailLevel}) {
+        SCOPED_TRACE(ToInt(eWnd));
+        g_pWndMgr->SendWndMsg(ToInt(eWnd), WND_MSG_RESULT, 0, 0);
+        EXPECT_FALSE(Shown(eWnd));
+    }
+}
+
+TEST_F(WndStandInTest, TheAutoplayerAsksThenSummonsAHeroOnAFreeCellForItsCost)
+{
+    constexpr int32_t CLASS = 2;
+    struct Case {
+        const char* szWhy;
+        int nAnswer;
+        int32_t lEnergyOver;  // energy beyond the cost
+        bool bSummoned;
+        size_t nAsks;
+    };
+    const Case cases[] = {
+        {"asked and made", 1, 100, true, 1},
+        {"a refusal keeps it off the map", 0, 100, false, 1},
+        {"too little energy asks nothing", 1, -1, false, 0},
+    };
+    ASSERT_TRUE(g_pEventServer->SubQueryEvent(GameEvtType::Summon, SummonEvt::Ask, &m_asks, nullptr, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(201, [](SceneInfo& info) { info.m_bNoSpecialHead = 1; }));
+        g_pUserMgr->SetHeroLv(CLASS, 1);
+        const int32_t lCost = g_pHeroMgr->GetHero(CLASS)->GetCrtPropNum(CrtProp::SummonCost);
+        ASSERT_GT(lCost, 0);
+        g_pHeroMgr->AddEnergy(lCost + c.lEnergyOver);
+        m_asks.asks.clear();
+        m_asks.nAnswer = c.nAnswer;
+
+        CAutoPlayer player;
+        player.Step();
+        ASSERT_EQ(m_asks.asks.size(), c.nAsks);
+        if (c.nAsks) {
+            EXPECT_EQ(m_asks.asks[0].pSender, &player);
+            const std::vector<POINT>& cells = g_pSceneMgr->GetPlaceTiles();
+            const POINT pt = m_asks.asks[0].ptCell;
+            EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [pt](POINT p) { return p.x == pt.x && p.y == pt.y; }))
+                << pt.x << "," << pt.y << " is no placement cell";
+        }
+        EXPECT_EQ(g_pHeroMgr->GetEnergy(), c.bSummoned ? c.lEnergyOver : lCost + c.lEnergyOver);
+        EXPECT_EQ(g_pHeroMgr->GetHeadColdTimeLeft(CLASS) > 0, c.bSummoned);
+        ASSERT_EQ(CountMakers(CLASS), c.bSummoned ? 1 : 0);
+        if (c.bSummoned) {
+            const CMgcEleMakeTh* pMaker = FirstMaker();
+            EXPECT_EQ(pMaker->GetParam()->ptTile.x, m_asks.asks[0].ptCell.x);
+            EXPECT_EQ(pMaker->GetParam()->ptTile.y, m_asks.asks[0].ptCell.y);
+            EXPECT_EQ(pMaker->GetParam()->lCount, lCost / CMagicEle::ENERGY);
+        }
+        g_pSceneMgr->Release();
+    }
+}
+
+TEST_F(WndStandInTest, TheAutoplayerTakesTheSpecialHeadFirstAndTouchesOneElement)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+    g_pUserMgr->SetHeroLv(2, 1);
+    g_pHeroMgr->AddEnergy(g_FifthSummonInfo.lCost + 1000);
+    ASSERT_TRUE(g_pEventServer->SubQueryEvent(GameEvtType::Summon, SummonEvt::Ask, &m_asks, nullptr, 0));
+    IMapThing* pFirst = g_pResCreateMgr->CreateMagicEle(ST_MagicEleParam{POINT{90, 95}, 0});
+    IMapThing* pSecond = g_pResCreateMgr->CreateMagicEle(ST_MagicEleParam{POINT{91, 95}, 0});
+    ASSERT_TRUE(pFirst && pSecond);
+
+    CAutoPlayer player;
+    player.Step();
+    EXPECT_FALSE(pFirst->GetView()->TestFlag(MAP_ITEM_FLAG_PICKABLE)) << "on its way to the energy bar";
+    EXPECT_TRUE(pSecond->GetView()->TestFlag(MAP_ITEM_FLAG_PICKABLE)) << "one a second";
+    EXPECT_EQ(CountMakers(FIFTH_HEAD), 1);
+    EXPECT_EQ(CountMakers(2), 0) << "one summon a second";
+    EXPECT_TRUE(m_asks.asks.empty()) << "the special head is put down at once";
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), 1000);
+
+    // The special head cools down: the hero comes next.
+    player.Step();
+    EXPECT_EQ(CountMakers(2), 1);
+    EXPECT_EQ(m_asks.asks.size(), 1u);
+}
+
+TEST_F(WndStandInTest, TheHeadsPlayOnceASecondDuringTheBattleOnly)
+{
+    CAutoPlay::SetMap(true);
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(201));
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+    const int32_t lCost = g_FifthSummonInfo.lCost;
+    g_pHeroMgr->AddEnergy(lCost * 2);
+    Frames(2000);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost * 2) << "not before the battle";
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+    Frames(975);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost * 2);
+    Frame();
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost);
+    EXPECT_EQ(CountMakers(FIFTH_HEAD), 1);
+    // Paused by the pause menu, the map is left alone.
+    g_pHeroMgr->ResetHeadColdTime();
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+    Frames(1000);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost);
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+    g_pEventServer->PostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, nullptr, nullptr, 0);
+    Frames(2000);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost) << "the battle is over";
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "wnd/WndPlainFlow.h"
+
+#include <algorithm>
+
+#include "common/GlobalSetting.h"
+#include "engine/TimeAxis.h"
+#include "scene/SceneInfo.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "ui/Desktop.h"
+#include "wnd/WndMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr int32_t CHAPTER_SCENES = 100;
+constexpr int32_t FIRST_CHAPTER_SCENE = 200;  // below: the opening levels, not on the chapter map
+
+int32_t FurthestScene()
+{
+    return g_pUserMgr->GetUserValue(UserValue::MaxScene);
+}
+
+bool HasUser()
+{
+    return !g_GlobalSetting.m_CurUser.IsEmpty();
+}
+
+void NextFinishStep()
+{
+    g_pSceneMgr->NextFinishStep();
+}
+CWndPlainFlow::PFN_FinishStep s_pfnFinishStep = &NextFinishStep;
+
+// The desktop may be gone already as a window goes.
+ITimeAxis* UiAxis()
+{
+    XDesktop* pDesktop = XDesktop::Current();
+    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
+}
+
+}  // namespace
+
+// --- CWndPlainFlow
+
+CWndPlainFlow::~CWndPlainFlow()
+{
+    RemoveAutoTimer();
+    if (Subscribes())
+        g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
+}
+
+bool CWndPlainFlow::Create(int nWndId)
+{
+    if (!CWndPlain::Create(nWndId))
+        return false;
+    if (Subscribes())
+        g_pWndMgr->SubEvent(nWndId, ToInt(WndEventId::ScenePhase));
+    return true;
+}
+
+bool CWndPlainFlow::Subscribes()
+{
+    switch (static_cast<WndId>(GetID())) {
+    case WndId::MainMenu:
+    case WndId::Chapter:
+    case WndId::Loading:
+    case WndId::StartBattle: return true;
+    default: return false;
+    }
+}
+
+int CWndPlainFlow::OnWndEvent(int nEvent, intptr_t a, intptr_t b)
+{
+    const WndId eId = static_cast<WndId>(GetID());
+    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes())
+        OnScenePhase();
+    else if (nEvent == WND_MSG_OPEN && (eId == WndId::NewSummon || eId == WndId::NewSkill))
+        Open(a);
+    else if (nEvent == WND_MSG_RESULT && eId >= WndId::FinishLevel && eId <= WndId::FailLevel)
+        Open(a);
+    return CWndPlain::OnWndEvent(nEvent, a, b);
+}
+
+void CWndPlainFlow::OnScenePhase()
+{
+    const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
+    bool bShow = false;
+    switch (static_cast<WndId>(GetID())) {
+    case WndId::MainMenu: bShow = ePhase == ScenePhase::TitleMenu; break;
+    case WndId::Chapter:
+        bShow = ePhase == ScenePhase::ChapterSelect;
+        if (bShow)
+            g_GlobalSetting.m_lChapter = std::clamp(g_GlobalSetting.m_lChapter, 0, CHAPTER_LAST);
+        break;
+    case WndId::Loading: bShow = ePhase == ScenePhase::SceneLoaded; break;
+    case WndId::StartBattle:
+        // A level that starts by itself has no button.
+        bShow = ePhase == ScenePhase::Intro && !g_pSceneMgr->GetSceneInfo().m_bAutoStart;
+        break;
+    default: return;
+    }
+    g_pWndMgr->ShowWnd(GetID(), bShow);
+}
+
+void CWndPlainFlow::Open(intptr_t a)
+{
+    switch (static_cast<WndId>(GetID())) {
+    case WndId::NewSummon:
+        // The notice is where the hero becomes summonable; the special head has no level.
+        if (a >= 0 && a < HERO_CLASSES && g_pUserMgr->GetHeroLv(static_cast<int32_t>(a)) < 1)
+            g_pUserMgr->SetHeroLv(static_cast<int32_t>(a), 1);
+        break;
+    case WndId::NewSkill:
+        if (a > 0 && g_pUserMgr->GetSkillLv(static_cast<int32_t>(a)) < 1)
+            g_pUserMgr->SetSkillLv(static_cast<int32_t>(a), 1);
+        break;
+    case WndId::FinishLevel:
+    case WndId::NextLevel:
+        if (!g_pSceneMgr->IsSceneLoaded())
+            return;
+        // What the level gave is kept before the way on is offered.
+        g_pUserMgr->SaveUserData();
+        break;
+    case WndId::FailLevel:
+        if (!g_pSceneMgr->IsSceneLoaded())
+            return;
+        break;
+    default: return;
+    }
+    g_pWndMgr->ShowWnd(GetID(), true);
+}
+
+bool CWndPlainFlow::Act()
+{
+    if (!IsVisible())
+        return false;
+    const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
+    switch (static_cast<WndId>(GetID())) {
+    case WndId::MainMenu: return ePhase == ScenePhase::TitleMenu && StartFromTitle();
+    case WndId::Chapter: return ePhase == ScenePhase::ChapterSelect && StartFromChapters();
+    case WndId::Loading: return g_pSceneMgr->StartSceneView(false);
+    case WndId::StartBattle: return g_pSceneMgr->EndSceneView();
+    default: break;
+    }
+    // The level's end: the window goes before the step, which may show the next one.
+    g_pWndMgr->ShowWnd(GetID(), false);
+    switch (static_cast<WndId>(GetID())) {
+    case WndId::NewSummon:
+    case WndId::NewSkill: s_pfnFinishStep(); return true;
+    case WndId::FinishLevel:
+    case WndId::NextLevel: g_pSceneMgr->EnterNextScene(); return true;
+    case WndId::FailLevel: g_pSceneMgr->RestartScene(); return true;
+    default: return false;
+    }
+}
+
+CWndPlainFlow::PFN_FinishStep CWndPlainFlow::SetFinishStep(PFN_FinishStep pfnStep)
+{
+    const PFN_FinishStep pfnOld = s_pfnFinishStep;
+    s_pfnFinishStep = pfnStep;
+    return pfnOld;
+}
+
+bool CWndPlainFlow::StartFromTitle()
+{
+    if (!HasUser())
+        return false;
+    const int32_t lFurthest = FurthestScene();
+    // Until the opening is made, a new game begins with its first level.
+    if (lFurthest == 0)
+        return g_pSceneMgr->EnterScene(FIRST_LEVEL_ID);
+    if (lFurthest >= FIRST_CHAPTER_SCENE) {
+        g_GlobalSetting.m_lChapter = lFurthest / CHAPTER_SCENES - 2;
+        g_pSceneMgr->GotoSceneSelect();
+        return true;
+    }
+    g_GlobalSetting.m_lChapter = 0;
+    return g_pSceneMgr->FindScene(lFurthest) && g_pSceneMgr->EnterScene(lFurthest);
+}
+
+bool CWndPlainFlow::StartFromChapters()
+{
+    if (!HasUser())
+        return false;
+    const int32_t lFurthest = FurthestScene();
+    int32_t lScene = (std::clamp(g_GlobalSetting.m_lChapter, 0, CHAPTER_LAST) + 2) * CHAPTER_SCENES + 1;
+    if (!g_pSceneMgr->FindScene(lScene) || lScene > lFurthest)
+        lScene = lFurthest;
+    // Loading a scene that is not there would close the title for nothing.
+    return g_pSceneMgr->FindScene(lScene) && g_pSceneMgr->EnterScene(lScene);
+}
+
+void CWndPlainFlow::OnShow(bool bShow)
+{
+    CWndPlain::OnShow(bShow);
+    RemoveAutoTimer();
+    if (bShow && CAutoPlay::IsWindows())
+        if (ITimeAxis* pAxis = UiAxis())
+            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndPlainFlow::OnShow");
+}
+
+void CWndPlainFlow::OnTimer(int nTimerId)
+{
+    if (nTimerId != TIMER_AUTO) {
+        CWndPlain::OnTimer(nTimerId);
+        return;
+    }
+    RemoveAutoTimer();
+    // A step not yet possible (the profile still loading) is tried again a second later.
+    if (!Act() && IsVisible())
+        if (ITimeAxis* pAxis = UiAxis())
+            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndPlainFlow::OnTimer");
+}
+
+void CWndPlainFlow::RemoveAutoTimer()
+{
+    if (ITimeAxis* pAxis = UiAxis())
+        pAxis->RemoveTimer(TIMER_AUTO, this);
+}
+
+// --- CWndPlainHeads
+
+CWndPlainHeads::~CWndPlainHeads()
+{
+    RemovePlayTimer();
+    g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
+}
+
+bool CWndPlainHeads::Create(int nWndId)
+{
+    if (!CWndPlain::Create(nWndId))
+        return false;
+    g_pWndMgr->SubEvent(nWndId, ToInt(WndEventId::ScenePhase));
+    return true;
+}
+
+int CWndPlainHeads::OnWndEvent(int nEvent, intptr_t a, intptr_t b)
+{
+    if (nEvent == ToInt(WndEventId::ScenePhase)) {
+        RemovePlayTimer();
+        if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle && CAutoPlay::IsMap())
+            if (ITimeAxis* pAxis = UiAxis())
+                pAxis->AddTimer(TIMER_PLAY, this, PLAY_MS, "CWndPlainHeads::OnWndEvent");
+    }
+    return CWndPlain::OnWndEvent(nEvent, a, b);
+}
+
+void CWndPlainHeads::OnTimer(int nTimerId)
+{
+    if (nTimerId != TIMER_PLAY) {
+        CWndPlain::OnTimer(nTimerId);
+        return;
+    }
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
+        RemovePlayTimer();
+        return;
+    }
+    m_Player.Step();
+}
+
+void CWndPlainHeads::RemovePlayTimer()
+{
+    if (ITimeAxis* pAxis = UiAxis())
+        pAxis->RemoveTimer(TIMER_PLAY, this);
+}

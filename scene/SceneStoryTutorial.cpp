@@ -22,6 +22,7 @@
 #include "world/MapThing.h"
 #include "world/Monster.h"
 #include "world/ResCreateMgr.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
 
 namespace {
@@ -371,7 +372,7 @@ CSceneStory_106::CSceneStory_106() : CSceneStoryFirstWaveTip(10601, 10602, {.lHa
 // --- 103, 105 --------------------------------------------------------------------------------
 
 namespace {
-constexpr int WND_THING_INFO = 67;  // the window's id, which the scene cannot see
+constexpr int WND_THING_INFO = ToInt(WndId::ThingInfo);
 }  // namespace
 
 ICreature* CSceneStorySkillLesson::LessonHero(int32_t lColumnsLeft)
@@ -500,12 +501,9 @@ void CSceneStory_105::OnStep(int32_t lStep)
 
 namespace {
 
-// The windows' ids and the start-battle window's message, which the scene cannot see.
-constexpr int WND_HERO = 62;
-constexpr int WND_BAG = 63;
-constexpr int WND_SKILL = 64;
-constexpr int WND_START_BATTLE = 70;
-constexpr int WND_MSG_HIDE_START = 256;  // 1 hides the window, 0 brings it back
+constexpr int WND_HERO = ToInt(WndId::Hero);
+constexpr int WND_BAG = ToInt(WndId::Bag);
+constexpr int WND_SKILL = ToInt(WndId::Skill);
 
 constexpr int32_t TRAINING_SKILL = 304;
 constexpr int32_t TRAINING_COST_PARAM = 25;
@@ -517,7 +515,8 @@ constexpr int32_t BOX_DROP_LEVEL = 1;
 void HideStartBattle(bool bHide)
 {
     if (g_pWndMsgHost)
-        g_pWndMsgHost->SendWndMsg(WND_START_BATTLE, WND_MSG_HIDE_START, bHide ? 1 : 0, 0);
+        // The start button's window takes the message as 1 hidden, 0 back.
+        g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
 }
 
 bool Shown(int nWndId)
@@ -950,10 +949,10 @@ void CSceneStory_107::OnChangeSceneModule(int32_t lPhase)
         return;
     if (g_pUserMgr)
         g_pUserMgr->SetUserValue(UserValue::Souls, 0);
-    // A lesson begun at the load, souls in hand, is still being read: the stage's start
-    // would let the battle go under it.
+    // A lesson begun at the load, souls in hand, is still being read: the stage's start and
+    // the control module's battle-ready would let the battle go under it.
     if (GetStep() == 1)
-        HoldCage(true);
+        HoldAll(true);
 }
 
 void CSceneStory_107::OnTimer(int nTimerId)

@@ -42,6 +42,7 @@
 #include "world/MapThing.h"
 #include "world/Monster.h"
 #include "world/ResCreateMgr.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
 #include "map/MapMgr.h"
 
@@ -99,6 +100,10 @@ struct Holds {
 };
 constexpr Holds NONE{false, false, false, false, false};
 constexpr Holds ALL{true, true, true, true, false};  // a lesson's "holds on"
+// The control module's own before the battle: nothing moves or acts while the level is shown,
+// and the monsters move again while the camera goes to the camp.
+constexpr Holds INTRO{true, true, false, false, false};
+constexpr Holds TO_BASE{false, true, false, false, false};
 
 // What the lesson shows after the player's move.
 struct Shown {
@@ -138,7 +143,13 @@ protected:
         g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
     }
     static CSceneStory* Story() { return g_pSceneMgrStory->GetStory(); }
-    static void ToBattle() { g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle); }
+    // The level's heroes and gates placed and the battle started, as from the base; the
+    // energy is the test's.
+    static void ToBattle()
+    {
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        g_pHeroMgr->AddEnergy(-g_pHeroMgr->GetEnergy());
+    }
     void Run(uint32_t uMs)
     {
         for (uint32_t t = 0; t < uMs; t += test::BATTLE_FRAME_MS)
@@ -540,7 +551,7 @@ TEST_F(TutorialStoryTest, SpecialHeadLessonWaitsForTheFifthSummon)
 
 // --- 103, 105 --------------------------------------------------------------------------------
 
-constexpr int WND_THING_INFO = 67;
+constexpr int WND_THING_INFO = ToInt(WndId::ThingInfo);
 
 class SkillLessonTest : public TutorialStoryTest {
 protected:
@@ -658,9 +669,9 @@ TEST_F(SkillLessonTest, HealLessonLetsOnlyTheHealBeEquipped)
 
 // --- 108, 109 --------------------------------------------------------------------------------
 
-constexpr int WND_HERO = 62;
-constexpr int WND_BAG = 63;
-constexpr int WND_SKILL = 64;
+constexpr int WND_HERO = ToInt(WndId::Hero);
+constexpr int WND_BAG = ToInt(WndId::Bag);
+constexpr int WND_SKILL = ToInt(WndId::Skill);
 
 class WndLessonTest : public SkillLessonTest {
 protected:
@@ -716,40 +727,40 @@ TEST_F(WndLessonTest, TrainingLessonLeadsThroughTheSkillWindowThenTheBoxAndTheBa
     Play({
         {"the intro",
          [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro); },
-         {1, 10801, false, {"2 at 947,539"}, {}, NONE}},
+         {1, 10801, false, {"2 at 947,539"}, {}, INTRO}},
         {"the hero window asked for",
          [] { EXPECT_EQ(Ask(StoryEventId::HeroSelect), 0); },
-         {1, 10801, false, {"2 at 947,539"}, {"10897 for 3"}, NONE}},
+         {1, 10801, false, {"2 at 947,539"}, {"10897 for 3"}, INTRO}},
     });
     EXPECT_EQ(m_host.m_lOffset, 100);
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lCost) << "souls enough for the training";
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Flag2), 1);
     EXPECT_EQ(Msgs(), (std::vector<std::string>{"70 256 1"}));
     Play({
-        {"the skill window opened", [this] { Show(WND_SKILL, true); }, {2, 10802, true, {}, {}, NONE}},
-        {"and closed", [this] { Show(WND_SKILL, false); }, {2, 0, false, skillButton, {}, NONE}},
-        {"and opened again", [this] { Show(WND_SKILL, true); }, {2, 10802, true, {}, {}, NONE}},
-        {"the window's tip read", [this] { Click(); }, {3, 10803, false, train, {}, NONE}},
-        {"closed before training", [this] { Show(WND_SKILL, false); }, {3, 0, false, skillButton, {}, NONE}},
-        {"opened again", [this] { Show(WND_SKILL, true); }, {3, 10803, false, train, {}, NONE}},
+        {"the skill window opened", [this] { Show(WND_SKILL, true); }, {2, 10802, true, {}, {}, INTRO}},
+        {"and closed", [this] { Show(WND_SKILL, false); }, {2, 0, false, skillButton, {}, INTRO}},
+        {"and opened again", [this] { Show(WND_SKILL, true); }, {2, 10802, true, {}, {}, INTRO}},
+        {"the window's tip read", [this] { Click(); }, {3, 10803, false, train, {}, INTRO}},
+        {"closed before training", [this] { Show(WND_SKILL, false); }, {3, 0, false, skillButton, {}, INTRO}},
+        {"opened again", [this] { Show(WND_SKILL, true); }, {3, 10803, false, train, {}, INTRO}},
         {"the skill trained",
          [this] {
              g_pUserMgr->SetSkillLv(304, 2);
              Run(25);
          },
-         {4, 10804, true, {"3 at 410,460"}, {}, NONE}},
-        {"its tip read", [this] { Click(); }, {4, 10805, true, {}, {}, NONE}},
-        {"the next read", [this] { Click(); }, {4, 0, false, {}, {}, NONE}},
+         {4, 10804, true, {"3 at 410,460"}, {}, INTRO}},
+        {"its tip read", [this] { Click(); }, {4, 10805, true, {}, {}, INTRO}},
+        {"the next read", [this] { Click(); }, {4, 0, false, {}, {}, INTRO}},
         {"the skill window closed",
          [this] { Show(WND_SKILL, false); },
-         {5, 0, false, {"2 at 512,525 tip 10896"}, {}, NONE}},
-        {"the hero window opened", [this] { Show(WND_HERO, true); }, {5, 0, false, {}, {}, NONE}},
+         {5, 0, false, {"2 at 512,525 tip 10896"}, {}, INTRO}},
+        {"the hero window opened", [this] { Show(WND_HERO, true); }, {5, 0, false, {}, {}, INTRO}},
         {"the hero window asked for now",
          [] { EXPECT_EQ(Ask(StoryEventId::HeroSelect), 1); },
-         {5, 0, false, {}, {}, NONE}},
+         {5, 0, false, {}, {}, INTRO}},
         {"the camera to the camp",
          [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
-         {6, 0, false, {}, {}, NONE}},
+         {6, 0, false, {}, {}, TO_BASE}},
     });
     EXPECT_EQ(m_host.m_lOffset, 0);
     EXPECT_EQ(Msgs(), (std::vector<std::string>{"70 256 0"}));
@@ -794,7 +805,7 @@ TEST_F(WndLessonTest, TrainingLessonIsSkippedWhenTheSkillIsTrainedAlready)
     ASSERT_NO_FATAL_FAILURE(Load(108, 108, 5));
     g_pUserMgr->SetSkillLv(304, 2);
     g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
-    Expect("the intro", {6, 0, false, {}, {}, NONE});
+    Expect("the intro", {6, 0, false, {}, {}, INTRO});
     EXPECT_TRUE(Msgs().empty());
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 5);
 }
@@ -807,22 +818,22 @@ TEST_F(WndLessonTest, BagLessonEmptiesTheBagThenTheBattleOpensWithItsTips)
     Play({
         {"the intro",
          [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro); },
-         {1, 10901, false, {"2 at 905,540"}, {}, NONE}},
-        {"the bag opened", [this] { Show(WND_BAG, true); }, {2, 10902, false, {}, {}, NONE}},
-        {"and closed", [this] { Show(WND_BAG, false); }, {2, 0, false, {"2 at 905,540 tip 10999"}, {}, NONE}},
-        {"and opened again", [this] { Show(WND_BAG, true); }, {2, 10902, false, {}, {}, NONE}},
+         {1, 10901, false, {"2 at 905,540"}, {}, INTRO}},
+        {"the bag opened", [this] { Show(WND_BAG, true); }, {2, 10902, false, {}, {}, INTRO}},
+        {"and closed", [this] { Show(WND_BAG, false); }, {2, 0, false, {"2 at 905,540 tip 10999"}, {}, INTRO}},
+        {"and opened again", [this] { Show(WND_BAG, true); }, {2, 10902, false, {}, {}, INTRO}},
         {"the bag emptied",
          [this] {
              g_pUserMgr->GetContainer(CONTAINER_BAG)->Clear();
              Run(25);
          },
-         {3, 10903, true, {"3 at 401,500"}, {}, NONE}},
-        {"a tip read", [this] { Click(); }, {3, 10904, true, {"2 at 492,516"}, {}, NONE}},
-        {"the next", [this] { Click(); }, {3, 10905, true, {"2 at 632,516"}, {}, NONE}},
-        {"the last of them", [this] { Click(); }, {4, 0, false, {}, {}, NONE}},
+         {3, 10903, true, {"3 at 401,500"}, {}, INTRO}},
+        {"a tip read", [this] { Click(); }, {3, 10904, true, {"2 at 492,516"}, {}, INTRO}},
+        {"the next", [this] { Click(); }, {3, 10905, true, {"2 at 632,516"}, {}, INTRO}},
+        {"the last of them", [this] { Click(); }, {4, 0, false, {}, {}, INTRO}},
         {"the camera to the camp",
          [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
-         {5, 0, false, {}, {}, NONE}},
+         {5, 0, false, {}, {}, TO_BASE}},
         {"the battle", [] { ToBattle(); }, {6, 10906, true, {}, {}, battle}},
         {"read", [this] { Click(); }, {6, 10907, true, {}, {}, battle}},
         {"read", [this] { Click(); }, {6, 10908, true, {}, {}, battle}},
@@ -853,7 +864,7 @@ TEST_F(WndLessonTest, BagLessonIsSkippedWithAnEmptyBag)
     ASSERT_NO_FATAL_FAILURE(Load(109));
     ASSERT_EQ(g_pHeroMgr->GetBagGoodsNum(), 0);
     g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
-    Expect("the intro", {5, 0, false, {}, {}, NONE});
+    Expect("the intro", {5, 0, false, {}, {}, INTRO});
     EXPECT_TRUE(Msgs().empty());
 }
 
@@ -885,13 +896,17 @@ TEST_F(WndLessonTest, ProvingLessonEquipsTheSkillThenClearsTheTargetsWithIt)
              allowed({1, 0, 0, 1, 0});
          },
          {2, 50202, false, {"0 at 745,430"}, {"50298 for 2", "50298 for 2"}, ALL}},
-        {"no Mage on the tile", [this] { Run(100); }, {2, 50202, false, {"0 at 745,430"}, {}, ALL}},
+        {"the Mage without the skill", [this] { Run(100); }, {2, 50202, false, {"0 at 745,430"}, {}, ALL}},
         {"the Mage's window open, the skill equipped",
          [this, &lMage, ptMage] {
-             CActorCreateInfo info;
-             info.lClass = 2;
-             info.ptTile = ptMage;
-             ICreature* pMage = g_pResCreateMgr->CreateHero(info);
+             // The level places its Mage; one is made where it does not.
+             ICreature* pMage = CSceneStorySkillLesson::LessonHero(2);
+             if (!pMage) {
+                 CActorCreateInfo info;
+                 info.lClass = 2;
+                 info.ptTile = ptMage;
+                 pMage = g_pResCreateMgr->CreateHero(info);
+             }
              ASSERT_NE(pMage, nullptr);
              lMage = pMage->GetUID();
              m_host.ShowWnd(WND_THING_INFO, true);

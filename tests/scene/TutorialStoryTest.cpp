@@ -464,6 +464,7 @@ TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
     g_pSceneMgr->GetThings(things);
     EXPECT_TRUE(
         std::any_of(things.begin(), things.end(), [](IMapThing* p) { return p->GetKind() == ThingKind::MagicEle; }));
+    Save("lesson_101_golems.bmp");
     ASSERT_NO_FATAL_FAILURE(RunToStep(6, 1600));
     // Energy in hand from the step's start: the step still waits its two seconds.
     g_pHeroMgr->AddEnergy(1);

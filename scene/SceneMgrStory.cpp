@@ -6,6 +6,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStoryMain.h"
 #include "scene/SceneStoryTutorial.h"
 #include "scene/UserMgr.h"
 
@@ -22,6 +23,7 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
 {
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
+    case TITLE_SCENE_ID: return new CSceneStory_Main;
     case 101: return new CSceneStory_101;
     case 102: return new CSceneStory_102;
     case 103: return new CSceneStory_103;

@@ -221,17 +221,26 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
         if (scene.m_lNewSkill != 0) {
             EXPECT_GE(m_config.GetActorClassOf(scene.m_lNewSkill), 0);
         }
-        // The heroes' skill keys and the preview's monsters, walked as the level start walks them.
+        // The heroes' skill keys and the preview's monsters, walked as the level start walks them;
+        // the title's heroes carry a look, its preview is the prologue's ticks of monster and line.
+        const bool bTitle = lId == 1;
         for (size_t i = 0; i < scene.m_vHeroes.size(); ++i) {
-            for (i += 3; i < scene.m_vHeroes.size() && scene.m_vHeroes[i] > 0; ++i)
+            for (i += bTitle ? 4 : 3; i < scene.m_vHeroes.size() && scene.m_vHeroes[i] > 0; ++i)
                 EXPECT_NE(m_skills.GetSkill(scene.m_vHeroes[i]), nullptr) << scene.m_vHeroes[i];
         }
-        bool bMonster = false;
-        for (int32_t v : scene.m_vPreview) {
-            if (!bMonster) {
-                EXPECT_NE(m_config.GetMonster(v), nullptr) << v;
+        if (bTitle) {
+            for (size_t i = 0; i < scene.m_vPreview.size(); ++i) {
+                for (++i; i + 1 < scene.m_vPreview.size() && scene.m_vPreview[i] != 0; i += 2)
+                    EXPECT_NE(m_config.GetMonster(scene.m_vPreview[i]), nullptr) << scene.m_vPreview[i];
             }
-            bMonster = !bMonster || v != 0;
+        } else {
+            bool bMonster = false;
+            for (int32_t v : scene.m_vPreview) {
+                if (!bMonster) {
+                    EXPECT_NE(m_config.GetMonster(v), nullptr) << v;
+                }
+                bMonster = !bMonster || v != 0;
+            }
         }
         // The map and its piece index, big enough for the battle and the intro around it.
         const std::vector<uint8_t> map = test::ReadWhole(g_pFileSystem[FS_AREA], scene.m_szMapFile);

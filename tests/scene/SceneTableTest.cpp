@@ -191,7 +191,7 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
 {
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
-    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 615, 616};
+    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 502, 615, 616};
     std::set<int32_t> read;
     for (const auto& [lId, scene] : m_pScript->GetScenes())
         read.insert(lId);
@@ -320,7 +320,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         EXPECT_GE(s.m_lStartEnergy, 200) << lId << ": a summon at least";
         EXPECT_EQ(s.m_ptView.x, s.m_ptBase.x - 30) << lId << ": the intro shows 30 columns left of the base";
         const size_t uHeroes = static_cast<size_t>(std::count(s.m_vHeroes.begin(), s.m_vHeroes.end(), 0));
-        EXPECT_TRUE(lId == 101 || (uHeroes >= 2 && uHeroes <= 4)) << lId;
+        // The first lesson places none, the Mage's proving its Mage alone.
+        EXPECT_TRUE(lId == 101 || (lId == 502 && uHeroes == 1) || (uHeroes >= 2 && uHeroes <= 4)) << lId;
     }
     EXPECT_EQ(scene(104).m_vHandHints, (std::vector<int32_t>{10411, 10412}));
     const std::vector<int32_t> heroes104 = scene(104).m_vHeroes;
@@ -337,14 +338,26 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     std::vector<std::string> firstWaves;
     for (const SubCageInfo& sub : scene(101).m_pCage->m_vSubCages) {
         std::string str = std::to_string(sub.m_lId) + ": " + std::to_string(sub.m_lDuration) + " s, mode " +
-                          std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
+            std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
         for (const CageMonsterInfo& e : sub.m_vMonsters)
             str += " " + std::to_string(e.m_lMonsterId) + "@" + std::to_string(e.m_lDelay) + "+" +
-                   std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
+                std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
         firstWaves.push_back(str);
     }
-    EXPECT_EQ(firstWaves, (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
-                                                    "3: 20 s, mode 0, end"}));
+    EXPECT_EQ(firstWaves,
+              (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
+                                        "3: 20 s, mode 0, end"}));
+
+    // What the lessons drop and teach: 108's box and 109's three, the souls 108 hands out for
+    // the first training, and the skills 105 and 502 equip.
+    for (int32_t lGoods : {3401, 1101, 2401, 4401})
+        EXPECT_NE(m_config.GetGoods(lGoods), nullptr) << "goods " << lGoods;
+    ASSERT_NE(m_skills.GetSkillByLv(304, 1), nullptr);
+    EXPECT_GT(m_skills.GetSkillByLv(304, 1)->GetParam(25), 0) << "the first training costs souls";
+    for (int32_t lSkill : {404, 303})
+        EXPECT_NE(m_skills.GetSkillFirstLv(lSkill), nullptr) << "skill " << lSkill;
+    EXPECT_EQ(heroAtRightOfBase(scene(502)), -1);
+    EXPECT_EQ(scene(502).m_vHeroes, (std::vector<int32_t>{3, 2, 3, 301001, 0})) << "the Mage, without 303";
 
     // Lessons 108 and 109 wait for the one monster of their first wave.
     for (int32_t lId : {108, 109}) {
@@ -361,7 +374,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     bool b249 = false;
     for (const auto& [lId, cage] : m_pScript->GetCages()) {
         for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
-            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1)) << lId << ": the stories ask by these ids";
+            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1))
+                << lId << ": the stories ask by these ids";
         if (lId == 615 || lId == 616)
             continue;  // the boss levels' stories shape their waves, below
         EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;

@@ -12,13 +12,17 @@
 #include "combat/Skill.h"
 #include "common/CursorItem.h"
 #include "display/BasicMgr.h"
+#include "display/AniObj.h"
+#include "display/MapItemCID.h"
 #include "display/ResLoader.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "platform/kxengine/ResScript.h"
 #include "scene/UserMgr.h"
 #include "tests/support/PlayedSounds.h"
+#include "tests/support/TestEnv.h"
 #include "tests/support/WndGoodsKit.h"
+#include "ui/ImageLoader.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ItemBox.h"
@@ -480,6 +484,60 @@ TEST_F(ItemBoxTest, GoodsAnotherClassWearsLieUnderAVeil)
     };
     EXPECT_LT(Bright(shots[1].wSword), Bright(shots[0].wSword));
     EXPECT_EQ(shots[1].wRing, shots[0].wRing);
+}
+
+// A quick slot's skill whose wait the test sets: the hero manager's timers are its own.
+class CCoolingAdapter : public XSkillBoxAdapter {
+public:
+    CCoolingAdapter(const char* szIcon, int nFrame) : m_nFrame(nFrame)
+    {
+        m_pPicture = CImageLoader::Get()->Load(szIcon);
+    }
+    int GetCoolFrame() override { return m_nFrame; }
+
+private:
+    int m_nFrame;
+};
+
+TEST_F(ItemBoxTest, ACoolingSlotIsDarkWhereTheWaitIsStillToCome)
+{
+    const int32_t lAni = 1;
+    g_pUIAni = static_cast<CAniObjDiscreteUI*>(g_pBasicMgr->CreateItem(CID_ANI_UI, &lAni, sizeof(lAni)));
+    ASSERT_NE(g_pUIAni, nullptr);
+    ASSERT_EQ(g_pUIAni->GetFrameCount(), XSkillBoxAdapter::COOL_FRAMES);
+    auto* pGrid = dynamic_cast<XViewBoxMgr*>(g_CtlFactory.CreateCtl(
+        m_pWnd,
+        Node("Q : viewboxmgr {\n erect = 20, 200, 200, 38\n size = 1, 4\n itemsize = 38, 38\n offset = 4, 0\n"
+             " B : button {\n  erect = 0, 0, 38, 38\n }\n}\n"),
+        1));
+    ASSERT_NE(pGrid, nullptr);
+    // Not cooling, a moment in, halfway, nearly done; one icon, so the boxes compare.
+    const int frames[] = {0, 1, 30, 60};
+    for (int i = 0; i < 4; ++i) {
+        pGrid->GetBox(i)->SetAdapter(new CCoolingAdapter("Skill\\401.tga", frames[i]));
+        pGrid->GetBox(i)->SetLabel(std::to_string(i + 1).c_str());
+        ASSERT_NE(pGrid->GetAdapter(i)->GetPicture(), nullptr);
+    }
+    ClearCanvas();
+    m_pWnd->Paint(m_pCanvas);
+    EXPECT_TRUE(m_pCanvas->SaveToFile((std::string(OutputFolder()) + "/quickslots_cooldown.bmp").c_str()));
+    // A spot a quarter in from the right or the left edge, up in the box: clockwise from
+    // twelve, the right half clears first.
+    const auto Spot = [this, pGrid](int i, bool bRight) {
+        RECT rc;
+        pGrid->GetBox(i)->GetRect(&rc);
+        const CColor16 clr = CColor16::FromWord(Pixel(bRight ? rc.right - 12 : rc.left + 12, rc.top + 12));
+        return clr.GetRed() + clr.GetGreen() + clr.GetBlue();
+    };
+    for (bool bRight : {false, true}) {
+        // The whole veil twice at first, the base veil alone at the end.
+        EXPECT_LT(Spot(1, bRight), Spot(3, bRight)) << bRight;
+        EXPECT_LT(Spot(3, bRight), Spot(0, bRight)) << bRight;
+    }
+    EXPECT_EQ(Spot(2, false), Spot(1, false));
+    EXPECT_EQ(Spot(2, true), Spot(3, true));
+    g_pUIAni->Release();
+    g_pUIAni = nullptr;
 }
 
 }  // namespace

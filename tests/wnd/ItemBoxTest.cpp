@@ -19,6 +19,7 @@
 #include "common/GlobalSetting.h"
 #include "platform/kxengine/ResScript.h"
 #include "scene/UserMgr.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WndGoodsKit.h"
@@ -31,6 +32,7 @@
 #include "wnd/ViewBoxMgr.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
+#include "world/GameEvt.h"
 #include "world/Goods.h"
 #include "world/WndId.h"
 
@@ -235,7 +237,15 @@ TEST_F(ItemBoxTest, BagGoodsDroppedInTheBagSwapPlacesEvenWithThemselves)
         CGoods* pFrom = InBag(c.lFrom);
         CGoods* pTo = InBag(c.lTo);
         m_sound.played.clear();
-        Drag(m_pBag, c.lFrom, m_pBag, c.lTo);
+        Click(m_pBag, c.lFrom);
+        // The drop is one exchange of the bag's, not a removal and an adding; onto its own box
+        // the bag is asked too, and an exchange of a place with itself tells nobody.
+        EventRecorder events({GameEvtType::Goods});
+        Click(m_pBag, c.lTo);
+        std::vector<std::pair<int, int>> moves;
+        if (c.lFrom != c.lTo)
+            moves.emplace_back(GameEvtType::Goods, GoodsEvt::Move);
+        EXPECT_EQ(events.Ids(), moves);
         EXPECT_EQ(InBag(c.lTo), pFrom) << c.lFrom << " to " << c.lTo;
         EXPECT_EQ(InBag(c.lFrom), c.lFrom == c.lTo ? pFrom : pTo) << c.lFrom << " to " << c.lTo;
         EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_MOVED});

@@ -18,9 +18,11 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "platform/kxengine/ResScript.h"
+#include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/PlayedSounds.h"
+#include "tests/support/SceneKit.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WndGoodsKit.h"
 #include "ui/ImageLoader.h"
@@ -494,6 +496,56 @@ TEST_F(ItemBoxTest, GoodsAnotherClassWearsLieUnderAVeil)
     };
     EXPECT_LT(Bright(shots[1].wSword), Bright(shots[0].wSword));
     EXPECT_EQ(shots[1].wRing, shots[0].wRing);
+}
+
+TEST_F(ItemBoxTest, TheSellToolSellsOneGoodsAfterAnotherForTheirSouls)
+{
+    SampleScenes scenes;
+    ASSERT_NO_FATAL_FAILURE(scenes.Install(m_pEngine));
+    struct Closed {
+        SampleScenes& scenes;
+        ~Closed()
+        {
+            g_pSceneMgr->Release();
+            scenes.Uninstall();
+        }
+    } closed{scenes};
+    // The first chapter's scenes buy nothing.
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(101)) << ::testing::PrintToString(m_log.errors);
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
+    CGoods* pKept = Put(BAG, 0, MakeGoods(RING_2, 40, 0, 0));
+    Sync();
+    SellTool();
+    Click(m_pBag, 0);
+    EXPECT_EQ(Tip(), static_cast<int32_t>(BoxTip::NoSaleHere));
+    EXPECT_EQ(InBag(0), pKept);
+    g_pWndMgr->ClearCursorItem();
+    g_pWndMgr->ClearTipID();
+    m_sound.played.clear();
+
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(201)) << ::testing::PrintToString(m_log.errors);
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
+    // Bonuses give goods their worth.
+    CGoods* pRing = Put(BAG, 1, MakeGoods(RING_1, 40, 0, 0));
+    CGoods* pStaff = Put(BAG, 6, MakeGoods(STAFF_1, 60, 0, 0));
+    Sync();
+    const int32_t lWorth = pRing->GetValue() + pStaff->GetValue();
+    ASSERT_GT(pRing->GetValue(), 0);
+    ASSERT_GT(pStaff->GetValue(), 0);
+    const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
+    SellTool();
+    Click(m_pBag, 1);
+    EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_SOLD});
+    // An empty box sells nothing; the tool stays for the next goods.
+    Click(m_pBag, 3);
+    Click(m_pBag, 6);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + lWorth);
+    EXPECT_EQ(m_sound.played, (std::vector<int>{SOUND_GOODS_SOLD, SOUND_GOODS_SOLD}));
+    EXPECT_EQ(InBag(1), nullptr);
+    EXPECT_EQ(InBag(6), nullptr);
+    EXPECT_EQ(m_pBag->GetGoods(1), nullptr);
+    EXPECT_EQ(g_pWndMgr->GetCursorItemType(), CURSOR_ITEM_SELL_TOOL);
+    EXPECT_EQ(Tip(), 0);
 }
 
 // A quick slot's skill whose wait the test sets: the hero manager's timers are its own.

@@ -3,8 +3,10 @@
 // (heroes on their cell) so a hundred always fight. A frame is what the game loop does: the
 // three time axes moved on by 25 ms, then the full draw of map and items into the 1024 x 600
 // screen. The map drawn alone is the reference; beside it, the marks of a hero's drag and the
-// registry's battle questions over 500 things.
+// registry's battle questions over 500 things. Then level 110 as the game plays it: a frame
+// with all its waves sent, and its loads from the title beside the map's load alone.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,16 +32,20 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "common/CursorItem.h"
+#include "scene/ContainerMgr.h"
+#include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneWndHost.h"
+#include "scene/UserMgr.h"
 #include "wnd/CtlMgr.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/Monster.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
 
@@ -99,6 +105,16 @@ struct BattleSetup {
             strError = "the managers did not start";
             return;
         }
+        // A blank profile in a folder of the program's own, for the levels' heroes and layouts.
+        const std::filesystem::path users = std::filesystem::temp_directory_path() / "corvane_bench_users";
+        std::filesystem::create_directories(users);
+        std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s", users.string().c_str());
+        g_pEngine = pEngine;  // the profile is written through it
+        if (!g_pContainerMgr->Init() || !g_pUserMgr->Init() || !g_pUserMgr->NewUserData("Save1") ||
+            !g_pHeroMgr->Init() || !g_pSceneMgr->Init()) {
+            strError = "the profile, hero or scene managers did not start";
+            return;
+        }
         g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
         g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
         pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
@@ -120,6 +136,7 @@ struct BattleSetup {
     {
         if (g_pSceneMgr)
             g_pSceneMgr->Release();
+        g_pHeroMgr->Release();
         g_pStatusMgr->Release();
         if (pScreen)
             pScreen->Release();
@@ -370,11 +387,65 @@ void BM_Registry_Queries(benchmark::State& state)
 }
 BENCHMARK(BM_Registry_Queries)->Unit(benchmark::kMicrosecond);
 
-// One frame of the sample chapter's last level once every wave has been sent: cage 110 on the
-// sample battle played from its countdown into its last sub-cage against the level's four
-// heroes, put back when they fall, so the field holds what the waves brought and the heroes
-// left. It starts from an empty field after the benchmarks above and measures 50 s of world
-// time inside the last wave.
+// Level 110 as the game enters it: loaded, its view skipped, so the control module sets down the
+// listed heroes, the gates and the start energy at phase 10 and the battle begins. False, with
+// the reason, when it does not reach the battle.
+bool EnterLevelBattle(int32_t lLevel, std::string& strWhy)
+{
+    if (!g_pSceneMgr->EnterScene(lLevel)) {
+        strWhy = "level did not load";
+        return false;
+    }
+    g_pSceneMgr->SkipSceneView();
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
+        strWhy = "the skipped view did not lead to the battle";
+        return false;
+    }
+    const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+    return true;
+}
+
+// The battle of 110 played from its countdown until 10 s into its last sub-cage, so every wave
+// has been sent. What the control module set down (heroes and gates) is put back when it
+// falls, as a player would hold the line, so the waves stay on the field.
+bool AllWavesSent(BattleSetup& setup, std::string& strWhy)
+{
+    constexpr int32_t LEVEL = 110;
+    constexpr int32_t INTO_LAST_WAVE_S = 10;
+    const SceneInfo* pLevel = g_pSceneMgr->FindScene(LEVEL);
+    if (!pLevel || !pLevel->m_pCage || pLevel->m_pCage->m_vSubCages.empty()) {
+        strWhy = "no waves for level 110";
+        return false;
+    }
+    if (!EnterLevelBattle(LEVEL, strWhy))
+        return false;
+    setup.slots.clear();
+    std::vector<IMapThing*> vecThings;
+    g_pSceneMgr->GetThings(vecThings);
+    for (IMapThing* pThing : vecThings) {
+        if (!pThing->IsCreature() || static_cast<ICreature*>(pThing)->GetCamp() != CrtCamp::Player)
+            continue;
+        const bool bHero = pThing->GetKind() == ThingKind::Actor;
+        const int32_t lId = bHero ? static_cast<ICreature*>(pThing)->GetCrtPropNum(CrtProp::Class)
+                                  : static_cast<IMonster*>(pThing)->GetMonsterId();
+        setup.slots.push_back({bHero, lId, TileOf(pThing), pThing->GetUID()});
+    }
+    const int32_t lFrom = pLevel->m_pCage->m_vSubCages.back().m_lStartSecond + INTO_LAST_WAVE_S;
+    while (g_pSceneMgrCage->GetElapsed() < lFrom && g_GlobalSetting.GetScenePhase() == ScenePhase::Battle) {
+        setup.Frame();
+        setup.Refill();
+    }
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
+        strWhy = "the battle ended before its last wave";
+        return false;
+    }
+    return true;
+}
+
+// One frame of the sample chapter's last level once every wave has been sent, against what the
+// control module set down, put back when it falls. A frame that ends the battle (the line
+// broken, the field clear) is followed, untimed, by the level played there again.
 void BM_LevelFrame_AllWaves(benchmark::State& state)
 {
     BattleSetup& setup = Setup();
@@ -382,54 +453,103 @@ void BM_LevelFrame_AllWaves(benchmark::State& state)
         state.SkipWithError(setup.strError.c_str());
         return;
     }
-    constexpr int32_t LEVEL = 110;
-    constexpr int32_t INTO_LAST_WAVE_S = 10;
-    if (!g_pSceneMgr->FindScene(LEVEL) && !g_pSceneMgr->Init()) {
-        state.SkipWithError("the scene tables did not load");
+    std::string strWhy;
+    if (!AllWavesSent(setup, strWhy)) {
+        state.SkipWithError(strWhy.c_str());
         return;
     }
-    const SceneInfo* pLevel = g_pSceneMgr->FindScene(LEVEL);
-    if (!pLevel || !pLevel->m_pCage || pLevel->m_pCage->m_vSubCages.empty()) {
-        state.SkipWithError("no waves for level 110");
-        return;
-    }
-    const CageInfo& cage = *pLevel->m_pCage;
-    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
-        if (!g_pSceneMgr->LoadScene(LEVEL)) {
-            state.SkipWithError("level 110 did not load");
-            return;
-        }
-        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
-        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
-        // The level's heroes on their listed cells: class 1-4, column, row.
-        setup.slots.clear();
-        const RECT& rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
-        for (const auto& [lClass, a, r] :
-             {std::tuple{1, 1, 2}, std::tuple{1, 1, 4}, std::tuple{3, 3, 3}, std::tuple{4, 4, 3}})
-            setup.slots.push_back({true, lClass - 1, POINT{rc.right - (2 * a - 2), rc.top - 2 + 2 * r}});
-        for (Slot& s : setup.slots)
-            setup.Fill(s);
-        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
-        const int32_t lFrom = cage.m_vSubCages.back().m_lStartSecond + INTO_LAST_WAVE_S;
-        while (g_pSceneMgrCage->GetElapsed() < lFrom && g_GlobalSetting.GetScenePhase() == ScenePhase::Battle) {
-            setup.Frame();
-            setup.Refill();
-        }
-    }
+    int64_t llThings = 0;
+    int64_t llRestarts = 0;
     for (auto _ : state) {
         setup.Frame();
-        if (!setup.Refill()) {
-            state.SkipWithError("a hero could not be put back");
-            break;
-        }
+        setup.Refill();
         setup.Draw();
         benchmark::ClobberMemory();
+        llThings += static_cast<int64_t>(g_pSceneMgr->GetThingRegistry().GetCount());
+        if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
+            state.PauseTiming();
+            ++llRestarts;
+            if (!AllWavesSent(setup, strWhy)) {
+                state.SkipWithError(strWhy.c_str());
+                break;
+            }
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::to_string(g_pSceneMgr->GetThingRegistry().GetCount()) + " things at second " +
-                   std::to_string(g_pSceneMgrCage->GetElapsed()));
+    state.counters["things"] = benchmark::Counter(static_cast<double>(llThings) / static_cast<double>(state.iterations()));
+    state.counters["restarts"] = static_cast<double>(llRestarts);
 }
 BENCHMARK(BM_LevelFrame_AllWaves)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The loads of a level, from the title scene: entered to its loading phase and back, and on to
+// its battle through the skipped view; beside them the map alone, which the level load holds.
+void BM_LoadLevel(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_pSceneMgr->GotoMainScene();
+        state.ResumeTiming();
+        if (!g_pSceneMgr->EnterScene(110) || g_GlobalSetting.GetScenePhase() != ScenePhase::SceneLoaded) {
+            state.SkipWithError("level 110 did not load");
+            break;
+        }
+        g_pSceneMgr->GotoMainScene();
+    }
+}
+BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevel_ToBattle(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    std::string strWhy;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_pSceneMgr->GotoMainScene();
+        state.ResumeTiming();
+        if (!EnterLevelBattle(110, strWhy)) {
+            state.SkipWithError(strWhy.c_str());
+            break;
+        }
+    }
+    state.SetLabel(std::to_string(g_pSceneMgr->GetThingRegistry().GetCount()) + " things set down");
+}
+BENCHMARK(BM_LoadLevel_ToBattle)->Unit(benchmark::kMillisecond);
+
+void BM_Ref_LoadMap(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    const SceneInfo* pLevel = g_pSceneMgr->FindScene(110);
+    if (!pLevel) {
+        state.SkipWithError("no level 110");
+        return;
+    }
+    g_pSceneMgr->Release();
+    for (auto _ : state) {
+        SMapLoadInfo info{pLevel->m_szMapFile, pLevel->m_szMapData, 0, RECT{0, 0, SCREEN_W, SCREEN_H}};
+        if (!g_pMapMgr->LoadMap(info)) {
+            state.SkipWithError("the map did not load");
+            break;
+        }
+        state.PauseTiming();
+        g_pMapMgr->UnloadMap();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Ref_LoadMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

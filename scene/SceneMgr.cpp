@@ -135,7 +135,10 @@ bool CSceneMgr::CloseScene()
             g_pUserMgr->LoadUser(szSaveName);
     }
     KX_LOG(">>>>>>>>>>>>>>>>>>>>Scene Close<<<<<<<<<<<<<<<<");
+    const bool bWasClosing = m_bClosing;
+    m_bClosing = true;
     TellModules(false);
+    m_bClosing = bWasClosing;
     g_pMapMgr->UnloadMap();
     m_pScene = nullptr;
     Fun_StopAllSound();

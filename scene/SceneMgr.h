@@ -33,6 +33,9 @@ public:
     // prepared, fought or lost has the profile read again from its save. Nothing is open at
     // phase 0 without a scene, and then it is false.
     bool CloseScene();
+    // While the modules hear a close: what the closing takes away (its things) must not be
+    // answered with new ones.
+    bool IsClosing() const { return m_bClosing; }
     // Loads a level and shows its loading (phase 6).
     bool EnterScene(int32_t lId);
     // The title scene, loaded unless it is current, with the title menu (1) or the chapters (2).
@@ -142,6 +145,7 @@ private:
     std::vector<ISceneModule*> m_vModules;    // in the order they hear every broadcast
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     const SceneInfo* m_pScene = nullptr;  // the script module's; never owned
+    bool m_bClosing = false;
 };
 
 extern CSceneMgr* g_pSceneMgr;

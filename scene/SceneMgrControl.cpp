@@ -122,7 +122,7 @@ void CSceneMgrControl::SetCageHold(bool bHold)
 
 bool CSceneMgrControl::OnLoadScene()
 {
-    ClearFields();
+    // The last close cleared the fields; a story heard the load first and may hold already.
     return true;
 }
 

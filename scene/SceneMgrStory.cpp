@@ -6,6 +6,9 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStoryBoss.h"
+#include "scene/SceneStoryMain.h"
+#include "scene/SceneStoryTutorial.h"
 #include "scene/UserMgr.h"
 
 CSceneMgrStory* g_pSceneMgrStory = nullptr;
@@ -21,6 +24,19 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
 {
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
+    case TITLE_SCENE_ID: return new CSceneStory_Main;
+    case 101: return new CSceneStory_101;
+    case 102: return new CSceneStory_102;
+    case 103: return new CSceneStory_103;
+    case 104: return new CSceneStory_104;
+    case 105: return new CSceneStory_105;
+    case 106: return new CSceneStory_106;
+    case 107: return new CSceneStory_107;
+    case 108: return new CSceneStory_108;
+    case 109: return new CSceneStory_109;
+    case 502: return new CSceneStory_502;
+    case 615: return new CSceneStory_615;
+    case 616: return new CSceneStory_616;
     default: return nullptr;
     }
 }

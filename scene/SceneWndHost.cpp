@@ -32,3 +32,13 @@ void ISceneWndHost::ShowHand(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void ISceneWndHost::AddHand(const ST_HandTip&, int32_t) {}
 
 void ISceneWndHost::ClearHand() {}
+
+bool ISceneWndHost::IsWndVisible(int)
+{
+    return false;
+}
+
+bool ISceneWndHost::ShowWnd(int, bool)
+{
+    return false;
+}

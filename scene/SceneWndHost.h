@@ -42,6 +42,10 @@ public:
     virtual void AddHand(const ST_HandTip& hint, int32_t lWidth);
     virtual void ClearHand();
 
+    // A game window of that id is shown; showing or hiding one, false when there is none.
+    virtual bool IsWndVisible(int nWndId);
+    virtual bool ShowWnd(int nWndId, bool bShow);
+
 protected:
     ~ISceneWndHost() = default;
 };

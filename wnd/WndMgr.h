@@ -93,10 +93,10 @@ public:
     void UpdateWnd(int nWndId, intptr_t a, intptr_t b);
     // Showing updates the window (0, 0) also when the show is refused, but not when it showed
     // already. False only when there is no such window.
-    bool ShowWnd(int nWndId, bool bShow);
+    bool ShowWnd(int nWndId, bool bShow) override;
     // Hides a shown window, else shows and updates it.
     bool SwitchWnd(int nWndId);
-    bool IsWndVisible(int nWndId);
+    bool IsWndVisible(int nWndId) override;
     // The hand hints, the carried item, the tooltips and the tip bar's offset go, then every
     // window hides.
     void HideAllWnd();

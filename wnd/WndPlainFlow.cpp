@@ -168,9 +168,11 @@ bool CWndPlainFlow::StartFromTitle()
     if (!HasUser())
         return false;
     const int32_t lFurthest = FurthestScene();
-    // Until the opening is made, a new game begins with its first level.
-    if (lFurthest == 0)
-        return g_pSceneMgr->EnterScene(FIRST_LEVEL_ID);
+    // A new game plays its prologue on the title, which enters the first level.
+    if (lFurthest == 0) {
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
+        return true;
+    }
     if (lFurthest >= FIRST_CHAPTER_SCENE) {
         g_GlobalSetting.m_lChapter = lFurthest / CHAPTER_SCENES - 2;
         g_pSceneMgr->GotoSceneSelect();

@@ -302,9 +302,9 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
         EXPECT_EQ(g_GlobalSetting.GetScenePhase(), p.eTo)
             << static_cast<char>(p.wKey) << " from " << static_cast<int32_t>(p.eFrom);
     }
-    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(615)));
+    ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(616)));
     Key('U');
-    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 616: the chapters, at the next";
+    EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 617: the chapters, at the next";
     EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, TITLE_SCENE_ID);
     EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::ChapterSelect);
 }

@@ -352,6 +352,7 @@ TEST_F(SceneControlTest, StorySwitchesEndWithTheirScene)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
         g_pSceneMgr->SetStoryPause(true);
         g_pSceneMgr->SetBattleHalt(true);
         ASSERT_TRUE(g_pThingSceneHost->IsStoryPause());

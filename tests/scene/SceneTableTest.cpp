@@ -191,7 +191,7 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
 {
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
-    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201};
+    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 502, 615, 616};
     std::set<int32_t> read;
     for (const auto& [lId, scene] : m_pScript->GetScenes())
         read.insert(lId);
@@ -221,17 +221,26 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
         if (scene.m_lNewSkill != 0) {
             EXPECT_GE(m_config.GetActorClassOf(scene.m_lNewSkill), 0);
         }
-        // The heroes' skill keys and the preview's monsters, walked as the level start walks them.
+        // The heroes' skill keys and the preview's monsters, walked as the level start walks them;
+        // the title's heroes carry a look, its preview is the prologue's ticks of monster and line.
+        const bool bTitle = lId == 1;
         for (size_t i = 0; i < scene.m_vHeroes.size(); ++i) {
-            for (i += 3; i < scene.m_vHeroes.size() && scene.m_vHeroes[i] > 0; ++i)
+            for (i += bTitle ? 4 : 3; i < scene.m_vHeroes.size() && scene.m_vHeroes[i] > 0; ++i)
                 EXPECT_NE(m_skills.GetSkill(scene.m_vHeroes[i]), nullptr) << scene.m_vHeroes[i];
         }
-        bool bMonster = false;
-        for (int32_t v : scene.m_vPreview) {
-            if (!bMonster) {
-                EXPECT_NE(m_config.GetMonster(v), nullptr) << v;
+        if (bTitle) {
+            for (size_t i = 0; i < scene.m_vPreview.size(); ++i) {
+                for (++i; i + 1 < scene.m_vPreview.size() && scene.m_vPreview[i] != 0; i += 2)
+                    EXPECT_NE(m_config.GetMonster(scene.m_vPreview[i]), nullptr) << scene.m_vPreview[i];
             }
-            bMonster = !bMonster || v != 0;
+        } else {
+            bool bMonster = false;
+            for (int32_t v : scene.m_vPreview) {
+                if (!bMonster) {
+                    EXPECT_NE(m_config.GetMonster(v), nullptr) << v;
+                }
+                bMonster = !bMonster || v != 0;
+            }
         }
         // The map and its piece index, big enough for the battle and the intro around it.
         const std::vector<uint8_t> map = test::ReadWhole(g_pFileSystem[FS_AREA], scene.m_szMapFile);
@@ -311,7 +320,8 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         EXPECT_GE(s.m_lStartEnergy, 200) << lId << ": a summon at least";
         EXPECT_EQ(s.m_ptView.x, s.m_ptBase.x - 30) << lId << ": the intro shows 30 columns left of the base";
         const size_t uHeroes = static_cast<size_t>(std::count(s.m_vHeroes.begin(), s.m_vHeroes.end(), 0));
-        EXPECT_TRUE(lId == 101 || (uHeroes >= 2 && uHeroes <= 4)) << lId;
+        // The first lesson places none, the Mage's proving its Mage alone.
+        EXPECT_TRUE(lId == 101 || (lId == 502 && uHeroes == 1) || (uHeroes >= 2 && uHeroes <= 4)) << lId;
     }
     EXPECT_EQ(scene(104).m_vHandHints, (std::vector<int32_t>{10411, 10412}));
     const std::vector<int32_t> heroes104 = scene(104).m_vHeroes;
@@ -328,14 +338,26 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     std::vector<std::string> firstWaves;
     for (const SubCageInfo& sub : scene(101).m_pCage->m_vSubCages) {
         std::string str = std::to_string(sub.m_lId) + ": " + std::to_string(sub.m_lDuration) + " s, mode " +
-                          std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
+            std::to_string(sub.m_lMode) + (sub.m_lEndFlag ? ", end" : "");
         for (const CageMonsterInfo& e : sub.m_vMonsters)
             str += " " + std::to_string(e.m_lMonsterId) + "@" + std::to_string(e.m_lDelay) + "+" +
-                   std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
+                std::to_string(e.m_lRepeatMin) + "+" + std::to_string(e.m_lRepeatMax);
         firstWaves.push_back(str);
     }
-    EXPECT_EQ(firstWaves, (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
-                                                    "3: 20 s, mode 0, end"}));
+    EXPECT_EQ(firstWaves,
+              (std::vector<std::string>{"1: 20 s, mode 0 101@0+0+0", "2: 30 s, mode 0 101@0+4+8 102@0+4+8",
+                                        "3: 20 s, mode 0, end"}));
+
+    // What the lessons drop and teach: 108's box and 109's three, the souls 108 hands out for
+    // the first training, and the skills 105 and 502 equip.
+    for (int32_t lGoods : {3401, 1101, 2401, 4401})
+        EXPECT_NE(m_config.GetGoods(lGoods), nullptr) << "goods " << lGoods;
+    ASSERT_NE(m_skills.GetSkillByLv(304, 1), nullptr);
+    EXPECT_GT(m_skills.GetSkillByLv(304, 1)->GetParam(25), 0) << "the first training costs souls";
+    for (int32_t lSkill : {404, 303})
+        EXPECT_NE(m_skills.GetSkillFirstLv(lSkill), nullptr) << "skill " << lSkill;
+    EXPECT_EQ(heroAtRightOfBase(scene(502)), -1);
+    EXPECT_EQ(scene(502).m_vHeroes, (std::vector<int32_t>{3, 2, 3, 301001, 0})) << "the Mage, without 303";
 
     // Lessons 108 and 109 wait for the one monster of their first wave.
     for (int32_t lId : {108, 109}) {
@@ -351,13 +373,27 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     EXPECT_EQ(scene(110).m_lMusic, 3);
     bool b249 = false;
     for (const auto& [lId, cage] : m_pScript->GetCages()) {
+        for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
+            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1))
+                << lId << ": the stories ask by these ids";
+        if (lId == 615 || lId == 616)
+            continue;  // the boss levels' stories shape their waves, below
         EXPECT_TRUE(cage.m_lTotalTime >= 70 && cage.m_lTotalTime <= 320) << lId;
         EXPECT_TRUE(cage.m_vSubCages.size() >= 3 && cage.m_vSubCages.size() <= 4) << lId;
-        for (size_t i = 0; i < cage.m_vSubCages.size(); ++i)
-            EXPECT_EQ(cage.m_vSubCages[i].m_lId, static_cast<int32_t>(i + 1)) << lId << ": the stories ask by these ids";
         b249 = b249 || (cage.m_lTotalTime == 249 && cage.m_lEndMonster == 0);
     }
     EXPECT_TRUE(b249);
+    // 615: four waves that its deaths end, the fourth one captain, the last the boss's alone;
+    // 616: one last wave beside its standing boss.
+    const std::vector<SubCageInfo>& boss = scene(615).m_pCage->m_vSubCages;
+    ASSERT_EQ(boss.size(), 5u);
+    ASSERT_EQ(boss[3].m_vMonsters.size(), 1u);
+    EXPECT_EQ(boss[3].m_vMonsters[0].m_lMonsterId, 690);
+    EXPECT_LE(boss[3].m_lRate, 0) << "sent once";
+    EXPECT_TRUE(boss[4].m_lEndFlag && boss[4].m_vMonsters.empty());
+    const std::vector<SubCageInfo>& standing = scene(616).m_pCage->m_vSubCages;
+    ASSERT_EQ(standing.size(), 1u);
+    EXPECT_TRUE(standing[0].m_lEndFlag);
 
     // Every column the battle stage and the level progress read, used at least once.
     std::set<std::string> used;

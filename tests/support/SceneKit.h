@@ -19,40 +19,60 @@
 
 namespace test {
 
+// What the scene table's reader checks its rows against (the monsters and skills they name): a
+// configuration and a skill manager of its own, read for as long as it lives; every global as it
+// was after. Start under ASSERT_NO_FATAL_FAILURE with g_pScriptUpdate set.
+class SceneTableChecks {
+public:
+    SceneTableChecks() = default;
+    SceneTableChecks(const SceneTableChecks&) = delete;
+    SceneTableChecks& operator=(const SceneTableChecks&) = delete;
+    ~SceneTableChecks()
+    {
+        m_pSkills.reset();
+        m_pConfig.reset();
+        g_pConfigMgr = m_pOldConfig;
+        g_pSkillMgr = m_pOldSkills;
+        g_pViewSkillHost = m_pViewSkill;
+        g_pSkillPartHost = m_pSkillPart;
+        g_pHitHost = m_pHit;
+        g_pSkillCastHost = m_pSkillCast;
+    }
+    void Start()
+    {
+        m_pConfig = std::make_unique<CConfigMgr>();
+        g_pConfigMgr = m_pConfig.get();
+        ASSERT_TRUE(m_pConfig->Init());
+        m_pSkills = std::make_unique<CSkillMgr>();
+        g_pSkillMgr = m_pSkills.get();
+        ASSERT_TRUE(m_pSkills->Init());
+    }
+
+private:
+    CConfigMgr* m_pOldConfig = g_pConfigMgr;
+    CSkillMgr* m_pOldSkills = g_pSkillMgr;
+    IViewSkillHost* m_pViewSkill = g_pViewSkillHost;
+    ISkillPartHost* m_pSkillPart = g_pSkillPartHost;
+    IHitHost* m_pHit = g_pHitHost;
+    ISkillCastHost* m_pSkillCast = g_pSkillCastHost;
+    std::unique_ptr<CConfigMgr> m_pConfig;
+    std::unique_ptr<CSkillMgr> m_pSkills;
+};
+
 class SampleScenes {
 public:
-    // The rows are checked against the monsters and skills they name: a configuration and a
-    // skill manager of its own are read for that and go again, every global as it was.
-    // Call under ASSERT_NO_FATAL_FAILURE once the sample packs are open.
+    // The rows are checked against the monsters and skills they name, read for that and gone
+    // again. Call under ASSERT_NO_FATAL_FAILURE once the sample packs are open.
     void Install(IKxEngine* pEngine)
     {
-        struct Kept {
+        struct KeptLoader {
             IScriptUpdateMgr* pLoader = g_pScriptUpdate;
-            CConfigMgr* pConfig = g_pConfigMgr;
-            CSkillMgr* pSkills = g_pSkillMgr;
-            IViewSkillHost* pViewSkill = g_pViewSkillHost;
-            ISkillPartHost* pSkillPart = g_pSkillPartHost;
-            IHitHost* pHit = g_pHitHost;
-            ISkillCastHost* pSkillCast = g_pSkillCastHost;
-            ~Kept()
-            {
-                g_pScriptUpdate = pLoader;
-                g_pConfigMgr = pConfig;
-                g_pSkillMgr = pSkills;
-                g_pViewSkillHost = pViewSkill;
-                g_pSkillPartHost = pSkillPart;
-                g_pHitHost = pHit;
-                g_pSkillCastHost = pSkillCast;
-            }
+            ~KeptLoader() { g_pScriptUpdate = pLoader; }
         } kept;
         g_pScriptUpdate = pEngine->CreateScriptUpdateMgr();
         ASSERT_NE(g_pScriptUpdate, nullptr);
-        auto pConfig = std::make_unique<CConfigMgr>();
-        g_pConfigMgr = pConfig.get();
-        ASSERT_TRUE(pConfig->Init());
-        auto pSkills = std::make_unique<CSkillMgr>();
-        g_pSkillMgr = pSkills.get();
-        ASSERT_TRUE(pSkills->Init());
+        SceneTableChecks checks;
+        ASSERT_NO_FATAL_FAILURE(checks.Start());
         m_pScript = std::make_unique<CSceneMgrScript>();
         ASSERT_TRUE(m_pScript->Init());
         m_pOld = g_pSceneMgrScript;

@@ -19,6 +19,7 @@
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgrScript.h"
 #include "tests/support/SamplePacks.h"
+#include "tests/support/SceneKit.h"
 #include "tests/support/UiKit.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
@@ -100,7 +101,10 @@ protected:
     {
         g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
         ASSERT_NE(g_pScriptUpdate, nullptr);
-        // The scene table alone: its waves and what they name are no business of a picture.
+        // The scene table alone: its waves are no business of a picture. The title's prologue
+        // names monsters and skills, which its reader checks.
+        SceneTableChecks checks;
+        ASSERT_NO_FATAL_FAILURE(checks.Start());
         ASSERT_TRUE(g_pScriptUpdate->LoadScript("Scene.cse", g_pSceneMgrScript, 0));
         const SceneInfo* pTitle = g_pSceneMgrScript->FindScene(TITLE_SCENE_ID);
         ASSERT_NE(pTitle, nullptr);

@@ -184,8 +184,8 @@ TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
     const auto title = [] { g_pSceneMgr->GotoMainScene(); };
     const auto chapters = [] { g_pSceneMgr->GotoSceneSelect(); };
     const Case cases[] = {
-        {"a new game begins with the first level", WndId::MainMenu, 0, 0, title, Trigger::Enter,
-         ScenePhase::SceneLoaded, 101, -1},
+        {"a new game plays its prologue on the title", WndId::MainMenu, 0, 0, title, Trigger::Enter,
+         ScenePhase::SceneStart, TITLE_SCENE_ID, -1},
         {"an opening level is entered", WndId::MainMenu, 104, 3, title, Trigger::Autoplay, ScenePhase::SceneLoaded, 104,
          0},
         {"a chapter level opens the chapters on its chapter", WndId::MainMenu, 301, 0, title, Trigger::Space,
@@ -258,7 +258,7 @@ TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
     EXPECT_EQ(Phase(), ScenePhase::TitleMenu) << "the autoplay waits for a user";
     g_GlobalSetting.m_CurUser = user;
     Frames(1000);
-    EXPECT_EQ(Phase(), ScenePhase::SceneLoaded) << "then it starts";
+    EXPECT_EQ(Phase(), ScenePhase::SceneStart) << "then it starts the new game";
 }
 
 TEST_F(WndStandInTest, TheLevelEndWindowsUnlockSaveAndMoveOn)

@@ -1,0 +1,264 @@
+// Whole levels played by the game itself: the real scene manager and its modules, the hero
+// manager, the game's windows from the window script acting on autoplay and the battle map
+// played once a second, in 25 ms frames of the manual clock with a seeded random source. What a
+// level does is kept as a trace (the phases with their world times, each monster the stage puts
+// on the map with its line and time, the end), so one seed can be shown to play one level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/TestSome.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/EventServer.h"
+#include "engine/ResMgr.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneMgrCage.h"
+#include "scene/UserDataFile.h"
+#include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
+#include "tests/support/EventRecorder.h"
+#include "ui/FontCreate.h"
+#include "ui/WndSysHelper.h"
+#include "wnd/AutoPlay.h"
+#include "wnd/WndMgr.h"
+#include "world/Creature.h"
+#include "world/FunThing.h"
+#include "world/HeroDataHost.h"
+#include "world/GameEvt.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr uint32_t SEED = 110110u;
+constexpr int32_t LEVEL = 110;
+// Far more than the level's waves take; a level that never ends fails instead of hanging.
+constexpr uint32_t LEVEL_LIMIT_MS = 20 * 60 * 1000;
+
+struct PhaseStep {
+    int32_t lPhase;
+    uint32_t uAtMs;
+    bool operator==(const PhaseStep&) const = default;
+};
+struct Spawn {
+    int32_t lMonster;
+    int32_t lLine;
+    int32_t lTime;
+    bool operator==(const Spawn&) const = default;
+};
+struct LevelTrace {
+    std::vector<PhaseStep> vecPhases;
+    std::vector<Spawn> vecSpawns;
+    int32_t lEndScene = 0;
+    int32_t lEndPhase = 0;
+    uint32_t uEndMs = 0;
+    bool operator==(const LevelTrace&) const = default;
+};
+void PrintTo(const PhaseStep& s, std::ostream* os) { *os << s.lPhase << "@" << s.uAtMs; }
+void PrintTo(const Spawn& s, std::ostream* os) { *os << s.lMonster << " on " << s.lLine << " at " << s.lTime; }
+void PrintTo(const LevelTrace& t, std::ostream* os)
+{
+    *os << ::testing::PrintToString(t.vecPhases) << ", spawns " << ::testing::PrintToString(t.vecSpawns) << ", ends in scene "
+        << t.lEndScene << " phase " << t.lEndPhase << " at " << t.uEndMs;
+}
+
+class LevelPlayTest : public test::BattleWorldTest {
+protected:
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        m_random.Reseed(SEED);
+        m_savedSetting = g_GlobalSetting;
+        m_bSaved = true;
+        g_GlobalSetting.m_bDebug = 1;  // the test profiles need it
+        g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
+        g_GlobalSetting.m_bQuitting = 0;
+        g_GlobalSetting.m_lTimeScale = 1000;
+        ASSERT_TRUE(g_pSceneMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        m_bHeroes = true;
+
+        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        ASSERT_NE(g_pScript_Wnd, nullptr);
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                                 g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
+        ASSERT_NE(pDesktop, nullptr);
+        m_bWindows = true;
+        XFontCreate::Get()->SetFaceName("01.ttf");
+        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        CAutoPlay::SetWindows(true);
+        CAutoPlay::SetMap(true);
+
+        m_phaseHook.m_fn = [this](IEvent*) {
+            m_trace.vecPhases.push_back({static_cast<int32_t>(Phase()), m_uWorldMs});
+        };
+        g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_phaseHook, nullptr, 0);
+        m_pSome = std::make_unique<CTestSome>();
+    }
+    void TearDown() override
+    {
+        if (m_bSaved) {
+            CAutoPlay::SetWindows(false);
+            CAutoPlay::SetMap(false);
+            if (g_pEventServer)
+                g_pEventServer->UnSubAll(&m_phaseHook);
+            m_pSome.reset();
+            if (m_bWindows) {
+                g_pWndMgr->Release();
+                CWndSysHelper::Shutdown();
+                g_pScript_Wnd = nullptr;
+            }
+            StopBattle();
+            if (m_bHeroes)
+                g_pHeroMgr->Release();
+            for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
+                if (CContainer* p = g_pUserMgr->GetContainer(i))
+                    p->Clear();
+            g_GlobalSetting = m_savedSetting;
+        }
+        m_bSaved = m_bWindows = m_bHeroes = false;
+        BattleWorldTest::TearDown();
+    }
+
+    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
+    static int32_t SceneId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
+    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
+
+    // A frame of the game, with the monsters the stage put on the map in it taken down.
+    void Step()
+    {
+        const std::vector<CageSpawnInfo> vecBefore = g_pSceneMgrCage->GetSpawnList();
+        Frame();
+        m_uWorldMs += test::BATTLE_FRAME_MS;
+        const std::vector<CageSpawnInfo>& vecAfter = g_pSceneMgrCage->GetSpawnList();
+        // The queue only loses what it sends; what is queued meanwhile is added at its end.
+        size_t nKept = 0;
+        for (const CageSpawnInfo& s : vecBefore) {
+            if (nKept < vecAfter.size() && Same(s, vecAfter[nKept]))
+                ++nKept;
+            else
+                m_trace.vecSpawns.push_back({s.lMonsterId, s.lLine, s.lTime});
+        }
+    }
+    static bool Same(const CageSpawnInfo& a, const CageSpawnInfo& b)
+    {
+        return std::tie(a.lMonsterId, a.lTime, a.lLine, a.lSubCageId) ==
+            std::tie(b.lMonsterId, b.lTime, b.lLine, b.lSubCageId);
+    }
+    // Frames until the phase comes; false past the limit.
+    bool PlayUntil(ScenePhase ePhase, uint32_t uLimitMs = LEVEL_LIMIT_MS)
+    {
+        for (uint32_t t = 0; t < uLimitMs && Phase() != ePhase; t += test::BATTLE_FRAME_MS)
+            Step();
+        return Phase() == ePhase;
+    }
+    // The level entered on the profile and played until it is won or lost and the game has
+    // taken the step after: the chapters, or the level again.
+    void PlayLevel(const char* szProfile, int32_t lScene)
+    {
+        ASSERT_TRUE(m_pSome->TestProfile(szProfile, lScene)) << ::testing::PrintToString(m_log.errors);
+        m_trace = {};
+        m_trace.vecPhases.push_back({static_cast<int32_t>(Phase()), m_uWorldMs});
+        ASSERT_EQ(Phase(), ScenePhase::SceneLoaded);
+        ASSERT_TRUE(PlayUntil(ScenePhase::Intro, 5000));
+        Save("level_intro.bmp");
+        ASSERT_TRUE(PlayUntil(ScenePhase::Battle, 60000));
+        // Halfway through the waves there is a fight to see.
+        const int32_t lTotal = g_pSceneMgrCage->GetCage() ? g_pSceneMgrCage->GetCage()->m_lTotalTime * 1000 : 0;
+        while (Phase() == ScenePhase::Battle && g_pSceneMgrCage->BattleTime() < lTotal / 2)
+            Step();
+        Save("level_waves.bmp");
+        for (uint32_t t = 0; t < LEVEL_LIMIT_MS && Phase() == ScenePhase::Battle; t += test::BATTLE_FRAME_MS)
+            Step();
+        ASSERT_TRUE(Phase() == ScenePhase::BattleWon || Phase() == ScenePhase::BattleLost)
+            << ::testing::PrintToString(m_trace);
+        const ScenePhase eAfter = Phase() == ScenePhase::BattleWon ? ScenePhase::ChapterSelect : ScenePhase::SceneLoaded;
+        ASSERT_TRUE(PlayUntil(eAfter, 60000)) << ::testing::PrintToString(m_trace);
+        End();
+    }
+    void End()
+    {
+        m_trace.lEndScene = SceneId();
+        m_trace.lEndPhase = static_cast<int32_t>(Phase());
+        m_trace.uEndMs = m_uWorldMs;
+    }
+    static std::vector<uint8_t> Assembled()
+    {
+        CUserDataFile file(g_pUserMgr->GetUserData());
+        const std::span<uint8_t> bytes = file.Assemble();
+        return {bytes.begin(), bytes.end()};
+    }
+    std::filesystem::path SaveFile() const
+    {
+        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
+    }
+    std::vector<uint8_t> SaveOnDisk() const
+    {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    CGlobalSetting m_savedSetting{};
+    bool m_bSaved = false;
+    bool m_bWindows = false;
+    bool m_bHeroes = false;
+    std::unique_ptr<CTestSome> m_pSome;
+    test::EventHook m_phaseHook;
+    LevelTrace m_trace;
+    uint32_t m_uWorldMs = 0;
+};
+
+TEST_F(LevelPlayTest, OneSeedPlaysTheLevelOneWay)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayLevel("TestAll", LEVEL));
+    const LevelTrace first = m_trace;
+    ASSERT_FALSE(first.vecSpawns.empty());
+    Restart(SEED);
+    m_uWorldMs = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayLevel("TestAll", LEVEL));
+    EXPECT_EQ(m_trace, first);
+}
+
+TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStartsAgain)
+{
+    ASSERT_TRUE(m_pSome->TestProfile("TestAll", LEVEL)) << ::testing::PrintToString(m_log.errors);
+    const std::vector<uint8_t> vecSave = SaveOnDisk();
+    ASSERT_FALSE(vecSave.empty()) << SaveFile();
+    ASSERT_TRUE(PlayUntil(ScenePhase::Battle));
+    g_pUserMgr->AddUserValue(static_cast<int32_t>(UserValue::Souls), 500);  // what the battle gained
+    CAutoPlay::SetMap(false);
+    std::vector<IMapThing*> vecThings;
+    g_pSceneMgr->GetThings(vecThings);
+    std::vector<int32_t> vecUIDs;
+    for (IMapThing* p : vecThings)
+        if (p->IsCreature() && static_cast<ICreature*>(p)->GetCamp() == CrtCamp::Player)
+            vecUIDs.push_back(p->GetUID());
+    ASSERT_FALSE(vecUIDs.empty()) << "the heroes and gates set down";
+    for (int32_t lUID : vecUIDs)
+        if (ICreature* p = Fun_GetCreature(lUID))
+            p->Die();
+    g_pWndMgr->ClearSentMsgs();
+
+    ASSERT_TRUE(PlayUntil(ScenePhase::BattleLost));
+    EXPECT_TRUE(g_pSceneMgr->IsEnemyPastBase());
+    Save("level_lost.bmp");
+    bool bFailTold = false;
+    for (const CWndMgr::SSentMsg& m : g_pWndMgr->GetSentMsgs())
+        bFailTold |= m.nWndId == ToInt(WndId::FailLevel) && m.nMsg == 7;
+    EXPECT_TRUE(bFailTold);
+    ASSERT_TRUE(PlayUntil(ScenePhase::SceneLoaded, 10000)) << "the defeat window starts the level again";
+    EXPECT_EQ(SceneId(), LEVEL);
+    EXPECT_EQ(Assembled(), vecSave) << "the battle's gains are gone with it";
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "wnd/ViewBoxMgr.h"
 
+#include <algorithm>
+
+#include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
 #include "ui/UIHelpers.h"
@@ -59,8 +62,13 @@ void XViewBoxMgr::MakeBoxes(IResNode* pNode)
 {
     if (pNode->GetValue("autocreate", 1) != 0) {
         IResNode* pTemplate = pNode->GetChildCount() > 0 ? pNode->GetChild(0) : nullptr;
-        if (!pTemplate)
+        if (!pTemplate || m_nRows <= 0 || m_nColumns <= 0)
             return;
+        // A box's index is a container location, one byte.
+        if (int64_t{m_nRows} * m_nColumns > MAX_BOXES) {
+            UI_ERROR("XViewBoxMgr::Create, %d x %d boxes, more than %d", m_nRows, m_nColumns, MAX_BOXES);
+            return;
+        }
         for (int nRow = 0; nRow < m_nRows; ++nRow) {
             for (int nColumn = 0; nColumn < m_nColumns; ++nColumn) {
                 const int k = nRow * m_nColumns + nColumn;
@@ -74,7 +82,7 @@ void XViewBoxMgr::MakeBoxes(IResNode* pNode)
         }
         return;
     }
-    const int nCount = pNode->GetChildCount();
+    const int nCount = std::min(pNode->GetChildCount(), MAX_BOXES);
     for (int i = 0; i < nCount; ++i) {
         IResNode* pChild = pNode->GetChild(i);
         if (!pChild)

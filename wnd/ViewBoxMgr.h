@@ -35,6 +35,8 @@ class XViewBoxMgr : public XControl {
 public:
     // "ItemAlignX" 2 centres each row in the grid.
     static constexpr int ALIGN_CENTRE = 2;
+    // The most boxes a grid makes: a box's index is a location of its container.
+    static constexpr int MAX_BOXES = 256;
 
     // False only for a null parent or node.
     bool Create(XControlBase* pParent, IResNode* pNode, int nIndex);

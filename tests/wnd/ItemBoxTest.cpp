@@ -444,6 +444,10 @@ TEST_F(ItemBoxTest, AGridLaysItsBoxesOutInRowsAndColumns)
         {"one box per node", " autocreate = 0\n" + strBox + " C : button {\n  erect = 150, 150, 20, 20\n }\n", 2,
          RECT{101, 102, 131, 132}, RECT{250, 250, 270, 270}},
         {"no template", " size = 2, 4\n itemsize = 38, 38\n", 0, RECT{}, RECT{}},
+        // A script's sizes may be anything: a box's index is a place of its container.
+        {"more boxes than a container has places", " size = 65536, 65536\n itemsize = 38, 38\n" + strBox, 0, RECT{},
+         RECT{}},
+        {"rows below 0", " size = -2, 4\n itemsize = 38, 38\n" + strBox, 0, RECT{}, RECT{}},
     };
     for (const Case& c : cases) {
         auto* pGrid = dynamic_cast<XViewBoxMgr*>(g_CtlFactory.CreateCtl(

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run run-folder test bench fuzz deps clean
+.PHONY: run run-folder test soak bench fuzz deps clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -23,7 +23,14 @@ test:
 	@bash tools/install-deps.sh
 	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+	cd build/test && ctest -LE long --output-on-failure -j $(JOBS)
+
+# An hour of a level in the Release game, with its memory curve (tests/soak).
+soak:
+	@bash tools/install-deps.sh
+	cmake -S . -B build/soak $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DCORVANE_SOAK=ON
+	cmake --build build/soak -j $(JOBS) --target test_soak
+	cd build/soak && ctest -L long --output-on-failure
 
 bench:
 	@bash tools/install-deps.sh

@@ -20,6 +20,12 @@ CEngineObject* NewTimeAxis(ITimeAxis** ppOut);
 // EventServer.cpp
 CEngineObject* NewEventServer(IEventServer** ppOut);
 
+// Test hooks: the timers an axis runs and the live subscriptions of a server, on all three
+// channels, so a long run can see a closed scene give back all it took. 0 for an object that
+// is not the engine's.
+size_t CountTimers(ITimeAxis* pAxis);
+size_t CountSubscriptions(IEventServer* pServer);
+
 // PackFileSystem.cpp / FolderFileSystem.cpp
 CEngineObject* NewFileSystem(const char* szPath, bool bPacked, ILog* pLog, IFileSystem** ppOut);
 

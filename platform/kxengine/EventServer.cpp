@@ -91,6 +91,7 @@ public:
         Unsubscribe(m_channels[QUERY], nType, nSub, pListener, pSender);
     }
     void UnSubAll(IEventResponse* pListener) override;
+    size_t Count() const;
 
 private:
     enum { QUERY, SEND, POST, CHANNELS };
@@ -217,6 +218,16 @@ bool CEventServer::Deliver(Channel& channel, int nType, int nSub, void* pSender,
     return bResult;
 }
 
+size_t CEventServer::Count() const
+{
+    size_t n = 0;
+    for (const Channel& channel : m_channels)
+        for (const auto& [nType, list] : channel)
+            for (const SSubscription& s : list)
+                n += s.bLive ? 1 : 0;
+    return n;
+}
+
 CEngineObject* NewEventServer(IEventServer** ppOut)
 {
     if (!ppOut)
@@ -224,6 +235,12 @@ CEngineObject* NewEventServer(IEventServer** ppOut)
     auto* pServer = new CEventServer();
     *ppOut = pServer;
     return pServer;
+}
+
+size_t CountSubscriptions(IEventServer* pServer)
+{
+    const auto* p = dynamic_cast<CEventServer*>(pServer);
+    return p ? p->Count() : 0;
 }
 
 }  // namespace kx

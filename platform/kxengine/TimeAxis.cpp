@@ -71,6 +71,7 @@ public:
     void RemoveTimer(int nId, ITimerHandler* pHandler) override;
     void SetSpeed(int nSpeed) override { m_nSpeed = std::clamp(nSpeed, 0, MAX_SPEED); }
     int GetSpeed() override { return m_nSpeed; }
+    size_t Count() const { return m_index.size(); }
 
 private:
     void Advance();
@@ -254,6 +255,12 @@ CEngineObject* NewTimeAxis(ITimeAxis** ppOut)
     auto* pAxis = new CTimeAxis();
     *ppOut = pAxis;
     return pAxis;
+}
+
+size_t CountTimers(ITimeAxis* pAxis)
+{
+    const auto* p = dynamic_cast<CTimeAxis*>(pAxis);
+    return p ? p->Count() : 0;
 }
 
 }  // namespace kx

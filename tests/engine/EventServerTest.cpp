@@ -241,4 +241,25 @@ TEST_F(EventServerTest, NestedRaiseIsDeliveredInsideAndTheOuterGoesOn)
     EXPECT_EQ(m_log, (Log{"a", "inner", "c"}));
 }
 
+// The count a long run compares before and after a scene: one per key on each channel, and a
+// subscription ended inside a delivery is gone from it before the sweep.
+TEST_F(EventServerTest, CountHookSeesOnlyLiveSubscriptions)
+{
+    CListener a("a", m_log);
+    CListener b("b", m_log);
+    m_pServer->SubSendEvent(1, 0, &a, nullptr, 0);
+    m_pServer->SubSendEvent(1, 0, &a, nullptr, 0);
+    m_pServer->SubPostEvent(1, 0, &a, nullptr, 0);
+    m_pServer->SubQueryEvent(2, 5, &b, nullptr, 0);
+    EXPECT_EQ(kx::CountSubscriptions(m_pServer), 3u);
+    size_t nInside = 0;
+    a.m_hook = [&](IEvent*) {
+        m_pServer->UnSubAll(&a);
+        nInside = kx::CountSubscriptions(m_pServer);
+    };
+    m_pServer->SendEvent(1, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(nInside, 1u);
+    EXPECT_EQ(kx::CountSubscriptions(m_pServer), 1u);
+}
+
 }  // namespace

@@ -296,4 +296,28 @@ TEST_F(TimeAxisTest, ManyRemovalsAndReaddsKeepOnlyLiveTimers)
     EXPECT_EQ(Count("h49:0"), 1u);
 }
 
+// The count a long run compares before and after a scene: replaced and removed timers are gone
+// from it at once, inside a check too.
+TEST_F(TimeAxisTest, CountHookSeesOnlyLiveTimers)
+{
+    CRecorder a("a", m_log);
+    CRecorder b("b", m_log);
+    m_pAxis->AddTimer(0, &a, 10, "test");
+    m_pAxis->AddTimer(0, &a, 20, "test");  // replaced, not added
+    m_pAxis->AddTimer(1, &a, 10, "test");
+    m_pAxis->AddTimer(0, &b, 10, "test");
+    EXPECT_EQ(kx::CountTimers(m_pAxis), 3u);
+    size_t nInside = 0;
+    b.m_hook = [&](int) {
+        m_pAxis->RemoveTimer(0, &b);
+        m_pAxis->RemoveTimer(1, &a);
+        nInside = kx::CountTimers(m_pAxis);
+    };
+    Step(10);
+    EXPECT_EQ(nInside, 1u);
+    m_pAxis->RemoveTimer(0, &a);
+    m_pAxis->RemoveTimer(0, &a);
+    EXPECT_EQ(kx::CountTimers(m_pAxis), 0u);
+}
+
 }  // namespace

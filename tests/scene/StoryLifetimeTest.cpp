@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <set>
 #include <memory>
@@ -35,6 +36,8 @@ constexpr uint32_t SEED = 404u;
 constexpr uint32_t AFTER_CLOSE_MS = 1000;
 constexpr uint32_t READ_MS = 2000;
 constexpr int32_t SOULS = 300;
+// The base's timer, which only looks at the step.
+constexpr const char* STEP_TIMER = "CSceneStory::OnLoadScene #0";
 
 bool IsStoryName(const std::string& s)
 {
@@ -285,13 +288,13 @@ protected:
         Run(25000);
     }
 
-    // Where the story may be closed: after each of its timers' calls that reached a new step, or
-    // that was that timer's first.
+    // Where the story may be closed: after a call of one of its timers, at the step it left.
     struct Point {
         std::string timer;
         int32_t lStep;
-        bool operator<(const Point& o) const { return std::tie(timer, lStep) < std::tie(o.timer, o.lStep); }
+        int nCall;  // of that timer; 0 for the step timer
     };
+    static bool IsStepTimer(const std::string& timer) { return timer == STEP_TIMER; }
     static int32_t StepNow()
     {
         CSceneStory* pStory = g_pSceneMgrStory->GetStory();
@@ -312,7 +315,7 @@ TEST_F(StoryLifetimeTest, StoryClosedAtEachStepAndInEachTimerLeavesNothingBehind
         SCOPED_TRACE("scene " + std::to_string(lScene));
         // What the scene's story does by itself, its own story only (the title enters 101).
         std::vector<Point> points;
-        std::set<Point> seen;
+        std::set<std::pair<std::string, int32_t>> firstAtStep;
         const std::type_info* pType = nullptr;
         {
             std::unique_ptr<CSceneStory> pMade(CSceneMgrStory::CreateStory(lScene));
@@ -323,11 +326,15 @@ TEST_F(StoryLifetimeTest, StoryClosedAtEachStepAndInEachTimerLeavesNothingBehind
             CSceneStory* p = g_pSceneMgrStory->GetStory();
             return p && typeid(*p) == *pType;
         };
+        std::map<std::string, int> calls;
         const auto learn = [&](const std::string& timer) {
             if (!own())
                 return;
-            const Point pt{timer, StepNow()};
-            if (seen.insert(pt).second)
+            const Point pt{timer, StepNow(), IsStepTimer(timer) ? 0 : ++calls[timer]};
+            // A timer's calls at a step: its first, then at doubling counts (the fades call
+            // dozens of times), which keeps the replays few.
+            const bool bFirstAtStep = firstAtStep.insert({timer, pt.lStep}).second;
+            if (bFirstAtStep || std::has_single_bit(static_cast<unsigned>(pt.nCall)))
                 points.push_back(pt);
         };
         m_bClosed = false;
@@ -341,13 +348,17 @@ TEST_F(StoryLifetimeTest, StoryClosedAtEachStepAndInEachTimerLeavesNothingBehind
         g_pSceneMgr->CloseScene();
 
         for (const Point& at : points) {
-            SCOPED_TRACE(at.timer + " at step " + std::to_string(at.lStep));
+            SCOPED_TRACE(at.timer + " at step " + std::to_string(at.lStep) + ", call " + std::to_string(at.nCall));
             m_bClosed = false;
             ASSERT_NO_FATAL_FAILURE(Restart(SEED));
             const size_t nTimersBefore = m_pWorldAxis->Live() + m_pNormalAxis->Live();
             const size_t nSubsBefore = m_pEvents->Live();
+            std::map<std::string, int> replayCalls;
             const auto closeThere = [&](const std::string& timer) {
-                if (m_bClosed || !own() || timer != at.timer || StepNow() != at.lStep)
+                if (m_bClosed || !own())
+                    return;
+                const int nCall = IsStepTimer(timer) ? 0 : ++replayCalls[timer];
+                if (timer != at.timer || StepNow() != at.lStep || nCall != at.nCall)
                     return;
                 m_bClosed = true;
                 // Inside the axis's firing: the story's other timers due now must not run.

@@ -16,6 +16,27 @@ using namespace art;
 
 namespace {
 
+constexpr int kCoolWipeFrames = 60;
+constexpr int kCoolWipeSize = 32;
+
+ArtFrame MakeCoolWipe(int nFrame)
+{
+    const int f = ((nFrame % kCoolWipeFrames) + kCoolWipeFrames) % kCoolWipeFrames;
+    const double swept = static_cast<double>(f) / (kCoolWipeFrames - 1);
+    ArtFrame a;
+    a.nWidth = a.nHeight = kCoolWipeSize;
+    a.indices.assign(static_cast<size_t>(kCoolWipeSize * kCoolWipeSize), kArtTransparent);
+    const double c = kCoolWipeSize / 2.0;
+    for (int y = 0; y < kCoolWipeSize; ++y)
+        for (int x = 0; x < kCoolWipeSize; ++x) {
+            // The pixel's turn from twelve o'clock, clockwise, 0 up to 1.
+            double turn = std::atan2(x + 0.5 - c, c - (y + 0.5)) / (2 * M_PI);
+            if (turn < 0) turn += 1;
+            if (f == 0 || turn >= swept) a.indices[static_cast<size_t>(y * kCoolWipeSize + x)] = M_Shadow * 8;
+        }
+    return a;
+}
+
 void DrawSpark(Scene& s, int f)
 {
     int cx = s.AnchorX(), cy = s.AnchorY();
@@ -281,6 +302,7 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::Flame: return 6;
     case MagicKind::Ember:
     case MagicKind::FrostFlake: return 4;
+    case MagicKind::CoolWipe: return kCoolWipeFrames;
     default:
         if (IsDevilMagic(kind)) return DevilMagicFrameCount(kind);
         return IsSkillMagic(kind) ? SkillMagicFrameCount(kind) : PickupMagicFrameCount(kind);
@@ -289,6 +311,7 @@ int MagicFrameCount(MagicKind kind)
 
 ArtFrame MakeMagic(MagicKind kind, int nFrame)
 {
+    if (kind == MagicKind::CoolWipe) return MakeCoolWipe(nFrame);
     if (IsPickupMagic(kind)) return MakePickupMagic(kind, nFrame);
     if (IsSkillMagic(kind)) return MakeSkillMagic(kind, nFrame);
     if (IsDevilMagic(kind)) return MakeDevilMagic(kind, nFrame);

@@ -403,7 +403,8 @@ private:
                                  {"dust", MagicKind::LandingDust},
                                  {"ember", MagicKind::Ember}, {"flake", MagicKind::FrostFlake},
                                  {"lightning", MagicKind::Lightning}, {"bossdust", MagicKind::BossDust},
-                                 {"clonepuff", MagicKind::ClonePuff}});
+                                 {"clonepuff", MagicKind::ClonePuff},
+                                 {"coolwipe", MagicKind::CoolWipe}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record

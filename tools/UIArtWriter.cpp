@@ -32,6 +32,11 @@ constexpr SKindInfo kKinds[] = {
     {"resize", UIArtKind::Resize, 2},
     {"sell", UIArtKind::Sell, 3},         {"banner", UIArtKind::Banner, 3},
     {"field", UIArtKind::Field, 4},     {"lineband", UIArtKind::LineBand, 2},
+    {"border", UIArtKind::Border, 2},
+    {"weapon", UIArtKind::Silhouette0, 2}, {"armour", UIArtKind::Silhouette1, 2},
+    {"boots", UIArtKind::Silhouette2, 2},  {"helmet", UIArtKind::Silhouette3, 2},
+    {"cloak", UIArtKind::Silhouette4, 2},  {"amulet", UIArtKind::Silhouette5, 2},
+    {"ring", UIArtKind::Silhouette6, 2},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -537,6 +542,68 @@ SPicture PaintShape(int w, int h, const SRgba& fill, const SRgba& rim, Inside in
     return pic;
 }
 
+// A box's hover frame: two rows of the rim's colours round the edge, clear within and at the
+// four corner pixels.
+SPicture PaintBorder(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba outer = FromColour(c[0]), inner = FromColour(c[1]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = std::min(x, w - 1 - x), dy = std::min(y, h - 1 - y);
+            if (dx == 0 && dy == 0)
+                continue;
+            const int d = std::min(dx, dy);
+            if (d < 2)
+                pic.At(x, y) = d == 0 ? outer : inner;
+        }
+    return pic;
+}
+
+double SegmentDistance(double u, double v, double u0, double v0, double u1, double v1)
+{
+    const double du = u1 - u0, dv = v1 - v0;
+    const double t = std::clamp(((u - u0) * du + (v - v0) * dv) / (du * du + dv * dv), 0.0, 1.0);
+    return std::hypot(u - (u0 + t * du), v - (v0 + t * dv));
+}
+
+// An empty equipment box's face: the outline of what goes in it, by goods type, in a unit
+// square.
+bool InSilhouette(int nType, double u, double v)
+{
+    const auto Disc = [&](double cu, double cv, double r) { return std::hypot(u - cu, v - cv) < r; };
+    const auto Box = [&](double u0, double v0, double u1, double v1) { return u >= u0 && u < u1 && v >= v0 && v < v1; };
+    switch (nType) {
+    case 0:  // a sword, point up to the right
+        return SegmentDistance(u, v, 0.26, 0.74, 0.84, 0.16) < 0.06 || SegmentDistance(u, v, 0.16, 0.6, 0.4, 0.84) < 0.05 ||
+               SegmentDistance(u, v, 0.14, 0.86, 0.26, 0.74) < 0.05;
+    case 1:  // a breastplate
+        return (Box(0.27, 0.3, 0.73, 0.86) || Box(0.14, 0.2, 0.86, 0.42)) && !Disc(0.5, 0.18, 0.12);
+    case 2:  // a boot
+        return Box(0.3, 0.14, 0.54, 0.78) || Box(0.3, 0.64, 0.8, 0.82);
+    case 3:  // a helmet with its brim
+        return (Disc(0.5, 0.58, 0.32) && v < 0.6) || Box(0.12, 0.56, 0.88, 0.68);
+    case 4:  // a cloak, narrow at the shoulders
+        return v >= 0.16 && v < 0.86 && std::fabs(u - 0.5) < 0.12 + 0.3 * (v - 0.16) / 0.7;
+    case 5: {  // an amulet on its chain
+        const double r = std::hypot(u - 0.5, v - 0.36);
+        return (r > 0.22 && r < 0.27 && v < 0.5) || Disc(0.5, 0.68, 0.14);
+    }
+    default: {  // a ring with its stone
+        const double r = std::hypot(u - 0.5, v - 0.58);
+        return (r > 0.18 && r < 0.28) || Disc(0.5, 0.26, 0.1);
+    }
+    }
+}
+
+SPicture PaintSilhouette(int w, int h, const std::vector<uint32_t>& c, int nType)
+{
+    auto inside = [=](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && InSilhouette(nType, (x + 0.5) / w, (y + 0.5) / h);
+    };
+    return PaintShape(w, h, FromColour(c[0]), FromColour(c[1]), inside);
+}
+
 // The vertical resize cursor: a stem with an arrow head at each end.
 SPicture PaintResize(int w, int h, const std::vector<uint32_t>& c)
 {
@@ -875,6 +942,16 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Banner: return PaintBanner(w, h, line.colours);
         case UIArtKind::Field: return PaintField(w, h, line.colours);
         case UIArtKind::LineBand: return PaintLineBand(w, h, line.colours);
+        case UIArtKind::Border: return PaintBorder(w, h, line.colours);
+        case UIArtKind::Silhouette0:
+        case UIArtKind::Silhouette1:
+        case UIArtKind::Silhouette2:
+        case UIArtKind::Silhouette3:
+        case UIArtKind::Silhouette4:
+        case UIArtKind::Silhouette5:
+        case UIArtKind::Silhouette6:
+            return PaintSilhouette(w, h, line.colours,
+                                   static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Silhouette0));
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

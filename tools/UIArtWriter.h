@@ -29,6 +29,14 @@ enum class UIArtKind {
     Tile,
     Field,
     LineBand,
+    Border,
+    Silhouette0,  // the equipment boxes' empty faces, by goods type: weapon
+    Silhouette1,  // armour
+    Silhouette2,  // boots
+    Silhouette3,  // helmet
+    Silhouette4,  // cloak
+    Silhouette5,  // amulet
+    Silhouette6,  // ring
 };
 
 struct UIArtLine {

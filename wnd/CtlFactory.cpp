@@ -7,6 +7,7 @@
 #include "ui/Button.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/ViewBoxMgr.h"
 
 CCtlFactory g_CtlFactory;
 
@@ -19,10 +20,18 @@ struct SGameType {
 
 // Tried in this order; the first name that matches wins. The makers come with their controls.
 SGameType s_GameTypes[CCtlFactory::GAME_TYPE_COUNT] = {
-    {"viewboxmgr", nullptr},    {"ButtonWndHeadHead", nullptr}, {"ButtonHead", nullptr},
-    {"SubWndSkill", nullptr},   {"magic", nullptr},             {"ButtonSkillUp", nullptr},
-    {"ButtonEquipSkill", nullptr}, {"LevelProgress", nullptr},  {"ButtonPage", nullptr},
-    {"SubWndScene", nullptr},   {"SubWndMstInfo", nullptr},     {"ListBoxEx", nullptr},
+    {"viewboxmgr", &CCtlFactory::Make<XViewBoxMgr>},
+    {"ButtonWndHeadHead", nullptr},
+    {"ButtonHead", nullptr},
+    {"SubWndSkill", nullptr},
+    {"magic", nullptr},
+    {"ButtonSkillUp", nullptr},
+    {"ButtonEquipSkill", nullptr},
+    {"LevelProgress", nullptr},
+    {"ButtonPage", nullptr},
+    {"SubWndScene", nullptr},
+    {"SubWndMstInfo", nullptr},
+    {"ListBoxEx", nullptr},
 };
 
 SGameType* FindGameType(const char* szType)

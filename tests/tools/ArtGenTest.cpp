@@ -57,7 +57,8 @@ std::vector<std::pair<std::string, ArtFrame>> AllFrames()
             all.emplace_back("decoration " + std::to_string(d) + " frame " + std::to_string(f),
                              MakeDecoration(static_cast<DecorKind>(d), f));
     for (int m = 0; m < kMagicKindCount; ++m)
-        for (int f = 0; f < MagicFrameCount(static_cast<MagicKind>(m)); ++f)
+        // The cooldown wipe is a veil of the boxes, not a thing on the ground; it ends clear.
+        for (int f = 0; m != static_cast<int>(MagicKind::CoolWipe) && f < MagicFrameCount(static_cast<MagicKind>(m)); ++f)
             all.emplace_back("magic " + std::to_string(m) + " frame " + std::to_string(f), MakeMagic(static_cast<MagicKind>(m), f));
     return all;
 }
@@ -126,6 +127,30 @@ TEST(ArtGen, EveryFrameStandsOnItsAnchorAndAvoidsTheKeyColour)
                 ASSERT_NE(pal.colors[i], 0xF81F) << name << " draws a pixel in the key colour";
             }
     }
+}
+
+TEST(ArtGen, TheCooldownWipeClearsClockwiseFromTwelve)
+{
+    ASSERT_EQ(MagicFrameCount(MagicKind::CoolWipe), 60);
+    // Dark pixels of a frame in the right and the left half.
+    const auto Dark = [](int nFrame) {
+        const ArtFrame f = MakeMagic(MagicKind::CoolWipe, nFrame);
+        EXPECT_EQ(f.nWidth, 32);
+        EXPECT_EQ(f.nHeight, 32);
+        int n[2] = {};
+        for (int y = 0; y < f.nHeight; ++y)
+            for (int x = 0; x < f.nWidth; ++x)
+                if (f.indices[static_cast<size_t>(y * f.nWidth + x)] != kArtTransparent)
+                    ++n[x < f.nWidth / 2 ? 1 : 0];
+        return std::pair<int, int>{n[0], n[1]};
+    };
+    EXPECT_EQ(Dark(0), (std::pair<int, int>{512, 512}));
+    EXPECT_EQ(Dark(1).second, 512);
+    EXPECT_LT(Dark(1).first, 512);
+    // Halfway round the right half is clear, the left still dark; the last frame is clear.
+    EXPECT_LE(Dark(30).first, 8);
+    EXPECT_GE(Dark(30).second, 500);
+    EXPECT_EQ(Dark(59), (std::pair<int, int>{0, 0}));
 }
 
 TEST(ArtGen, EightDirectionsOfAFigureDifferPairwise)

@@ -149,7 +149,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 28u);
+    ASSERT_EQ(lines.size(), 39u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -371,4 +371,33 @@ TEST(UIArt, SampleControlPicturesShowEachStateApart)
     ASSERT_EQ(tile.image.nWidth, 30);
     for (int x = 0; x < 30; ++x)
         EXPECT_EQ(At(tile.image, x, 0), At(tile.image, 0, 0)) << x;
+}
+
+TEST(UIArt, SampleBoxPicturesFrameTheBoxesAndShowEachKindApart)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    for (int nSide : {38, 35}) {
+        const std::string strSide = std::to_string(nSide);
+        const SDecoded slot = Decode(*Find(lines, "Common\\Box\\Slot" + strSide + ".bmp"));
+        EXPECT_EQ(slot.image.nWidth, nSide);
+        // The hover frame: solid at the edge, clear within, so the goods show through.
+        const SDecoded border = Decode(*Find(lines, "Common\\Box\\Border" + strSide + ".tga"));
+        ASSERT_EQ(border.image.nWidth, nSide);
+        ASSERT_EQ(border.image.alpha.size(), static_cast<size_t>(nSide * nSide));
+        const auto Alpha = [&](int x, int y) { return border.image.alpha[static_cast<size_t>(y * nSide + x)]; };
+        EXPECT_EQ(Alpha(nSide / 2, 0), 255);
+        EXPECT_EQ(Alpha(nSide - 2, nSide / 2), 255);
+        EXPECT_EQ(Alpha(nSide / 2, nSide / 2), 0);
+        EXPECT_EQ(Alpha(2, 2), 0);
+    }
+    // Each empty equipment box shows its own outline.
+    std::vector<std::vector<uint8_t>> faces;
+    for (int i = 0; i < 7; ++i) {
+        const SDecoded face = Decode(*Find(lines, "Common\\Box\\Kind" + std::to_string(i) + ".tga"));
+        EXPECT_EQ(face.image.nWidth, 32) << i;
+        faces.push_back(face.image.alpha);
+    }
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t j = i + 1; j < faces.size(); ++j)
+            EXPECT_NE(faces[i], faces[j]) << i << " and " << j;
 }

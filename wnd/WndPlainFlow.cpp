@@ -74,10 +74,15 @@ bool CWndPlainFlow::Subscribes()
 int CWndPlainFlow::OnWndEvent(int nEvent, intptr_t a, intptr_t b)
 {
     const WndId eId = static_cast<WndId>(GetID());
-    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes())
+    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes()) {
+        // A hold is one scene's: a lesson left half-way must not hide the next scene's button.
+        if (g_GlobalSetting.GetScenePhase() < ScenePhase::Intro)
+            m_bHeldHidden = false;
         OnScenePhase();
-    else if (nEvent == WND_MSG_OPEN && (eId == WndId::NewSummon || eId == WndId::NewSkill))
+    } else if (nEvent == WND_MSG_OPEN && (eId == WndId::NewSummon || eId == WndId::NewSkill))
         Open(a);
+    else if (nEvent == WND_MSG_OPEN && eId == WndId::StartBattle)
+        HoldStartButton(a != 0);
     else if (nEvent == WND_MSG_RESULT && eId >= WndId::FinishLevel && eId <= WndId::FailLevel)
         Open(a);
     return CWndPlain::OnWndEvent(nEvent, a, b);
@@ -97,7 +102,7 @@ void CWndPlainFlow::OnScenePhase()
     case WndId::Loading: bShow = ePhase == ScenePhase::SceneLoaded; break;
     case WndId::StartBattle:
         // A level that starts by itself has no button.
-        bShow = ePhase == ScenePhase::Intro && !g_pSceneMgr->GetSceneInfo().m_bAutoStart;
+        bShow = ePhase == ScenePhase::Intro && !g_pSceneMgr->GetSceneInfo().m_bAutoStart && !m_bHeldHidden;
         break;
     default: return;
     }
@@ -130,6 +135,13 @@ void CWndPlainFlow::Open(intptr_t a)
     default: return;
     }
     g_pWndMgr->ShowWnd(GetID(), true);
+}
+
+void CWndPlainFlow::HoldStartButton(bool bHold)
+{
+    m_bHeldHidden = bHold;
+    // Back only where the phase would show it.
+    OnScenePhase();
 }
 
 bool CWndPlainFlow::Act()

@@ -19,7 +19,8 @@ public:
     bool Create(int nWndId);
 
     // The phase shows or hides the title menu, the chapters, the loading and the start button;
-    // 256 opens the new hero or skill (the unlock is made here), 7 the level's result.
+    // 256 opens the new hero or skill (the unlock is made here), 7 the level's result. To the
+    // start button 256 is a lesson's hold: 1 hides it until 0, so no one starts the battle.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     int OnEnterKey() override { return Act() ? 1 : 0; }
     int OnSpaceKey() override { return Act() ? 1 : 0; }
@@ -41,10 +42,13 @@ private:
     bool Subscribes();
     void OnScenePhase();
     void Open(intptr_t a);
+    void HoldStartButton(bool bHold);
     void RemoveAutoTimer();
     // The title menu's start and the chapter window's first level.
     static bool StartFromTitle();
     static bool StartFromChapters();
+
+    bool m_bHeldHidden = false;
 };
 
 class CWndPlainHeads : public CWndPlain {

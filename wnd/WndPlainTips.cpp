@@ -8,6 +8,7 @@
 #include "engine/TimeAxis.h"
 #include "ui/Desktop.h"
 #include "world/ConfigMgr.h"
+#include "wnd/AutoPlay.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ CWndPlainInfo::~CWndPlainInfo()
     // The axis must never call a dead window.
     RemoveTimer(TIMER_TIP);
     RemoveTimer(TIMER_HIGHLIGHT);
+    RemoveTimer(TIMER_AUTO);
 }
 
 void CWndPlainInfo::SetTipID(int32_t lTipId, int32_t lSeconds)
@@ -62,6 +64,7 @@ void CWndPlainInfo::ClearFixedTip()
 void CWndPlainInfo::ShowCurTip()
 {
     RemoveTimer(TIMER_HIGHLIGHT);
+    RemoveTimer(TIMER_AUTO);
     m_bBlinking = false;
     if (GetCurTip() == 0) {
         if (IsVisible())
@@ -117,6 +120,15 @@ void CWndPlainInfo::OnTimer(int nTimerId)
     if (nTimerId == TIMER_HIGHLIGHT) {
         RemoveTimer(TIMER_HIGHLIGHT);
         m_bBlinking = true;
+        if (CAutoPlay::IsWindows())
+            if (ITimeAxis* pAxis = GetTimeAxis())
+                pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndPlainInfo::OnTimer");
+        return;
+    }
+    if (nTimerId == TIMER_AUTO) {
+        // Removed first: the listener's answer may set the next tip and its timers.
+        RemoveTimer(TIMER_AUTO);
+        Click();
         return;
     }
     CWndPlain::OnTimer(nTimerId);

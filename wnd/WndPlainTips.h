@@ -2,7 +2,8 @@
 // what the window manager forwards to them (tips, the bar's offset, hints), so the stories and
 // the tests can read it. The bar shows its tip's text at the bottom of the screen, and a fixed
 // tip with a listener starts to blink after a while; from then a click on the bar, Enter or
-// Space tells the listener. The hand window draws nothing yet.
+// Space tells the listener, as the autoplay does a second after the blink starts. The hand
+// window draws nothing yet.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,8 @@ class CWndPlainInfo : public CWndPlain {
 public:
     static constexpr int TIMER_TIP = 0;
     static constexpr int TIMER_HIGHLIGHT = 1;
+    static constexpr int TIMER_AUTO = 2;
+    static constexpr int AUTO_MS = 1000;  // the autoplay reads as long before it clicks
     static constexpr int HIGHLIGHT_MS = 1500;  // a click tip waits this long before it takes clicks
     static constexpr int BLINK_MS = 500;
     static constexpr int BAR_HEIGHT = 40;

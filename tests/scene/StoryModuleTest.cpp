@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -20,6 +22,9 @@
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrStory.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStoryBoss.h"
+#include "scene/SceneStoryMain.h"
+#include "scene/SceneStoryTutorial.h"
 #include "scene/StoryEvent.h"
 #include "scene/SubCage.h"
 #include "scene/UserMgr.h"
@@ -192,6 +197,47 @@ protected:
     test::StoryWndHost m_host;
     StoryTrace m_trace;
 };
+
+TEST_F(StoryModuleTest, EachScriptedSceneGetsItsOwnStoryAndNoOtherSceneOne)
+{
+    struct Case {
+        int32_t lSceneId;
+        const std::type_info* pType;  // null: the scene plays without a story
+    };
+    const Case cases[] = {
+        {TITLE_SCENE_ID, &typeid(CSceneStory_Main)},
+        {101, &typeid(CSceneStory_101)},
+        {102, &typeid(CSceneStory_102)},
+        {103, &typeid(CSceneStory_103)},
+        {104, &typeid(CSceneStory_104)},
+        {105, &typeid(CSceneStory_105)},
+        {106, &typeid(CSceneStory_106)},
+        {107, &typeid(CSceneStory_107)},
+        {108, &typeid(CSceneStory_108)},
+        {109, &typeid(CSceneStory_109)},
+        {502, &typeid(CSceneStory_502)},
+        {615, &typeid(CSceneStory_615)},
+        {616, &typeid(CSceneStory_616)},
+        {110, nullptr},  // the chapter's last level
+        {100, nullptr},
+        {SCENE, nullptr},
+        {0, nullptr},
+        {-1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lSceneId);
+        // Made and dropped without its scene loaded: nothing is started before the load.
+        const std::unique_ptr<CSceneStory> pStory(CSceneMgrStory::CreateStory(c.lSceneId));
+        if (!c.pType) {
+            EXPECT_EQ(pStory, nullptr);
+            continue;
+        }
+        ASSERT_NE(pStory, nullptr);
+        const CSceneStory& story = *pStory;
+        EXPECT_EQ(typeid(story), *c.pType) << typeid(story).name();
+        EXPECT_EQ(pStory->GetStep(), 0);
+    }
+}
 
 TEST_F(StoryModuleTest, SceneWithoutStoryAnswersEveryQuestionNeutrally)
 {

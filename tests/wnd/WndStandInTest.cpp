@@ -261,6 +261,36 @@ TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
     EXPECT_EQ(Phase(), ScenePhase::SceneStart) << "then it starts the new game";
 }
 
+TEST_F(WndStandInTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilLifted)
+{
+    const auto hold = [](intptr_t a) { g_pWndMgr->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, a, 0); };
+    CAutoPlay::SetWindows(true);
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
+    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
+    ASSERT_TRUE(Shown(WndId::StartBattle));
+
+    hold(1);
+    EXPECT_FALSE(Shown(WndId::StartBattle));
+    Frames(3000);
+    Key(VK_RETURN);
+    EXPECT_EQ(Phase(), ScenePhase::Intro) << "neither the autoplay nor a key starts the battle";
+    hold(1);
+    hold(0);
+    ASSERT_TRUE(Shown(WndId::StartBattle)) << "one lift undoes any number of holds";
+    Frames(1000);
+    EXPECT_EQ(Phase(), ScenePhase::CameraToBase);
+    hold(0);
+    EXPECT_FALSE(Shown(WndId::StartBattle)) << "a lift outside the intro shows nothing";
+
+    // A scene left while held: the next one's button is there.
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
+    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
+    hold(1);
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
+    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
+    EXPECT_TRUE(Shown(WndId::StartBattle));
+}
+
 TEST_F(WndStandInTest, TheLevelEndWindowsUnlockSaveAndMoveOn)
 {
     struct Case {

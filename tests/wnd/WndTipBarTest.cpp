@@ -1,7 +1,7 @@
 // The plain tip bar on the sample window script: it stands at the screen's bottom above its
 // offset while it has a tip and goes with the last one; a fixed tip with a listener takes
 // clicks, Enter and Space only once it has waited its 1500 ms, and a timed tip over it puts the
-// wait off until it is gone.
+// wait off until it is gone. The autoplay clicks a blinking tip a second later.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "platform/win/WinTypes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WndKit.h"
+#include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
 #include "world/ConfigMgr.h"
@@ -120,6 +121,46 @@ TEST_F(WndTipBarTest, TipWithoutListenerOrUnderATimedTipTakesNoClick)
     EXPECT_TRUE(m_pInfo->IsVisible());
     Tick(1000);
     EXPECT_FALSE(m_pInfo->IsVisible());
+}
+
+TEST_F(WndTipBarTest, AutoplayClicksABlinkingTipASecondLaterOnce)
+{
+    // Answers the first click with the next click tip, as a lesson's steps do.
+    class CNextTip : public ITipClickListener {
+    public:
+        void OnTipClick(int32_t lTipId) override
+        {
+            m_clicks.push_back(lTipId);
+            if (lTipId == 10301)
+                g_pWndMgr->SetFixedTip(10302, this);
+        }
+        std::vector<int32_t> m_clicks;
+    } next;
+    CAutoPlay::SetWindows(true);
+    g_pWndMgr->SetFixedTip(10301, &next);
+    Tick(CWndPlainInfo::HIGHLIGHT_MS + CWndPlainInfo::AUTO_MS - 25);
+    EXPECT_TRUE(next.m_clicks.empty()) << "not before its second";
+    Tick(25);
+    EXPECT_EQ(next.m_clicks, std::vector<int32_t>{10301});
+    EXPECT_FALSE(m_pInfo->IsBlinking()) << "the next tip waits again";
+    Tick(CWndPlainInfo::HIGHLIGHT_MS + CWndPlainInfo::AUTO_MS);
+    EXPECT_EQ(next.m_clicks, (std::vector<int32_t>{10301, 10302}));
+    Tick(CWndPlainInfo::AUTO_MS * 3);
+    EXPECT_EQ(next.m_clicks.size(), 2u) << "one click per tip";
+
+    // A tip without a listener, or one cleared in its wait, is never clicked.
+    g_pWndMgr->SetFixedTip(10303, nullptr);
+    Tick(CWndPlainInfo::HIGHLIGHT_MS + CWndPlainInfo::AUTO_MS);
+    g_pWndMgr->SetFixedTip(10304, &next);
+    Tick(CWndPlainInfo::HIGHLIGHT_MS + 100);
+    g_pWndMgr->ClearFixedTip();
+    Tick(CWndPlainInfo::AUTO_MS);
+    CAutoPlay::SetWindows(false);
+    EXPECT_EQ(next.m_clicks.size(), 2u);
+    // Without the autoplay the player answers.
+    g_pWndMgr->SetFixedTip(10305, &m_listener);
+    Tick(CWndPlainInfo::HIGHLIGHT_MS + CWndPlainInfo::AUTO_MS * 2);
+    EXPECT_TRUE(m_listener.m_clicks.empty());
 }
 
 TEST_F(WndTipBarTest, BarShowsTheTipsTextAboveItsOffset)

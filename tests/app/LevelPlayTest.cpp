@@ -17,16 +17,14 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
-#include "engine/ResMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/LevelKit.h"
 #include "tests/support/EventRecorder.h"
-#include "ui/FontCreate.h"
-#include "ui/WndSysHelper.h"
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/Creature.h"
@@ -69,65 +67,25 @@ void PrintTo(const LevelTrace& t, std::ostream* os)
         << t.lEndScene << " phase " << t.lEndPhase << " at " << t.uEndMs;
 }
 
-class LevelPlayTest : public test::BattleWorldTest {
+class LevelPlayTest : public test::LevelTest {
 protected:
+    LevelPlayTest() : LevelTest(SEED) {}
+
     void SetUp() override
     {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
+        LevelTest::SetUp();
+        if (!m_bSaved || HasFatalFailure())
             return;
-        m_random.Reseed(SEED);
-        m_savedSetting = g_GlobalSetting;
-        m_bSaved = true;
-        g_GlobalSetting.m_bDebug = 1;  // the test profiles need it
-        g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
-        g_GlobalSetting.m_bQuitting = 0;
-        g_GlobalSetting.m_lTimeScale = 1000;
-        ASSERT_TRUE(g_pSceneMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        m_bHeroes = true;
-
-        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
-        ASSERT_NE(g_pScript_Wnd, nullptr);
-        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
-                                                 g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
-        ASSERT_NE(pDesktop, nullptr);
-        m_bWindows = true;
-        XFontCreate::Get()->SetFaceName("01.ttf");
-        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
-        ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        CAutoPlay::SetWindows(true);
-        CAutoPlay::SetMap(true);
-
         m_phaseHook.m_fn = [this](IEvent*) {
             m_trace.vecPhases.push_back({static_cast<int32_t>(Phase()), m_uWorldMs});
         };
         g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_phaseHook, nullptr, 0);
-        m_pSome = std::make_unique<CTestSome>();
     }
     void TearDown() override
     {
-        if (m_bSaved) {
-            CAutoPlay::SetWindows(false);
-            CAutoPlay::SetMap(false);
-            if (g_pEventServer)
-                g_pEventServer->UnSubAll(&m_phaseHook);
-            m_pSome.reset();
-            if (m_bWindows) {
-                g_pWndMgr->Release();
-                CWndSysHelper::Shutdown();
-                g_pScript_Wnd = nullptr;
-            }
-            StopBattle();
-            if (m_bHeroes)
-                g_pHeroMgr->Release();
-            for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
-                if (CContainer* p = g_pUserMgr->GetContainer(i))
-                    p->Clear();
-            g_GlobalSetting = m_savedSetting;
-        }
-        m_bSaved = m_bWindows = m_bHeroes = false;
-        BattleWorldTest::TearDown();
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(&m_phaseHook);
+        LevelTest::TearDown();
     }
 
     static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
@@ -208,11 +166,6 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    CGlobalSetting m_savedSetting{};
-    bool m_bSaved = false;
-    bool m_bWindows = false;
-    bool m_bHeroes = false;
-    std::unique_ptr<CTestSome> m_pSome;
     test::EventHook m_phaseHook;
     LevelTrace m_trace;
     uint32_t m_uWorldMs = 0;

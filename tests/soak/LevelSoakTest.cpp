@@ -17,16 +17,14 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
-#include "engine/ResMgr.h"
 #include "platform/kxengine/EngineParts.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/LevelKit.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/TestEnv.h"
-#include "ui/FontCreate.h"
-#include "ui/WndSysHelper.h"
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/GameEvt.h"
@@ -69,35 +67,15 @@ std::string Show(const Held& h)
         std::to_string(h.nNotGoods);
 }
 
-class LevelSoakTest : public test::BattleWorldTest {
+class LevelSoakTest : public test::LevelTest {
 protected:
+    LevelSoakTest() : LevelTest(SEED) {}
+
     void SetUp() override
     {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
+        LevelTest::SetUp();
+        if (!m_bSaved || HasFatalFailure())
             return;
-        m_random.Reseed(SEED);
-        m_savedSetting = g_GlobalSetting;
-        m_bSaved = true;
-        g_GlobalSetting.m_bDebug = 1;  // the test profiles need it
-        g_pEngine = m_pEngine;
-        g_GlobalSetting.m_bQuitting = 0;
-        g_GlobalSetting.m_lTimeScale = 1000;
-        ASSERT_TRUE(g_pSceneMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        m_bHeroes = true;
-        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
-        ASSERT_NE(g_pScript_Wnd, nullptr);
-        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
-                                                 g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
-        ASSERT_NE(pDesktop, nullptr);
-        m_bWindows = true;
-        XFontCreate::Get()->SetFaceName("01.ttf");
-        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
-        ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        CAutoPlay::SetWindows(true);
-        CAutoPlay::SetMap(true);
-        // A scene's close ends at phase 0, before anything of the next one is loaded.
         m_closeHook.m_fn = [this](IEvent*) {
             const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
             if (ePhase == ScenePhase::None)
@@ -107,31 +85,12 @@ protected:
             m_nEnds += ePhase == ScenePhase::BattleWon || ePhase == ScenePhase::BattleLost;
         };
         g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_closeHook, nullptr, 0);
-        m_pSome = std::make_unique<CTestSome>();
     }
     void TearDown() override
     {
-        if (m_bSaved) {
-            CAutoPlay::SetWindows(false);
-            CAutoPlay::SetMap(false);
-            if (g_pEventServer)
-                g_pEventServer->UnSubAll(&m_closeHook);
-            m_pSome.reset();
-            if (m_bWindows) {
-                g_pWndMgr->Release();
-                CWndSysHelper::Shutdown();
-                g_pScript_Wnd = nullptr;
-            }
-            StopBattle();
-            if (m_bHeroes)
-                g_pHeroMgr->Release();
-            for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
-                if (CContainer* p = g_pUserMgr->GetContainer(i))
-                    p->Clear();
-            g_GlobalSetting = m_savedSetting;
-        }
-        m_bSaved = m_bWindows = m_bHeroes = false;
-        BattleWorldTest::TearDown();
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(&m_closeHook);
+        LevelTest::TearDown();
     }
 
     static Held Holding()
@@ -148,11 +107,6 @@ protected:
         return h;
     }
 
-    CGlobalSetting m_savedSetting{};
-    bool m_bSaved = false;
-    bool m_bWindows = false;
-    bool m_bHeroes = false;
-    std::unique_ptr<CTestSome> m_pSome;
     test::EventHook m_closeHook;
     std::vector<Held> m_vecClosed;
     // What the last battle held as it began, to show the counts are the level's.

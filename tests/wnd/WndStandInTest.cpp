@@ -14,15 +14,13 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
-#include "engine/ResMgr.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/HeroMgrHead.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
-#include "ui/FontCreate.h"
-#include "ui/WndSysHelper.h"
+#include "tests/support/LevelKit.h"
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainFlow.h"
@@ -63,7 +61,7 @@ public:
     int nAnswer = 1;
 };
 
-class WndStandInTest : public test::BattleWorldTest {
+class WndStandInTest : public test::GameWindowsTest {
 protected:
     void SetUp() override
     {
@@ -77,15 +75,9 @@ protected:
             m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
         ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
 
-        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
-        ASSERT_NE(g_pScript_Wnd, nullptr);
-        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
-                                                 g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
-        ASSERT_NE(pDesktop, nullptr);
-        m_bWindows = true;
-        XFontCreate::Get()->SetFaceName("01.ttf");
-        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
-        ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        StartWindows();
+        if (HasFatalFailure())
+            return;
         m_pfnOldStep = CWndPlainFlow::SetFinishStep([] { ++g_nFinishSteps; });
         g_nFinishSteps = 0;
 
@@ -99,11 +91,7 @@ protected:
             CAutoPlay::SetWindows(false);
             CAutoPlay::SetMap(false);
             CWndPlainFlow::SetFinishStep(m_pfnOldStep);
-            if (m_bWindows) {
-                g_pWndMgr->Release();
-                CWndSysHelper::Shutdown();
-                g_pScript_Wnd = nullptr;
-            }
+            StopWindows();
             StopBattle();
             for (size_t i = 0; i < m_old.size(); ++i)
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
@@ -158,7 +146,6 @@ protected:
     CGlobalSetting m_savedSetting{};
     CWndPlainFlow::PFN_FinishStep m_pfnOldStep = nullptr;
     CSummonAsks m_asks;
-    bool m_bWindows = false;
 };
 
 enum class Trigger { Enter, Space, Autoplay };

@@ -1,0 +1,107 @@
+// The game's windows over the headless battle world (the English window script, the toolkit on
+// the kit's screen, the window manager), and on them a whole level played by the game itself:
+// the real scene and hero managers, the windows and the battle map on autoplay, a test profile
+// made by the debug routines. Tests derive, add their own hooks after SetUp and read the game.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/TestSome.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/ResMgr.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
+#include "ui/FontCreate.h"
+#include "ui/WndSysHelper.h"
+#include "wnd/AutoPlay.h"
+#include "wnd/WndMgr.h"
+
+namespace test {
+
+class GameWindowsTest : public BattleWorldTest {
+protected:
+    // The window script, the toolkit and the window manager; a fatal failure where one fails.
+    void StartWindows()
+    {
+        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        ASSERT_NE(g_pScript_Wnd, nullptr);
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                                 g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
+        ASSERT_NE(pDesktop, nullptr);
+        m_bWindows = true;
+        XFontCreate::Get()->SetFaceName("01.ttf");
+        pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
+        ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+    }
+    void StopWindows()
+    {
+        if (!m_bWindows)
+            return;
+        g_pWndMgr->Release();
+        CWndSysHelper::Shutdown();
+        g_pScript_Wnd = nullptr;
+        m_bWindows = false;
+    }
+
+    bool m_bWindows = false;
+};
+
+class LevelTest : public GameWindowsTest {
+protected:
+    explicit LevelTest(uint32_t uSeed) : m_uSeed(uSeed) {}
+
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        m_random.Reseed(m_uSeed);
+        m_savedSetting = g_GlobalSetting;
+        m_bSaved = true;
+        g_GlobalSetting.m_bDebug = 1;  // the test profiles need it
+        g_pEngine = m_pEngine;         // saves are written through it; the world kit clears it after
+        g_GlobalSetting.m_bQuitting = 0;
+        g_GlobalSetting.m_lTimeScale = 1000;
+        ASSERT_TRUE(g_pSceneMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        m_bHeroes = true;
+        StartWindows();
+        if (HasFatalFailure())
+            return;
+        CAutoPlay::SetWindows(true);
+        CAutoPlay::SetMap(true);
+        m_pSome = std::make_unique<CTestSome>();
+    }
+    // Derived tests take their hooks away first, then call this.
+    void TearDown() override
+    {
+        if (m_bSaved) {
+            CAutoPlay::SetWindows(false);
+            CAutoPlay::SetMap(false);
+            m_pSome.reset();
+            StopWindows();
+            StopBattle();
+            if (m_bHeroes)
+                g_pHeroMgr->Release();
+            for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
+                if (CContainer* p = g_pUserMgr->GetContainer(i))
+                    p->Clear();
+            g_GlobalSetting = m_savedSetting;
+        }
+        m_bSaved = m_bHeroes = false;
+        BattleWorldTest::TearDown();
+    }
+
+    const uint32_t m_uSeed;
+    CGlobalSetting m_savedSetting{};
+    bool m_bSaved = false;
+    bool m_bHeroes = false;
+    std::unique_ptr<CTestSome> m_pSome;
+};
+
+}  // namespace test

@@ -20,6 +20,7 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
+#include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
@@ -140,6 +141,8 @@ protected:
             Step();
         ASSERT_TRUE(Phase() == ScenePhase::BattleWon || Phase() == ScenePhase::BattleLost)
             << ::testing::PrintToString(m_trace);
+        if (Phase() == ScenePhase::BattleWon)
+            Save("level_won.bmp");
         const ScenePhase eAfter = Phase() == ScenePhase::BattleWon ? ScenePhase::ChapterSelect : ScenePhase::SceneLoaded;
         ASSERT_TRUE(PlayUntil(eAfter, 60000)) << ::testing::PrintToString(m_trace);
         End();
@@ -180,6 +183,36 @@ TEST_F(LevelPlayTest, OneSeedPlaysTheLevelOneWay)
     m_uWorldMs = 0;
     ASSERT_NO_FATAL_FAILURE(PlayLevel("TestAll", LEVEL));
     EXPECT_EQ(m_trace, first);
+}
+
+// The phases of a level, from loading to the step after its end.
+std::vector<int32_t> PhasesOf(const LevelTrace& trace)
+{
+    std::vector<int32_t> vec;
+    for (const PhaseStep& s : trace.vecPhases)
+        vec.push_back(s.lPhase);
+    return vec;
+}
+
+TEST_F(LevelPlayTest, TheBossLevelIsWonAndTheChaptersOpen)
+{
+    g_pWndMgr->ClearSentMsgs();
+    ASSERT_NO_FATAL_FAILURE(PlayLevel("TestAll", LEVEL));
+    EXPECT_EQ(PhasesOf(m_trace), (std::vector<int32_t>{6, 7, 8, 9, 10, 11, 12, 0, 2})) << ::testing::PrintToString(m_trace);
+    bool bFinishTold = false;
+    for (const CWndMgr::SSentMsg& m : g_pWndMgr->GetSentMsgs())
+        bFinishTold |= m.nWndId == ToInt(WndId::FinishLevel) && m.nMsg == 7;
+    EXPECT_TRUE(bFinishTold);
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 201);
+    // The win is saved: the save read back over a profile that forgot it brings the next level.
+    // Souls still flying at the end may land after the save, so only the progress is compared.
+    std::vector<uint8_t> vecSave = SaveOnDisk();
+    g_pUserMgr->GetUserData()->SetUserValue(static_cast<int32_t>(UserValue::MaxScene), 0);
+    SaveFault fault;
+    ASSERT_TRUE(CUserDataFile(g_pUserMgr->GetUserData()).ReadFromBytes(vecSave, &fault))
+        << SaveFile() << ": " << (fault.szReason ? fault.szReason : "");
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), 201);
+    EXPECT_EQ(m_trace.lEndPhase, static_cast<int32_t>(ScenePhase::ChapterSelect));
 }
 
 TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStartsAgain)

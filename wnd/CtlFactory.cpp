@@ -7,6 +7,9 @@
 #include "ui/Button.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/ButtonHead.h"
+#include "wnd/ButtonPage.h"
+#include "wnd/ButtonSkill.h"
 #include "wnd/ViewBoxMgr.h"
 
 CCtlFactory g_CtlFactory;
@@ -21,14 +24,14 @@ struct SGameType {
 // Tried in this order; the first name that matches wins. The makers come with their controls.
 SGameType s_GameTypes[CCtlFactory::GAME_TYPE_COUNT] = {
     {"viewboxmgr", &CCtlFactory::Make<XViewBoxMgr>},
-    {"ButtonWndHeadHead", nullptr},
-    {"ButtonHead", nullptr},
+    {"ButtonWndHeadHead", &CCtlFactory::Make<XButton_WndHeadHead>},
+    {"ButtonHead", &CCtlFactory::Make<XButton_Head>},
     {"SubWndSkill", nullptr},
     {"magic", nullptr},
-    {"ButtonSkillUp", nullptr},
-    {"ButtonEquipSkill", nullptr},
+    {"ButtonSkillUp", &CCtlFactory::Make<XButton_SkillUp>},
+    {"ButtonEquipSkill", &CCtlFactory::Make<XButton_EquipSkill>},
     {"LevelProgress", nullptr},
-    {"ButtonPage", nullptr},
+    {"ButtonPage", &CCtlFactory::Make<XButton_Page>},
     {"SubWndScene", nullptr},
     {"SubWndMstInfo", nullptr},
     {"ListBoxEx", nullptr},

@@ -12,6 +12,8 @@ constexpr ST_WndText WND_TEXTS[] = {
     // QuitAsk
     {"Are you sure you wish to quit the game?",
      "\xc4\xe3\xc8\xb7\xb6\xa8\xd2\xaa\xcd\xcb\xb3\xf6\xd3\xce\xcf\xb7\xc2\xf0?"},
+    // SkillCost
+    {"Cost: %d", "\xcf\xfb\xba\xc4: %d"},
 };
 static_assert(std::size(WND_TEXTS) == static_cast<size_t>(WndTextId::Count));
 

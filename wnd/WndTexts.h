@@ -4,6 +4,7 @@
 
 enum class WndTextId : int {
     QuitAsk,
+    SkillCost,  // the equip-skill button's energy cost, "%d"
     Count,
 };
 

@@ -164,7 +164,8 @@ TEST_F(CtlFactoryTest, TheTypeTextPicksTheFirstMatchingRowElseTheLibrary)
 
 TEST_F(CtlFactoryTest, AControlIsAttachedOnlyWhenEveryStepSucceedsElseItIsDeleted)
 {
-    ASSERT_EQ(CCtlFactory::SetMaker("ButtonEquipSkill", &CCtlFactory::Make<CTestComposite>), nullptr);
+    ASSERT_NE(CCtlFactory::GetMaker("ButtonEquipSkill"), nullptr);
+    CCtlFactory::SetMaker("ButtonEquipSkill", &CCtlFactory::Make<CTestComposite>);
     const std::string strButton = "  B : button {\n   erect = 0, 0, 10, 10\n  }\n";
     const std::string strLabel = "  L : label {\n   erect = 0, 10, 10, 10\n  }\n";
     struct Case {

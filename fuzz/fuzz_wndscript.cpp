@@ -72,7 +72,8 @@ const char* const kTypes[] = {"window",   "generalwindow", "control",      "Wind
                               "bogus",    "",              "button",       "statebutton", "linktext",     "label",
                               "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",
                               "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip",
-                              "viewboxmgr", "ListBoxEx"};
+                              "viewboxmgr", "ListBoxEx", "ButtonWndHeadHead", "ButtonHead", "ButtonEquipSkill",
+                              "ButtonSkillUp", "ButtonPage"};
 // Keys that take numbers, how many the builder reads of each, and whether values at the ends of
 // int are worth giving it: rectangles, skins, an edit's margin and length, and the scroll and
 // slide bars' ranges, positions, pages and sizes. A key that gains them reads a byte that used to
@@ -204,6 +205,9 @@ tools::MemFileSystem& Pictures()
         fs.Add("Pic\\Skin.bmp", kx::WriteBmp24(px.data(), 12, 12, 12));
         fs.Add("Pic\\Panel.tga", kx::WriteBmp24(px.data(), 30, 20, 30));
         fs.Add("Pic\\Strip.bmp", kx::WriteBmp24(px.data(), 128, 32, 128));
+        // The heads' shadow and the equipped mark, which the game's buttons need to be made.
+        fs.Add("Common\\HeadShadow.TGA", kx::WriteBmp24(px.data(), 30, 40, 30));
+        fs.Add("Common\\Button4_1.tga", kx::WriteBmp24(px.data(), 32, 32, 32));
     }
     return fs;
 }

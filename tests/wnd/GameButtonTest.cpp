@@ -21,6 +21,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "engine/FileSystem.h"
+#include "engine/ResMgr.h"
 #include "map/MapMgr.h"
 #include "platform/kxengine/ResScript.h"
 #include "scene/HeroMgr.h"
@@ -846,6 +847,53 @@ TEST_F(GameButtonTest, TheFactoryMakesEachButtonAndDropsOneWhosePicturesAreMissi
         pCtl->Enable(false);
         EXPECT_NE(pCtl->IsTransparentAt(0, 0), 0);
         pCtl->Destroy();
+    }
+}
+
+TEST_F(GameButtonTest, TheGameGalleryBuildsOneOfEachButtonFromEitherScript)
+{
+    constexpr int GAME_GALLERY = 902;
+    ASSERT_NO_FATAL_FAILURE(ToBattle());
+    for (int32_t lClass = 0; lClass < 4; ++lClass)
+        g_pUserMgr->SetHeroLv(lClass, 1);
+    SetEnergy(HeroCost(MAGE));
+    g_pUserMgr->SetSkillLv(ACTIVE_SKILL, 1);
+    ICreature* pHero = PlaceHero(MAGE, g_pSceneMgr->GetPlaceTiles().front());
+    ASSERT_NE(pHero, nullptr);
+    for (const char* szScript : {"Window_CH.res", "Window_EN.res"}) {
+        SCOPED_TRACE(szScript);
+        IResScript* pScript = g_pResMgr->OpenResScript(szScript, 0, "");
+        ASSERT_NE(pScript, nullptr);
+        IResNode* pNode = pScript->GetNode(GAME_GALLERY);
+        ASSERT_NE(pNode, nullptr);
+        XControlBase* pGallery = CWndSysHelper::CreateXWindow(XDesktop::Current(), pNode, GAME_GALLERY, nullptr);
+        ASSERT_NE(pGallery, nullptr);
+        ASSERT_TRUE(CCtlFactory::CreateChildren(pGallery, pNode));
+        std::vector<XControlBase*> buttons;
+        for (XControlBase* pChild : pGallery->GetChildren()) {
+            if (auto* p = dynamic_cast<XButton_WndHeadHead*>(pChild)) {
+                p->SetHero(MAGE);
+                buttons.push_back(p);
+            } else if (auto* p = dynamic_cast<XButton_Head*>(pChild)) {
+                p->SetHeroClass(0);
+                buttons.push_back(p);
+            } else if (auto* p = dynamic_cast<XButton_EquipSkill*>(pChild)) {
+                p->SetSkill(pHero, ACTIVE_SKILL);
+                buttons.push_back(p);
+            } else if (dynamic_cast<XButton_SkillUp*>(pChild) ||
+                       dynamic_cast<XButton_Page*>(pChild)) {
+                buttons.push_back(pChild);
+            }
+        }
+        EXPECT_EQ(buttons.size(), 5u);
+        pGallery->Show(true);
+        ICanvas* pScreen = m_screen.Get();
+        pScreen->Fill(0, nullptr);
+        CWndSysHelper::Paint(pScreen);
+        if (std::string(szScript) == "Window_EN.res") {
+            EXPECT_TRUE(pScreen->SaveToFile((std::string(test::OutputFolder()) + "/controls_game.bmp").c_str()));
+        }
+        pGallery->Destroy();
     }
 }
 

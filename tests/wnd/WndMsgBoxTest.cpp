@@ -237,6 +237,7 @@ TEST(WndTextsTest, EachTextReadsAsWritten)
     };
     const Case cases[] = {
         {WndTextId::QuitAsk, "Are you sure you wish to quit the game?", "你确定要退出游戏吗?"},
+        {WndTextId::SkillCost, "Cost: %d", "消耗: %d"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(WndTextId::Count));
     for (const Case& c : cases) {

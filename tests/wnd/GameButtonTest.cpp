@@ -699,6 +699,7 @@ TEST_F(GameButtonTest, ASecondBasicAttackIsAskedForAndGivenOnlyToAHeroStillThere
         EXPECT_EQ(pStill != nullptr, !c.bHeroDies);
         if (pStill) {
             EXPECT_EQ(SkillPart(pStill)->HasSkill(BASIC_SKILL_B), c.bGiven);
+            EXPECT_EQ(SkillPart(pStill)->HasSkill(BASIC_SKILL_A), !c.bGiven) << "replaced";
         }
         EXPECT_EQ(g_pHeroMgr->GetEnergy(), c.bGiven ? lEnergy - pButton->GetSkill()->GetParam(SkillParam::ConsumeMp)
                                                     : lEnergy);

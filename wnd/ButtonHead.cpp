@@ -207,8 +207,8 @@ void XButton_WndHeadHead::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
         DrawHeadPicture(this, pCanvas, m_pShadow, xShadow, yShadow);
     // The dark part shrinks downward as the cooldown runs out.
     const int nHeight = m_pShadow->GetHeight();
-    const int nPart = CoolShadowOf(nHeight, g_pHeroMgr->GetHeadColdTimeLeft(m_lHero),
-                                   g_pHeroMgr->GetHeadColdTime(m_lHero));
+    const int nPart =
+        CoolShadowOf(nHeight, g_pHeroMgr->GetHeadColdTimeLeft(m_lHero), g_pHeroMgr->GetHeadColdTime(m_lHero));
     if (nPart > 0)
         DrawHeadPicture(this, pCanvas, m_pShadow, xShadow, yShadow, nHeight - nPart, nPart);
 }

@@ -92,7 +92,6 @@ protected:
     ~XButton_Head() override = default;
 
 private:
-
     IHeadClickListener* m_pListener = nullptr;
     IBitmap* m_pFrame = nullptr;
     IBitmap* m_pShadow = nullptr;

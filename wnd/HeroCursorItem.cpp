@@ -69,7 +69,8 @@ int CHeroCursorItem::OnMapLButtonDown(WPARAM, LPARAM)
     if (lCost > g_pHeroMgr->GetEnergy())
         return 0;
     if (g_pEventServer &&
-        !g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell, static_cast<int>(sizeof(ptCell))))
+        !g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell,
+                                    static_cast<int>(sizeof(ptCell))))
         return 0;
     g_pHeroMgr->StartHeadColdTime(lClass);
     g_pHeroMgr->AddEnergy(-lCost);

@@ -60,8 +60,8 @@ namespace {
 constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
 constexpr int32_t LEVEL_SCENE = 201;
 constexpr int32_t MAGE = 2;
-constexpr int32_t PLAYER_SKILL = 303;  // the Mage's player skill
-constexpr int32_t ACTIVE_SKILL = 302;  // one of the Mage's actives
+constexpr int32_t PLAYER_SKILL = 303;   // the Mage's player skill
+constexpr int32_t ACTIVE_SKILL = 302;   // one of the Mage's actives
 constexpr int32_t BASIC_SKILL_A = 301;  // the Mage's basic attack
 constexpr int32_t BASIC_SKILL_B = 101;  // the Knight's, given to the Mage
 constexpr int32_t TRAINED_SKILL = 990;  // a skill of the test's own, three levels
@@ -311,9 +311,16 @@ TEST_F(GameButtonTest, TheCooldownShadowShrinksDownwardAndStaysInTheHead)
         int nPart;
     };
     const Case cases[] = {
-        {80, 500, 1000, 40},  {80, 1000, 1000, 80}, {80, 999, 1000, 79}, {80, 1, 1000, 0}, {80, 0, 1000, 0},
+        {80, 500, 1000, 40},
+        {80, 1000, 1000, 80},
+        {80, 999, 1000, 79},
+        {80, 1, 1000, 0},
+        {80, 0, 1000, 0},
         // No cooldown at all draws none; more left than the whole is held at the head.
-        {80, 5, 0, 0},        {80, 5, -3, 0},       {80, 2000, 1000, 80}, {80, -5, 1000, 0},
+        {80, 5, 0, 0},
+        {80, 5, -3, 0},
+        {80, 2000, 1000, 80},
+        {80, -5, 1000, 0},
         // A shadow's height times a long wait passes int.
         {80, INT_MAX - 1, INT_MAX, 79},
     };
@@ -701,8 +708,8 @@ TEST_F(GameButtonTest, ASecondBasicAttackIsAskedForAndGivenOnlyToAHeroStillThere
             EXPECT_EQ(SkillPart(pStill)->HasSkill(BASIC_SKILL_B), c.bGiven);
             EXPECT_EQ(SkillPart(pStill)->HasSkill(BASIC_SKILL_A), !c.bGiven) << "replaced";
         }
-        EXPECT_EQ(g_pHeroMgr->GetEnergy(), c.bGiven ? lEnergy - pButton->GetSkill()->GetParam(SkillParam::ConsumeMp)
-                                                    : lEnergy);
+        EXPECT_EQ(g_pHeroMgr->GetEnergy(),
+                  c.bGiven ? lEnergy - pButton->GetSkill()->GetParam(SkillParam::ConsumeMp) : lEnergy);
         pButton->Destroy();
         g_pSceneMgr->Release();
     }
@@ -822,16 +829,16 @@ TEST_F(GameButtonTest, TheFactoryMakesEachButtonAndDropsOneWhosePicturesAreMissi
     const std::string strChildren = " F : label {\n }\n K : label {\n }\n N : label {\n }\n C : label {\n }\n";
     const Case cases[] = {
         {"summon head", "A : ButtonWndHeadHead {\n src = \"Common\\Head\\Frame.bmp\"\n}\n", true},
-        {"summon head by its type key", "A : button {\n type = \"BUTTONWNDHEADHEAD\"\n src = \"Common\\Head\\Frame.bmp\"\n}\n",
-         true},
+        {"summon head by its type key",
+         "A : button {\n type = \"BUTTONWNDHEADHEAD\"\n src = \"Common\\Head\\Frame.bmp\"\n}\n", true},
         {"summon head without a frame", "A : ButtonWndHeadHead {\n}\n", false},
         {"summon head whose frame loads nothing", "A : ButtonWndHeadHead {\n src = \"Common\\Head\\None.bmp\"\n}\n",
          false},
         {"selector", "A : ButtonHead {\n src = \"Common\\Head\\Selector.bmp\"\n}\n", true},
         {"selector whose frame loads nothing", "A : ButtonHead {\n src = \"Nothing.bmp\"\n}\n", false},
         {"equip button", "A : ButtonEquipSkill {\n" + strChildren + "}\n", true},
-        {"equip button without its cost label", "A : ButtonEquipSkill {\n F : label {\n }\n K : label {\n }\n N : label {\n }\n}\n",
-         false},
+        {"equip button without its cost label",
+         "A : ButtonEquipSkill {\n F : label {\n }\n K : label {\n }\n N : label {\n }\n}\n", false},
         {"training button", "A : ButtonSkillUp {\n}\n", true},
         {"page button", "A : ButtonPage {\n}\n", true},
     };
@@ -881,8 +888,7 @@ TEST_F(GameButtonTest, TheGameGalleryBuildsOneOfEachButtonFromEitherScript)
             } else if (auto* p = dynamic_cast<XButton_EquipSkill*>(pChild)) {
                 p->SetSkill(pHero, ACTIVE_SKILL);
                 buttons.push_back(p);
-            } else if (dynamic_cast<XButton_SkillUp*>(pChild) ||
-                       dynamic_cast<XButton_Page*>(pChild)) {
+            } else if (dynamic_cast<XButton_SkillUp*>(pChild) || dynamic_cast<XButton_Page*>(pChild)) {
                 buttons.push_back(pChild);
             }
         }

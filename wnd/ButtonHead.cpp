@@ -12,6 +12,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/StoryEvent.h"
 #include "scene/UserMgr.h"
+#include "ui/UIHelpers.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/HeadClickListener.h"
@@ -49,15 +50,20 @@ void Tip(ButtonTip eTip)
     g_pWndMgr->SetTipID(static_cast<int32_t>(eTip), TIP_SECONDS);
 }
 
-// A head picture with the control's alpha (a shadow's own alpha always counts) and colour key.
-void DrawHeadPicture(XControlBase* pCtl, ICanvas* pCanvas, IBitmap* pImage, int x, int y, int sy = 0, int h = -1)
+// A head picture dx, dy in from the control's corner, rows sy on (h of them; the rest when h is
+// below 0), with the control's alpha (a shadow's own alpha always counts) and colour key. A
+// script may put the control near either end of int: places are worked out in 64 bits.
+void DrawHeadPicture(XControlBase* pCtl, ICanvas* pCanvas, IBitmap* pImage, int dx, int dy, int sy = 0, int h = -1)
 {
     if (!pImage)
         return;
+    RECT rc;
+    pCtl->GetRect(&rc);
     pImage->SetAlpha(pCtl->GetAlpha() < 256 ? pCtl->GetAlpha() : 255);
     const int nFlags = pCtl->IsMask() ? DRAW_ALPHA_KEY : DRAW_ALPHA;
-    const int nHeight = h < 0 ? pImage->GetHeight() : h;
-    pImage->DrawRect(pCanvas, x, y + sy, pImage->GetWidth(), nHeight, 0, sy, nFlags);
+    const int nHeight = h < 0 ? pImage->GetHeight() - sy : h;
+    pImage->DrawRect(pCanvas, ClampToInt32(int64_t{rc.left} + dx), ClampToInt32(int64_t{rc.top} + dy + sy),
+                     pImage->GetWidth(), nHeight, 0, sy, nFlags);
 }
 
 bool LoadFrameAndShadow(IResNode* pNode, IBitmap*& pFrame, IBitmap*& pShadow)
@@ -186,31 +192,27 @@ int XButton_WndHeadHead::OnMouseMove(int nButtons, int nMods, int x, int y)
 
 void XButton_WndHeadHead::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
 {
-    const int x = m_rcRect.left;
-    const int y = m_rcRect.top;
     const bool bUsable = IsUsable();
-    DrawHeadPicture(this, pCanvas, m_pFrame, x, y);
-    DrawHeadPicture(this, pCanvas, bUsable && IsHover() ? m_Heads.pLit : m_Heads.pNormal, x + SUMMON_HEAD_AT,
-                    y + SUMMON_HEAD_AT);
+    DrawHeadPicture(this, pCanvas, m_pFrame, 0, 0);
+    DrawHeadPicture(this, pCanvas, bUsable && IsHover() ? m_Heads.pLit : m_Heads.pNormal, SUMMON_HEAD_AT,
+                    SUMMON_HEAD_AT);
     if (ITTFont* pFont = GetFont()) {
         char szCost[16];
         std::snprintf(szCost, sizeof(szCost), "%d", m_lCost);
-        const int nTextX = x + SUMMON_COST_X - pFont->GetTextWidth(szCost) / 2;
-        pCanvas->DrawTextFontClip(pFont, nTextX, y + m_nTextY, szCost, (bUsable ? COST_USABLE : COST_GREY).GetWord(),
-                                  rcClip, 0);
+        const int x = ClampToInt32(int64_t{m_rcRect.left} + SUMMON_COST_X - pFont->GetTextWidth(szCost) / 2);
+        const int y = ClampToInt32(int64_t{m_rcRect.top} + m_nTextY);
+        pCanvas->DrawTextFontClip(pFont, x, y, szCost, (bUsable ? COST_USABLE : COST_GREY).GetWord(), rcClip, 0);
     }
     if (!m_pShadow)
         return;
-    const int xShadow = x + SUMMON_SHADOW_AT;
-    const int yShadow = y + SUMMON_SHADOW_AT;
     if (!bUsable)
-        DrawHeadPicture(this, pCanvas, m_pShadow, xShadow, yShadow);
+        DrawHeadPicture(this, pCanvas, m_pShadow, SUMMON_SHADOW_AT, SUMMON_SHADOW_AT);
     // The dark part shrinks downward as the cooldown runs out.
     const int nHeight = m_pShadow->GetHeight();
     const int nPart =
         CoolShadowOf(nHeight, g_pHeroMgr->GetHeadColdTimeLeft(m_lHero), g_pHeroMgr->GetHeadColdTime(m_lHero));
     if (nPart > 0)
-        DrawHeadPicture(this, pCanvas, m_pShadow, xShadow, yShadow, nHeight - nPart, nPart);
+        DrawHeadPicture(this, pCanvas, m_pShadow, SUMMON_SHADOW_AT, SUMMON_SHADOW_AT, nHeight - nPart, nPart);
 }
 
 // --- Hero selector --------------------------------------------------------------------------
@@ -262,15 +264,13 @@ int XButton_Head::OnMouseMove(int nButtons, int nMods, int x, int y)
 
 void XButton_Head::DrawBackground(ICanvas* pCanvas, const RECT&)
 {
-    const int x = m_rcRect.left;
-    const int y = m_rcRect.top;
     const bool bUnlocked = IsUnlocked();
     const bool bHover = IsHover();
-    DrawHeadPicture(this, pCanvas, m_pFrame, x + SELECTOR_FRAME_AT.x, y + SELECTOR_FRAME_AT.y);
+    DrawHeadPicture(this, pCanvas, m_pFrame, SELECTOR_FRAME_AT.x, SELECTOR_FRAME_AT.y);
     DrawHeadPicture(this, pCanvas, bUnlocked && !m_bSelected && bHover ? m_Heads.pLit : m_Heads.pNormal,
-                    x + SELECTOR_HEAD_AT.x, y + SELECTOR_HEAD_AT.y);
+                    SELECTOR_HEAD_AT.x, SELECTOR_HEAD_AT.y);
     // Locked heads lie deep in shadow; the chosen one and the one under the mouse in none.
     const int nShadows = !bUnlocked ? 2 : (!m_bSelected && !bHover ? 1 : 0);
     for (int i = 0; i < nShadows; ++i)
-        DrawHeadPicture(this, pCanvas, m_pShadow, x + SELECTOR_SHADOW_AT.x, y + SELECTOR_SHADOW_AT.y);
+        DrawHeadPicture(this, pCanvas, m_pShadow, SELECTOR_SHADOW_AT.x, SELECTOR_SHADOW_AT.y);
 }

@@ -98,6 +98,8 @@ SPicture PaintSword(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintHand(int w, int h, const std::vector<uint32_t>& c, int nDir, bool bTap);
 SPicture PaintOrb(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintWisp(int w, int h, const std::vector<uint32_t>& c);
+// nVariant 0 plain, 1 grey, 2 bright.
+SPicture PaintFieldView(int w, int h, const std::vector<uint32_t>& c, int nVariant);
 
 // The portraits' side: a head frame's socket holds one.
 constexpr int kPortraitSide = 52;

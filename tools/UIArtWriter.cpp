@@ -49,6 +49,8 @@ constexpr SKindInfo kKinds[] = {
     {"tap0", UIArtKind::Tap0, 3},          {"tap1", UIArtKind::Tap1, 3},
     {"tap2", UIArtKind::Tap2, 3},          {"tap3", UIArtKind::Tap3, 3},
     {"orb", UIArtKind::Orb, 3},            {"wisp", UIArtKind::Wisp, 3},
+    {"fieldview", UIArtKind::FieldView, 6}, {"fieldgrey", UIArtKind::FieldGrey, 6},
+    {"fieldbright", UIArtKind::FieldBright, 6},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -800,6 +802,14 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::FieldView:
+    case UIArtKind::FieldGrey:
+    case UIArtKind::FieldBright:
+        if (w < 32 || h < 24) {
+            strWhy = "a field view is at least 32 x 24";
+            return false;
+        }
+        break;
     case UIArtKind::Tick:
     case UIArtKind::Marker:
     case UIArtKind::Mouse:
@@ -953,6 +963,11 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
             return PaintHand(w, h, line.colours, static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Tap0), true);
         case UIArtKind::Orb: return PaintOrb(w, h, line.colours);
         case UIArtKind::Wisp: return PaintWisp(w, h, line.colours);
+        case UIArtKind::FieldView:
+        case UIArtKind::FieldGrey:
+        case UIArtKind::FieldBright:
+            return PaintFieldView(w, h, line.colours,
+                                  static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::FieldView));
         case UIArtKind::Landscape: break;
         }
         return PaintLandscape(w, h, line.colours);

@@ -152,7 +152,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 62u);
+    ASSERT_EQ(lines.size(), 65u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -481,4 +481,31 @@ TEST(UIArt, SampleHandsPointWithTheirFingertipsWhereTheHintPoints)
         }
         EXPECT_NE(frames[0], frames[1]) << "the hint's two frames blink, direction " << nDir;
     }
+}
+
+TEST(UIArt, SceneThumbnailsArePlainGreyAndBright)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    // Mean brightness and the greatest spread between a pixel's channels, in 8-bit steps.
+    struct SLook {
+        double dLight = 0;
+        int nSpread = 0;
+    };
+    std::vector<SLook> looks;
+    for (int n = 0; n < 3; ++n) {
+        const std::string strFile = "SceneView\\2010" + std::to_string(n) + ".jpg";
+        const SDecoded view = Decode(*Find(lines, strFile));
+        ASSERT_EQ(view.image.nWidth, 150) << strFile;
+        ASSERT_EQ(view.image.nHeight, 100) << strFile;
+        SLook look;
+        for (uint16_t w : view.image.pixels) {
+            const int r = (w >> 11) << 3, g = ((w >> 5) & 0x3F) << 2, b = (w & 0x1F) << 3;
+            look.dLight += (r + g + b) / 3.0 / static_cast<double>(view.image.pixels.size());
+            look.nSpread = std::max({look.nSpread, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+        }
+        looks.push_back(look);
+    }
+    EXPECT_GT(looks[0].nSpread, 60) << "the plain view is in its map's colours";
+    EXPECT_LT(looks[1].nSpread, 24) << "the disabled one is grey";
+    EXPECT_GT(looks[2].dLight, looks[0].dLight + 15) << "the highlighted one is lit";
 }

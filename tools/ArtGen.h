@@ -35,10 +35,11 @@ enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8,
 // the cut-scene, some 220 pixels tall, which has nothing but its flying idle. The Devil is the
 // great horned boss with a trident, bat wings and a cast (action 9); the Imp its small clawed
 // minion; the Soldier carries spear and shield and casts too (a spear raised to call); the Sword
-// is a great blade stuck point-down in the ground, which never walks.
+// is a great blade stuck point-down in the ground, which never walks. The Runner is the beast at
+// half its size, which only stands and walks: the level track's runner.
 enum class FigureKind {
     Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute, Wolf, Guardian,
-    Devil, Imp, Soldier, Sword
+    Devil, Imp, Soldier, Sword, Runner
 };
 bool IsHeroFigure(FigureKind kind);
 
@@ -50,7 +51,7 @@ constexpr int kFigurePartCount = 3;
 // Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
 // and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4;
 // the devil's and the soldier's cast 6); 0 when the figure has no such action (a tower and the
-// sword do not walk).
+// sword do not walk, the runner only stands and walks).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
 std::vector<int> FigureActions(FigureKind kind);

@@ -184,7 +184,8 @@ FigureKind FigureOf(const Entry& e)
                               {"devil", FigureKind::Devil},
                               {"imp", FigureKind::Imp},
                               {"soldier", FigureKind::Soldier},
-                              {"sword", FigureKind::Sword}});
+                              {"sword", FigureKind::Sword},
+                              {"runner", FigureKind::Runner}});
 }
 
 // Byte writers, little-endian.

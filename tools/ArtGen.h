@@ -104,18 +104,23 @@ enum class MagicKind {
     EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
     SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
     DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose,
-    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake, Lightning, BossDust, ClonePuff, CoolWipe
+    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake, Lightning, BossDust, ClonePuff, CoolWipe, GoldBurst
 };
-constexpr int kMagicKindCount = 43;
+constexpr int kMagicKindCount = 44;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
 // flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
 // glint 12, trap appears and closings 6, trap glyphs 8; blade 6, burst 10, dust 8; ember and
-// frost flake 4; lightning 7, the boss's dust 9, the clone's puff 8; the cooldown wipe 60
+// frost flake 4; lightning 7, the boss's dust 9, the clone's puff 8; the cooldown wipe 60; the
+// gold burst 12
 //
 // The cooldown wipe is the item boxes' veil over a cooling skill, 32 x 32: frame 0 all dark,
 // frame k dark where a hand going clockwise from twelve o'clock has not yet swept k / 59 of the
 // turn, so the last frame is clear.
+//
+// The gold burst is what a window plays over a hero or a skill newly won: a flash, a ring of
+// gold light and rays that grow out from the centre, sparks flung out, all fading away. It is
+// placed by its centre.
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

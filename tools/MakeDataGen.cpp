@@ -408,7 +408,7 @@ private:
                                  {"ember", MagicKind::Ember}, {"flake", MagicKind::FrostFlake},
                                  {"lightning", MagicKind::Lightning}, {"bossdust", MagicKind::BossDust},
                                  {"clonepuff", MagicKind::ClonePuff},
-                                 {"coolwipe", MagicKind::CoolWipe}});
+                                 {"coolwipe", MagicKind::CoolWipe}, {"goldburst", MagicKind::GoldBurst}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record

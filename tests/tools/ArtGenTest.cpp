@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -130,6 +131,34 @@ TEST(ArtGen, EveryFrameStandsOnItsAnchorAndAvoidsTheKeyColour)
                 ASSERT_NE(pal.colors[i], 0xF81F) << name << " draws a pixel in the key colour";
             }
     }
+}
+
+// The unlock windows' burst: a flash at its centre that spreads out and fades away.
+TEST(ArtGen, TheGoldBurstSpreadsFromItsCentreAndFades)
+{
+    ASSERT_EQ(MagicFrameCount(MagicKind::GoldBurst), 12);
+    struct SLit {
+        int nCount = 0;
+        double dReach = 0;  // the farthest lit pixel from the anchor
+    };
+    std::vector<SLit> frames;
+    for (int f = 0; f < 12; ++f) {
+        const ArtFrame a = MakeMagic(MagicKind::GoldBurst, f);
+        SLit lit;
+        for (int y = 0; y < a.nHeight; ++y)
+            for (int x = 0; x < a.nWidth; ++x)
+                if (a.indices[static_cast<size_t>(y * a.nWidth + x)] != kArtTransparent) {
+                    ++lit.nCount;
+                    lit.dReach = std::max(lit.dReach, std::hypot(x + 0.5 - a.nAnchorX, y + 0.5 - a.nAnchorY));
+                }
+        if (f == 0) {
+            EXPECT_NE(a.indices[static_cast<size_t>(a.nAnchorY * a.nWidth + a.nAnchorX)], kArtTransparent);
+        }
+        frames.push_back(lit);
+    }
+    for (int f = 1; f < 9; ++f)
+        EXPECT_GT(frames[f].dReach, frames[f - 1].dReach) << f;
+    EXPECT_LT(frames[11].nCount, frames[4].nCount / 3) << "it fades at the end";
 }
 
 TEST(ArtGen, TheCooldownWipeClearsClockwiseFromTwelve)

@@ -459,7 +459,7 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
 
     IResScript* pMagic = Script("magic.res");
     ASSERT_NE(pMagic, nullptr);
-    for (int id : {91001, 91002, 91003, 91004, 90014, 90015, 90018, 92001})
+    for (int id : {91001, 91002, 91003, 91004, 90014, 90015, 90018, 92001, 90021})
         EXPECT_NE(pMagic->GetNode(id), nullptr) << id;
     IResNode* pRoot = pMagic->GetRoot();
     int lastShadowWidth = 0;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/UIArtWriter.h"
 
 namespace tools::uiart {
 
@@ -84,8 +87,13 @@ inline SPicture PaintShape(int w, int h, const SRgba& fill, const SRgba& rim, In
     return pic;
 }
 
-// The game windows' pictures (UIArtGame.cpp); each takes its line's size and colours, already
-// checked against what its kind needs.
+// The game windows' kinds (UIArtGame.cpp): what each needs of its size, false with the reason;
+// the picture of a line of one of them, checked first.
+bool CheckGameShape(const UIArtLine& line, std::string& strWhy);
+SPicture PaintGame(const UIArtLine& line);
+
+// Their painters; each takes its line's size and colours, already checked against what its kind
+// needs.
 SPicture PaintVeil(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintHeadFrame(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintTick(int w, int h, const std::vector<uint32_t>& c);

@@ -92,6 +92,12 @@ TEST(UIArt, DescriptionMistakesNameTheirLine)
         {"a.bmp bar 1x16 000000,000000,000000", "art.txt:1: a bar is at least 2 x 2"},
         {"a.tga panel 64x64 80000000,000000 extra", "art.txt:1: unexpected text after the colours: extra"},
         {"A.tga panel 64x64 80000000,000000\na.TGA panel 8x8 000000,000000", "art.txt:2: a.TGA is already made at art.txt:1"},
+        // The game windows' kinds: a hand's fingertip is where the hint points, a portrait fills
+        // its socket, the main bar's pieces are halves.
+        {"a.tga hand1 40x40 000000,000000,000000", "art.txt:1: a hand is 48 x 48"},
+        {"a.bmp headframe 50x86 000000,000000,000000,000000,000000", "art.txt:1: a head frame is at least 58 wide"},
+        {"a.tga mainbar 761x70 000000,000000,000000,000000", "art.txt:1: the main bar is two end pieces"},
+        {"a.jpg fieldview 150x100 000000,000000,000000", "art.txt:1: fieldview takes 6 colours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szText);

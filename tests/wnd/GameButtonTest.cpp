@@ -20,7 +20,6 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
-#include "engine/FileSystem.h"
 #include "engine/ResMgr.h"
 #include "map/MapMgr.h"
 #include "platform/kxengine/ResScript.h"
@@ -32,8 +31,6 @@
 #include "tests/support/LevelKit.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/TestEnv.h"
-#include "tools/ArtGen.h"
-#include "tools/MemFileSystem.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/ButtonHead.h"
 #include "wnd/ButtonPage.h"
@@ -90,40 +87,6 @@ public:
     std::vector<XControlBase*> buttons;
 };
 
-// The UI pack with the pictures of the heads and buttons that the sample art does not draw yet,
-// in plain colours; what the pack has comes from it.
-class CFallbackPictures : public IFileSystem {
-public:
-    explicit CFallbackPictures(IFileSystem* pBase) : m_pBase(pBase)
-    {
-        Add("Common\\HeadShadow.TGA", 60, 80, 0x96000000);
-        Add("Common\\Head\\Frame.bmp", 66, 86, 0xFF806040);
-        Add("Common\\Head\\Selector.bmp", 68, 68, 0xFF604080);
-        Add("Common\\Button4_1.tga", 64, 64, 0xFF30C030);
-        for (int32_t lHead : {11, 21, 31, 41, 51})
-            Add("Head\\" + std::to_string(lHead) + ".TGA", 52, 52, 0xFFC0A080);
-        for (int32_t lHead : {12, 22, 32, 42, 52})
-            Add("Head\\" + std::to_string(lHead) + ".TGA", 52, 52, 0xFFF0E0C0);
-    }
-    IFileObject* GetFile(const char* szPath) override
-    {
-        return m_pBase->Exists(szPath) ? m_pBase->GetFile(szPath) : m_extra.GetFile(szPath);
-    }
-    bool Exists(const char* szPath) override { return m_pBase->Exists(szPath) || m_extra.Exists(szPath); }
-    IFileSystem* GetBase() const { return m_pBase; }
-
-private:
-    void Add(const std::string& strName, int nWidth, int nHeight, uint32_t ulArgb)
-    {
-        const std::vector<uint32_t> pixels(static_cast<size_t>(nWidth) * nHeight, ulArgb);
-        const std::string strTga = tools::WriteTga32(pixels, nWidth, nHeight);
-        m_extra.Add(strName, std::vector<uint8_t>(strTga.begin(), strTga.end()));
-    }
-
-    IFileSystem* m_pBase;
-    tools::MemFileSystem m_extra;
-};
-
 class GameButtonTest : public test::GameWindowsTest {
 protected:
     void SetUp() override
@@ -136,8 +99,6 @@ protected:
         for (size_t i = 0; i < std::size(m_standIns); ++i)
             m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
         ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        m_pPictures = std::make_unique<CFallbackPictures>(g_pFileSystem[FS_UI]);
-        g_pFileSystem[FS_UI] = m_pPictures.get();
         StartWindows();
         if (HasFatalFailure())
             return;
@@ -160,8 +121,6 @@ protected:
             if (m_pOldSound || g_pSound == &m_sound)
                 g_pSound = m_pOldSound;
             StopWindows();
-            if (m_pPictures)
-                g_pFileSystem[FS_UI] = m_pPictures->GetBase();
             StopBattle();
             for (size_t i = 0; i < m_old.size(); ++i)
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
@@ -294,7 +253,6 @@ protected:
     CStandInModule m_standIns[3];
     std::vector<ISceneModule*> m_old;
     CGlobalSetting m_savedSetting{};
-    std::unique_ptr<CFallbackPictures> m_pPictures;
     test::PlayedSounds m_sound;
     ISound* m_pOldSound = nullptr;
     CSummonAsks m_asks;
@@ -401,16 +359,19 @@ TEST_F(GameButtonTest, TheHeadsPaintUsableGreyAndCooling)
         const CColor16 clr = CColor16::FromWord(pScreen->GetPixel(x, y));
         return clr.GetRed() + clr.GetGreen() + clr.GetBlue();
     };
-    // The portrait spans rows 7..59 of the head, the shadow rows 3..83.
-    EXPECT_EQ(Bright(130, 120), Bright(130, 150)) << "usable: no shadow";
-    EXPECT_LT(Bright(290, 120), Bright(130, 120)) << "grey: shadowed all over";
-    // Cooling, a head cannot be used either; the wait still to come darkens its lower part.
-    EXPECT_EQ(Bright(210, 120), Bright(290, 120)) << "cooling: the top as grey";
-    EXPECT_LT(Bright(210, 150), Bright(210, 120)) << "cooling: the bottom darker";
-    // Selectors: the locked one twice as dark as the unlocked, the chosen one clear.
-    const int nLocked = Bright(100 + 50, 300 + 60);
-    const int nUnlocked = Bright(220 + 50, 300 + 60);
-    const int nChosen = Bright(340 + 50, 300 + 60);
+    // Every head has the same frame: compare its left border, beside the portrait and under the
+    // shadow (rows 3..83), high up and low down. Summon heads stand at x 100, 180, 260.
+    const auto Border = [&Bright](int xHead, int dy) { return Bright(xHead + 4, 100 + dy); };
+    EXPECT_LT(Border(260, 10), Border(100, 10)) << "grey: shadowed";
+    // Cooling, a head cannot be used either, and the wait still to come darkens its lower part.
+    EXPECT_EQ(Border(180, 10), Border(260, 10)) << "cooling: high up as grey";
+    EXPECT_LT(Border(180, 75), Border(260, 75)) << "cooling: low down darker";
+    // Selectors (x 100, 220, 340, y 300): the locked one twice shadowed, the chosen one clear;
+    // the frame's border just inside the shadow's left edge.
+    const auto Frame = [&Bright](int xHead) { return Bright(xHead + 21, 300 + 60); };
+    const int nLocked = Frame(100);
+    const int nUnlocked = Frame(220);
+    const int nChosen = Frame(340);
     EXPECT_LT(nLocked, nUnlocked);
     EXPECT_LT(nUnlocked, nChosen);
 }

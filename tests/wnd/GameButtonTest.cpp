@@ -74,9 +74,14 @@ public:
     int OnResponse(IEvent* pEvent) override
     {
         senders.push_back(pEvent->GetSender());
+        POINT pt{-1, -1};
+        if (pEvent->GetData() && pEvent->GetSize() == static_cast<int>(sizeof(POINT)))
+            pt = *static_cast<const POINT*>(pEvent->GetData());
+        cells.push_back(pt);
         return nAnswer;
     }
     std::vector<void*> senders;
+    std::vector<POINT> cells;
     int nAnswer = 1;
 };
 
@@ -486,6 +491,7 @@ TEST_F(GameButtonTest, ACarriedHeroIsPutDownOnlyOnAFreeCellItCanPayForOnceTheMap
         MouseAt(c.bOnCell ? ptCell : POINT{0, 0});
         SetEnergy(lCost + c.lEnergyOver);
         m_asks.senders.clear();
+        m_asks.cells.clear();
         m_asks.nAnswer = c.nAnswer;
         auto* pItem = new CHeroCursorItem(c.lClass);
         g_pWndMgr->SetCursorItemByIndex(CURSOR_HERO, pItem);
@@ -500,8 +506,11 @@ TEST_F(GameButtonTest, ACarriedHeroIsPutDownOnlyOnAFreeCellItCanPayForOnceTheMap
         EXPECT_EQ(g_pHeroMgr->GetHeadColdTimeLeft(MAGE) > 0, c.bSummoned);
         EXPECT_EQ(m_sound.played, c.bSummoned ? std::vector<int>{SOUND_SUMMONED} : std::vector<int>{});
         if (c.nAnswer == 0) {
+            // Asked with the item as the sender and the cell's tile as the data.
             ASSERT_EQ(m_asks.senders.size(), 1u);
             EXPECT_EQ(m_asks.senders[0], pItem);
+            EXPECT_EQ(m_asks.cells[0].x, ptCell.x);
+            EXPECT_EQ(m_asks.cells[0].y, ptCell.y);
         }
         if (c.bSummoned) {
             EXPECT_EQ(makers[0]->GetParam()->lSummon, MAGE);

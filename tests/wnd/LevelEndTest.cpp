@@ -375,6 +375,15 @@ TEST_F(LevelEndTest, TheNoticesUnlockOnlyWhatIsNotThereYetAndNameTheHero)
     }
 }
 
+TEST_F(LevelEndTest, ANewSkillWithoutAFirstLevelEndsTheProgram)
+{
+    // The scene table lets no such id through; one that came would be a broken table.
+    m_log.bEchoErrors = true;
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(GATE_SCENE));
+    ASSERT_EQ(g_pSkillMgr->GetSkillFirstLv(999), nullptr);
+    EXPECT_DEATH(g_pWndMgr->SendWndMsg(ToInt(WndId::NewSkill), WND_MSG_OPEN, 999, 0), "skill 999 has no level 1");
+}
+
 TEST_F(LevelEndTest, ANoticeWhoseHeroIsGoneDrawsNoFigure)
 {
     // The hero manager without its heroes: the figure's source is missing.

@@ -472,8 +472,15 @@ TEST_F(LevelEndTest, TheDefeatGoesBackOrStartsTheLevelAgain)
 
 TEST_F(LevelEndTest, TheLastLevelHidesNextYetEnterTakesTheWayOn)
 {
-    ASSERT_NO_FATAL_FAILURE(WinToFinish(CWndFinishLevel::DEVIL_SCENE));
+    ASSERT_NO_FATAL_FAILURE(ToBattle(CWndFinishLevel::DEVIL_SCENE));
+    ASSERT_TRUE(g_pSceneMgr->WinBattle());
+    ASSERT_TRUE(FramesUntilShown(WndId::FinishLevel));
+    // Sliding in, the buttons wait: a press now would have stopped the slide and kept them off.
+    EXPECT_EQ(Key(VK_RETURN), 0);
+    Frames(SLIDE_MS);
     CWndFinishLevel* pFinish = Finish();
+    ASSERT_TRUE(pFinish->GetNextButton()->IsEnabled());
+    EXPECT_FALSE(pFinish->IsSlidOut());
     EXPECT_FALSE(pFinish->GetNextButton()->IsVisible());
     EXPECT_STREQ(pFinish->GetTitleCtl()->GetCaption(), GetWndText(WndTextId::DevilDefeated));
     EXPECT_EQ(Key(VK_RETURN), 0);

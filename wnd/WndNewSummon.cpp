@@ -26,14 +26,23 @@
 
 namespace {
 
-// The special head's figure is the monster preview kept for its look.
 constexpr int FIGURE_FLAGS = 4;
+// The special head's figure is the monster preview the basic manager keeps for its look.
+constexpr int32_t SPECIAL_HEAD_LOOK = 10665;
+
+ICreaturePreView* KeptMonsterPreview(int32_t lLook)
+{
+    for (int i = 0; i < PRELOAD_MONSTERS; ++i)
+        if (PRELOAD_MONSTER_LOOKS[i] == lLook)
+            return g_pPreloadMst[i];
+    return nullptr;
+}
 
 // The figure of a class, or null when the hero or its preview is missing.
 ICreaturePreView* FigureOf(int32_t lClass)
 {
     if (lClass == HERO_CLASS_SPECIAL)
-        return g_pPreloadMst[0];
+        return KeptMonsterPreview(SPECIAL_HEAD_LOOK);
     if (lClass < 0 || lClass >= HERO_CLASSES)
         return nullptr;
     CActor* pHero = dynamic_cast<CActor*>(g_pHeroMgr->GetHero(lClass));

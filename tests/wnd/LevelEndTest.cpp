@@ -11,9 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "combat/SkillHost.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/FileSystem.h"
@@ -27,6 +29,7 @@
 #include "tests/support/LevelKit.h"
 #include "ui/Button.h"
 #include "ui/FontCreate.h"
+#include "ui/ImageLoader.h"
 #include "ui/StaticBitmap.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/AutoPlay.h"
@@ -61,6 +64,13 @@ constexpr uint32_t AUTO_SURE_MS = 2 * test::BATTLE_FRAME_MS;
 
 class CStandInModule : public ISceneModule {};
 
+// The game's answers to the skills: icons from the interface's picture cache.
+class CIconHost : public ISkillHost {
+public:
+    bool IsInBattleRect(int32_t lTileX, int32_t lTileY) override { return g_pSceneMgr->IsInBattleRect(lTileX, lTileY); }
+    IBitmap* LoadImage(const char* szName) override { return CImageLoader::Get()->Load(szName); }
+};
+
 struct SLanguage {
     const char* szScript;
     const char* szFace;
@@ -80,6 +90,8 @@ protected:
             return;
         m_savedSetting = g_GlobalSetting;
         g_pEngine = m_pEngine;  // the saves are written through it
+        m_pOldSkillHost = g_pSkillHost;
+        g_pSkillHost = &m_iconHost;
         for (size_t i = 0; i < std::size(m_standIns); ++i)
             m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
         ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
@@ -98,6 +110,7 @@ protected:
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
             g_pHeroMgr->Release();
             g_GlobalSetting = m_savedSetting;
+            g_pSkillHost = m_pOldSkillHost;
         }
         BattleWorldTest::TearDown();
     }
@@ -117,6 +130,26 @@ protected:
         pDesktop->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
         g_GlobalSetting.m_lLanguage = lang.lLanguage;
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+    }
+
+    // The tables and skills read again in the language, as the game reads them at start; the
+    // heroes are made again from them. What the first reading gave stays until the test ends.
+    void ReadTablesIn(int32_t lLanguage)
+    {
+        if (g_GlobalSetting.m_lLanguage == lLanguage)
+            return;
+        g_pSceneMgr->Release();
+        g_pHeroMgr->Release();
+        g_GlobalSetting.m_lLanguage = lLanguage;
+        m_vecEarlierTables.push_back(std::move(m_pConfig));
+        m_pConfig = std::make_unique<CConfigMgr>();
+        g_pConfigMgr = m_pConfig.get();
+        ASSERT_TRUE(m_pConfig->Init()) << ::testing::PrintToString(m_log.errors);
+        m_vecEarlierSkills.push_back(std::move(m_pSkills));
+        m_pSkills = std::make_unique<CSkillMgr>();
+        g_pSkillMgr = m_pSkills.get();
+        ASSERT_TRUE(m_pSkills->Init()) << ::testing::PrintToString(m_log.errors);
+        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
     }
 
     static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
@@ -248,6 +281,10 @@ protected:
     CStandInModule m_standIns[2];
     std::vector<ISceneModule*> m_old;
     CGlobalSetting m_savedSetting{};
+    CIconHost m_iconHost;
+    ISkillHost* m_pOldSkillHost = nullptr;
+    std::vector<std::unique_ptr<CConfigMgr>> m_vecEarlierTables;
+    std::vector<std::unique_ptr<CSkillMgr>> m_vecEarlierSkills;
 };
 
 constexpr WndId LEVEL_END_WNDS[] = {WndId::NewSummon, WndId::NewSkill, WndId::FinishLevel, WndId::NextLevel,
@@ -366,6 +403,7 @@ TEST_F(LevelEndTest, TheNoticesUnlockOnlyWhatIsNotThereYetAndNameTheHero)
             auto* pWnd = Wnd<CWndNewSkill>(c.eWnd);
             EXPECT_STREQ(pWnd->GetMessageCtl()->GetCaption(), c.szMessage);
             EXPECT_STREQ(pWnd->GetNameCtl()->GetCaption(), g_pSkillMgr->GetSkillFirstLv(c.a)->GetName());
+            EXPECT_NE(pWnd->GetIconCtl()->GetBackImage(), nullptr);
             EXPECT_EQ(pWnd->GetIconCtl()->GetBackImage(), g_pSkillMgr->GetSkillFirstLv(c.a)->GetIcon());
         }
         // Drawn with or without a figure.
@@ -735,6 +773,7 @@ TEST_F(LevelEndTest, EachEndWindowPaintsOverTheBattleInEachLanguage)
 {
     for (const SLanguage& lang : LANGUAGES) {
         SCOPED_TRACE(lang.szScript);
+        ASSERT_NO_FATAL_FAILURE(ReadTablesIn(lang.lLanguage));
         ASSERT_NO_FATAL_FAILURE(StartWindowsIn(lang));
         const std::string strSuffix = lang.szSuffix;
         ASSERT_NO_FATAL_FAILURE(ToBattle(GATE_SCENE, [](SceneInfo& info) {

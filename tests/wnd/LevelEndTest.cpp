@@ -27,6 +27,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/LevelKit.h"
+#include "tests/support/OverlayResMgr.h"
 #include "ui/Button.h"
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
@@ -747,7 +748,7 @@ TEST_F(LevelEndTest, TheEndWindowsWaitForALoadedScene)
     }
 }
 
-TEST_F(LevelEndTest, TheFinishWindowNeedsItsSwords)
+TEST_F(LevelEndTest, TheFinishWindowIsNotMadeWithoutItsSwordsOrItsSlot)
 {
     struct CNoSwords : IFileSystem {
         IFileObject* GetFile(const char* sz) override
@@ -758,15 +759,33 @@ TEST_F(LevelEndTest, TheFinishWindowNeedsItsSwords)
         IFileSystem* pInner = nullptr;
     } noSwords;
     noSwords.pInner = g_pFileSystem[FS_UI];
-    StopWindows();
-    g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
-    ASSERT_NE(CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, &noSwords, g_pScript_Wnd->GetRoot(),
-                                  &m_log, g_pCanvasMgr, nullptr),
-              nullptr);
-    m_bWindows = true;
-    EXPECT_FALSE(g_pWndMgr->Init());
-    EXPECT_NE(std::find(m_log.errors.begin(), m_log.errors.end(), "Wnd 73 create faile"), m_log.errors.end())
-        << ::testing::PrintToString(m_log.errors);
+    struct Case {
+        const char* szWhy;
+        bool bSwords;
+        int nHiddenNode;
+    };
+    const Case cases[] = {
+        {"no sword pictures", false, 0},
+        {"no slot template", true, CWndFinishLevel::SLOT_TEMPLATE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        StopWindows();
+        m_log.errors.clear();
+        test::OverlayScript script;
+        script.m_pBase = script.m_pExtra = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        script.m_nHidden = c.nHiddenNode;
+        g_pScript_Wnd = &script;
+        IFileSystem* pUI = c.bSwords ? g_pFileSystem[FS_UI] : &noSwords;
+        ASSERT_NE(CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, pUI, script.GetRoot(), &m_log,
+                                      g_pCanvasMgr, nullptr),
+                  nullptr);
+        m_bWindows = true;
+        EXPECT_FALSE(g_pWndMgr->Init());
+        EXPECT_NE(std::find(m_log.errors.begin(), m_log.errors.end(), "Wnd 73 create faile"), m_log.errors.end())
+            << ::testing::PrintToString(m_log.errors);
+        StopWindows();
+    }
 }
 
 TEST_F(LevelEndTest, EachEndWindowPaintsOverTheBattleInEachLanguage)

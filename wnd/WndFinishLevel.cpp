@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
 #include "common/FunMath.h"
 #include "common/FunRandom.h"
 #include "engine/Canvas.h"
@@ -99,6 +100,7 @@ void CWndFinishLevel::Open()
     g_pUserMgr->SaveUserData();
     Reset();
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+    m_lScene = scene.m_lId;
     for (XControlBase* pSlot : m_Slots)
         pSlot->SetBackImage(scene.m_bNoGate ? m_pFull : m_pEmpty);
     const bool bWayBack = !Fun_IsFirstChapterScene(scene.m_lId);
@@ -179,6 +181,13 @@ void CWndFinishLevel::Close()
 
 void CWndFinishLevel::OnTimer(int nTimerId)
 {
+    const bool bOwn = nTimerId == TIMER_GATES || nTimerId == TIMER_FLIGHT || nTimerId == TIMER_END;
+    if (bOwn && !IsOwnScene()) {
+        // The scene went another way; its gates and souls are no longer this window's.
+        Show(false);
+        Reset();
+        return;
+    }
     switch (nTimerId) {
     case TIMER_GATES: GateToSword(); break;
     case TIMER_FLIGHT: Fly(); break;
@@ -239,8 +248,6 @@ void CWndFinishLevel::Reward(int nSlot)
 {
     XControlBase* pSlot = m_Slots[nSlot];
     pSlot->SetBackImage(m_pFull);
-    if (!g_pSceneMgr->IsSceneLoaded())
-        return;
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
     const int64_t llSoulBase = g_pConfigMgr->GetMonsterLv(scene.m_lChapter).lSoulBase;
     const int64_t llSeconds = scene.m_pCage ? scene.m_pCage->m_lTotalTime : 0;
@@ -263,14 +270,14 @@ void CWndFinishLevel::Reward(int nSlot)
     }
 }
 
+bool CWndFinishLevel::IsOwnScene() const
+{
+    return g_pSceneMgr->IsSceneLoaded() && g_pSceneMgr->GetSceneInfo().m_lId == m_lScene &&
+        g_GlobalSetting.GetScenePhase() == ScenePhase::BattleWon;
+}
+
 void CWndFinishLevel::CheckEnd()
 {
-    if (!g_pSceneMgr->IsSceneLoaded()) {
-        // The scene went another way; nothing is left to wait for.
-        Show(false);
-        Reset();
-        return;
-    }
     if (!m_Flights.empty() || g_pSceneMgr->FindMonster(GATE_MONSTER) || g_pSceneMgr->HasSoulExp())
         return;
     if (!m_bSaved) {

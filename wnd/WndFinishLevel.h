@@ -80,6 +80,8 @@ private:
     void GateToSword();
     void Fly();
     void CheckEnd();
+    // The won level the window opened on is still the current one.
+    bool IsOwnScene() const;
     // The next slot takes the gate, in flight or at once; a gate past the last slot only goes.
     void TakeGate(IMapThing* pGate, bool bFly);
     void Reward(int nSlot);
@@ -92,6 +94,7 @@ private:
     std::array<XControlBase*, SLOTS> m_Slots{};
     IBitmap* m_pFull = nullptr;
     IBitmap* m_pEmpty = nullptr;
+    int32_t m_lScene = 0;
     int m_nNextSlot = 0;
     std::vector<SFlight> m_Flights;
     Result m_eResult = Result::None;

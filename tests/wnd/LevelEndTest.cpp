@@ -691,6 +691,21 @@ TEST_F(LevelEndTest, AGateWithoutASlotGoesWithoutFlightOrSouls)
     }
 }
 
+TEST_F(LevelEndTest, ALevelLeftAnotherWayTakesNoGateOfTheNextBattle)
+{
+    ASSERT_NO_FATAL_FAILURE(WinToFinish(GATE_SCENE));
+    // The level closed and entered again before its window is done with it.
+    g_pSceneMgr->Release();
+    ASSERT_NO_FATAL_FAILURE(ToBattle(GATE_SCENE));
+    const std::vector<int32_t> vecGates = Gates();
+    ASSERT_EQ(vecGates.size(), 5u);
+    Frames(1000);
+    EXPECT_EQ(Gates(), vecGates);
+    EXPECT_FALSE(Shown(WndId::FinishLevel));
+    EXPECT_TRUE(Finish()->GetFlights().empty());
+    EXPECT_EQ(Phase(), ScenePhase::Battle);
+}
+
 TEST_F(LevelEndTest, TheVictoryIsSavedOnOpenAndOnceMoreWhenTheSoulsAreIn)
 {
     ASSERT_NO_FATAL_FAILURE(ToBattle(GATE_SCENE, [](SceneInfo& info) {

@@ -421,4 +421,218 @@ SPicture PaintWisp(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+namespace {
+
+// Value noise between the fixed hash's points on a grid of the cell's size, smoothly blended.
+double SmoothNoise(double x, double y, double dCell, int nSalt)
+{
+    const double gx = x / dCell, gy = y / dCell;
+    const int ix = static_cast<int>(std::floor(gx)), iy = static_cast<int>(std::floor(gy));
+    const double fx = gx - ix, fy = gy - iy;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int a, int b) { return Noise(a + nSalt * 131, b - nSalt * 71); };
+    const double top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
+    const double low = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+    return top + (low - top) * sy;
+}
+
+}  // namespace
+
+// A scene's thumbnail: its battlefield seen from above in the map's colours. Grass in two
+// shades with bare earth, the road winding across, the camp's two houses either side of the
+// middle with a fire between, trees scattered off the road; framed as a button. The grey
+// variant is the same view without colour (a scene not reached yet), the bright one lit.
+SPicture PaintFieldView(int w, int h, const std::vector<uint32_t>& c, int nVariant)
+{
+    const SRgba grassDark = FromColour(c[0]), grassLight = FromColour(c[1]), earth = FromColour(c[2]);
+    const SRgba road = FromColour(c[3]), leaves = FromColour(c[4]), roof = FromColour(c[5]);
+    auto roadY = [&](double x) {
+        const double u = x / w;
+        return h * (0.5 + 0.09 * std::sin(u * 7.0 + 0.4) + 0.04 * std::sin(u * 17.0 + 1.3));
+    };
+    const double dRoad = std::max(3.0, h * 0.055);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double g = SmoothNoise(px, py, w / 9.0, 1) * 0.7 + SmoothNoise(px, py, w / 30.0, 2) * 0.3;
+            SRgba out = Mix(grassDark, grassLight, g);
+            if (SmoothNoise(px, py, w / 7.0, 3) > 0.66)
+                out = Mix(earth, Shade(earth, -25), SmoothNoise(px, py, 3, 4));
+            const double dOff = std::fabs(py - roadY(px));
+            if (dOff < dRoad)
+                out = Mix(road, Shade(road, -30), std::fabs(dOff - dRoad * 0.5) < 0.6 ? 0.8 : Noise(x, y) * 0.3);
+            else if (dOff < dRoad + 1)
+                out = Mix(out, Shade(road, -40), 0.5);
+            out = Shade(out, (Noise(x, y) - 0.5) * 10);
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    // Trees off the road: a shadow to the lower right, a round crown lit from the top left.
+    const double dCrown = std::max(2.5, w * 0.032);
+    for (int i = 0; i < 40; ++i) {
+        const double tx = (0.04 + 0.92 * Noise(i, 7)) * w;
+        const double ty = (0.06 + 0.88 * Noise(i, 11)) * h;
+        // Off the road, and clear of the camp.
+        const double dFromRoad = std::fabs(ty - roadY(tx));
+        if (dFromRoad < dRoad + dCrown * 1.6 || (std::fabs(tx - w / 2.0) < w * 0.2 && dFromRoad < h * 0.3))
+            continue;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double dShadow = std::hypot(px - tx - dCrown * 0.5, (py - ty - dCrown * 0.6) * 1.3) - dCrown;
+                if (dShadow < 0)
+                    pic.At(x, y) = Shade(pic.At(x, y), -35);
+                const double d = std::hypot(px - tx, py - ty) - dCrown;
+                if (d < 0.5) {
+                    SRgba crown = Shade(leaves, 30 * ((ty - py) + (tx - px)) / dCrown + (Noise(x, y) - 0.5) * 16);
+                    crown.a = 255;
+                    Over(pic.At(x, y), crown, Cover(d));
+                }
+            }
+    }
+    // The camp: a house on either side of the middle on the road, and the fire between.
+    const double dHouse = std::max(4.0, w * 0.05);
+    for (double hx : {w * 0.36, w * 0.64}) {
+        const double hy = roadY(hx) - dHouse * 1.4;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double u = std::fabs(px - hx) / dHouse, v = (py - hy) / dHouse;
+                SRgba out;
+                if (v > -0.9 && v <= 0.05 && u < (v + 0.9) * 1.15)
+                    out = Shade(roof, px < hx ? 22 : -18);  // a gable, lit on its left slope
+                else if (v > 0.05 && v < 0.85 && u < 0.78)
+                    out = Shade(Mix(earth, road, 0.7), u < 0.2 && v > 0.4 ? -70 : (px < hx ? 14 : 0));
+                else if (px > hx && v > 0.05 && v < 0.85 && u < 1.3)
+                    out = Shade(pic.At(x, y), -30);  // its shadow on the grass
+                else
+                    continue;
+                out.a = 255;
+                pic.At(x, y) = out;
+            }
+    }
+    const double fx = w * 0.5, fy = roadY(w * 0.5) + dRoad * 2.2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - fx, y + 0.5 - fy);
+            SRgba glow{255, 200, 90, 255};
+            Over(pic.At(x, y), glow, std::clamp(1 - d / (w * 0.045), 0.0, 1.0) * 0.9);
+        }
+    // The variants, then a button's frame: a dark line, lit top and left, shaded bottom and right.
+    for (SRgba& p : pic.px) {
+        if (nVariant == 1) {
+            const double l = 0.3 * p.r + 0.59 * p.g + 0.11 * p.b;
+            p = Shade(SRgba{l, l, l, 255}, -12);
+        } else if (nVariant == 2) {
+            p = Mix(Shade(p, 34), SRgba{255, 240, 200, 255}, 0.12);
+        }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = std::min({x, y, w - 1 - x, h - 1 - y});
+            const bool bTopLeft = std::min(x, y) <= std::min(w - 1 - x, h - 1 - y);
+            if (d == 0)
+                pic.At(x, y) = SRgba{20, 16, 10, 255};
+            else if (d == 1)
+                pic.At(x, y) = Shade(pic.At(x, y), bTopLeft ? 50 : -50);
+        }
+    return pic;
+}
+
+bool CheckGameShape(const UIArtLine& line, std::string& strWhy)
+{
+    const int w = line.nWidth, h = line.nHeight;
+    switch (line.eKind) {
+    case UIArtKind::HeadFrame:
+        if (w < kPortraitSide + 6 || h < w) {
+            strWhy = "a head frame is at least 58 wide, for the 52 x 52 portrait, and no wider than high";
+            return false;
+        }
+        break;
+    case UIArtKind::SkillSlot:
+        if (w < 96 || h < 90) {
+            strWhy = "a skill slot is at least 96 x 90, for its socket, bands and groove";
+            return false;
+        }
+        break;
+    case UIArtKind::MainBar:
+        if (w % 2 || w < 200 || h < 24) {
+            strWhy = "the main bar is two end pieces: an even width of 200 or more, 24 or more high";
+            return false;
+        }
+        break;
+    case UIArtKind::Hand0:
+    case UIArtKind::Hand1:
+    case UIArtKind::Hand2:
+    case UIArtKind::Hand3:
+    case UIArtKind::Tap0:
+    case UIArtKind::Tap1:
+    case UIArtKind::Tap2:
+    case UIArtKind::Tap3:
+        // The hint window draws each hand at fixed offsets from its fingertip.
+        if (w != kHandSide || h != kHandSide) {
+            strWhy = "a hand is 48 x 48, its fingertip where the hint window points";
+            return false;
+        }
+        break;
+    case UIArtKind::FieldView:
+    case UIArtKind::FieldGrey:
+    case UIArtKind::FieldBright:
+        if (w < 32 || h < 24) {
+            strWhy = "a field view is at least 32 x 24";
+            return false;
+        }
+        break;
+    case UIArtKind::Tick:
+    case UIArtKind::Marker:
+    case UIArtKind::Mouse:
+    case UIArtKind::Sword:
+    case UIArtKind::Orb:
+    case UIArtKind::Wisp:
+        if (w < 8 || h < 8) {
+            strWhy = "a mark or an icon is at least 8 x 8";
+            return false;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+SPicture PaintGame(const UIArtLine& line)
+{
+    const int w = line.nWidth, h = line.nHeight;
+    switch (line.eKind) {
+        case UIArtKind::Veil: return PaintVeil(w, h, line.colours);
+        case UIArtKind::HeadFrame: return PaintHeadFrame(w, h, line.colours);
+        case UIArtKind::Tick: return PaintTick(w, h, line.colours);
+        case UIArtKind::Marker: return PaintMarker(w, h, line.colours);
+        case UIArtKind::SkillSlot: return PaintSkillSlot(w, h, line.colours);
+        case UIArtKind::MainBar: return PaintMainBar(w, h, line.colours);
+        case UIArtKind::Mouse: return PaintMouse(w, h, line.colours);
+        case UIArtKind::Sword: return PaintSword(w, h, line.colours);
+        case UIArtKind::Hand0:
+        case UIArtKind::Hand1:
+        case UIArtKind::Hand2:
+        case UIArtKind::Hand3:
+            return PaintHand(w, h, line.colours, static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Hand0),
+                             false);
+        case UIArtKind::Tap0:
+        case UIArtKind::Tap1:
+        case UIArtKind::Tap2:
+        case UIArtKind::Tap3:
+            return PaintHand(w, h, line.colours, static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Tap0), true);
+        case UIArtKind::Orb: return PaintOrb(w, h, line.colours);
+        case UIArtKind::Wisp: return PaintWisp(w, h, line.colours);
+        case UIArtKind::FieldView:
+        case UIArtKind::FieldGrey:
+        case UIArtKind::FieldBright:
+            return PaintFieldView(w, h, line.colours,
+                                  static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::FieldView));
+    default: break;
+    }
+    return SPicture(w, h);  // not one of these kinds: clear
+}
+
 }  // namespace tools::uiart

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/UIArtWriter.h"
 
 namespace tools::uiart {
 
@@ -84,8 +87,13 @@ inline SPicture PaintShape(int w, int h, const SRgba& fill, const SRgba& rim, In
     return pic;
 }
 
-// The game windows' pictures (UIArtGame.cpp); each takes its line's size and colours, already
-// checked against what its kind needs.
+// The game windows' kinds (UIArtGame.cpp): what each needs of its size, false with the reason;
+// the picture of a line of one of them, checked first.
+bool CheckGameShape(const UIArtLine& line, std::string& strWhy);
+SPicture PaintGame(const UIArtLine& line);
+
+// Their painters; each takes its line's size and colours, already checked against what its kind
+// needs.
 SPicture PaintVeil(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintHeadFrame(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintTick(int w, int h, const std::vector<uint32_t>& c);
@@ -98,6 +106,8 @@ SPicture PaintSword(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintHand(int w, int h, const std::vector<uint32_t>& c, int nDir, bool bTap);
 SPicture PaintOrb(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintWisp(int w, int h, const std::vector<uint32_t>& c);
+// nVariant 0 plain, 1 grey, 2 bright.
+SPicture PaintFieldView(int w, int h, const std::vector<uint32_t>& c, int nVariant);
 
 // The portraits' side: a head frame's socket holds one.
 constexpr int kPortraitSide = 52;

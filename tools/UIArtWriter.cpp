@@ -49,6 +49,8 @@ constexpr SKindInfo kKinds[] = {
     {"tap0", UIArtKind::Tap0, 3},          {"tap1", UIArtKind::Tap1, 3},
     {"tap2", UIArtKind::Tap2, 3},          {"tap3", UIArtKind::Tap3, 3},
     {"orb", UIArtKind::Orb, 3},            {"wisp", UIArtKind::Wisp, 3},
+    {"fieldview", UIArtKind::FieldView, 6}, {"fieldgrey", UIArtKind::FieldGrey, 6},
+    {"fieldbright", UIArtKind::FieldBright, 6},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
@@ -768,50 +770,7 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
-    case UIArtKind::HeadFrame:
-        if (w < kPortraitSide + 6 || h < w) {
-            strWhy = "a head frame is at least 58 wide, for the 52 x 52 portrait, and no wider than high";
-            return false;
-        }
-        break;
-    case UIArtKind::SkillSlot:
-        if (w < 96 || h < 90) {
-            strWhy = "a skill slot is at least 96 x 90, for its socket, bands and groove";
-            return false;
-        }
-        break;
-    case UIArtKind::MainBar:
-        if (w % 2 || w < 200 || h < 24) {
-            strWhy = "the main bar is two end pieces: an even width of 200 or more, 24 or more high";
-            return false;
-        }
-        break;
-    case UIArtKind::Hand0:
-    case UIArtKind::Hand1:
-    case UIArtKind::Hand2:
-    case UIArtKind::Hand3:
-    case UIArtKind::Tap0:
-    case UIArtKind::Tap1:
-    case UIArtKind::Tap2:
-    case UIArtKind::Tap3:
-        // The hint window draws each hand at fixed offsets from its fingertip.
-        if (w != kHandSide || h != kHandSide) {
-            strWhy = "a hand is 48 x 48, its fingertip where the hint window points";
-            return false;
-        }
-        break;
-    case UIArtKind::Tick:
-    case UIArtKind::Marker:
-    case UIArtKind::Mouse:
-    case UIArtKind::Sword:
-    case UIArtKind::Orb:
-    case UIArtKind::Wisp:
-        if (w < 8 || h < 8) {
-            strWhy = "a mark or an icon is at least 8 x 8";
-            return false;
-        }
-        break;
-    default: break;
+    default: return CheckGameShape(line, strWhy);
     }
     return true;
 }
@@ -932,30 +891,10 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Silhouette6:
             return PaintSilhouette(w, h, line.colours,
                                    static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Silhouette0));
-        case UIArtKind::Veil: return PaintVeil(w, h, line.colours);
-        case UIArtKind::HeadFrame: return PaintHeadFrame(w, h, line.colours);
-        case UIArtKind::Tick: return PaintTick(w, h, line.colours);
-        case UIArtKind::Marker: return PaintMarker(w, h, line.colours);
-        case UIArtKind::SkillSlot: return PaintSkillSlot(w, h, line.colours);
-        case UIArtKind::MainBar: return PaintMainBar(w, h, line.colours);
-        case UIArtKind::Mouse: return PaintMouse(w, h, line.colours);
-        case UIArtKind::Sword: return PaintSword(w, h, line.colours);
-        case UIArtKind::Hand0:
-        case UIArtKind::Hand1:
-        case UIArtKind::Hand2:
-        case UIArtKind::Hand3:
-            return PaintHand(w, h, line.colours, static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Hand0),
-                             false);
-        case UIArtKind::Tap0:
-        case UIArtKind::Tap1:
-        case UIArtKind::Tap2:
-        case UIArtKind::Tap3:
-            return PaintHand(w, h, line.colours, static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Tap0), true);
-        case UIArtKind::Orb: return PaintOrb(w, h, line.colours);
-        case UIArtKind::Wisp: return PaintWisp(w, h, line.colours);
-        case UIArtKind::Landscape: break;
+        case UIArtKind::Landscape: return PaintLandscape(w, h, line.colours);
+        default: break;
         }
-        return PaintLandscape(w, h, line.colours);
+        return PaintGame(line);
     }();
     const std::string strEnding = Ending(line.strFile);
     if (strEnding == "bmp")

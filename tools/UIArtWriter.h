@@ -56,6 +56,9 @@ enum class UIArtKind {
     Tap3,
     Orb,
     Wisp,
+    FieldView,  // a scene's thumbnail: plain, grey, bright
+    FieldGrey,
+    FieldBright,
 };
 
 struct UIArtLine {

@@ -92,6 +92,12 @@ TEST(UIArt, DescriptionMistakesNameTheirLine)
         {"a.bmp bar 1x16 000000,000000,000000", "art.txt:1: a bar is at least 2 x 2"},
         {"a.tga panel 64x64 80000000,000000 extra", "art.txt:1: unexpected text after the colours: extra"},
         {"A.tga panel 64x64 80000000,000000\na.TGA panel 8x8 000000,000000", "art.txt:2: a.TGA is already made at art.txt:1"},
+        // The game windows' kinds: a hand's fingertip is where the hint points, a portrait fills
+        // its socket, the main bar's pieces are halves.
+        {"a.tga hand1 40x40 000000,000000,000000", "art.txt:1: a hand is 48 x 48"},
+        {"a.bmp headframe 50x86 000000,000000,000000,000000,000000", "art.txt:1: a head frame is at least 58 wide"},
+        {"a.tga mainbar 761x70 000000,000000,000000,000000", "art.txt:1: the main bar is two end pieces"},
+        {"a.jpg fieldview 150x100 000000,000000,000000", "art.txt:1: fieldview takes 6 colours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szText);
@@ -152,7 +158,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 62u);
+    ASSERT_EQ(lines.size(), 65u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -481,4 +487,31 @@ TEST(UIArt, SampleHandsPointWithTheirFingertipsWhereTheHintPoints)
         }
         EXPECT_NE(frames[0], frames[1]) << "the hint's two frames blink, direction " << nDir;
     }
+}
+
+TEST(UIArt, SceneThumbnailsArePlainGreyAndBright)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    // Mean brightness and the greatest spread between a pixel's channels, in 8-bit steps.
+    struct SLook {
+        double dLight = 0;
+        int nSpread = 0;
+    };
+    std::vector<SLook> looks;
+    for (int n = 0; n < 3; ++n) {
+        const std::string strFile = "SceneView\\2010" + std::to_string(n) + ".jpg";
+        const SDecoded view = Decode(*Find(lines, strFile));
+        ASSERT_EQ(view.image.nWidth, 150) << strFile;
+        ASSERT_EQ(view.image.nHeight, 100) << strFile;
+        SLook look;
+        for (uint16_t w : view.image.pixels) {
+            const int r = (w >> 11) << 3, g = ((w >> 5) & 0x3F) << 2, b = (w & 0x1F) << 3;
+            look.dLight += (r + g + b) / 3.0 / static_cast<double>(view.image.pixels.size());
+            look.nSpread = std::max({look.nSpread, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+        }
+        looks.push_back(look);
+    }
+    EXPECT_GT(looks[0].nSpread, 60) << "the plain view is in its map's colours";
+    EXPECT_LT(looks[1].nSpread, 24) << "the disabled one is grey";
+    EXPECT_GT(looks[2].dLight, looks[0].dLight + 15) << "the highlighted one is lit";
 }

@@ -4,7 +4,11 @@
 
 enum class WndTextId : int {
     QuitAsk,
-    SkillCost,  // the equip-skill button's energy cost, "%d"
+    NewSummon,  // %s: the hero's name
+    NewSkill,   // %s: the hero's name
+    LevelDone,
+    DevilDefeated,
+    SkillCost,  // %d: the energy an equip-skill button costs
     Count,
 };
 

@@ -207,6 +207,15 @@ protected:
         const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
     }
+    // Some pixel of the screen is not black.
+    static bool Lit(ICanvas* pScreen)
+    {
+        for (int y = 0; y < pScreen->GetHeight(); ++y)
+            for (int x = 0; x < pScreen->GetWidth(); ++x)
+                if (pScreen->GetPixel(x, y) != 0)
+                    return true;
+        return false;
+    }
     static void MouseAt(const POINT& ptTile) { g_GlobalSetting.m_ptCursor = g_pMapMgr->TileToScreen(ptTile); }
     static int32_t HeroCost(int32_t lClass) { return g_pHeroMgr->GetHero(lClass)->GetCrtPropNum(CrtProp::SummonCost); }
     static void SetEnergy(int32_t lEnergy) { g_pHeroMgr->AddEnergy(lEnergy - g_pHeroMgr->GetEnergy()); }
@@ -496,6 +505,13 @@ TEST_F(GameButtonTest, ACarriedHeroIsPutDownOnlyOnAFreeCellItCanPayForOnceTheMap
         auto* pItem = new CHeroCursorItem(c.lClass);
         g_pWndMgr->SetCursorItemByIndex(CURSOR_HERO, pItem);
         ASSERT_EQ(g_pWndMgr->GetCursorItem(), pItem);
+        // Drawn as a frame draws it, standing on the cell or at the mouse; no hero draws nothing.
+        ICanvas* pScreen = m_screen.Get();
+        const RECT rcScreen{0, 0, pScreen->GetWidth(), pScreen->GetHeight()};
+        pScreen->SetClipRect(&rcScreen);
+        pScreen->Fill(0, nullptr);
+        pItem->Draw(pScreen);
+        EXPECT_EQ(Lit(pScreen), c.lClass == MAGE && c.bOnCell);
         Fun_ClearPlayedSound();
         m_sound.played.clear();
         EXPECT_EQ(pItem->OnMapLButtonDown(0, 0), 0);

@@ -59,6 +59,10 @@ enum class UIArtKind {
     FieldView,  // a scene's thumbnail: plain, grey, bright
     FieldGrey,
     FieldBright,
+    // The front end's pictures (UIArtFront.cpp).
+    Emblem,
+    TitleView,
+    Logo,
 };
 
 struct UIArtLine {

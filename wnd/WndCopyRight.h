@@ -23,6 +23,8 @@ public:
 
     // 256 waits for the next frame, which shows the first picture.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
+    // The whole screen takes the mouse: a press anywhere skips the picture.
+    int IsTransparentAt(int, int) override { return 0; }
     int OnMouseDown(int nButton, int nMods, int x, int y) override;
     int OnEscapeKey() override { return Skip(); }
     int OnEnterKey() override { return Skip(); }

@@ -1,78 +1,133 @@
 // The front end's pictures: the maker's emblem and the title view the splash fades through, and
-// the title menu's logo. The game's name is lettered in strokes of round-ended segments, so the
-// same line always paints the same word without a font.
+// the title menu's logo. The game's name is lettered in the title face (01.ttf) through the
+// engine's glyphs, at the largest size that fits.
+#include <algorithm>
 #include <cmath>
-#include <string_view>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "platform/kxengine/GlyphCache.h"
+#include "platform/kxengine/TTFont.h"
 #include "tools/UIArtPaint.h"
 
 namespace tools::uiart {
 namespace {
 
-struct SSegment {
-    double u0, v0, u1, v1;
+// The game's name, as its title is lettered.
+constexpr const char* GAME_NAME = "Corvane";
+constexpr const char* TITLE_FACE = "01.ttf";
+
+std::string& FontFolder()
+{
+    static std::string s_strFolder;
+    return s_strFolder;
+}
+
+// The title face's bytes, read once; FreeType keeps reading them while a face lives.
+const std::vector<char>& FaceBytes()
+{
+    static std::vector<char> s_bytes;
+    static std::string s_strFrom;
+    const std::string strPath = FontFolder() + "/" + TITLE_FACE;
+    if (s_strFrom != strPath) {
+        s_strFrom = strPath;
+        std::ifstream in(strPath, std::ios::binary);
+        s_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return s_bytes;
+}
+
+// The name's coverage (0..255) in the title face at nSize pixels, on a box just round it.
+struct SCoverage {
+    int w = 0, h = 0;
+    std::vector<uint8_t> a;
+    uint8_t At(int x, int y) const
+    {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : a[static_cast<size_t>(y) * w + x];
+    }
 };
 
-// The letters in a 4 x 6 cell, top-left origin; only those of the game's name.
-std::vector<SSegment> Letter(char c)
+bool RenderName(int nSize, SCoverage& out)
 {
-    switch (c) {
-    case 'C': return {{4, 0.5, 1, 0}, {1, 0, 0, 1.5}, {0, 1.5, 0, 4.5}, {0, 4.5, 1, 6}, {1, 6, 4, 5.5}};
-    case 'O': return {{1, 0, 3, 0}, {3, 0, 4, 1.5}, {4, 1.5, 4, 4.5}, {4, 4.5, 3, 6}, {3, 6, 1, 6},
-                      {1, 6, 0, 4.5}, {0, 4.5, 0, 1.5}, {0, 1.5, 1, 0}};
-    case 'R': return {{0, 6, 0, 0}, {0, 0, 3, 0}, {3, 0, 4, 1}, {4, 1, 4, 2}, {4, 2, 3, 3}, {3, 3, 0, 3}, {2, 3, 4, 6}};
-    case 'V': return {{0, 0, 2, 6}, {2, 6, 4, 0}};
-    case 'A': return {{0, 6, 2, 0}, {2, 0, 4, 6}, {0.9, 3.8, 3.1, 3.8}};
-    case 'N': return {{0, 6, 0, 0}, {0, 0, 4, 6}, {4, 6, 4, 0}};
-    case 'E': return {{4, 0, 0, 0}, {0, 0, 0, 6}, {0, 6, 4, 6}, {0, 3, 3, 3}};
-    default: return {};
+    const std::vector<char>& bytes = FaceBytes();
+    kx::CTTFace* pFace = kx::CTTFace::Create(bytes.data(), static_cast<int>(bytes.size()), nSize, false);
+    if (!pFace)
+        return false;
+    int nWidth = 0;
+    for (const char* p = GAME_NAME; *p; ++p)
+        nWidth += pFace->Glyphs().Get(static_cast<uint8_t>(*p))->nAdvance;
+    out.w = nWidth + 2;
+    out.h = pFace->GetHeight();
+    out.a.assign(static_cast<size_t>(out.w) * out.h, 0);
+    int nPen = 1;
+    for (const char* p = GAME_NAME; *p; ++p) {
+        const kx::SGlyph* pGlyph = pFace->Glyphs().Get(static_cast<uint8_t>(*p));
+        const kx::SGlyphBitmap& body = pGlyph->body;
+        for (int y = 0; y < body.nHeight; ++y)
+            for (int x = 0; x < body.nWidth; ++x) {
+                const int tx = nPen + body.nLeft + x, ty = pFace->GetBaseline() - body.nTop + y;
+                if (tx >= 0 && ty >= 0 && tx < out.w && ty < out.h) {
+                    uint8_t& a = out.a[static_cast<size_t>(ty) * out.w + tx];
+                    a = std::max(a, body.coverage[static_cast<size_t>(y) * body.nWidth + x]);
+                }
+            }
+        nPen += pGlyph->nAdvance;
     }
+    pFace->Release();
+    return true;
 }
 
-// The distance from (x, y) to the word's strokes, the word's cells scaled by dScale from (x0, y0)
-// with a gap of one unit between letters.
-double WordDistance(std::string_view word, double x0, double y0, double dScale, double x, double y)
+// The largest size of the face at which the name fits the box.
+bool FitName(int nMaxWidth, int nMaxHeight, SCoverage& out)
 {
-    double d = 1e9;
-    for (size_t i = 0; i < word.size(); ++i) {
-        const double ox = x0 + static_cast<double>(i) * 5 * dScale;
-        for (const SSegment& s : Letter(word[i]))
-            d = std::min(d, SegmentDistance(x, y, ox + s.u0 * dScale, y0 + s.v0 * dScale, ox + s.u1 * dScale,
-                                            y0 + s.v1 * dScale));
+    for (int nSize = 200; nSize >= 8; nSize -= 2) {
+        if (!RenderName(nSize, out))
+            return false;
+        if (out.w <= nMaxWidth && out.h <= nMaxHeight)
+            return true;
     }
-    return d;
+    return false;
 }
 
-constexpr std::string_view GAME_NAME = "CORVANE";
-// The word is 7 letters of 4 units with 6 gaps, plus the stroke's half width on each side.
-constexpr double WORD_UNITS = 7 * 4 + 6;
-
-// The word over a picture: strokes of the fill within a rim, a soft shadow below and right.
-void Letter(SPicture& pic, double x0, double y0, double dScale, const SRgba& fill, const SRgba& rim)
+// The most coverage within the square of radius r round (x, y).
+uint8_t Around(const SCoverage& c, int x, int y, int r)
 {
-    const double dHalf = dScale * 0.55;
-    const double dRim = std::max(1.5, dScale * 0.25);
-    const double dShadow = dScale * 0.4;
+    uint8_t m = 0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            m = std::max(m, c.At(x + dx, y + dy));
+    return m;
+}
+
+// The name over the picture with its box's top-left at (x0, y0): the fill within a rim, lit
+// from above, a soft shadow below and right.
+void Letter(SPicture& pic, const SCoverage& c, int x0, int y0, const SRgba& fill, const SRgba& rim)
+{
+    const int nRim = std::max(1, c.h / 28);
+    const int nShadow = std::max(2, c.h / 16);
     for (int y = 0; y < pic.h; ++y)
         for (int x = 0; x < pic.w; ++x) {
-            const double px = x + 0.5, py = y + 0.5;
+            const int cx = x - x0, cy = y - y0;
+            if (cx < -nShadow * 2 || cy < -nShadow * 2 || cx > c.w + nShadow * 2 || cy > c.h + nShadow * 2)
+                continue;
             SRgba& out = pic.At(x, y);
-            const double ds = WordDistance(GAME_NAME, x0 + dShadow, y0 + dShadow, dScale, px, py);
-            if (ds < dHalf + dRim) {
-                const double t = std::clamp((dHalf + dRim - ds) / dRim, 0.0, 1.0) * 0.6;
-                out = Mix(out, SRgba{0, 0, 0, std::max(out.a, 255 * t)}, t);
-                out.a = std::max(out.a, 255 * t);
+            const double dShadow = Around(c, cx - nShadow, cy - nShadow, nRim) / 255.0 * 0.55;
+            if (dShadow > 0) {
+                out = Mix(out, SRgba{0, 0, 0, 255}, dShadow);
+                out.a = std::max(out.a, 255 * dShadow);
             }
-            const double d = WordDistance(GAME_NAME, x0, y0, dScale, px, py);
-            if (d < dHalf) {
-                // Lit from above: the top of each stroke a little brighter.
-                out = Shade(fill, (dHalf - d) / dHalf * 30 - 10);
-                out.a = 255;
-            } else if (d < dHalf + dRim) {
-                const double t = std::clamp(dHalf + dRim - d, 0.0, 1.0);
-                out = Mix(out, rim, std::max(t, out.a < 1 ? 1.0 : t));
-                out.a = std::max(out.a, 255 * std::max(t, 0.5));
+            const double dRim = Around(c, cx, cy, nRim) / 255.0;
+            if (dRim > 0) {
+                out = Mix(out, rim, dRim);
+                out.a = std::max(out.a, 255 * dRim);
+            }
+            const double dBody = c.At(cx, cy) / 255.0;
+            if (dBody > 0) {
+                const SRgba lit = Shade(fill, 24 - 48.0 * cy / std::max(1, c.h));
+                out = Mix(out, lit, dBody);
+                out.a = std::max(out.a, 255 * dBody);
             }
         }
 }
@@ -139,8 +194,9 @@ SPicture PaintTitleView(int w, int h, const std::vector<uint32_t>& c)
             out.a = 255;
             pic.At(x, y) = out;
         }
-    const double dScale = w * 0.62 / WORD_UNITS;
-    Letter(pic, (w - dScale * (WORD_UNITS - 2)) / 2, h * 0.16, dScale, fill, rim);
+    SCoverage name;
+    if (FitName(w * 2 / 3, h / 3, name))
+        Letter(pic, name, (w - name.w) / 2, h / 6, fill, rim);
     return pic;
 }
 
@@ -156,8 +212,9 @@ SPicture PaintLogo(int w, int h, const std::vector<uint32_t>& c)
             const double t = std::clamp(1 - (dx * dx + dy * dy), 0.0, 1.0);
             pic.At(x, y) = SRgba{glow.r, glow.g, glow.b, glow.a * t};
         }
-    const double dScale = std::min((w - 8) / WORD_UNITS, (h - 8) / 7.0);
-    Letter(pic, (w - dScale * (WORD_UNITS - 2)) / 2, (h - dScale * 6) / 2, dScale, FromColour(c[0]), FromColour(c[1]));
+    SCoverage name;
+    if (FitName(w - 12, h - 8, name))
+        Letter(pic, name, (w - name.w) / 2, (h - name.h) / 2, FromColour(c[0]), FromColour(c[1]));
     return pic;
 }
 
@@ -179,10 +236,17 @@ bool CheckFrontShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
-    default: break;
+    default: return true;
+    }
+    SCoverage name;
+    if (line.eKind != UIArtKind::Emblem && !RenderName(12, name)) {
+        strWhy = std::string("the name is lettered in ") + TITLE_FACE + ", which is not in the font folder \"" +
+            FontFolder() + "\"";
+        return false;
     }
     return true;
 }
+
 
 SPicture PaintFront(const UIArtLine& line)
 {
@@ -196,3 +260,12 @@ SPicture PaintFront(const UIArtLine& line)
 }
 
 }  // namespace tools::uiart
+
+namespace tools {
+
+void SetUIArtFontFolder(const std::string& strFolder)
+{
+    uiart::FontFolder() = strFolder;
+}
+
+}  // namespace tools

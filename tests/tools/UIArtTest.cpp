@@ -51,6 +51,8 @@ uint16_t At(const kx::SImageData& image, int x, int y)
 
 std::vector<UIArtLine> SampleArt()
 {
+    // The game's name is lettered in the face the build copied.
+    SetUIArtFontFolder(std::string(test::GeneratedFolder()) + "/UI/Fonts");
     std::ifstream in(std::string(test::SourceFolder()) + "/data/synth/ui_art.txt");
     std::stringstream text;
     text << in.rdbuf();

@@ -322,17 +322,21 @@ TEST_F(InputBoxTest, TheListenerDecidesWhetherEachAnswerClosesTheBox)
 
 TEST_F(InputBoxTest, ANamePromptKeepsAnEmptyNameAndTakesTwelveCharactersAtMost)
 {
-    CRecordInput listener;
-    listener.m_bRefuseEmpty = true;
-    Open(&listener);
-    Key(VK_RETURN);
-    EXPECT_TRUE(Box()->IsVisible()) << "an empty name keeps the prompt";
-    // The user list keeps 12 characters of a name: a 13th is refused as it is typed.
-    Type("WardenOfTheMarsh");
-    EXPECT_STREQ(Box()->GetEditCtl()->GetCaption(), "WardenOfTheM");
-    Key(VK_RETURN);
-    EXPECT_EQ(listener.m_calls, (std::vector<std::string>{"OK ", "OK WardenOfTheM"}));
-    EXPECT_FALSE(Box()->IsVisible());
+    for (const SSample& s : SAMPLES) {
+        SCOPED_TRACE(s.szScript);
+        ASSERT_NO_FATAL_FAILURE(StartSample(s));
+        CRecordInput listener;
+        listener.m_bRefuseEmpty = true;
+        Open(&listener);
+        Key(VK_RETURN);
+        EXPECT_TRUE(Box()->IsVisible()) << "an empty name keeps the prompt";
+        // The user list keeps 12 characters of a name: a 13th is refused as it is typed.
+        Type("WardenOfTheMarsh");
+        EXPECT_STREQ(Box()->GetEditCtl()->GetCaption(), "WardenOfTheM");
+        Key(VK_RETURN);
+        EXPECT_EQ(listener.m_calls, (std::vector<std::string>{"OK ", "OK WardenOfTheM"}));
+        EXPECT_FALSE(Box()->IsVisible());
+    }
 }
 
 TEST_F(InputBoxTest, Shots)

@@ -28,10 +28,13 @@
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
 #include "wnd/WndCopyRight.h"
+#include "wnd/WndFinishLevel.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndInputBox.h"
+#include "wnd/WndLevelEnd.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
+#include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
 #include "wnd/WndPlainTips.h"
@@ -45,8 +48,7 @@ namespace {
 
 constexpr bool IsFlowWnd(WndId eId)
 {
-    return eId == WndId::Chapter || eId == WndId::Loading ||
-        (eId >= WndId::StartBattle && eId <= WndId::FailLevel);
+    return eId == WndId::Chapter || eId == WndId::Loading || eId == WndId::StartBattle;
 }
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
@@ -74,6 +76,16 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
         else if (c.eId == WndId::Hand)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+        else if (c.eId == WndId::NewSummon)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndNewSummon>;
+        else if (c.eId == WndId::NewSkill)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndNewSkill>;
+        else if (c.eId == WndId::FinishLevel)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndFinishLevel>;
+        else if (c.eId == WndId::NextLevel)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndNextLevel>;
+        else if (c.eId == WndId::FailLevel)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
         // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;

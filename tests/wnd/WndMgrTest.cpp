@@ -26,6 +26,7 @@
 #include "wnd/WndCopyRight.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndInputBox.h"
+#include "wnd/WndLevelEnd.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
@@ -147,6 +148,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         const auto it = ownClasses.find(eId);
         if (it != ownClasses.end())
             EXPECT_TRUE(it->second(pWnd)) << ToInt(eId);
+        else if (eId >= WndId::NewSummon && eId <= WndId::FailLevel)
+            EXPECT_NE(dynamic_cast<CWndLevelEnd*>(pWnd), nullptr) << ToInt(eId);
         else
             EXPECT_NE(dynamic_cast<CWndPlain*>(pWnd), nullptr) << ToInt(eId);
     }

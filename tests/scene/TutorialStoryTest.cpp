@@ -453,8 +453,11 @@ TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
     ASSERT_NO_FATAL_FAILURE(RunToStep(4, 60000));
     const std::vector<int32_t> golems = Story101()->GetGolems();
     ASSERT_EQ(golems.size(), 6u);
-    for (int32_t lUID : golems)
+    std::vector<POINT> tiles;
+    for (int32_t lUID : golems) {
         EXPECT_EQ(StatusLevel(lUID, 2), 0) << "the golem's own energy status is taken off";
+        tiles.push_back(TileOf(g_pSceneMgr->GetThing(lUID)));
+    }
     Click();
     EXPECT_EQ(StatusLevel(golems[0], 2), 2);
     EXPECT_EQ(StatusLevel(golems[1], 2), 0);
@@ -477,6 +480,14 @@ TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
     ASSERT_EQ(Story()->GetStep(), 9);
     for (size_t i = 0; i < golems.size(); ++i)
         EXPECT_EQ(StatusLevel(golems[i], 2), 3 + static_cast<int32_t>(i)) << i;
+    // They stand where they were made, so their energy lies where the player looks for it.
+    Run(10000);
+    for (size_t i = 0; i < golems.size(); ++i) {
+        IMapThing* pGolem = g_pSceneMgr->GetThing(golems[i]);
+        ASSERT_NE(pGolem, nullptr) << i;
+        EXPECT_EQ(TileOf(pGolem).x, tiles[i].x) << i;
+        EXPECT_EQ(TileOf(pGolem).y, tiles[i].y) << i;
+    }
 }
 
 TEST_F(Lesson101Test, GoneGolemsAreSkippedAndFewTilesMakeFewGolems)

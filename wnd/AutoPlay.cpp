@@ -77,6 +77,9 @@ void CAutoPlayer::Step()
 {
     if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle || g_GlobalSetting.m_bWorldPaused)
         return;
+    // A tip that asks for a click is read first, as a patient player would.
+    if (g_pWndMgr->IsTipAwaitingClick())
+        return;
     TouchMagicElement();
     // A touch cannot end the battle, but a summon's story may.
     if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)

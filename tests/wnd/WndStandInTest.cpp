@@ -453,6 +453,19 @@ TEST_F(WndStandInTest, TheHeadsPlayOnceASecondDuringTheBattleOnly)
     Frame();
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost);
     EXPECT_EQ(CountMakers(FIFTH_HEAD), 1);
+    g_pHeroMgr->ResetHeadColdTime();
+    // A tip that asks for a click is read first; a plain one is not waited for.
+    struct : ITipClickListener {
+        void OnTipClick(int32_t) override {}
+    } reader;
+    g_pWndMgr->SetFixedTip(10101, &reader);
+    Frames(1000);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), lCost) << "reading the tip";
+    g_pWndMgr->SetFixedTip(10102, nullptr);
+    Frames(1000);
+    EXPECT_EQ(g_pHeroMgr->GetEnergy(), 0);
+    g_pWndMgr->ClearFixedTip();
+    g_pHeroMgr->AddEnergy(lCost);
     // Paused by the pause menu, the map is left alone.
     g_pHeroMgr->ResetHeadColdTime();
     g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);

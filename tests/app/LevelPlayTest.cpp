@@ -5,9 +5,6 @@
 // on the map with its line and time, the end), so one seed can be shown to play one level.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -20,6 +17,8 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
+#include "scene/SceneMgrStory.h"
+#include "scene/SceneStory.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
@@ -159,16 +158,6 @@ protected:
         const std::span<uint8_t> bytes = file.Assemble();
         return {bytes.begin(), bytes.end()};
     }
-    std::filesystem::path SaveFile() const
-    {
-        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
-    }
-    std::vector<uint8_t> SaveOnDisk() const
-    {
-        std::ifstream in(SaveFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     test::EventHook m_phaseHook;
     LevelTrace m_trace;
     uint32_t m_uWorldMs = 0;
@@ -245,6 +234,24 @@ TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStarts
     ASSERT_TRUE(PlayUntil(ScenePhase::SceneLoaded, 10000)) << "the defeat window starts the level again";
     EXPECT_EQ(SceneId(), LEVEL);
     EXPECT_EQ(Assembled(), vecSave) << "the battle's gains are gone with it";
+}
+
+// A new profile's first level teaches summoning: the autoplay reads each tip, tries cells until
+// the lesson takes its hero, gathers the golems' energy and wins, and the next level is saved.
+TEST_F(LevelPlayTest, TheFirstLevelIsWonOnANewProfileThroughItsLesson)
+{
+    // As the prologue leaves a new profile: nothing unlocked, the first level reached.
+    ASSERT_TRUE(m_pSome->TestProfile("TestLevel", FIRST_LEVEL_ID)) << ::testing::PrintToString(m_log.errors);
+    ASSERT_TRUE(PlayUntil(ScenePhase::Battle, 60000));
+    for (uint32_t t = 0; t < LEVEL_LIMIT_MS && Phase() == ScenePhase::Battle; t += test::BATTLE_FRAME_MS)
+        Step();
+    ASSERT_EQ(Phase(), ScenePhase::BattleWon) << ::testing::PrintToString(m_trace);
+    ASSERT_NE(g_pSceneMgrStory->GetStory(), nullptr);
+    EXPECT_EQ(g_pSceneMgrStory->GetStory()->GetStep(), 11) << "the lesson played to its end";
+    for (uint32_t t = 0; t < 60000 && SceneId() == FIRST_LEVEL_ID; t += test::BATTLE_FRAME_MS)
+        Step();
+    EXPECT_EQ(SceneId(), FIRST_LEVEL_ID + 1);
+    EXPECT_EQ(FurthestSceneOnDisk(), FIRST_LEVEL_ID + 1);
 }
 
 }  // namespace

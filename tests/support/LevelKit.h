@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/TestSome.h"
 #include "common/EngineGlobals.h"
@@ -14,6 +19,8 @@
 #include "engine/ResMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/UserData.h"
+#include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "ui/FontCreate.h"
@@ -95,6 +102,25 @@ protected:
         }
         m_bSaved = m_bHeroes = false;
         BattleWorldTest::TearDown();
+    }
+
+    std::filesystem::path SaveFile() const
+    {
+        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
+    }
+    std::vector<uint8_t> SaveOnDisk() const
+    {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // As the next start would read it; -1 when the file does not load.
+    int32_t FurthestSceneOnDisk() const
+    {
+        std::vector<uint8_t> bytes = SaveOnDisk();
+        CUserData data;
+        if (bytes.empty() || !data.CreateContainers() || !data.GetFile().ReadFromBytes(bytes))
+            return -1;
+        return data.GetUserValue(static_cast<int32_t>(UserValue::MaxScene));
     }
 
     const uint32_t m_uSeed;

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/TestSome.h"
+#include "combat/SkillHost.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
@@ -82,6 +84,9 @@ protected:
             return;
         CAutoPlay::SetWindows(true);
         CAutoPlay::SetMap(true);
+        // Summons ask the scene where they may stand, as in the game.
+        m_pOldSkillHost = g_pSkillHost;
+        g_pSkillHost = CGameApp::GetSkillHost();
         m_pSome = std::make_unique<CTestSome>();
     }
     // Derived tests take their hooks away first, then call this.
@@ -90,6 +95,7 @@ protected:
         if (m_bSaved) {
             CAutoPlay::SetWindows(false);
             CAutoPlay::SetMap(false);
+            g_pSkillHost = m_pOldSkillHost;
             m_pSome.reset();
             StopWindows();
             StopBattle();
@@ -124,6 +130,7 @@ protected:
     }
 
     const uint32_t m_uSeed;
+    ISkillHost* m_pOldSkillHost = nullptr;
     CGlobalSetting m_savedSetting{};
     bool m_bSaved = false;
     bool m_bHeroes = false;

@@ -33,6 +33,7 @@
 #include "scene/SubCage.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/LessonKit.h"
 #include "tests/support/StoryKit.h"
 #include "world/Box.h"
 #include "world/ConfigMgr.h"
@@ -579,14 +580,7 @@ protected:
         EXPECT_NE(pHero, nullptr);
         return pHero ? pHero->GetUID() : 0;
     }
-    void Equip(int32_t lUID, int32_t lKey)
-    {
-        IMapThing* pThing = g_pSceneMgr->GetThing(lUID);
-        ASSERT_NE(pThing, nullptr);
-        auto* pPart = dynamic_cast<ISkillPartActor*>(static_cast<ICreature*>(pThing)->GetPart(CrtPartType::Skill));
-        ASSERT_NE(pPart, nullptr);
-        ASSERT_TRUE(pPart->AddSkillByKey(lKey));
-    }
+    void Equip(int32_t lUID, int32_t lKey) { ASSERT_TRUE(test::EquipSkill(g_pSceneMgr->GetThing(lUID), lKey)); }
     static int Ask(StoryEventId eEvent, int16_t nSkill = 0)
     {
         return g_pSceneMgr->SendStoryEvent(static_cast<int32_t>(eEvent), nSkill, 0);
@@ -797,11 +791,7 @@ TEST_F(WndLessonTest, TrainingLessonLeadsThroughTheSkillWindowThenTheBoxAndTheBa
           cageAndPause}},
         {"the box picked",
          [this] {
-             std::vector<IMapThing*> things;
-             g_pSceneMgr->GetThings(things);
-             for (IMapThing* pThing : things)
-                 if (pThing->GetKind() == ThingKind::Box)
-                     static_cast<CBox*>(pThing)->OnPick();
+             EXPECT_GT(test::PickBoxes(), 0);
              ASSERT_NO_FATAL_FAILURE(RunToStep(8, 5000));
              EXPECT_GT(g_pHeroMgr->GetBagGoodsNum(), 0);
          },

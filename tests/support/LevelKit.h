@@ -19,6 +19,7 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
+#include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserData.h"
@@ -46,6 +47,16 @@ protected:
         XFontCreate::Get()->SetFaceName("01.ttf");
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+    }
+    // The screen as the game draws it: the map, the windows over it, the map's top layer.
+    void SaveScreen(const char* szName)
+    {
+        ICanvas* pScreen = m_screen.Get();
+        pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(pScreen);
+        CWndSysHelper::Paint(pScreen);
+        g_pMapMgr->DrawTopLayer(pScreen);
+        EXPECT_TRUE(pScreen->SaveToFile((std::string(OutputFolder()) + "/" + szName).c_str()));
     }
     void StopWindows()
     {

@@ -14,12 +14,13 @@ using namespace art;
 
 namespace {
 
-constexpr int kActions[] = {0, 2, 3, 4, 8, 9, 10, 18};
+constexpr int kActions[] = {0, 1, 2, 3, 4, 8, 9, 10, 18};
 
 int FrameCountOf(int nAction)
 {
     switch (nAction) {
     case 0: return 4;
+    case 1: return 4;
     case 2: return 3;
     case 3: return 6;
     case 4: return 8;
@@ -159,6 +160,37 @@ HeroPose HeroPoseOf(int nAction, int f)
     return p;
 }
 
+// The ready stance: feet apart, knees eased, the weapon up in front and the chest rising and
+// falling. It is the heroes' idle on the map and the figure carried under the cursor, so it must
+// read from above and hanging alike: nothing reaches below the feet or far behind the back.
+HeroPose ReadyPoseOf(Gear weapon, int f)
+{
+    HeroPose p;
+    const float breath = std::sin(f * kPi / 2);
+    p.bob = -0.8f + 0.8f * breath;
+    p.leg[0] = 0.16f, p.leg[1] = -0.14f;
+    p.knee[0] = p.knee[1] = 0.32f - 0.04f * breath;
+    p.lean = 0.06f;
+    switch (weapon) {
+    case Gear::Sword:  // the blade raised before him, point up and forward, the free hand on guard
+        p.arm[0] = 1.1f + 0.04f * breath, p.elbow[0] = 0.9f, p.out[0] = 0.1f;
+        p.blade = 0.65f;
+        p.arm[1] = 0.4f + 0.05f * breath, p.elbow[1] = 0.9f, p.out[1] = 0.25f;
+        break;
+    case Gear::Bow:  // the bow out low in front, the string hand by it, an arrow not yet nocked
+        p.arm[1] = 0.85f + 0.04f * breath, p.elbow[1] = 0.1f, p.out[1] = 0.12f;
+        p.arm[0] = 0.7f, p.elbow[0] = 0.8f, p.out[0] = 0.2f;
+        break;
+    case Gear::Staff:  // the staff tipped forward before him, the stone glowing with each breath
+        p.arm[0] = 0.85f + 0.04f * breath, p.elbow[0] = 0.5f, p.out[0] = 0.12f;
+        p.staff = 2.75f;
+        p.arm[1] = 0.35f, p.elbow[1] = 0.8f, p.out[1] = 0.2f;
+        p.charge = 0.2f + 0.15f * breath;
+        break;
+    }
+    return p;
+}
+
 // Draws the hero and gives where his weapon delivers (world coordinates): the bow's upper tip,
 // the staff's head, the sword's point.
 V3 DrawHero(Scene& s, const HeroKit& kit, int nDir, int nAction, int f)
@@ -166,7 +198,7 @@ V3 DrawHero(Scene& s, const HeroKit& kit, int nDir, int nAction, int f)
     // A bow or a staff is not swung: their attack poses are the shot and the cast.
     if (nAction == 8 && kit.weapon != Gear::Sword) nAction = kit.weapon == Gear::Bow ? 10 : 9;
     if (nAction == 9 && kit.weapon == Gear::Bow) nAction = 10;
-    HeroPose q = HeroPoseOf(nAction, f);
+    HeroPose q = nAction == static_cast<int>(ArtAction::Ready) ? ReadyPoseOf(kit.weapon, f) : HeroPoseOf(nAction, f);
     // He falls back and to his right, never straight along the screen, so the body reads lying.
     const V3 fallAxis{std::cos(0.6f), std::sin(0.6f), 0};
     Xform root = FacingDir(nDir).Moved(V3{-std::sin(0.6f), std::cos(0.6f), 0} * q.slide).Turned(fallAxis, q.fall, {0, 0, 0});
@@ -472,6 +504,7 @@ FigureCanvas CanvasOf(FigureKind kind)
     case FigureKind::Imp: return {84, 72, 42, 54};
     case FigureKind::Soldier: return {140, 132, 70, 104};
     case FigureKind::Sword: return {140, 156, 70, 130};
+    case FigureKind::Runner: return {52, 44, 26, 31};  // the beast's canvas halved
     default: return {132, 122, 66, 98};  // the heroes, lying at full length when they die
     }
 }
@@ -524,6 +557,10 @@ bool IsHeroFigure(FigureKind kind)
 
 int FigureFrameCount(FigureKind kind, int nAction)
 {
+    if (kind == FigureKind::Runner)
+        return nAction == static_cast<int>(ArtAction::Stand) || nAction == static_cast<int>(ArtAction::Walk)
+                   ? FrameCountOf(nAction)
+                   : 0;
     if (kind == FigureKind::Guardian) return nAction == static_cast<int>(ArtAction::Stand) ? GuardianFrameCount() : 0;
     if ((kind == FigureKind::Tower || kind == FigureKind::Sword) && nAction == static_cast<int>(ArtAction::Walk)) return 0;
     // Casting and shooting are the heroes' own, but for the spitter's spit and the devil's and
@@ -531,7 +568,10 @@ int FigureFrameCount(FigureKind kind, int nAction)
     if (nAction == static_cast<int>(ArtAction::Cast) && !IsHeroFigure(kind) && kind != FigureKind::Spitter &&
         kind != FigureKind::Devil && kind != FigureKind::Soldier)
         return 0;
-    if (nAction == static_cast<int>(ArtAction::Shoot) && !IsHeroFigure(kind)) return 0;
+    // The ready stance and the shot are the heroes' own.
+    if ((nAction == static_cast<int>(ArtAction::Ready) || nAction == static_cast<int>(ArtAction::Shoot)) &&
+        !IsHeroFigure(kind))
+        return 0;
     // The idle variant is the beasts' and the brute's.
     if (nAction == static_cast<int>(ArtAction::IdleVariant) && kind != FigureKind::Monster &&
         kind != FigureKind::Spitter && kind != FigureKind::Brute)
@@ -560,21 +600,60 @@ std::vector<int> FigureActions(FigureKind kind)
     return v;
 }
 
+namespace {
+
+// The runner is the beast drawn at full size and halved: each of its pixels takes the first
+// covered pixel of its 2 x 2 block in the whole figure, and every piece takes that same pixel,
+// so the pieces still cover the figure exactly. The whole figure comes first, then the pieces.
+std::vector<ArtFrame> HalvedRunner(int nAction, int nDir, int nFrame)
+{
+    const Scene s = RenderFigure(FigureKind::Monster, nAction, nDir, nFrame);
+    std::vector<ArtFrame> full{s.Finish(-1)};
+    for (int p = 0; p < kFigurePartCount; ++p) full.push_back(s.Finish(p));
+    const FigureCanvas c = CanvasOf(FigureKind::Runner);
+    std::vector<ArtFrame> half(full.size());
+    for (ArtFrame& f : half) {
+        f.nWidth = c.w, f.nHeight = c.h, f.nAnchorX = c.ax, f.nAnchorY = c.ay;
+        f.indices.assign(static_cast<size_t>(c.w) * c.h, kArtTransparent);
+    }
+    const ArtFrame& whole = full[0];
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const int sx = whole.nAnchorX + 2 * (x - c.ax) + (k & 1), sy = whole.nAnchorY + 2 * (y - c.ay) + (k >> 1);
+                if (sx < 0 || sy < 0 || sx >= whole.nWidth || sy >= whole.nHeight) continue;
+                const size_t at = static_cast<size_t>(sy) * whole.nWidth + sx;
+                if (whole.indices[at] == kArtTransparent) continue;
+                for (size_t i = 0; i < full.size(); ++i) half[i].indices[static_cast<size_t>(y) * c.w + x] = full[i].indices[at];
+                break;
+            }
+    return half;
+}
+
+}  // namespace
+
 ArtFrame MakeFigureFrame(FigureKind kind, int nAction, int nDir, int nFrame)
 {
     if (FigureFrameCount(kind, nAction) == 0) return {};
+    if (kind == FigureKind::Runner) return HalvedRunner(nAction, nDir, nFrame)[0];
     return RenderFigure(kind, nAction, nDir, nFrame).Finish(-1);
 }
 
 ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, int nFrame)
 {
     if (FigureFrameCount(kind, nAction) == 0 || nPart < 0 || nPart >= kFigurePartCount) return {};
+    if (kind == FigureKind::Runner) return HalvedRunner(nAction, nDir, nFrame)[static_cast<size_t>(nPart) + 1];
     return RenderFigure(kind, nAction, nDir, nFrame).Finish(nPart);
 }
 
 std::vector<ArtFrame> MakeFigurePartFrames(FigureKind kind, int nAction, int nDir, int nFrame)
 {
     if (FigureFrameCount(kind, nAction) == 0) return std::vector<ArtFrame>(kFigurePartCount);
+    if (kind == FigureKind::Runner) {
+        std::vector<ArtFrame> half = HalvedRunner(nAction, nDir, nFrame);
+        half.erase(half.begin());
+        return half;
+    }
     Scene s = RenderFigure(kind, nAction, nDir, nFrame);
     std::vector<ArtFrame> parts;
     for (int p = 0; p < kFigurePartCount; ++p) parts.push_back(s.Finish(p));

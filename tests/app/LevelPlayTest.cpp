@@ -121,7 +121,10 @@ protected:
     // A frame of the game, with the monsters the stage put on the map in it taken down.
     void Step()
     {
-        const std::vector<CageSpawnInfo> vecBefore = g_pSceneMgrCage->GetSpawnList();
+        // Outside a battle the stage's queue is still the last battle's, maybe another test's.
+        const bool bBattle = Phase() == ScenePhase::Battle;
+        const std::vector<CageSpawnInfo> vecBefore =
+            bBattle ? g_pSceneMgrCage->GetSpawnList() : std::vector<CageSpawnInfo>{};
         Frame();
         m_uWorldMs += test::BATTLE_FRAME_MS;
         const std::vector<CageSpawnInfo>& vecAfter = g_pSceneMgrCage->GetSpawnList();

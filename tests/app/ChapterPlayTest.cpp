@@ -296,6 +296,7 @@ TEST_F(ChapterPlayTest, TheFirstLessonSpeaksChinese)
     ASSERT_NE(Story()->GetCurTip(), 0);
     Step();
     SaveScreen("story_101_ch.bmp");
+    SpeakLanguage(0);
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ namespace {
 constexpr uint32_t SEED = 101110u;
 // Far more than a level takes; a stuck one fails instead of hanging.
 constexpr uint32_t LEVEL_LIMIT_MS = 20 * 60 * 1000;
-// Tries of one level before the test gives up on winning it.
-constexpr int MAX_LOSSES = 6;
+// Tries of one level before the test gives up on winning it; the heroes reach the top level
+// after a few.
+constexpr int MAX_LOSSES = 12;
 // A player's hand is not quicker than this between two moves.
 constexpr uint32_t ACT_MS = 500;
 

@@ -4,8 +4,7 @@
 # names the failing test.
 #
 # Run after each build of a test program (cmake -P) with TEST_EXE, PREFIX, WORKING_DIR, OUT and
-# TEST_ENV, and LONG_SUITES, the suites (comma-separated) labelled long, which make test leaves
-# out; it lists the program's suites and writes OUT, which CTest includes.
+# TEST_ENV; it lists the program's suites and writes OUT, which CTest includes.
 
 execute_process(COMMAND "${TEST_EXE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIR}"
@@ -14,7 +13,6 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${TEST_EXE} --gtest_list_tests failed (${rc}):\n${listing}${errors}")
 endif()
 
-string(REPLACE "," ";" long_suites "${LONG_SUITES}")
 set(script "")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
@@ -28,10 +26,6 @@ foreach(line IN LISTS lines)
       "add_test([==[${PREFIX}.${suite}]==] [==[${TEST_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${PREFIX}.${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
       " ENVIRONMENT [==[${TEST_ENV}]==])\n")
-    list(FIND long_suites "${suite}" long_at)
-    if(NOT long_at EQUAL -1)
-      string(APPEND script "set_tests_properties([==[${PREFIX}.${suite}]==] PROPERTIES LABELS long)\n")
-    endif()
   endif()
 endforeach()
 file(WRITE "${OUT}" "${script}")

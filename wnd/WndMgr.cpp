@@ -27,10 +27,13 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndInfo.h"
+#include "wnd/WndLoading.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
 #include "wnd/WndPlainTips.h"
+#include "wnd/WndStartBattle.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 #include "world/WndId.h"
@@ -41,8 +44,7 @@ namespace {
 
 constexpr bool IsFlowWnd(WndId eId)
 {
-    return eId == WndId::MainMenu || eId == WndId::Chapter || eId == WndId::Loading ||
-        (eId >= WndId::StartBattle && eId <= WndId::FailLevel);
+    return eId == WndId::MainMenu || eId == WndId::Chapter || (eId >= WndId::NewSummon && eId <= WndId::FailLevel);
 }
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
@@ -57,9 +59,13 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
     for (SWndClass& c : classes) {
         if (c.eId == WndId::MsgBox)
             c.pfnMake = &CWndMgr::MakeWnd<CWndMsgBox>;
-        // The tip bar and the hand hints keep what is forwarded to them.
         else if (c.eId == WndId::Info)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
+            c.pfnMake = &CWndMgr::MakeWnd<CWndInfo>;
+        else if (c.eId == WndId::StartBattle)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndStartBattle>;
+        else if (c.eId == WndId::Loading)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndLoading>;
+        // The hand hints keep what is forwarded to them.
         else if (c.eId == WndId::Hand)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
         // The level flow and the map's play, until their windows come.

@@ -17,8 +17,8 @@
 
 class CCursorItem;
 class CGoods;
+class CWndInfo;
 class CWndPlainHand;
-class CWndPlainInfo;
 class IBitmap;
 class IResNode;
 class XControlBase;
@@ -159,8 +159,8 @@ private:
     CToolTipWnd* CreateToolTip(int nWndId);
     // The key to the shown game windows, the last made first; true when one took it.
     bool OfferKey(int nKey);
-    // Windows 65 and 68 while they are the plain ones.
-    CWndPlainInfo* InfoWnd();
+    // The tip bar, and the hand window while it is the plain one.
+    CWndInfo* InfoWnd();
     CWndPlainHand* HandWnd();
 
     std::array<CToolTipWnd*, TOOLTIP_COUNT> m_pToolTips{};

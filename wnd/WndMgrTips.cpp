@@ -5,6 +5,7 @@
 #include "scene/StoryEvent.h"
 #include "wnd/ToolTipMaker.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndInfo.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlainTips.h"
 #include "world/WndId.h"
@@ -42,9 +43,9 @@ void CWndMgr::HideToolTip()
             pToolTip->Hide();
 }
 
-CWndPlainInfo* CWndMgr::InfoWnd()
+CWndInfo* CWndMgr::InfoWnd()
 {
-    return dynamic_cast<CWndPlainInfo*>(GetWnd(ToInt(WndId::Info)));
+    return dynamic_cast<CWndInfo*>(GetWnd(ToInt(WndId::Info)));
 }
 
 CWndPlainHand* CWndMgr::HandWnd()
@@ -54,31 +55,31 @@ CWndPlainHand* CWndMgr::HandWnd()
 
 void CWndMgr::SetInfoOffset(int32_t lPixels)
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->SetBottomOffset(lPixels);
 }
 
 void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->SetTipID(lTipId, lSeconds);
 }
 
 void CWndMgr::ClearTipID()
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->ClearTipID();
 }
 
 void CWndMgr::SetFixedTip(int32_t lTipId, ITipClickListener* pListener)
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->SetFixedTip(lTipId, pListener);
 }
 
 void CWndMgr::ClearFixedTip()
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->ClearFixedTip();
 }
 

@@ -4,7 +4,6 @@
 
 #include "common/GlobalSetting.h"
 #include "engine/TimeAxis.h"
-#include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Desktop.h"
@@ -64,9 +63,7 @@ bool CWndPlainFlow::Subscribes()
 {
     switch (static_cast<WndId>(GetID())) {
     case WndId::MainMenu:
-    case WndId::Chapter:
-    case WndId::Loading:
-    case WndId::StartBattle: return true;
+    case WndId::Chapter: return true;
     default: return false;
     }
 }
@@ -74,15 +71,10 @@ bool CWndPlainFlow::Subscribes()
 int CWndPlainFlow::OnWndEvent(int nEvent, intptr_t a, intptr_t b)
 {
     const WndId eId = static_cast<WndId>(GetID());
-    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes()) {
-        // A hold is one scene's: a lesson left half-way must not hide the next scene's button.
-        if (g_GlobalSetting.GetScenePhase() < ScenePhase::Intro)
-            m_bHeldHidden = false;
+    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes())
         OnScenePhase();
-    } else if (nEvent == WND_MSG_OPEN && (eId == WndId::NewSummon || eId == WndId::NewSkill))
+    else if (nEvent == WND_MSG_OPEN && (eId == WndId::NewSummon || eId == WndId::NewSkill))
         Open(a);
-    else if (nEvent == WND_MSG_OPEN && eId == WndId::StartBattle)
-        HoldStartButton(a != 0);
     else if (nEvent == WND_MSG_RESULT && eId >= WndId::FinishLevel && eId <= WndId::FailLevel)
         Open(a);
     return CWndPlain::OnWndEvent(nEvent, a, b);
@@ -98,11 +90,6 @@ void CWndPlainFlow::OnScenePhase()
         bShow = ePhase == ScenePhase::ChapterSelect;
         if (bShow)
             g_GlobalSetting.m_lChapter = std::clamp(g_GlobalSetting.m_lChapter, 0, CHAPTER_LAST);
-        break;
-    case WndId::Loading: bShow = ePhase == ScenePhase::SceneLoaded; break;
-    case WndId::StartBattle:
-        // A level that starts by itself has no button.
-        bShow = ePhase == ScenePhase::Intro && !g_pSceneMgr->GetSceneInfo().m_bAutoStart && !m_bHeldHidden;
         break;
     default: return;
     }
@@ -137,13 +124,6 @@ void CWndPlainFlow::Open(intptr_t a)
     g_pWndMgr->ShowWnd(GetID(), true);
 }
 
-void CWndPlainFlow::HoldStartButton(bool bHold)
-{
-    m_bHeldHidden = bHold;
-    // Back only where the phase would show it.
-    OnScenePhase();
-}
-
 bool CWndPlainFlow::Act()
 {
     if (!IsVisible())
@@ -152,8 +132,6 @@ bool CWndPlainFlow::Act()
     switch (static_cast<WndId>(GetID())) {
     case WndId::MainMenu: return ePhase == ScenePhase::TitleMenu && StartFromTitle();
     case WndId::Chapter: return ePhase == ScenePhase::ChapterSelect && StartFromChapters();
-    case WndId::Loading: return g_pSceneMgr->StartSceneView(false);
-    case WndId::StartBattle: return g_pSceneMgr->EndSceneView();
     default: break;
     }
     // The level's end: the window goes before the step, which may show the next one.

@@ -25,16 +25,17 @@ namespace test {
 
 class GameWindowsTest : public BattleWorldTest {
 protected:
-    // The window script, the toolkit and the window manager; a fatal failure where one fails.
-    void StartWindows()
+    // The window script, the toolkit and the window manager, in English or (1) in Chinese with
+    // its script and face, as the game picks them; a fatal failure where one fails.
+    void StartWindows(int32_t lLanguage = 0)
     {
-        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        g_pScript_Wnd = g_pResMgr->OpenResScript(lLanguage == 1 ? "Window_CH.res" : "Window_EN.res", 0, "");
         ASSERT_NE(g_pScript_Wnd, nullptr);
         XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
                                                  g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
         ASSERT_NE(pDesktop, nullptr);
         m_bWindows = true;
-        XFontCreate::Get()->SetFaceName("01.ttf");
+        XFontCreate::Get()->SetFaceName(lLanguage == 1 ? "02.ttf" : "01.ttf");
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
     }

@@ -23,9 +23,12 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndInfo.h"
+#include "wnd/WndLoading.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainTips.h"
+#include "wnd/WndStartBattle.h"
 
 namespace test {
 namespace {
@@ -133,6 +136,12 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         EXPECT_EQ((pWnd->GetStyle() & XS_OPBREAK) != 0, bOpBreak) << ToInt(eId);
         if (eId == WndId::MsgBox)
             EXPECT_NE(dynamic_cast<CWndMsgBox*>(pWnd), nullptr);
+        else if (eId == WndId::Info)
+            EXPECT_NE(dynamic_cast<CWndInfo*>(pWnd), nullptr);
+        else if (eId == WndId::StartBattle)
+            EXPECT_NE(dynamic_cast<CWndStartBattle*>(pWnd), nullptr);
+        else if (eId == WndId::Loading)
+            EXPECT_NE(dynamic_cast<CWndLoading*>(pWnd), nullptr);
         else
             EXPECT_NE(dynamic_cast<CWndPlain*>(pWnd), nullptr) << ToInt(eId);
     }
@@ -504,7 +513,7 @@ protected:
     {
         WndMgrTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartWindows());
-        m_pInfo = dynamic_cast<CWndPlainInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
+        m_pInfo = dynamic_cast<CWndInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
         m_pHand = dynamic_cast<CWndPlainHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
         ASSERT_NE(m_pInfo, nullptr);
         ASSERT_NE(m_pHand, nullptr);
@@ -519,7 +528,7 @@ protected:
         return out;
     }
 
-    CWndPlainInfo* m_pInfo = nullptr;
+    CWndInfo* m_pInfo = nullptr;
     CWndPlainHand* m_pHand = nullptr;
 };
 

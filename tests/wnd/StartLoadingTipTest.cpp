@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Color16.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "display/CreaturePreView.h"
@@ -543,8 +544,11 @@ TEST_F(StartLoadingTipTest, TipBarCentresItsLinesAndShowsAnEmptyBarForATipWithou
     };
     const Case cases[] = {
         {"one line", 8, 1},
+        {"two lines with green words", CLICK_TIP, 2},
         {"no text: an empty bar", 424242, 0},
     };
+    CColor16 clrGreen;
+    clrGreen.SetRGB(50, 250, 50);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
         g_pWndMgr->SetTipID(c.lTip, 0);
@@ -552,6 +556,32 @@ TEST_F(StartLoadingTipTest, TipBarCentresItsLinesAndShowsAnEmptyBarForATipWithou
         const std::vector<std::string> lines = Lines(m_pInfo->GetView());
         ASSERT_EQ(lines.size(), c.nLines);
         EXPECT_TRUE(Shown(WndId::Info));
+        // The lines join back into the text, its brackets gone and what they held green.
+        std::string strText = g_pConfigMgr->GetTip(c.lTip);
+        std::string strGreen;
+        std::string strJoined;
+        bool bIn = false;
+        for (char ch : strText) {
+            if (ch == '[' || ch == ']') {
+                bIn = ch == '[';
+                continue;
+            }
+            strJoined += ch;
+            if (bIn)
+                strGreen += ch;
+        }
+        std::string strLines;
+        std::string strGreenItems;
+        XItemContainer* pView = m_pInfo->GetView()->GetContainer();
+        for (int l = 0; l < pView->GetLineCount(); ++l)
+            for (XItem* pItem : pView->GetLine(l)->GetItems())
+                if (auto* pText = dynamic_cast<XItemText*>(pItem)) {
+                    strLines += pText->GetText();
+                    if (pText->GetColour().GetWord() == clrGreen.GetWord())
+                        strGreenItems += pText->GetText();
+                }
+        EXPECT_EQ(strLines, strJoined);
+        EXPECT_EQ(strGreenItems, strGreen);
         // The text's block sits in the band's middle.
         XItemContainer* pContainer = m_pInfo->GetView()->GetContainer();
         const RECT rcBar = RectOf(m_pInfo);

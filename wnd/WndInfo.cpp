@@ -54,11 +54,6 @@ bool CWndInfo::Create(int nWndId)
     return true;
 }
 
-int CWndInfo::OnWndEvent(int, intptr_t, intptr_t)
-{
-    return 1;
-}
-
 void CWndInfo::SetTipID(int32_t lTipId, int32_t lSeconds)
 {
     m_lTipId = lTipId;

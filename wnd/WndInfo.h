@@ -54,7 +54,6 @@ public:
     // cache; false when either is missing.
     static bool LoadMousePictures(IBitmap* pPictures[2]);
 
-    int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     int OnEnterKey() override { return Click(); }
     int OnSpaceKey() override { return Click(); }
     // The whole band takes the mouse; a left click on it is the tip's click.

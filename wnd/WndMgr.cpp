@@ -27,12 +27,12 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndLoading.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
-#include "wnd/WndPlainTips.h"
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
@@ -65,9 +65,8 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndStartBattle>;
         else if (c.eId == WndId::Loading)
             c.pfnMake = &CWndMgr::MakeWnd<CWndLoading>;
-        // The hand hints keep what is forwarded to them.
         else if (c.eId == WndId::Hand)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+            c.pfnMake = &CWndMgr::MakeWnd<CWndHand>;
         // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;

@@ -17,8 +17,8 @@
 
 class CCursorItem;
 class CGoods;
+class CWndHand;
 class CWndInfo;
-class CWndPlainHand;
 class IBitmap;
 class IResNode;
 class XControlBase;
@@ -159,9 +159,9 @@ private:
     CToolTipWnd* CreateToolTip(int nWndId);
     // The key to the shown game windows, the last made first; true when one took it.
     bool OfferKey(int nKey);
-    // The tip bar, and the hand window while it is the plain one.
+    // The tip bar and the hand window.
     CWndInfo* InfoWnd();
-    CWndPlainHand* HandWnd();
+    CWndHand* HandWnd();
 
     std::array<CToolTipWnd*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;

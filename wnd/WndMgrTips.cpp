@@ -5,9 +5,9 @@
 #include "scene/StoryEvent.h"
 #include "wnd/ToolTipMaker.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndMgr.h"
-#include "wnd/WndPlainTips.h"
 #include "world/WndId.h"
 
 namespace {
@@ -48,9 +48,9 @@ CWndInfo* CWndMgr::InfoWnd()
     return dynamic_cast<CWndInfo*>(GetWnd(ToInt(WndId::Info)));
 }
 
-CWndPlainHand* CWndMgr::HandWnd()
+CWndHand* CWndMgr::HandWnd()
 {
-    return dynamic_cast<CWndPlainHand*>(GetWnd(ToInt(WndId::Hand)));
+    return dynamic_cast<CWndHand*>(GetWnd(ToInt(WndId::Hand)));
 }
 
 void CWndMgr::SetInfoOffset(int32_t lPixels)
@@ -85,7 +85,7 @@ void CWndMgr::ClearFixedTip()
 
 void CWndMgr::AddHand(const ST_HandTip& hint, int32_t lWidth)
 {
-    if (CWndPlainHand* pHand = HandWnd())
+    if (CWndHand* pHand = HandWnd())
         pHand->AddHand(hint, lWidth);
 }
 
@@ -96,7 +96,7 @@ void CWndMgr::ShowHand(int32_t lDirection, int32_t x, int32_t y, int32_t lTipId,
 
 void CWndMgr::ClearHand()
 {
-    if (CWndPlainHand* pHand = HandWnd())
+    if (CWndHand* pHand = HandWnd())
         pHand->ClearHand();
 }
 

@@ -38,13 +38,10 @@
 
 namespace {
 
-constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
 constexpr int32_t BUTTON_SCENE = 102;
 constexpr int32_t AUTO_START_SCENE = 101;
 constexpr POINT START_POINT{512, 525};  // where a lesson's hand points at the start button
 constexpr int32_t CLICK_TIP = 10101;
-
-class CStandInModule : public ISceneModule {};
 
 class CTipClicks : public ITipClickListener {
 public:
@@ -66,33 +63,14 @@ const char* TriggerName(Trigger e)
     return "";
 }
 
-class StartLoadingTipTest : public test::GameWindowsTest {
+class StartLoadingTipTest : public test::QuietSceneWindowsTest {
 protected:
     void SetUp() override
     {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
+        QuietSceneWindowsTest::SetUp();
+        if (!m_bSaved || HasFatalFailure())
             return;
-        m_savedSetting = g_GlobalSetting;
-        g_pEngine = m_pEngine;
-        for (size_t i = 0; i < std::size(m_standIns); ++i)
-            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
-        ASSERT_NO_FATAL_FAILURE(StartWindows());
         ASSERT_NO_FATAL_FAILURE(FindWindows());
-        g_pUserMgr->AddUser("Player");
-        g_GlobalSetting.m_lTimeScale = 1000;
-    }
-    void TearDown() override
-    {
-        if (m_bReady && !m_old.empty()) {
-            CAutoPlay::SetWindows(false);
-            StopWindows();
-            StopBattle();
-            for (size_t i = 0; i < m_old.size(); ++i)
-                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
-            g_GlobalSetting = m_savedSetting;
-        }
-        BattleWorldTest::TearDown();
     }
 
     void FindWindows()
@@ -131,11 +109,6 @@ protected:
     static bool Inside(const RECT& rc, POINT pt)
     {
         return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-    }
-    void Frames(uint32_t uMs)
-    {
-        for (uint32_t u = 0; u < uMs; u += test::BATTLE_FRAME_MS)
-            Frame();
     }
     bool Act(enum Trigger e, int x, int y)
     {
@@ -194,9 +167,6 @@ protected:
         ST_MonsterInfo m_saved{};
     };
 
-    CStandInModule m_standIns[3];
-    std::vector<ISceneModule*> m_old;
-    CGlobalSetting m_savedSetting{};
     CWndStartBattle* m_pStart = nullptr;
     CWndLoading* m_pLoading = nullptr;
     CWndInfo* m_pInfo = nullptr;
@@ -603,21 +573,9 @@ TEST_F(StartLoadingTipTest, ScreensInBothLanguages)
     const Case cases[] = {{0, ""}, {1, "_ch"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lLanguage);
-        // The tables' texts and the windows in that language, as the game starts in it.
-        g_GlobalSetting.m_lLanguage = c.lLanguage;
-        StopWindows();
-        auto pConfig = std::make_unique<CConfigMgr>();
-        ASSERT_TRUE(pConfig->Init());
-        CConfigMgr* pOld = g_pConfigMgr;
-        g_pConfigMgr = pConfig.get();
-        StartWindows(c.lLanguage);
+        ASSERT_NO_FATAL_FAILURE(RestartInLanguage(c.lLanguage));
         ASSERT_NO_FATAL_FAILURE(FindWindows());
-        const auto shot = [this, &c](const char* szWnd) {
-            Draw();
-            CWndSysHelper::Paint(m_screen.Get());
-            const std::string strPath = std::string(test::OutputFolder()) + "/wnd_" + szWnd + c.szSuffix + ".bmp";
-            EXPECT_TRUE(m_screen.Get()->SaveToFile(strPath.c_str())) << strPath;
-        };
+        const auto shot = [this, &c](const char* szWnd) { SaveScreen(std::string("wnd_") + szWnd + c.szSuffix + ".bmp"); };
 
         ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
         Frames(1000);
@@ -633,9 +591,7 @@ TEST_F(StartLoadingTipTest, ScreensInBothLanguages)
         Frames(CWndInfo::HIGHLIGHT_MS + 100);
         shot("65");
 
-        StopWindows();
         g_pSceneMgr->Release();
-        g_pConfigMgr = pOld;
     }
 }
 

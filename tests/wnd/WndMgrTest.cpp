@@ -23,11 +23,11 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndLoading.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
-#include "wnd/WndPlainTips.h"
 #include "wnd/WndStartBattle.h"
 
 namespace test {
@@ -129,7 +129,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));
         ASSERT_NE(pWnd, nullptr) << ToInt(eId);
-        EXPECT_FALSE(pWnd->IsVisible()) << ToInt(eId);
+        // The hands are drawn from the start, whatever is shown.
+        EXPECT_EQ(pWnd->IsVisible(), eId == WndId::Hand) << ToInt(eId);
         EXPECT_FALSE(pWnd->GetStyle() & XS_ESCAPE) << ToInt(eId) << " closes on its own keys";
         const bool bOpBreak = eId == WndId::GameMenu || eId == WndId::MsgBox || eId == WndId::InputBox ||
             eId == WndId::User || eId == WndId::Option;
@@ -142,6 +143,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
             EXPECT_NE(dynamic_cast<CWndStartBattle*>(pWnd), nullptr);
         else if (eId == WndId::Loading)
             EXPECT_NE(dynamic_cast<CWndLoading*>(pWnd), nullptr);
+        else if (eId == WndId::Hand)
+            EXPECT_NE(dynamic_cast<CWndHand*>(pWnd), nullptr);
         else
             EXPECT_NE(dynamic_cast<CWndPlain*>(pWnd), nullptr) << ToInt(eId);
     }
@@ -514,7 +517,7 @@ protected:
         WndMgrTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartWindows());
         m_pInfo = dynamic_cast<CWndInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
-        m_pHand = dynamic_cast<CWndPlainHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
+        m_pHand = dynamic_cast<CWndHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
         ASSERT_NE(m_pInfo, nullptr);
         ASSERT_NE(m_pHand, nullptr);
     }
@@ -522,14 +525,16 @@ protected:
     std::vector<std::string> Hands() const
     {
         std::vector<std::string> out;
-        for (const CWndPlainHand::SHand& h : m_pHand->GetHands())
-            out.push_back(std::to_string(h.hint.lTipId) + "/" + std::to_string(h.hint.lDirection) + "/" +
-                          std::to_string(h.hint.x) + "/" + std::to_string(h.hint.y) + "/" + std::to_string(h.lWidth));
+        for (const CHandTip* pHint : m_pHand->GetHands()) {
+            const ST_HandTip& h = pHint->GetHint();
+            out.push_back(std::to_string(h.lTipId) + "/" + std::to_string(h.lDirection) + "/" + std::to_string(h.x) +
+                          "/" + std::to_string(h.y) + "/" + std::to_string(pHint->GetTextWidth()));
+        }
         return out;
     }
 
     CWndInfo* m_pInfo = nullptr;
-    CWndPlainHand* m_pHand = nullptr;
+    CWndHand* m_pHand = nullptr;
 };
 
 TEST_F(WndMgrHintTest, Tips_TheSceneAndTheThingsReachTheTipBar)

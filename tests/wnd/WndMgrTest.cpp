@@ -104,7 +104,9 @@ protected:
         EXPECT_NE(nBegin, std::string::npos) << strNodeHead;
         if (nBegin == std::string::npos)
             return nullptr;
-        strText.erase(nBegin, strText.find("\n}\n", nBegin) + 3 - nBegin);
+        // Up to the brace that closes it, at the head's own indentation.
+        const std::string strClose = "\n" + strNodeHead.substr(0, strNodeHead.find_first_not_of(' ')) + "}\n";
+        strText.erase(nBegin, strText.find(strClose, nBegin) + strClose.size() - nBegin);
         return std::unique_ptr<kx::CResScript>(kx::CResScript::Parse(strText.data(), strText.size(), "W.res", &m_log));
     }
     bool Logged(const std::string& strLine) const
@@ -176,6 +178,10 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
     };
     const Case cases[] = {
         {"no node for 73", "FinishLevel : generalwindow #73 {", WndId::MainMenu, "Wnd 73 create faile"},
+        {"the tip bar without its mouse", "    Mouse : staticbitmap {", WndId::MainMenu, "Wnd 65 create faile"},
+        {"the start window without its button", "    Start : button {", WndId::MainMenu, "Wnd 70 create faile"},
+        {"the loading without its invitation", "    Invite : label {", WndId::MainMenu, "Wnd 85 create faile"},
+        {"the hands without their text", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile"},
         {"62 refuses its init", nullptr, WndId::Hero, "Wnd 62 Init faile"},
     };
     for (const Case& c : cases) {

@@ -93,8 +93,11 @@ void CWndInfo::ClearFixedTip()
 bool CWndInfo::ShowCurTip()
 {
     const int32_t lTip = GetCurTip();
-    if (lTip == 0)
+    // A click tip cleared while it waited must not start to blink on the empty bar.
+    if (lTip == 0) {
+        StopHighlight();
         return false;
+    }
     const char* szText = g_pConfigMgr ? g_pConfigMgr->GetTip(lTip) : nullptr;
     if (!szText)
         return true;
@@ -106,15 +109,20 @@ bool CWndInfo::ShowCurTip()
     const int nTargetY = g_GlobalSetting.m_lHeight - GetHeight() - m_lBottomOffset;
     SlowShowY(m_rcRect.top, nTargetY, SHOW_STEP);
 
-    m_pMouse->Show(false);
-    m_bBlinking = false;
+    StopHighlight();
     const bool bHighlight = lTip == m_lFixedTip && m_lTipId == 0 && m_pFixedListener;
     SetOpBreak(bHighlight);
-    for (int nTimer : {TIMER_HIGHLIGHT, TIMER_BLINK, TIMER_AUTO})
-        RemoveTimer(nTimer);
     if (bHighlight)
         AddTimer(TIMER_HIGHLIGHT, HIGHLIGHT_MS, "CWndInfo::ShowCurTip");
     return true;
+}
+
+void CWndInfo::StopHighlight()
+{
+    m_pMouse->Show(false);
+    m_bBlinking = false;
+    for (int nTimer : {TIMER_HIGHLIGHT, TIMER_BLINK, TIMER_AUTO})
+        RemoveTimer(nTimer);
 }
 
 void CWndInfo::SlideDown()

@@ -67,6 +67,8 @@ protected:
 private:
     // The tip to show, set in the view and the bar on its way up; false with none.
     bool ShowCurTip();
+    // The mouse hidden, no blink and no click waiting.
+    void StopHighlight();
     void SlideDown();
     void RemoveTimer(int nTimerId);
     void AddTimer(int nTimerId, int nMs, const char* szLabel);

@@ -431,6 +431,24 @@ TEST_F(StartLoadingTipTest, HighlightedTipTakesClicksOnlyAfterItsWaitAndStopsThe
     EXPECT_EQ(m_listener.m_clicks.size(), 3u);
 }
 
+TEST_F(StartLoadingTipTest, AClickTipClearedInItsWaitNeverBlinks)
+{
+    for (bool bTimedOver : {false, true}) {
+        SCOPED_TRACE(bTimedOver ? "a timed tip cleared over it" : "cleared alone");
+        g_pWndMgr->SetFixedTip(CLICK_TIP, &m_listener);
+        Frames(CWndInfo::HIGHLIGHT_MS - 500);
+        g_pWndMgr->ClearFixedTip();
+        if (bTimedOver) {
+            g_pWndMgr->SetTipID(7, 0);
+            g_pWndMgr->ClearTipID();
+        }
+        Frames(CWndInfo::HIGHLIGHT_MS);
+        EXPECT_FALSE(m_pInfo->IsBlinking());
+        EXPECT_FALSE(m_pInfo->GetChild(CWndInfo::CHILD_MOUSE)->IsVisible());
+        EXPECT_FALSE(Shown(WndId::Info));
+    }
+}
+
 TEST_F(StartLoadingTipTest, AutoplayClicksABlinkingTipASecondLaterOnce)
 {
     // Answers the first click with the next click tip, as a lesson's steps do.

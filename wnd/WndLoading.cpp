@@ -156,8 +156,11 @@ int CWndLoading::OnMouseDown(int nButton, int nMods, int x, int y)
 void CWndLoading::OnShow(bool bShow)
 {
     XMainWnd::OnShow(bShow);
-    if (!bShow)
-        RemoveTimers();
+    if (bShow)
+        return;
+    RemoveTimers();
+    // The figures animate on a timer of their own; nothing of the loading outlives it.
+    ReleasePreview();
 }
 
 void CWndLoading::OnTimer(int nTimerId)

@@ -276,6 +276,7 @@ TEST_F(StartLoadingTipTest, LoadingTakesNoInputUntilItsFifthTickThenStartsTheInt
         EXPECT_EQ(Phase(), ScenePhase::Intro);
         EXPECT_FALSE(Shown(WndId::Loading)) << "gone with its phase";
         EXPECT_EQ(m_pLoading->GetTicks(), CWndLoading::FIGURES) << "no tick after it hid";
+        EXPECT_EQ(m_pLoading->GetPreview(), nullptr) << "its figures, and their timer, go with it";
         CAutoPlay::SetWindows(false);
     }
 }

@@ -42,6 +42,7 @@ constexpr int32_t BUTTON_SCENE = 102;
 constexpr int32_t AUTO_START_SCENE = 101;
 constexpr POINT START_POINT{512, 525};  // where a lesson's hand points at the start button
 constexpr int32_t CLICK_TIP = 10101;
+constexpr int32_t TWO_LINE_TIP = 10104;  // green words too
 
 class CTipClicks : public ITipClickListener {
 public:
@@ -533,7 +534,7 @@ TEST_F(StartLoadingTipTest, TipBarCentresItsLinesAndShowsAnEmptyBarForATipWithou
     };
     const Case cases[] = {
         {"one line", 8, 1},
-        {"two lines with green words", CLICK_TIP, 2},
+        {"two lines with green words", TWO_LINE_TIP, 2},
         {"no text: an empty bar", 424242, 0},
     };
     CColor16 clrGreen;
@@ -606,7 +607,7 @@ TEST_F(StartLoadingTipTest, ScreensInBothLanguages)
         Frames(500);
         g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
         g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
-        g_pWndMgr->SetFixedTip(CLICK_TIP, &m_listener);
+        g_pWndMgr->SetFixedTip(TWO_LINE_TIP, &m_listener);
         Frames(CWndInfo::HIGHLIGHT_MS + 100);
         shot("65");
 

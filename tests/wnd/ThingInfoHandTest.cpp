@@ -169,8 +169,8 @@ TEST_F(ThingInfoHandTest, Hand_ScreensInBothLanguages)
         ASSERT_TRUE(g_pSceneMgr->EndSceneView());
         g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
         g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
-        // A lesson's hands: at a head, at the start button's place, and one alone.
-        g_pWndMgr->ShowHand(3, 1000, 300, 10198, HINT_WIDTH);
+        // A lesson's hands: at a cell, at the start button's place, and one alone.
+        g_pWndMgr->ShowHand(3, 700, 300, 10198, HINT_WIDTH);
         g_pWndMgr->ShowHand(2, 512, 525, HINT_TIP, 200);
         g_pWndMgr->ShowHand(0, 300, 200, 0, 0);
         Frames(100);

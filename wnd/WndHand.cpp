@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
 
 #include "common/EngineGlobals.h"
 #include "engine/ResMgr.h"
@@ -9,6 +10,19 @@
 #include "ui/Desktop.h"
 #include "ui/ItemContainer.h"
 #include "ui/WndSysHelper.h"
+
+namespace {
+
+// A wrapping text view: the node's type, or its "type" key, names the item container.
+bool IsTextDefinition(IResNode* pNode)
+{
+    const char* szType = pNode->GetType();
+    if (!szType || !*szType)
+        szType = pNode->GetString("type");
+    return szType && strcasecmp(szType, "itemcontainer") == 0;
+}
+
+}  // namespace
 
 bool CWndHand::Create(int nWndId)
 {
@@ -19,6 +33,9 @@ bool CWndHand::Create(int nWndId)
     for (int i : {DEF_FRAME, DEF_TEXT})
         if (!(m_pDefs[i] = pNode->GetChild(i)))
             return false;
+    // The hints are made later, when no one is there to hear that they cannot be.
+    if (!IsTextDefinition(m_pDefs[DEF_TEXT]))
+        return false;
     for (int d = 0; d < CHandTip::HAND_PICTURE_DIRS; ++d)
         for (int f = 0; f < CHandTip::HAND_PICTURE_FRAMES; ++f) {
             char szName[32];

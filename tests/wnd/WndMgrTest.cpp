@@ -96,7 +96,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartWindows());
     }
     // The sample script without the node of one window.
-    std::unique_ptr<kx::CResScript> ScriptWithout(const std::string& strNodeHead)
+    // The sample script without the node of that head, or with the head alone changed.
+    std::unique_ptr<kx::CResScript> ScriptWithout(const std::string& strNodeHead, const std::string& strInstead = "")
     {
         const std::vector<uint8_t> bytes = ReadWhole(g_pFileSystem[FS_SCRIPT], "Window_EN.res");
         std::string strText(bytes.begin(), bytes.end());
@@ -104,9 +105,13 @@ protected:
         EXPECT_NE(nBegin, std::string::npos) << strNodeHead;
         if (nBegin == std::string::npos)
             return nullptr;
-        // Up to the brace that closes it, at the head's own indentation.
-        const std::string strClose = "\n" + strNodeHead.substr(0, strNodeHead.find_first_not_of(' ')) + "}\n";
-        strText.erase(nBegin, strText.find(strClose, nBegin) + strClose.size() - nBegin);
+        if (!strInstead.empty()) {
+            strText.replace(nBegin, strNodeHead.size(), strInstead);
+        } else {
+            // Up to the brace that closes it, at the head's own indentation.
+            const std::string strClose = "\n" + strNodeHead.substr(0, strNodeHead.find_first_not_of(' ')) + "}\n";
+            strText.erase(nBegin, strText.find(strClose, nBegin) + strClose.size() - nBegin);
+        }
         return std::unique_ptr<kx::CResScript>(kx::CResScript::Parse(strText.data(), strText.size(), "W.res", &m_log));
     }
     bool Logged(const std::string& strLine) const
@@ -175,6 +180,7 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
         const char* szNodeGone;
         WndId eRefusing;
         const char* szError;
+        const char* szHeadInstead = nullptr;  // the node stays, under this head
     };
     const Case cases[] = {
         {"no node for 73", "FinishLevel : generalwindow #73 {", WndId::MainMenu, "Wnd 73 create faile"},
@@ -182,13 +188,15 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
         {"the start window without its button", "    Start : button {", WndId::MainMenu, "Wnd 70 create faile"},
         {"the loading without its invitation", "    Invite : label {", WndId::MainMenu, "Wnd 85 create faile"},
         {"the hands without their text", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile"},
+        {"the hands' text of another kind", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile",
+         "    Text : label {"},
         {"62 refuses its init", nullptr, WndId::Hero, "Wnd 62 Init faile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
         std::unique_ptr<kx::CResScript> script;
         if (c.szNodeGone) {
-            script = ScriptWithout(c.szNodeGone);
+            script = ScriptWithout(c.szNodeGone, c.szHeadInstead ? c.szHeadInstead : "");
             ASSERT_NE(script, nullptr);
         } else {
             SetWndClass(c.eRefusing, &CWndMgr::MakeWnd<CWndRefusingInit>);

@@ -25,6 +25,7 @@
 #include "world/WndMsgHost.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
+#include "wnd/WndLevelEnd.h"
 #include "wnd/WndLoading.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
@@ -152,6 +153,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
             EXPECT_NE(dynamic_cast<CWndLoading*>(pWnd), nullptr);
         else if (eId == WndId::Hand)
             EXPECT_NE(dynamic_cast<CWndHand*>(pWnd), nullptr);
+        else if (eId >= WndId::NewSummon && eId <= WndId::FailLevel)
+            EXPECT_NE(dynamic_cast<CWndLevelEnd*>(pWnd), nullptr) << ToInt(eId);
         else
             EXPECT_NE(dynamic_cast<CWndPlain*>(pWnd), nullptr) << ToInt(eId);
     }

@@ -27,11 +27,15 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndCopyRight.h"
 #include "wnd/WndFinishLevel.h"
+#include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
+#include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
 #include "wnd/WndLoading.h"
+#include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
@@ -47,7 +51,7 @@ namespace {
 
 constexpr bool IsFlowWnd(WndId eId)
 {
-    return eId == WndId::MainMenu || eId == WndId::Chapter;
+    return eId == WndId::Chapter;
 }
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
@@ -62,6 +66,14 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
     for (SWndClass& c : classes) {
         if (c.eId == WndId::MsgBox)
             c.pfnMake = &CWndMgr::MakeWnd<CWndMsgBox>;
+        else if (c.eId == WndId::CopyRight)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndCopyRight>;
+        else if (c.eId == WndId::MainMenu)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndMainMenu>;
+        else if (c.eId == WndId::GameMenu)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndGameMenu>;
+        else if (c.eId == WndId::InputBox)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndInputBox>;
         else if (c.eId == WndId::Info)
             c.pfnMake = &CWndMgr::MakeWnd<CWndInfo>;
         else if (c.eId == WndId::StartBattle)

@@ -1,7 +1,7 @@
-// The plain windows that lead a game through its levels until their own come: the title menu
-// (101) and the chapters (100). Each shows in its phase and takes the step its window would: on
-// Enter or Space, or by itself a second after it shows while the game plays itself. The hero
-// heads (61) play the battle map then.
+// The plain window that leads a game through its levels until its own comes: the chapters
+// (100). It shows in its phase and takes the step its window would: on Enter or Space, or by
+// itself a second after it shows while the game plays itself. The hero heads (61) play the
+// battle map then.
 #pragma once
 #include <cstdint>
 
@@ -17,7 +17,7 @@ public:
     // The plain window, waiting for the scene phase where its window would.
     bool Create(int nWndId);
 
-    // The phase shows or hides the title menu and the chapters.
+    // The phase shows or hides the chapters.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     int OnEnterKey() override { return Act() ? 1 : 0; }
     int OnSpaceKey() override { return Act() ? 1 : 0; }
@@ -34,8 +34,7 @@ private:
     bool Subscribes();
     void OnScenePhase();
     void RemoveAutoTimer();
-    // The title menu's start and the chapter window's first level.
-    static bool StartFromTitle();
+    // The chapter window's first level.
     static bool StartFromChapters();
 };
 

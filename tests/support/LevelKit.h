@@ -30,17 +30,16 @@ namespace test {
 
 class GameWindowsTest : public BattleWorldTest {
 protected:
-    // The window script, the toolkit and the window manager, in English or (1) in Chinese with
-    // its script and face, as the game picks them; a fatal failure where one fails.
-    void StartWindows(int32_t lLanguage = 0)
+    // The window script, the toolkit and the window manager; a fatal failure where one fails.
+    void StartWindows(const char* szScript = "Window_EN.res", const char* szFace = "01.ttf")
     {
-        g_pScript_Wnd = g_pResMgr->OpenResScript(lLanguage == 1 ? "Window_CH.res" : "Window_EN.res", 0, "");
+        g_pScript_Wnd = g_pResMgr->OpenResScript(szScript, 0, "");
         ASSERT_NE(g_pScript_Wnd, nullptr);
         XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
                                                  g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
         ASSERT_NE(pDesktop, nullptr);
         m_bWindows = true;
-        XFontCreate::Get()->SetFaceName(lLanguage == 1 ? "02.ttf" : "01.ttf");
+        XFontCreate::Get()->SetFaceName(szFace);
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
     }
@@ -108,7 +107,8 @@ protected:
         ASSERT_TRUE(pConfig->Init());
         g_pConfigMgr = pConfig.get();
         m_pLanguageConfig = std::move(pConfig);
-        ASSERT_NO_FATAL_FAILURE(StartWindows(lLanguage));
+        ASSERT_NO_FATAL_FAILURE(
+            StartWindows(lLanguage == 1 ? "Window_CH.res" : "Window_EN.res", lLanguage == 1 ? "02.ttf" : "01.ttf"));
     }
     void Frames(uint32_t uMs)
     {

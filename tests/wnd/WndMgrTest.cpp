@@ -23,10 +23,14 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndCopyRight.h"
+#include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
+#include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
 #include "wnd/WndLoading.h"
+#include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndStartBattle.h"
@@ -134,6 +138,19 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
     for (WndId eId : WND_CREATE_ORDER)
         expected.push_back(ToInt(eId));
     EXPECT_EQ(order, expected);
+    // The windows made with their own classes; the rest are plain.
+    using PFN_IsClass = bool (*)(XControlBase*);
+    const std::map<WndId, PFN_IsClass> ownClasses = {
+        {WndId::MsgBox, [](XControlBase* p) { return dynamic_cast<CWndMsgBox*>(p) != nullptr; }},
+        {WndId::CopyRight, [](XControlBase* p) { return dynamic_cast<CWndCopyRight*>(p) != nullptr; }},
+        {WndId::MainMenu, [](XControlBase* p) { return dynamic_cast<CWndMainMenu*>(p) != nullptr; }},
+        {WndId::GameMenu, [](XControlBase* p) { return dynamic_cast<CWndGameMenu*>(p) != nullptr; }},
+        {WndId::InputBox, [](XControlBase* p) { return dynamic_cast<CWndInputBox*>(p) != nullptr; }},
+        {WndId::Info, [](XControlBase* p) { return dynamic_cast<CWndInfo*>(p) != nullptr; }},
+        {WndId::StartBattle, [](XControlBase* p) { return dynamic_cast<CWndStartBattle*>(p) != nullptr; }},
+        {WndId::Loading, [](XControlBase* p) { return dynamic_cast<CWndLoading*>(p) != nullptr; }},
+        {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
+    };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));
         ASSERT_NE(pWnd, nullptr) << ToInt(eId);
@@ -143,16 +160,9 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         const bool bOpBreak = eId == WndId::GameMenu || eId == WndId::MsgBox || eId == WndId::InputBox ||
             eId == WndId::User || eId == WndId::Option;
         EXPECT_EQ((pWnd->GetStyle() & XS_OPBREAK) != 0, bOpBreak) << ToInt(eId);
-        if (eId == WndId::MsgBox)
-            EXPECT_NE(dynamic_cast<CWndMsgBox*>(pWnd), nullptr);
-        else if (eId == WndId::Info)
-            EXPECT_NE(dynamic_cast<CWndInfo*>(pWnd), nullptr);
-        else if (eId == WndId::StartBattle)
-            EXPECT_NE(dynamic_cast<CWndStartBattle*>(pWnd), nullptr);
-        else if (eId == WndId::Loading)
-            EXPECT_NE(dynamic_cast<CWndLoading*>(pWnd), nullptr);
-        else if (eId == WndId::Hand)
-            EXPECT_NE(dynamic_cast<CWndHand*>(pWnd), nullptr);
+        const auto it = ownClasses.find(eId);
+        if (it != ownClasses.end())
+            EXPECT_TRUE(it->second(pWnd)) << ToInt(eId);
         else if (eId >= WndId::NewSummon && eId <= WndId::FailLevel)
             EXPECT_NE(dynamic_cast<CWndLevelEnd*>(pWnd), nullptr) << ToInt(eId);
         else
@@ -188,7 +198,7 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
     const Case cases[] = {
         {"no node for 73", "FinishLevel : generalwindow #73 {", WndId::MainMenu, "Wnd 73 create faile"},
         {"the tip bar without its mouse", "    Mouse : staticbitmap {", WndId::MainMenu, "Wnd 65 create faile"},
-        {"the start window without its button", "    Start : button {", WndId::MainMenu, "Wnd 70 create faile"},
+        {"the start window without its button", "    Begin : button {", WndId::MainMenu, "Wnd 70 create faile"},
         {"the loading without its invitation", "    Invite : label {", WndId::MainMenu, "Wnd 85 create faile"},
         {"the hands without their text", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile"},
         {"the hands' text of another kind", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile",

@@ -73,12 +73,15 @@ void CWndMgr::ClearTipID()
 
 void CWndMgr::SetFixedTip(int32_t lTipId, ITipClickListener* pListener)
 {
-    if (CWndInfo* pInfo = InfoWnd())
+    CWndInfo* pInfo = InfoWnd();
+    m_bTipAwaitsClick = pInfo && pListener;
+    if (pInfo)
         pInfo->SetFixedTip(lTipId, pListener);
 }
 
 void CWndMgr::ClearFixedTip()
 {
+    m_bTipAwaitsClick = false;
     if (CWndInfo* pInfo = InfoWnd())
         pInfo->ClearFixedTip();
 }

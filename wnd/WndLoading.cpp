@@ -1,7 +1,8 @@
 #include "wnd/WndLoading.h"
 
+#include <random>
+
 #include "common/EngineGlobals.h"
-#include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
@@ -30,6 +31,14 @@ constexpr int FIGURE_RIGHT_X = 812;
 constexpr int FIGURE_STEP = 150;
 constexpr int FIGURE_Y = 300;
 constexpr RECT TIP_RECT{0, 380, 1024, 520};
+
+// The figures' pace draws from a source of its own: a loading screen must not change the numbers
+// the level it loads then draws, or a seeded level would play another way.
+int TickPeriod()
+{
+    static std::minstd_rand s_pace;
+    return std::uniform_int_distribution<int>(CWndLoading::TICK_MIN_MS, CWndLoading::TICK_MAX_MS)(s_pace);
+}
 
 ITimeAxis* UiAxis()
 {
@@ -109,7 +118,7 @@ void CWndLoading::StartShow()
     m_pMouse->Show(false);
     RemoveTimers();
     if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_TICK, this, Fun_RandomRange(TICK_MIN_MS, TICK_MAX_MS), "CWndLoading::StartShow()");
+        g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(), "CWndLoading::StartShow()");
     if (CAutoPlay::IsWindows())
         if (ITimeAxis* pAxis = UiAxis())
             pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLoading::StartShow()");

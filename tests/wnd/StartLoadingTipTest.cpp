@@ -12,6 +12,7 @@
 
 #include "common/Color16.h"
 #include "common/EngineGlobals.h"
+#include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
 #include "display/CreaturePreView.h"
 #include "display/ResLoader.h"
@@ -280,6 +281,19 @@ TEST_F(StartLoadingTipTest, LoadingTakesNoInputUntilItsFifthTickThenStartsTheInt
         EXPECT_EQ(m_pLoading->GetPreview(), nullptr) << "its figures, and their timer, go with it";
         CAutoPlay::SetWindows(false);
     }
+}
+
+TEST_F(StartLoadingTipTest, LoadingDrawsNoneOfTheGamesRandomNumbers)
+{
+    // A seeded level plays one way however its loading went.
+    ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
+    ASSERT_NO_FATAL_FAILURE(ChangeScene([](SceneInfo& info) { info.m_lLoadingTip = -1; }));
+    m_random.Reseed(4242);
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneLoaded);
+    ASSERT_TRUE(Shown(WndId::Loading));
+    const int32_t lAfterLoading = Fun_Random(1000000);
+    m_random.Reseed(4242);
+    EXPECT_EQ(lAfterLoading, Fun_Random(1000000));
 }
 
 TEST_F(StartLoadingTipTest, LoadingShowsTheScenesMonsterOr101AndNoFigureWithoutOne)

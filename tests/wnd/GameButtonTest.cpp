@@ -40,7 +40,7 @@
 #include "wnd/HeroCursorItem.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndMsgBox.h"
-#include "wnd/WndPlainTips.h"
+#include "wnd/WndInfo.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
@@ -195,7 +195,7 @@ protected:
     }
     static int32_t Tip()
     {
-        auto* pInfo = dynamic_cast<CWndPlainInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
+        auto* pInfo = dynamic_cast<CWndInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
         return pInfo ? pInfo->GetTipID() : -1;
     }
     // The level loaded and its battle running, the view on its base.

@@ -3,6 +3,7 @@
 #include "display/BasicMgr.h"
 #include "display/MapItem.h"
 #include "display/MapItemCID.h"
+#include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "ui/WndSysHelper.h"
 
@@ -30,5 +31,8 @@ bool XMagic::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
 void XMagic::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
 {
     XControlBase::DrawBackground(pCanvas, rcClip);
+    // A magic stands round its anchor, mostly above and left of it: the screen is its clip.
+    pCanvas->SetClipRect(nullptr);
     m_pMagic->Draw(pCanvas, POINT{m_rcRect.left, m_rcRect.top}, 0);
+    pCanvas->SetClipRect(&rcClip);
 }

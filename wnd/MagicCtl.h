@@ -1,4 +1,5 @@
-// A control showing one magic effect, chosen by the window script's "resid", at its top left.
+// A control showing one magic effect, chosen by the window script's "resid", anchored at its
+// top left.
 #pragma once
 #include <cstdint>
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/SkillHost.h"
 #include "combat/SkillMgr.h"
 #include "common/GlobalSetting.h"
 #include "display/CreaturePreView.h"
@@ -45,6 +46,7 @@
 #include "wnd/SubWndSkill.h"
 #include "wnd/ToolTipWnd.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndPlain.h"
 #include "world/ConfigMgr.h"
 #include "world/WndMsgHost.h"
 
@@ -103,6 +105,16 @@ CageInfo& OtherCage()
 
 class CStandInModule : public ISceneModule {};
 
+// Skill icons from the interface's picture cache, as the game gives them.
+class CIconHost : public ISkillHost {
+public:
+    bool IsInBattleRect(int32_t lTileX, int32_t lTileY) override
+    {
+        return g_pSceneMgr->IsInBattleRect(lTileX, lTileY);
+    }
+    IBitmap* LoadImage(const char* szName) override { return CImageLoader::Get()->Load(szName); }
+};
+
 // What the list told its window.
 class CRowListener : public IListBoxExListener {
 public:
@@ -145,11 +157,14 @@ protected:
         g_GlobalSetting.m_lTimeScale = 1000;
         // A profile is saved through the engine.
         g_pEngine = m_pEngine;
+        m_pOldSkillHost = g_pSkillHost;
+        g_pSkillHost = &m_iconHost;
         for (size_t i = 0; i < std::size(m_standIns); ++i)
             m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
         MakeStandIns();
         m_pPack = g_pFileSystem[FS_UI];
-        m_pLayers = std::make_unique<LayeredFileSystem>(&m_pictures, m_pPack);
+        m_pLayers = StandInsFirst() ? std::make_unique<LayeredFileSystem>(&m_pictures, m_pPack)
+                                    : std::make_unique<LayeredFileSystem>(m_pPack, &m_pictures);
         g_pFileSystem[FS_UI] = m_pLayers.get();
         StartWindows();
         if (HasFatalFailure())
@@ -168,9 +183,13 @@ protected:
             for (size_t i = 0; i < m_old.size(); ++i)
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
             g_GlobalSetting = m_savedSetting;
+            g_pSkillHost = m_pOldSkillHost;
         }
         BattleWorldTest::TearDown();
     }
+
+    // Over the pack's pictures, so what is drawn is known; else only where the pack has none.
+    virtual bool StandInsFirst() const { return true; }
 
     // The controls' pictures in colours of their own, and the scene views as JPEGs.
     void MakeStandIns()
@@ -267,6 +286,8 @@ protected:
 
     CStandInModule m_standIns[2];
     std::vector<ISceneModule*> m_old;
+    CIconHost m_iconHost;
+    ISkillHost* m_pOldSkillHost = nullptr;
     CGlobalSetting m_savedSetting{};
     tools::MemFileSystem m_pictures;
     IFileSystem* m_pPack = nullptr;
@@ -706,6 +727,7 @@ TEST_F(GameControlTest, SkillSlot_ShowsItsProgressBelowTheLastLevelAndAFullBarWi
             const bool bNumbers = std::any_of(m_canvas.texts.begin(), m_canvas.texts.end(),
                                               [](const DrawnText& t) { return t.strText.find('/') != std::string::npos; });
             EXPECT_EQ(bNumbers, c.bNumbers) << c.lLevel;
+            EXPECT_TRUE(AnyDrawn(RECT{100 + 13, 100 + 17, 100 + 13 + 32, 100 + 17 + 32})) << "the icon";
             EXPECT_STREQ(pSlot->GetChild(4)->GetCaption(), std::to_string(c.lLevel).c_str());
         }
         // Hovered, a learned slot shows its skill's tooltip; the last level says so at the end.
@@ -755,6 +777,89 @@ TEST_F(GameControlTest, CompositesWithoutTheirChildrenAndMagicWithoutItsIdAreRef
         EXPECT_EQ(pCtl != nullptr, c.bMade) << c.szWhy;
         EXPECT_EQ(m_pWnd->GetChildren().size(), nBefore + (c.bMade ? 1 : 0)) << c.szWhy;
     }
+}
+
+// The gallery as the player would see it: the pack's own pictures wherever it has them.
+class GameGalleryTest : public GameControlTest {
+protected:
+    bool StandInsFirst() const override { return false; }
+
+    // Rows of names on bands of two shades.
+    class CNameRows : public IListBoxExListener {
+    public:
+        void OnListBoxDrawRow(ICanvas* pCanvas, const RECT& rcRow, int nRow, int) override
+        {
+            pCanvas->FillRect(&rcRow, nRow % 2 ? Rgb(48, 56, 80) : Rgb(36, 42, 62), DRAW_MODE_OPAQUE, 255);
+            if (m_pList && m_pList->GetFont())
+                pCanvas->DrawTextFont(m_pList->GetFont(), rcRow.left + 4, rcRow.top + 3, m_pList->GetText(nRow),
+                                      Rgb(230, 230, 230), 0);
+        }
+        XListBoxEx* m_pList = nullptr;
+    };
+    CNameRows m_rows;
+
+    // The gallery's first control of a class; the order of its blocks is no business of a test.
+    template <class T>
+    static T* Find(XControlBase* pWnd)
+    {
+        for (XControlBase* pChild : pWnd->GetChildren())
+            if (auto* p = dynamic_cast<T*>(pChild))
+                return p;
+        return nullptr;
+    }
+};
+
+TEST_F(GameGalleryTest, OneOfEachGameControlStandsInTheGallery)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevel(FixtureCage()));
+    g_pUserMgr->AddUser("Player");
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, 102);
+    g_pUserMgr->SetSkillLv(SKILL_ID, 2);
+    g_pUserMgr->SetSkillExp(SKILL_ID, 40);
+    XControlBase* pGallery = CWndMgr::MakeWnd<CWndPlain>(902);
+    ASSERT_NE(pGallery, nullptr) << ::testing::PrintToString(m_log.errors);
+
+    auto* pProgress = Find<XLevelProgress>(pGallery);
+    auto* pList = Find<XListBoxEx>(pGallery);
+    auto* pMagic = Find<XMagic>(pGallery);
+    auto* pMonster = Find<XSubWnd_MstInfo>(pGallery);
+    auto* pScene = Find<XSubWnd_Scene>(pGallery);
+    auto* pSkill = Find<XSubWnd_Skill>(pGallery);
+    EXPECT_EQ(pProgress != nullptr, HasRunnerLook());
+    ASSERT_NE(pList, nullptr);
+    ASSERT_NE(pMagic, nullptr);
+    ASSERT_NE(pMonster, nullptr);
+    ASSERT_NE(pScene, nullptr);
+    ASSERT_NE(pSkill, nullptr);
+
+    m_rows.m_pList = pList;
+    pList->SetListener(&m_rows);
+    pList->SetRowHeight(20);
+    for (const char* szName : {"Aldric", "Brenna", "Cedric", "Dagny", "Edwyn", "Fiora", "Gareth"})
+        pList->AddItem(szName, 0);
+    pList->UpdateScroll(1);
+    pList->SetCurSel(2);
+    g_pThingMgr->SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new TestCreature(ThingKind::Monster)); });
+    TestCreature* pBeast = NewCreature(ThingKind::Monster);
+    ASSERT_NE(pBeast, nullptr);
+    pBeast->SetRawProp(CrtProp::MaxHP, 100);
+    pBeast->SetRawProp(CrtProp::HP, 60);
+    ST_MstInfoMsg info;
+    info.lPicture = 1981;
+    info.pCreature = pBeast;
+    pMonster->SetInfo(&info);
+    pScene->SetScene(102);
+    pSkill->SetSkill(SKILL_ID);
+    ASSERT_NO_FATAL_FAILURE(RunTo(25 * 1000));
+    if (pProgress)
+        pProgress->Setup();
+    pGallery->Show(true);
+
+    Draw();
+    CWndSysHelper::Paint(m_screen.Get());
+    EXPECT_TRUE(m_screen.Get()->SaveToFile((std::string(OutputFolder()) + "/controls_game.bmp").c_str()));
+    pList->SetListener(nullptr);
+    pMonster->SetInfo(nullptr);
 }
 
 }  // namespace

@@ -60,9 +60,11 @@ IBitmap* XSubWnd_Scene::GetShownPicture()
 void XSubWnd_Scene::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
 {
     if (IBitmap* pPicture = GetShownPicture()) {
-        const RECT rcPicture{m_rcRect.left + PICTURE_OFFSET, m_rcRect.top + PICTURE_OFFSET,
-                             m_rcRect.left + PICTURE_OFFSET + pPicture->GetWidth(),
-                             m_rcRect.top + PICTURE_OFFSET + pPicture->GetHeight()};
+        // A script may place the thumbnail anywhere in int.
+        const int64_t llLeft = int64_t{m_rcRect.left} + PICTURE_OFFSET;
+        const int64_t llTop = int64_t{m_rcRect.top} + PICTURE_OFFSET;
+        const RECT rcPicture =
+            ClampToRect(llLeft, llTop, llLeft + pPicture->GetWidth(), llTop + pPicture->GetHeight());
         RECT rc;
         if (IntersectRect(&rc, &rcPicture, &rcClip))
             pPicture->DrawRect(pCanvas, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,

@@ -6,6 +6,7 @@
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
 #include "ui/ProgressBar.h"
+#include "ui/UIHelpers.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipMaker.h"
 #include "wnd/WndMgr.h"
@@ -59,7 +60,8 @@ void XSubWnd_Skill::Paint(ICanvas* pCanvas)
     RECT rcClip;
     if (!GetPaintClip(&rcClip) || !pCanvas->SetClipRect(&rcClip))
         return;
-    m_pIcon->Draw(pCanvas, m_rcRect.left + ICON_DX, m_rcRect.top + ICON_DY, IsMask() ? DRAW_COLORKEY : 0);
+    m_pIcon->Draw(pCanvas, ClampToInt32(int64_t{m_rcRect.left} + ICON_DX), ClampToInt32(int64_t{m_rcRect.top} + ICON_DY),
+                  IsMask() ? DRAW_COLORKEY : 0);
 }
 
 void XSubWnd_Skill::OnMouseEnter()

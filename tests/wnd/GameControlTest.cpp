@@ -48,6 +48,7 @@
 #include "wnd/WndMgr.h"
 #include "wnd/WndPlain.h"
 #include "world/ConfigMgr.h"
+#include "world/HuZhao.h"
 #include "world/WndMsgHost.h"
 
 namespace test {
@@ -104,6 +105,18 @@ CageInfo& OtherCage()
 }
 
 class CStandInModule : public ISceneModule {};
+
+// A guard zone whose strengths a case sets.
+class CTestShield : public IHuZhao {
+public:
+    bool Create(const void*, int32_t) override { return Register(); }
+    ThingKind GetKind() override { return ThingKind::HuZhao; }
+    void Damage(int32_t) override {}
+    int32_t GetMax() override { return m_lMax; }
+    int32_t GetCurrent() override { return m_lCurrent; }
+    int32_t m_lMax = 0;
+    int32_t m_lCurrent = 0;
+};
 
 // Skill icons from the interface's picture cache, as the game gives them.
 class CIconHost : public ISkillHost {
@@ -575,35 +588,46 @@ TEST_F(GameControlTest, MstInfo_TheBarShowsTheShareLeftAndNothingForAMostOfZero)
     auto* pBar = Make<XSubWnd_MstInfo>("M : SubWndMstInfo {\n erect = 200, 200, 200, 40\n alpha = 0\n}\n");
     ASSERT_NE(pBar, nullptr);
     g_pThingMgr->SetThingClass(ThingKind::Monster, [] { return static_cast<IMapThing*>(new TestCreature(ThingKind::Monster)); });
+    g_pThingMgr->SetThingClass(ThingKind::HuZhao, [] { return static_cast<IMapThing*>(new CTestShield); });
     struct Case {
         const char* szWhy;
-        int32_t lHP;
-        int32_t lMaxHP;
+        bool bShield;
+        int32_t lLeft;  // HP or strength
+        int32_t lMost;
         int nWidth;
     };
     const Case cases[] = {
-        {"a quarter", 25, 100, BAR_W / 4},
-        {"whole", 100, 100, BAR_W},
-        {"more than the most", 150, 100, BAR_W},
-        {"a most of 0", 5, 0, 0},
-        {"a most below 0", 5, -20, 0},
-        {"below 0", -5, 100, 0},
-        {"near the ends of int", INT_MAX, INT_MAX, BAR_W},
+        {"a quarter", false, 25, 100, BAR_W / 4},
+        {"whole", false, 100, 100, BAR_W},
+        {"more than the most", false, 150, 100, BAR_W},
+        {"a most of 0", false, 5, 0, 0},
+        {"a most below 0", false, 5, -20, 0},
+        {"below 0", false, -5, 100, 0},
+        {"near the ends of int", false, INT_MAX, INT_MAX, BAR_W},
+        {"a shield a quarter strong", true, 30, 120, BAR_W / 4},
+        {"a shield of no full strength", true, 30, 0, 0},
     };
     for (const Case& c : cases) {
-        TestCreature* pMonster = NewCreature(ThingKind::Monster);
-        ASSERT_NE(pMonster, nullptr);
-        pMonster->SetRawProp(CrtProp::MaxHP, c.lMaxHP);
-        pMonster->SetRawProp(CrtProp::HP, c.lHP);
+        IMapThing* pThing = New(c.bShield ? ThingKind::HuZhao : ThingKind::Monster);
+        ASSERT_NE(pThing, nullptr) << c.szWhy;
         ST_MstInfoMsg info;
         info.lPicture = 1981;
-        info.pCreature = pMonster;
+        if (auto* pShield = dynamic_cast<CTestShield*>(pThing)) {
+            pShield->m_lCurrent = c.lLeft;
+            pShield->m_lMax = c.lMost;
+            info.pValueObj = pShield;
+        } else {
+            auto* pMonster = static_cast<TestCreature*>(pThing);
+            pMonster->SetRawProp(CrtProp::MaxHP, c.lMost);
+            pMonster->SetRawProp(CrtProp::HP, c.lLeft);
+            info.pCreature = pMonster;
+        }
         pBar->SetInfo(&info);
         EXPECT_TRUE(pBar->IsVisible()) << c.szWhy;
         ASSERT_NE(pBar->GetPreView(), nullptr) << c.szWhy;
         PaintAlone(pBar);
         EXPECT_EQ(CountPixels(RECT{256, 213, 256 + BAR_W, 214}, BAR_COLOUR), c.nWidth) << c.szWhy;
-        IMapThing::Destroy(pMonster);
+        IMapThing::Destroy(pThing);
     }
     // The monster gone while its bar stands: the bar empties rather than read it.
     TestCreature* pMonster = NewCreature(ThingKind::Monster);

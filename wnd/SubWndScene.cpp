@@ -15,10 +15,9 @@ bool XSubWnd_Scene::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
 {
     // The frame under "src" stands for every state of the button, so pressing keeps it.
     static constexpr ST_CtlCreateSteps STEPS{false,
-                                             [](XControlBase* pCtl, IResNode* pOwn) {
+                                             [](XControlBase* pCtl, IResNode*) {
                                                  auto* p = static_cast<XSubWnd_Scene*>(pCtl);
-                                                 p->SetUpImage(LoadKeyImage(pOwn, "src"));
-                                                 p->SetBackImage(p->GetUpImage());
+                                                 p->SetUpImage(p->GetBackImage());
                                                  return true;
                                              },
                                              true, [](XControlBase* pCtl) {

@@ -287,5 +287,23 @@ TEST_F(GameGalleryTest, OneOfEachGameControlStandsInTheGallery)
     pMonster->SetInfo(nullptr);
 }
 
+TEST_F(GameGalleryTest, TheChineseScriptBuildsTheSameGameControls)
+{
+    IResScript* pScript = g_pResMgr->OpenResScript("Window_CH.res", 0, "");
+    ASSERT_NE(pScript, nullptr);
+    IResNode* pNode = pScript->GetNode(902);
+    ASSERT_NE(pNode, nullptr);
+    XControlBase* pGallery = CWndSysHelper::CreateXWindow(XDesktop::Current(), pNode, 902, nullptr);
+    ASSERT_NE(pGallery, nullptr);
+    ASSERT_TRUE(CCtlFactory::CreateChildren(pGallery, pNode));
+    EXPECT_EQ(Find<XLevelProgress>(pGallery) != nullptr, HasRunnerLook());
+    EXPECT_NE(Find<XListBoxEx>(pGallery), nullptr);
+    EXPECT_NE(Find<XMagic>(pGallery), nullptr);
+    EXPECT_NE(Find<XSubWnd_MstInfo>(pGallery), nullptr);
+    EXPECT_NE(Find<XSubWnd_Scene>(pGallery), nullptr);
+    EXPECT_NE(Find<XSubWnd_Skill>(pGallery), nullptr);
+    pGallery->Destroy();
+}
+
 }  // namespace
 }  // namespace test

@@ -201,6 +201,8 @@ TEST_F(GameControlTest, SkillSlot_ShowsItsProgressBelowTheLastLevelAndAFullBarWi
             ASSERT_NE(nAt, std::string::npos);
             EXPECT_EQ(strPage.find("Next Level", nAt), std::string::npos) << "nothing after it";
         }
+        pSlot->OnMouseLeave();
+        EXPECT_FALSE(pTip->IsVisible()) << c.lLevel;
         pSlot->Destroy();
     }
 }

@@ -2,66 +2,43 @@
 // overlapping 300 x 200 skinned windows over them, beside one opaque full-screen blit as the
 // reference. Both build from the sample set's own sources: the window script and the UI art
 // description. Items are screen pixels.
-#include <filesystem>
-#include <memory>
+#include <sstream>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "common/EngineGlobals.h"
-#include "engine/Canvas.h"
-#include "engine/KxEngine.h"
-#include "engine/ResMgr.h"
-#include "platform/kxengine/Engine.h"
-#include "platform/kxengine/ResScript.h"
-#include "platform/win/WinPlatform.h"
 #include "bench/BenchUI.h"
-#include "tools/MemFileSystem.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
 
 namespace {
 
-constexpr int kScreenW = 1024;
-constexpr int kScreenH = 600;
-constexpr int64_t kScreenPixels = int64_t(kScreenW) * kScreenH;
+using bench::SCREEN_H;
+using bench::SCREEN_W;
+constexpr int64_t kScreenPixels = int64_t(SCREEN_W) * SCREEN_H;
 
 // Eight skinned windows, each 300 x 200, stepping down and right so that each covers part of
 // the one before.
 std::string OverlappingWindows()
 {
-    std::string text;
+    std::ostringstream text;
     for (int i = 0; i < 8; ++i) {
-        text += "W" + std::to_string(i) + " : generalwindow #" + std::to_string(950 + i) + " {\n";
-        text += " src = \"Common\\Skin\\Window.bmp\"\n";
-        text += " rect = " + std::to_string(60 + 80 * i) + ", " + std::to_string(40 + 40 * i) + ", 300, 200\n";
-        text += " paramlist = 0,0,24,24, 24,0,48,24, 72,0,24,24, 0,24,24,48, 72,24,24,48, 0,72,24,24, "
+        text << "W" << i << " : generalwindow #" << 950 + i << " {\n";
+        text << " src = \"Common\\Skin\\Window.bmp\"\n";
+        text << " rect = " << 60 + 80 * i << ", " << 40 + 40 * i << ", 300, 200\n";
+        text << " paramlist = 0,0,24,24, 24,0,48,24, 72,0,24,24, 0,24,24,48, 72,24,24,48, 0,72,24,24, "
                 "24,72,48,24, 72,72,24,24, 24,24,48,48, 24,24,48,48, 0,0,300,24\n}\n";
     }
-    return text;
+    return text.str();
 }
 
 struct SUiScene {
     SUiScene()
     {
-        Platform::SetHeadless(true);
-        const std::string strLog = (std::filesystem::temp_directory_path() / "corvane_bench_ui.log").string();
-        kx::CreateEngine(&pEngine, 0, strLog.c_str(), 0);
-        g_pCanvasMgr = pEngine->CreateCanvasMgr();
-        pScreen = g_pCanvasMgr->CreateIBitmap();
-        pScreen->Create(kScreenW, kScreenH);
-        pCanvas = g_pCanvasMgr->CreateICanvas();
-        pCanvas->SetTarget(pScreen);
-
-        bench::AddUIArt(fs);
-        g_pFileSystem[FS_UI] = &fs;
-
-        const std::string strScript = bench::ReadSource("data/Script/Window_EN.res");
-        pScript.reset(kx::CResScript::Parse(strScript.data(), strScript.size(), "Window_EN.res", nullptr));
         const std::string strExtra = OverlappingWindows();
         pExtra.reset(kx::CResScript::Parse(strExtra.data(), strExtra.size(), "Extra.res", nullptr));
-        pDesktop = pScript ? CWndSysHelper::Init(nullptr, pCanvas, nullptr, &fs, pScript->GetRoot(), nullptr,
+        kx::CResScript* pScript = ui.pScript.get();
+        pDesktop = pScript ? CWndSysHelper::Init(nullptr, ui.pCanvas, nullptr, &ui.fs, pScript->GetRoot(), nullptr,
                                                  g_pCanvasMgr, nullptr)
                            : nullptr;
         if (!pDesktop || !pExtra)
@@ -78,9 +55,9 @@ struct SUiScene {
             CWndSysHelper::CreateDialogByResObject(pDesktop, pExtra->GetRoot()->GetChild(i), 950 + i);
 
         pFull = g_pCanvasMgr->CreateIBitmap();
-        pFull->Create(kScreenW, kScreenH);
-        for (int y = 0; y < kScreenH; ++y)
-            for (int x = 0; x < kScreenW; ++x)
+        pFull->Create(SCREEN_W, SCREEN_H);
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x)
                 pFull->GetRow(y)[x] = static_cast<uint16_t>(x * 31 + y * 7);
     }
     ~SUiScene()
@@ -88,19 +65,11 @@ struct SUiScene {
         CWndSysHelper::Shutdown();
         if (pFull)
             pFull->Release();
-        pCanvas->Release();
-        pScreen->Release();
-        pEngine->Release();
-        ClearEngineGlobals();
     }
     bool Ready() const { return pDesktop && pDesktop->GetChildren().size() == 10; }
 
-    IKxEngine* pEngine = nullptr;
-    IBitmap* pScreen = nullptr;
-    ICanvas* pCanvas = nullptr;
+    bench::SUiScreen ui{"corvane_bench_ui.log"};
     IBitmap* pFull = nullptr;
-    tools::MemFileSystem fs;
-    std::unique_ptr<kx::CResScript> pScript;
     std::unique_ptr<kx::CResScript> pExtra;
     XDesktop* pDesktop = nullptr;
 };
@@ -119,7 +88,7 @@ void BM_UIPaint_Gallery(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        CWndSysHelper::Paint(s.pCanvas);
+        CWndSysHelper::Paint(s.ui.pCanvas);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kScreenPixels);
@@ -134,7 +103,7 @@ void BM_Ref_BlitScreen(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        s.pFull->Draw(s.pCanvas, 0, 0, 0);
+        s.pFull->Draw(s.ui.pCanvas, 0, 0, 0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kScreenPixels);

@@ -472,6 +472,7 @@ FigureCanvas CanvasOf(FigureKind kind)
     case FigureKind::Imp: return {84, 72, 42, 54};
     case FigureKind::Soldier: return {140, 132, 70, 104};
     case FigureKind::Sword: return {140, 156, 70, 130};
+    case FigureKind::Runner: return {52, 44, 26, 31};  // the beast's canvas halved
     default: return {132, 122, 66, 98};  // the heroes, lying at full length when they die
     }
 }
@@ -524,6 +525,10 @@ bool IsHeroFigure(FigureKind kind)
 
 int FigureFrameCount(FigureKind kind, int nAction)
 {
+    if (kind == FigureKind::Runner)
+        return nAction == static_cast<int>(ArtAction::Stand) || nAction == static_cast<int>(ArtAction::Walk)
+                   ? FrameCountOf(nAction)
+                   : 0;
     if (kind == FigureKind::Guardian) return nAction == static_cast<int>(ArtAction::Stand) ? GuardianFrameCount() : 0;
     if ((kind == FigureKind::Tower || kind == FigureKind::Sword) && nAction == static_cast<int>(ArtAction::Walk)) return 0;
     // Casting and shooting are the heroes' own, but for the spitter's spit and the devil's and
@@ -560,21 +565,60 @@ std::vector<int> FigureActions(FigureKind kind)
     return v;
 }
 
+namespace {
+
+// The runner is the beast drawn at full size and halved: each of its pixels takes the first
+// covered pixel of its 2 x 2 block in the whole figure, and every piece takes that same pixel,
+// so the pieces still cover the figure exactly. The whole figure comes first, then the pieces.
+std::vector<ArtFrame> HalvedRunner(int nAction, int nDir, int nFrame)
+{
+    const Scene s = RenderFigure(FigureKind::Monster, nAction, nDir, nFrame);
+    std::vector<ArtFrame> full{s.Finish(-1)};
+    for (int p = 0; p < kFigurePartCount; ++p) full.push_back(s.Finish(p));
+    const FigureCanvas c = CanvasOf(FigureKind::Runner);
+    std::vector<ArtFrame> half(full.size());
+    for (ArtFrame& f : half) {
+        f.nWidth = c.w, f.nHeight = c.h, f.nAnchorX = c.ax, f.nAnchorY = c.ay;
+        f.indices.assign(static_cast<size_t>(c.w) * c.h, kArtTransparent);
+    }
+    const ArtFrame& whole = full[0];
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const int sx = whole.nAnchorX + 2 * (x - c.ax) + (k & 1), sy = whole.nAnchorY + 2 * (y - c.ay) + (k >> 1);
+                if (sx < 0 || sy < 0 || sx >= whole.nWidth || sy >= whole.nHeight) continue;
+                const size_t at = static_cast<size_t>(sy) * whole.nWidth + sx;
+                if (whole.indices[at] == kArtTransparent) continue;
+                for (size_t i = 0; i < full.size(); ++i) half[i].indices[static_cast<size_t>(y) * c.w + x] = full[i].indices[at];
+                break;
+            }
+    return half;
+}
+
+}  // namespace
+
 ArtFrame MakeFigureFrame(FigureKind kind, int nAction, int nDir, int nFrame)
 {
     if (FigureFrameCount(kind, nAction) == 0) return {};
+    if (kind == FigureKind::Runner) return HalvedRunner(nAction, nDir, nFrame)[0];
     return RenderFigure(kind, nAction, nDir, nFrame).Finish(-1);
 }
 
 ArtFrame MakeFigurePartFrame(FigureKind kind, int nPart, int nAction, int nDir, int nFrame)
 {
     if (FigureFrameCount(kind, nAction) == 0 || nPart < 0 || nPart >= kFigurePartCount) return {};
+    if (kind == FigureKind::Runner) return HalvedRunner(nAction, nDir, nFrame)[static_cast<size_t>(nPart) + 1];
     return RenderFigure(kind, nAction, nDir, nFrame).Finish(nPart);
 }
 
 std::vector<ArtFrame> MakeFigurePartFrames(FigureKind kind, int nAction, int nDir, int nFrame)
 {
     if (FigureFrameCount(kind, nAction) == 0) return std::vector<ArtFrame>(kFigurePartCount);
+    if (kind == FigureKind::Runner) {
+        std::vector<ArtFrame> half = HalvedRunner(nAction, nDir, nFrame);
+        half.erase(half.begin());
+        return half;
+    }
     Scene s = RenderFigure(kind, nAction, nDir, nFrame);
     std::vector<ArtFrame> parts;
     for (int p = 0; p < kFigurePartCount; ++p) parts.push_back(s.Finish(p));

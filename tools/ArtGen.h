@@ -35,10 +35,11 @@ enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8,
 // the cut-scene, some 220 pixels tall, which has nothing but its flying idle. The Devil is the
 // great horned boss with a trident, bat wings and a cast (action 9); the Imp its small clawed
 // minion; the Soldier carries spear and shield and casts too (a spear raised to call); the Sword
-// is a great blade stuck point-down in the ground, which never walks.
+// is a great blade stuck point-down in the ground, which never walks. The Runner is the beast at
+// half its size, which only stands and walks: the level track's runner.
 enum class FigureKind {
     Hero, Monster, Tower, Archer, Mage, Priest, Spitter, Flyer, Slime, SmallSlime, Brute, Wolf, Guardian,
-    Devil, Imp, Soldier, Sword
+    Devil, Imp, Soldier, Sword, Runner
 };
 bool IsHeroFigure(FigureKind kind);
 
@@ -50,7 +51,7 @@ constexpr int kFigurePartCount = 3;
 // Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
 // and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4;
 // the devil's and the soldier's cast 6); 0 when the figure has no such action (a tower and the
-// sword do not walk).
+// sword do not walk, the runner only stands and walks).
 int FigureFrameCount(FigureKind kind, int nAction);
 // The actions the figure has, ascending.
 std::vector<int> FigureActions(FigureKind kind);
@@ -103,18 +104,23 @@ enum class MagicKind {
     EnergyOrb, EleImpact, SoulHalo, SoulGold, SoulGreen, SummonFifth, SummonHero, SummonFizzle, Chest, Glint,
     SpikesAppear, Spikes, SpikesClose, HealRingAppear, HealRing, HealRingClose,
     DomeAppear, Dome, DomeClose, FireAppear, FireField, FireClose,
-    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake, Lightning, BossDust, ClonePuff, CoolWipe
+    BladeSweep, BeastBurst, LandingDust, Ember, FrostFlake, Lightning, BossDust, ClonePuff, CoolWipe, GoldBurst
 };
-constexpr int kMagicKindCount = 43;
+constexpr int kMagicKindCount = 44;
 
 // shadow 4, spark 6, heal 8, fireball 6, puff 8, bead 1, the orbs 4 each, trail spark 5, stars 8,
 // flame 6, ring 8; energy orb 8, impact 7, souls and halo 32, summons 10, fizzle 8, chest 8,
 // glint 12, trap appears and closings 6, trap glyphs 8; blade 6, burst 10, dust 8; ember and
-// frost flake 4; lightning 7, the boss's dust 9, the clone's puff 8; the cooldown wipe 60
+// frost flake 4; lightning 7, the boss's dust 9, the clone's puff 8; the cooldown wipe 60; the
+// gold burst 12
 //
 // The cooldown wipe is the item boxes' veil over a cooling skill, 32 x 32: frame 0 all dark,
 // frame k dark where a hand going clockwise from twelve o'clock has not yet swept k / 59 of the
 // turn, so the last frame is clear.
+//
+// The gold burst is what a window plays over a hero or a skill newly won: a flash, a ring of
+// gold light and rays that grow out from the centre, sparks flung out, all fading away. It is
+// placed by its centre.
 int MagicFrameCount(MagicKind kind);
 ArtFrame MakeMagic(MagicKind kind, int nFrame);
 

@@ -37,6 +37,60 @@ ArtFrame MakeCoolWipe(int nFrame)
     return a;
 }
 
+constexpr int kGoldBurstFrames = 12;
+constexpr int kGoldBurstSize = 112;
+
+ArtFrame MakeGoldBurst(int nFrame)
+{
+    const int f = ((nFrame % kGoldBurstFrames) + kGoldBurstFrames) % kGoldBurstFrames;
+    const float t = f / static_cast<float>(kGoldBurstFrames - 1);  // 0 flash .. 1 gone
+    const float c = kGoldBurstSize / 2.0f;
+    const float fade = 1 - t * t;
+    ArtFrame a;
+    a.nWidth = a.nHeight = kGoldBurstSize;
+    a.nAnchorX = a.nAnchorY = kGoldBurstSize / 2;
+    a.indices.assign(static_cast<size_t>(kGoldBurstSize * kGoldBurstSize), kArtTransparent);
+    auto put = [&](int x, int y, uint8_t mat, int lvl) {
+        if (x < 0 || y < 0 || x >= kGoldBurstSize || y >= kGoldBurstSize || lvl < 0) return;
+        uint8_t& at = a.indices[static_cast<size_t>(y * kGoldBurstSize + x)];
+        // A brighter light wins over a dimmer one where they cross.
+        const int old = at == kArtTransparent ? -1 : at % 8;
+        if (lvl > old) at = static_cast<uint8_t>(mat * 8 + std::min(lvl, 7));
+    };
+    const float ring = 6 + 40 * std::sqrt(t), dRays = 10 + 42 * std::pow(t, 0.6f);
+    for (int y = 0; y < kGoldBurstSize; ++y)
+        for (int x = 0; x < kGoldBurstSize; ++x) {
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c, d = std::hypot(dx, dy);
+            // The flash at the heart, shrinking as the burst goes on.
+            const float core = (1 - t) * 16;
+            if (d < core && Bayer(x, y) < fade + 0.2f) put(x, y, M_Spark, static_cast<int>(7 - 3 * d / core));
+            // The ring, thin and dithered away as it grows.
+            const float dRing = std::fabs(d - ring);
+            if (dRing < 2.5f && Bayer(x, y) < fade * (1 - dRing / 2.5f) + 0.1f) put(x, y, M_Gold, static_cast<int>(7 - dRing));
+            // Twelve rays, long and short in turn, slowly turning.
+            const float ang = std::atan2(dy, dx) + t * 0.5f;
+            const float sector = std::fmod(ang / (2 * kPi) * 12 + 24, 1.0f);
+            const int nRay = static_cast<int>(std::fmod(ang / (2 * kPi) * 12 + 24, 12.0f));
+            const float len = dRays * (nRay % 2 ? 0.65f : 1.0f);
+            const float width = 0.2f * (1 - d / (len + 1));
+            if (d > 3 && d < len && std::fabs(sector - 0.5f) < width && Bayer(x, y) < fade * 1.1f)
+                put(x, y, d < len * 0.5f ? M_Spark : M_Gold, static_cast<int>(7 - 4 * d / len));
+        }
+    // Sparks flung out along their own lines, cooling as they fly.
+    for (int k = 0; k < 16; ++k) {
+        const float ang = Hash01(k, 61) * 2 * kPi, speed = 0.55f + 0.45f * Hash01(k, 62);
+        const float r = 8 + 46 * speed * std::sqrt(t);
+        const int x = static_cast<int>(c + std::cos(ang) * r), y = static_cast<int>(c + std::sin(ang) * r * 0.9f + 18 * t * t);
+        const int lvl = static_cast<int>(7 - 6 * t);
+        put(x, y, M_Spark, lvl);
+        if (t < 0.7f) {
+            put(x + 1, y, M_Gold, lvl - 1), put(x - 1, y, M_Gold, lvl - 1);
+            put(x, y + 1, M_Gold, lvl - 1), put(x, y - 1, M_Gold, lvl - 1);
+        }
+    }
+    return a;
+}
+
 void DrawSpark(Scene& s, int f)
 {
     int cx = s.AnchorX(), cy = s.AnchorY();
@@ -303,6 +357,7 @@ int MagicFrameCount(MagicKind kind)
     case MagicKind::Ember:
     case MagicKind::FrostFlake: return 4;
     case MagicKind::CoolWipe: return kCoolWipeFrames;
+    case MagicKind::GoldBurst: return kGoldBurstFrames;
     default:
         if (IsDevilMagic(kind)) return DevilMagicFrameCount(kind);
         return IsSkillMagic(kind) ? SkillMagicFrameCount(kind) : PickupMagicFrameCount(kind);
@@ -312,6 +367,7 @@ int MagicFrameCount(MagicKind kind)
 ArtFrame MakeMagic(MagicKind kind, int nFrame)
 {
     if (kind == MagicKind::CoolWipe) return MakeCoolWipe(nFrame);
+    if (kind == MagicKind::GoldBurst) return MakeGoldBurst(nFrame);
     if (IsPickupMagic(kind)) return MakePickupMagic(kind, nFrame);
     if (IsSkillMagic(kind)) return MakeSkillMagic(kind, nFrame);
     if (IsDevilMagic(kind)) return MakeDevilMagic(kind, nFrame);

@@ -199,7 +199,7 @@ int main(int argc, char** argv)
                                 FigureKind::Flyer, FigureKind::Slime,      FigureKind::SmallSlime,
                                 FigureKind::Brute, FigureKind::Wolf,       FigureKind::Guardian,
                                 FigureKind::Devil, FigureKind::Imp,        FigureKind::Soldier,
-                                FigureKind::Sword, FigureKind::Tower};
+                                FigureKind::Sword, FigureKind::Runner, FigureKind::Tower};
 
     // One row per figure action: the 8 directions at the key frame, then every frame facing
     // down-right (on a line of their own when the figure is too wide for both).

@@ -21,6 +21,7 @@
 #include "display/ResLoader.h"
 #include "platform/kxengine/ResTable.h"
 #include "tools/ArtGen.h"
+#include "tools/ArtPortrait.h"
 #include "tools/SpriteWriter.h"
 
 namespace fs = std::filesystem;
@@ -183,7 +184,8 @@ FigureKind FigureOf(const Entry& e)
                               {"devil", FigureKind::Devil},
                               {"imp", FigureKind::Imp},
                               {"soldier", FigureKind::Soldier},
-                              {"sword", FigureKind::Sword}});
+                              {"sword", FigureKind::Sword},
+                              {"runner", FigureKind::Runner}});
 }
 
 // Byte writers, little-endian.
@@ -266,6 +268,7 @@ public:
         StatusViews();
         LifeBars();
         SkillIcons();
+        Portraits();
     }
 
 private:
@@ -296,7 +299,8 @@ private:
     void CheckKindsAndIds() const
     {
         static const std::set<std::string> kinds = {"static", "anim",   "uianim",  "magic",     "part",     "looktype", "act",
-                                                    "look",   "sort",   "status",  "lifebar",   "skillicon", "goodsicon"};
+                                                    "look",   "sort",   "status",  "lifebar",   "skillicon", "goodsicon",
+                                                    "portrait"};
         std::set<std::pair<std::string, int>> seen;
         for (const Entry& e : m_entries) {
             if (!kinds.count(e.strKind)) e.Fail("unknown kind " + e.strKind);
@@ -404,7 +408,7 @@ private:
                                  {"ember", MagicKind::Ember}, {"flake", MagicKind::FrostFlake},
                                  {"lightning", MagicKind::Lightning}, {"bossdust", MagicKind::BossDust},
                                  {"clonepuff", MagicKind::ClonePuff},
-                                 {"coolwipe", MagicKind::CoolWipe}});
+                                 {"coolwipe", MagicKind::CoolWipe}, {"goldburst", MagicKind::GoldBurst}});
     }
 
     // Map animations from the decorations' art, UI animations from the magics'; one record
@@ -840,6 +844,75 @@ private:
             Write("UI/Skill/" + std::to_string(e->nId) + ".tga",
                   WriteTga32(MakeSkillIcon(size, static_cast<uint32_t>(colour), mark), size, size));
         }
+    }
+
+    // The UI pack's Head\<id>.TGA: a look's pieces as its parts and palette shifts dress them,
+    // in its look type's drawing order.
+    void Portraits()
+    {
+        std::map<int, const Entry*> looks, parts, sorts;
+        for (const Entry* e : Of("look")) looks[e->nId] = e;
+        for (const Entry* e : Of("part")) parts[e->nId] = e;
+        for (const Entry* e : Of("sort")) sorts[e->nId] = e;
+        for (const Entry* e : Of("portrait")) {
+            const long nLook = e->IntIn("look", 0, 0, kMaxResId - 1);
+            auto look = looks.find(static_cast<int>(nLook));
+            if (look == looks.end()) e->Fail("no look " + std::to_string(nLook));
+            const long nType = look->second->Int("type", 0);
+            const FigureKind kind = m_types.at(static_cast<size_t>(nType)).kind;
+            // index -> (part entry, palette shift number)
+            std::map<long, std::pair<const Entry*, long>> dressed;
+            for (const std::string& p : look->second->All("part")) {
+                const std::vector<long> v = look->second->Ints(p, ':');
+                long nShift = 0;
+                for (size_t i = 2; i < v.size(); ++i)
+                    if (v[i] <= 15) nShift = v[i];  // above 15 an extra is an alpha
+                dressed[v[0]] = {parts.at(static_cast<int>(v[1])), nShift};
+            }
+            std::vector<long> order;
+            if (auto sort = sorts.find(static_cast<int>(nType)); sort != sorts.end())
+                order = sort->second->Ints(sort->second->All("row").front());
+            else
+                for (const auto& kv : dressed) order.push_back(kv.first);
+            std::vector<SPortraitLayer> layers;
+            for (long nIndex : order) {
+                auto it = dressed.find(nIndex);
+                if (it == dressed.end()) continue;
+                const Entry& part = *it->second.first;
+                SPortraitLayer layer;
+                layer.eKind = FigureOf(part);
+                if (layer.eKind != kind && !(IsHeroFigure(layer.eKind) && IsHeroFigure(kind)))
+                    e->Fail("part " + std::to_string(part.nId) + " is not of the look's figure");
+                layer.nPiece = Named<int>(part, "piece", {{"body", static_cast<int>(FigurePart::Body)},
+                                                          {"weapon", static_cast<int>(FigurePart::Weapon)},
+                                                          {"head", static_cast<int>(FigurePart::Head)}});
+                layer.colors = ShiftedPalette(part, it->second.second);
+                layers.push_back(std::move(layer));
+            }
+            const int nSide = static_cast<int>(e->IntIn("size", 52, 8, 256));
+            const bool bLit = e->IntIn("lit", 0, 0, 1) != 0;
+            Write("UI/Head/" + std::to_string(e->nId) + ".TGA", WriteTga32(MakePortrait(layers, nSide, bLit), nSide, nSide));
+        }
+    }
+
+    // A part's tinted palette with its palette shift nShift (1..15, 0 none) applied, as a view
+    // applies it.
+    std::vector<uint16_t> ShiftedPalette(const Entry& part, long nShift) const
+    {
+        std::vector<uint16_t> colors = TintedPalette(part);
+        if (nShift < 1) return colors;
+        const std::vector<std::vector<long>>& shifts = m_parts.at(part.nId).shifts;
+        if (static_cast<size_t>(nShift) > shifts.size()) part.Fail("no palette shift " + std::to_string(nShift));
+        const std::vector<long>& v = shifts[static_cast<size_t>(nShift - 1)];
+        CColor16 base[256];
+        for (int i = 0; i < 256; ++i) base[i] = CColor16::FromWord(colors[static_cast<size_t>(i)]);
+        CPalette pal;
+        pal.SetColors(base, kArtTransparent);
+        pal.ShiftHSL(static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]), v[3] != 0,
+                     CColor16(static_cast<uint32_t>(v[4])), static_cast<int32_t>(v[5]));
+        const CColor16* pOut = pal.GetPalette(PAL_CHANGE_NONE);
+        for (int i = 0; i < kArtTransparent; ++i) colors[static_cast<size_t>(i)] = pOut[i].GetWord();
+        return colors;
     }
 
     std::vector<Entry> m_entries;

@@ -8,10 +8,13 @@
 
 #include "platform/kxengine/ImageLoad.h"
 #include "tools/GroundWriter.h"
+#include "tools/UIArtPaint.h"
 
 namespace tools {
 
 namespace {
+
+using namespace uiart;
 
 constexpr int kMaxSide = 1024;
 constexpr int kScrollBarFrames = 18;
@@ -37,57 +40,20 @@ constexpr SKindInfo kKinds[] = {
     {"boots", UIArtKind::Silhouette2, 2},  {"helmet", UIArtKind::Silhouette3, 2},
     {"cloak", UIArtKind::Silhouette4, 2},  {"amulet", UIArtKind::Silhouette5, 2},
     {"ring", UIArtKind::Silhouette6, 2},
+    {"veil", UIArtKind::Veil, 1},          {"headframe", UIArtKind::HeadFrame, 5},
+    {"tick", UIArtKind::Tick, 2},          {"marker", UIArtKind::Marker, 3},
+    {"skillslot", UIArtKind::SkillSlot, 5}, {"mainbar", UIArtKind::MainBar, 4},
+    {"mouse", UIArtKind::Mouse, 3},        {"sword", UIArtKind::Sword, 3},
+    {"hand0", UIArtKind::Hand0, 3},        {"hand1", UIArtKind::Hand1, 3},
+    {"hand2", UIArtKind::Hand2, 3},        {"hand3", UIArtKind::Hand3, 3},
+    {"tap0", UIArtKind::Tap0, 3},          {"tap1", UIArtKind::Tap1, 3},
+    {"tap2", UIArtKind::Tap2, 3},          {"tap3", UIArtKind::Tap3, 3},
+    {"orb", UIArtKind::Orb, 3},            {"wisp", UIArtKind::Wisp, 3},
+    {"fieldview", UIArtKind::FieldView, 6}, {"fieldgrey", UIArtKind::FieldGrey, 6},
+    {"fieldbright", UIArtKind::FieldBright, 6},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;
-
-struct SRgba {
-    double r = 0, g = 0, b = 0, a = 0;  // 0..255
-};
-
-SRgba FromColour(uint32_t c)
-{
-    return {static_cast<double>((c >> 16) & 0xFF), static_cast<double>((c >> 8) & 0xFF),
-            static_cast<double>(c & 0xFF), static_cast<double>(c >> 24)};
-}
-
-SRgba Mix(const SRgba& a, const SRgba& b, double t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-SRgba Shade(const SRgba& c, double d)
-{
-    return {std::clamp(c.r + d, 0.0, 255.0), std::clamp(c.g + d, 0.0, 255.0), std::clamp(c.b + d, 0.0, 255.0), c.a};
-}
-
-struct SPicture {
-    int w, h;
-    std::vector<SRgba> px;
-    SPicture(int nWidth, int nHeight) : w(nWidth), h(nHeight), px(static_cast<size_t>(nWidth) * nHeight) {}
-    SRgba& At(int x, int y) { return px[static_cast<size_t>(y) * w + x]; }
-};
-
-// A small fixed hash, for textures that repeat exactly.
-double Noise(int x, int y)
-{
-    uint32_t v = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-    v ^= v >> 13;
-    v *= 0x5bd1e995u;
-    v ^= v >> 15;
-    return (v & 0xFFFF) / 65535.0;
-}
-
-// Signed distance from a pixel centre to a rounded rectangle's edge (negative inside).
-double RoundedDistance(double px, double py, double x0, double y0, double x1, double y1, double r)
-{
-    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const double qx = std::fabs(px - cx) - ((x1 - x0) / 2 - r);
-    const double qy = std::fabs(py - cy) - ((y1 - y0) / 2 - r);
-    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - r;
-}
 
 // A window skin: a bevelled frame with rounded outer corners (clear outside them), a caption
 // band across the top and a woven centre. The centre texture repeats every 16 pixels, so each
@@ -522,26 +488,6 @@ SPicture PaintLineBand(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
-// Clear everywhere but where inside() holds; a one-pixel rim of the second colour keeps the shape
-// readable on any ground.
-template <class Inside>
-SPicture PaintShape(int w, int h, const SRgba& fill, const SRgba& rim, Inside inside)
-{
-    SPicture pic(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (inside(x, y)) {
-                pic.At(x, y) = fill;
-            } else {
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx)
-                        if (inside(x + dx, y + dy))
-                            pic.At(x, y) = rim;
-            }
-        }
-    return pic;
-}
-
 // A box's hover frame: two rows of the rim's colours round the edge, clear within and at the
 // four corner pixels.
 SPicture PaintBorder(int w, int h, const std::vector<uint32_t>& c)
@@ -558,13 +504,6 @@ SPicture PaintBorder(int w, int h, const std::vector<uint32_t>& c)
                 pic.At(x, y) = d == 0 ? outer : inner;
         }
     return pic;
-}
-
-double SegmentDistance(double u, double v, double u0, double v0, double u1, double v1)
-{
-    const double du = u1 - u0, dv = v1 - v0;
-    const double t = std::clamp(((u - u0) * du + (v - v0) * dv) / (du * du + dv * dv), 0.0, 1.0);
-    return std::hypot(u - (u0 + t * du), v - (v0 + t * dv));
 }
 
 // An empty equipment box's face: the outline of what goes in it, by goods type, in a unit
@@ -831,7 +770,7 @@ bool CheckShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
-    default: break;
+    default: return CheckGameShape(line, strWhy);
     }
     return true;
 }
@@ -952,9 +891,10 @@ std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError)
         case UIArtKind::Silhouette6:
             return PaintSilhouette(w, h, line.colours,
                                    static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::Silhouette0));
-        case UIArtKind::Landscape: break;
+        case UIArtKind::Landscape: return PaintLandscape(w, h, line.colours);
+        default: break;
         }
-        return PaintLandscape(w, h, line.colours);
+        return PaintGame(line);
     }();
     const std::string strEnding = Ending(line.strFile);
     if (strEnding == "bmp")

@@ -1,7 +1,7 @@
 // The interface pictures of the sample set, painted from numbers: window skins, a panel, the
 // scroll-bar strip, a busy animation, a gallery landscape, the game's cursor pictures, bevelled
-// bars, a spinning coin, button faces, check and radio cells, a tile and a text field, each
-// described by one line of
+// bars, a spinning coin, button faces, check and radio cells, a tile and a text field, and the
+// game windows' frames, marks, hands and icons, each described by one line of
 // data/synth/ui_art.txt. The format follows the name's ending: a 24-bit BMP (clear pixels become the
 // magenta colour key), a 32-bit TGA with alpha, or a baseline JPEG. The same line always gives
 // the same bytes.
@@ -37,6 +37,28 @@ enum class UIArtKind {
     Silhouette4,  // cloak
     Silhouette5,  // amulet
     Silhouette6,  // ring
+    // The game windows' pictures (UIArtGame.cpp).
+    Veil,
+    HeadFrame,
+    Tick,
+    Marker,
+    SkillSlot,
+    MainBar,
+    Mouse,
+    Sword,
+    Hand0,  // pointing up, right, down, left
+    Hand1,
+    Hand2,
+    Hand3,
+    Tap0,  // the same hands pushed towards their fingertips
+    Tap1,
+    Tap2,
+    Tap3,
+    Orb,
+    Wisp,
+    FieldView,  // a scene's thumbnail: plain, grey, bright
+    FieldGrey,
+    FieldBright,
 };
 
 struct UIArtLine {

@@ -95,6 +95,20 @@ TEST_F(SkillSampleTest, EverySkillTheHeroAndMonsterTablesNameIsServedByItsKey)
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
 }
 
+// Training reads a level's cost to the next one: below its last level every class skill must
+// cost something, or the training button would stop at once.
+TEST_F(SkillSampleTest, EveryClassSkillCostsProgressToTheNextLevelBelowItsLast)
+{
+    for (int32_t c = 0; c < HERO_CLASSES; ++c)
+        for (int32_t lID : m_config.GetActor(c)->lSkills) {
+            const int32_t lLevels = m_mgr.GetSkillLvNum(lID);
+            ASSERT_GT(lLevels, 1) << "skill " << lID;
+            for (int32_t j = 1; j < lLevels; ++j)
+                EXPECT_GT(m_mgr.GetSkillByLv(lID, j)->GetParam(SkillParam::LvUpCost), 0)
+                    << "class " << c << " skill " << lID << " level " << j;
+        }
+}
+
 TEST_F(SkillSampleTest, EveryStatusEffectEnhancementSummonObjectAndTrapNamedIsDefined)
 {
     for (const CSkill* pSkill : Levels()) {

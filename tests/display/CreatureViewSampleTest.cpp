@@ -11,6 +11,7 @@
 #include "display/ActorView.h"
 #include "display/AniGroup.h"
 #include "display/BasicMgr.h"
+#include "display/CreaturePreView.h"
 #include "display/CreatureView.h"
 #include "display/MapItemThing.h"
 #include "display/MonsterView.h"
@@ -296,6 +297,50 @@ TEST_F(CreatureViewSampleTest, TheSwordInTheGroundHasNoWalkAndShowsItsIdleWhenTo
         EXPECT_EQ(drawn(4, d), idle);
     }
     pView->Release();
+}
+
+// The level track's runner: a preview that stands and walks and nothing else, half the fast
+// beast's size and in its colours (every colour it shows, the fast beast shows too).
+TEST_F(CreatureViewSampleTest, TheTrackRunnerIsASmallFastBeastThatStandsAndWalks)
+{
+    constexpr int32_t RUNNER = 10783, FAST_BEAST = 1982;
+    int32_t lType = -1;
+    ASSERT_TRUE(g_ResLoader.GetLookType(RUNNER, &lType));
+    for (int32_t a = 0; a < VIEW_ACTIONS; ++a)
+        EXPECT_EQ(g_ResLoader.IsTypeActionFlag(lType, a), a == 0 || a == 4) << "action " << a;
+    struct SDrawn {
+        std::vector<uint16_t> colours;
+        int nTop = 160, nBottom = -1;
+    };
+    auto drawn = [&](int32_t lLook, int32_t lState) {
+        SDrawn out;
+        CMonsterPreView* p = g_pBasicMgr->CreateMonsterPreView(lLook);
+        EXPECT_NE(p, nullptr) << lLook;
+        if (!p)
+            return out;
+        p->SetDir(2);
+        p->SetState(lState);
+        UseCanvas(160, 160);
+        p->Draw(m_pCanvas, POINT{80, 120}, 4, 0);
+        p->Release();
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (const uint16_t w = Pixel(x, y); w != test::BACK) {
+                    out.colours.push_back(w);
+                    out.nTop = std::min(out.nTop, y);
+                    out.nBottom = std::max(out.nBottom, y);
+                }
+        std::sort(out.colours.begin(), out.colours.end());
+        out.colours.erase(std::unique(out.colours.begin(), out.colours.end()), out.colours.end());
+        return out;
+    };
+    for (int32_t lState : {0, 4}) {
+        SCOPED_TRACE(lState);
+        const SDrawn runner = drawn(RUNNER, lState), beast = drawn(FAST_BEAST, lState);
+        ASSERT_FALSE(runner.colours.empty());
+        EXPECT_NEAR((runner.nBottom - runner.nTop + 1) * 2, beast.nBottom - beast.nTop + 1, 4);
+        EXPECT_TRUE(std::includes(beast.colours.begin(), beast.colours.end(), runner.colours.begin(), runner.colours.end()));
+    }
 }
 
 // Every look of the sample set by its own view, in each action its look type has, facing right

@@ -57,7 +57,7 @@ std::string Image(uint16_t wCounter, uint16_t wCurrent, std::vector<SUser> users
     for (const SUser& u : users) {
         put16(u.wId);
         char szName[13] = {};
-        std::strncpy(szName, u.szName, sizeof(szName));
+        std::strncpy(szName, u.szName, sizeof(szName) - 1);
         s.append(szName, sizeof(szName));
         s += static_cast<char>(u.byDifficulty);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -16,7 +17,7 @@ const FigureKind kKinds[] = {FigureKind::Hero,    FigureKind::Monster, FigureKin
                              FigureKind::Mage,    FigureKind::Priest,  FigureKind::Spitter, FigureKind::Flyer,
                              FigureKind::Slime,   FigureKind::SmallSlime, FigureKind::Brute, FigureKind::Wolf,
                              FigureKind::Guardian, FigureKind::Devil, FigureKind::Imp,   FigureKind::Soldier,
-                             FigureKind::Sword};
+                             FigureKind::Sword,   FigureKind::Runner};
 
 // The attack when the figure has one, else its idle (the guardian only flies).
 int ShownAction(FigureKind k) { return FigureFrameCount(k, 8) > 0 ? 8 : 0; }
@@ -90,6 +91,9 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         {FigureKind::Soldier, 9, 6}, {FigureKind::Soldier, 8, 6}, {FigureKind::Imp, 9, 0}, {FigureKind::Imp, 4, 8},
         {FigureKind::Sword, 0, 4}, {FigureKind::Sword, 2, 3}, {FigureKind::Sword, 3, 6}, {FigureKind::Sword, 8, 6},
         {FigureKind::Sword, 4, 0}, {FigureKind::Sword, 9, 0},
+        // The runner only stands and walks.
+        {FigureKind::Runner, 0, 4}, {FigureKind::Runner, 4, 8}, {FigureKind::Runner, 2, 0}, {FigureKind::Runner, 3, 0},
+        {FigureKind::Runner, 8, 0}, {FigureKind::Runner, 18, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;
@@ -127,6 +131,34 @@ TEST(ArtGen, EveryFrameStandsOnItsAnchorAndAvoidsTheKeyColour)
                 ASSERT_NE(pal.colors[i], 0xF81F) << name << " draws a pixel in the key colour";
             }
     }
+}
+
+// The unlock windows' burst: a flash at its centre that spreads out and fades away.
+TEST(ArtGen, TheGoldBurstSpreadsFromItsCentreAndFades)
+{
+    ASSERT_EQ(MagicFrameCount(MagicKind::GoldBurst), 12);
+    struct SLit {
+        int nCount = 0;
+        double dReach = 0;  // the farthest lit pixel from the anchor
+    };
+    std::vector<SLit> frames;
+    for (int f = 0; f < 12; ++f) {
+        const ArtFrame a = MakeMagic(MagicKind::GoldBurst, f);
+        SLit lit;
+        for (int y = 0; y < a.nHeight; ++y)
+            for (int x = 0; x < a.nWidth; ++x)
+                if (a.indices[static_cast<size_t>(y * a.nWidth + x)] != kArtTransparent) {
+                    ++lit.nCount;
+                    lit.dReach = std::max(lit.dReach, std::hypot(x + 0.5 - a.nAnchorX, y + 0.5 - a.nAnchorY));
+                }
+        if (f == 0) {
+            EXPECT_NE(a.indices[static_cast<size_t>(a.nAnchorY * a.nWidth + a.nAnchorX)], kArtTransparent);
+        }
+        frames.push_back(lit);
+    }
+    for (int f = 1; f < 9; ++f)
+        EXPECT_GT(frames[f].dReach, frames[f - 1].dReach) << f;
+    EXPECT_LT(frames[11].nCount, frames[4].nCount / 3) << "it fades at the end";
 }
 
 TEST(ArtGen, TheCooldownWipeClearsClockwiseFromTwelve)
@@ -247,6 +279,18 @@ TEST(ArtGen, TheDevilsHostStandsAtItsSizes)
         for (int d = 0; d < kArtDirections; ++d) {
             const ArtFrame f = MakeFigureFrame(FigureKind::Sword, a, d, 2);
             EXPECT_LE(Opaque(f).y1, f.nAnchorY + 8) << "action " << a << " dir " << d;
+        }
+}
+
+// The level track's runner is the beast at half size, about the track's height.
+TEST(ArtGen, TheRunnerIsTheBeastAtHalfSize)
+{
+    for (int a : {0, 4})
+        for (int d : {2, 4, 6}) {
+            const Box beast = Opaque(MakeFigureFrame(FigureKind::Monster, a, d, 1));
+            const Box runner = Opaque(MakeFigureFrame(FigureKind::Runner, a, d, 1));
+            EXPECT_NEAR(runner.Height() * 2, beast.Height(), 3) << "action " << a << " dir " << d;
+            EXPECT_NEAR(runner.Width() * 2, beast.Width(), 3) << "action " << a << " dir " << d;
         }
 }
 

@@ -23,6 +23,7 @@
 #include "display/ResLoader.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/EngineParts.h"
+#include "platform/kxengine/ImageLoad.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
@@ -458,7 +459,7 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
 
     IResScript* pMagic = Script("magic.res");
     ASSERT_NE(pMagic, nullptr);
-    for (int id : {91001, 91002, 91003, 91004, 90014, 90015, 90018, 92001})
+    for (int id : {91001, 91002, 91003, 91004, 90014, 90015, 90018, 92001, 90021})
         EXPECT_NE(pMagic->GetNode(id), nullptr) << id;
     IResNode* pRoot = pMagic->GetRoot();
     int lastShadowWidth = 0;
@@ -596,6 +597,49 @@ TEST_F(MakeDataTest, HeroFramesDecodeThroughTheEngine)
 }
 
 // The build's folder also holds the sounds and maps made beside the display data.
+TEST_F(MakeDataTest, EveryHeadThatActorNamesHasAnOpaquePortraitPlainAndLit)
+{
+    // Column 4 of each class row (and the fifth summon's) names its plain and lit heads.
+    std::ifstream in(fs::path(test::SourceFolder()) / "data" / "Script" / "Actor.cse", std::ios::binary);
+    std::vector<std::vector<long>> pairs;
+    for (std::string strLine; std::getline(in, strLine);) {
+        if (strLine.empty() || strLine[0] == '#')
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream row(strLine);
+        for (std::string cell; std::getline(row, cell, '\t');)
+            cells.push_back(cell);
+        ASSERT_GT(cells.size(), 4u) << strLine;
+        pairs.push_back(Numbers(cells[4], '+'));
+    }
+    ASSERT_EQ(pairs.size(), 5u);
+    std::set<std::vector<uint16_t>> faces;
+    for (const std::vector<long>& pair : pairs) {
+        ASSERT_EQ(pair.size(), 2u);
+        double dLight[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const std::string strName = "UI/Head/" + std::to_string(pair[static_cast<size_t>(i)]) + ".TGA";
+            SCOPED_TRACE(strName);
+            std::ifstream file(Made() / strName, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            kx::SImageData image;
+            std::string strWhy;
+            ASSERT_TRUE(kx::ReadTga(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, strWhy)) << strWhy;
+            ASSERT_EQ(image.nWidth, 52);
+            ASSERT_EQ(image.nHeight, 52);
+            // The heads draw with the colour key: no pixel may be clear or come out as the key.
+            for (uint8_t a : image.alpha)
+                ASSERT_EQ(a, 255);
+            for (uint16_t w : image.pixels) {
+                ASSERT_NE(w, 0xF81F);
+                dLight[i] += ((w >> 11) + ((w >> 6) & 0x1F) + (w & 0x1F)) / 3.0 / image.pixels.size();
+            }
+            EXPECT_TRUE(faces.insert(image.pixels).second) << "each head its own";
+        }
+        EXPECT_GT(dLight[1], dLight[0] + 3) << pair[0] << ": the lit head is brighter";
+    }
+}
+
 TEST_F(MakeDataTest, SameDescriptionGivesTheSameBytes)
 {
     test::TempDir again;
@@ -639,6 +683,7 @@ TEST(MakeDataDescription, BrokenEntriesAreRefusedWithTheirLine)
         {"lifebar 0\nstatic 6001 art=tree\ngoodsicon 5997 type=5\n", "d.txt:3"},  // its grades reach the tree
         {"lifebar 0\ngoodsicon 1001 type=1 class=1\ngoodsicon 1003 type=2 class=1\n", "d.txt:3"},
         {"lifebar 0\npart 5 figure=tower art=dragon\n", "d.txt:2"},
+        {"lifebar 0\nportrait 11 look=10669\n", "d.txt:2"},  // a portrait of a look not given
     };
     for (const Case& c : cases) {
         test::TempDir desc, out;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,7 +28,9 @@ SDecoded Decode(const UIArtLine& line)
     EXPECT_FALSE(bytes.empty()) << strError;
     SDecoded out;
     std::string strWhy;
-    const std::string strEnd = line.strFile.substr(line.strFile.size() - 3);
+    std::string strEnd = line.strFile.substr(line.strFile.size() - 3);
+    for (char& c : strEnd)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (strEnd == "bmp") {
         out.bOk = kx::ReadBmp(bytes.data(), bytes.size(), out.image, strWhy);
     } else if (strEnd == "tga") {
@@ -89,6 +92,12 @@ TEST(UIArt, DescriptionMistakesNameTheirLine)
         {"a.bmp bar 1x16 000000,000000,000000", "art.txt:1: a bar is at least 2 x 2"},
         {"a.tga panel 64x64 80000000,000000 extra", "art.txt:1: unexpected text after the colours: extra"},
         {"A.tga panel 64x64 80000000,000000\na.TGA panel 8x8 000000,000000", "art.txt:2: a.TGA is already made at art.txt:1"},
+        // The game windows' kinds: a hand's fingertip is where the hint points, a portrait fills
+        // its socket, the main bar's pieces are halves.
+        {"a.tga hand1 40x40 000000,000000,000000", "art.txt:1: a hand is 48 x 48"},
+        {"a.bmp headframe 50x86 000000,000000,000000,000000,000000", "art.txt:1: a head frame is at least 58 wide"},
+        {"a.tga mainbar 761x70 000000,000000,000000,000000", "art.txt:1: the main bar is two end pieces"},
+        {"a.jpg fieldview 150x100 000000,000000,000000", "art.txt:1: fieldview takes 6 colours"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szText);
@@ -149,7 +158,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 40u);
+    ASSERT_EQ(lines.size(), 65u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -400,4 +409,109 @@ TEST(UIArt, SampleBoxPicturesFrameTheBoxesAndShowEachKindApart)
     for (size_t i = 0; i < faces.size(); ++i)
         for (size_t j = i + 1; j < faces.size(); ++j)
             EXPECT_NE(faces[i], faces[j]) << i << " and " << j;
+}
+
+TEST(UIArt, SampleGameWindowPicturesHaveTheSizesTheWindowsDrawBy)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    const struct {
+        const char* szFile;
+        int w, h;
+    } kPictures[] = {
+        {"Common\\HeadShadow.TGA", 60, 80},     {"Common\\Head\\Frame.bmp", 66, 86},
+        {"Common\\Head\\Selector.bmp", 68, 68}, {"Common\\Button4_1.tga", 64, 64},
+        {"System\\ProgressCharge.bmp", 14, 18}, {"MonsterInfo\\Blood_Mst.TGA", 120, 10},
+        {"Common\\Skill\\Slot.bmp", 190, 145},  {"Common\\Skin\\MainBar.tga", 760, 70},
+        {"Common\\MouseLeft_1.tga", 32, 48},    {"Common\\MouseLeft_2.tga", 32, 48},
+        {"Common\\Sword1_1.tga", 64, 96},       {"Common\\Sword1_2.tga", 64, 96},
+        {"Common\\Energy.tga", 32, 32},         {"Common\\Soul.tga", 32, 32},
+    };
+    for (const auto& p : kPictures) {
+        const SDecoded d = Decode(*Find(lines, p.szFile));
+        EXPECT_EQ(d.image.nWidth, p.w) << p.szFile;
+        EXPECT_EQ(d.image.nHeight, p.h) << p.szFile;
+    }
+    // The heads' shadow greys a head evenly, whatever part of it the cooldown leaves.
+    const SDecoded shadow = Decode(*Find(lines, "Common\\HeadShadow.TGA"));
+    ASSERT_EQ(shadow.image.alpha.size(), 60u * 80u);
+    for (uint8_t a : shadow.image.alpha)
+        ASSERT_EQ(a, 150);
+    // A portrait fills the frames' sockets at (7, 7) and (8, 8): the frame is drawn round them.
+    for (auto [szFile, nInset] : {std::pair{"Common\\Head\\Frame.bmp", 7}, {"Common\\Head\\Selector.bmp", 8}}) {
+        const SDecoded frame = Decode(*Find(lines, szFile));
+        EXPECT_EQ(At(frame.image, 0, 0), 0xF81F) << szFile;
+        EXPECT_NE(At(frame.image, nInset - 3, 30), 0xF81F) << szFile;
+        EXPECT_NE(At(frame.image, nInset + 26, 2), At(frame.image, nInset + 26, nInset + 26)) << szFile;
+    }
+    // Full and empty sword slots, plain and lit mouse buttons, tell themselves apart.
+    EXPECT_NE(Decode(*Find(lines, "Common\\Sword1_1.tga")).image.pixels,
+              Decode(*Find(lines, "Common\\Sword1_2.tga")).image.pixels);
+    EXPECT_NE(Decode(*Find(lines, "Common\\MouseLeft_1.tga")).image.pixels,
+              Decode(*Find(lines, "Common\\MouseLeft_2.tga")).image.pixels);
+    // The main bar's middle is open: clear above the inner ends, drawn at the outer ones.
+    const SDecoded bar = Decode(*Find(lines, "Common\\Skin\\MainBar.tga"));
+    const auto BarAlpha = [&](int x, int y) { return bar.image.alpha[static_cast<size_t>(y * 760 + x)]; };
+    for (int x : {372, 387})
+        EXPECT_EQ(BarAlpha(x, 20), 0) << x;
+    for (int x : {20, 379, 380, 740})
+        EXPECT_EQ(BarAlpha(x, 60), 255) << x;
+}
+
+TEST(UIArt, SampleHandsPointWithTheirFingertipsWhereTheHintPoints)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    // By direction: the fingertip, and the step that points on past it.
+    const struct {
+        int x, y, dx, dy;
+    } kTips[] = {{15, 1, 0, -1}, {42, 15, 1, 0}, {26, 42, 0, 1}, {1, 15, -1, 0}};
+    for (int nDir = 0; nDir < 4; ++nDir) {
+        std::vector<uint16_t> frames[2];
+        for (int nFrame = 0; nFrame < 2; ++nFrame) {
+            const std::string strFile = "HandWnd\\Hand" + std::to_string(nDir) + std::to_string(nFrame) + ".TGA";
+            SCOPED_TRACE(strFile);
+            const SDecoded hand = Decode(*Find(lines, strFile));
+            ASSERT_EQ(hand.image.nWidth, 48);
+            ASSERT_EQ(hand.image.nHeight, 48);
+            const auto& t = kTips[nDir];
+            const auto Alpha = [&](int x, int y) { return hand.image.alpha[static_cast<size_t>(y * 48 + x)]; };
+            // The glove itself at the tip, bright, not its rim.
+            EXPECT_EQ(Alpha(t.x, t.y), 255);
+            EXPECT_GT(At(hand.image, t.x, t.y) >> 11, 24);
+            // Nothing of the hand reaches more than its rim past the tip.
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 48; ++x)
+                    if (Alpha(x, y) > 0) {
+                        ASSERT_LE((x - t.x) * t.dx + (y - t.y) * t.dy, 1) << x << "," << y;
+                    }
+            frames[nFrame] = hand.image.pixels;
+        }
+        EXPECT_NE(frames[0], frames[1]) << "the hint's two frames blink, direction " << nDir;
+    }
+}
+
+TEST(UIArt, SceneThumbnailsArePlainGreyAndBright)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    // Mean brightness and the greatest spread between a pixel's channels, in 8-bit steps.
+    struct SLook {
+        double dLight = 0;
+        int nSpread = 0;
+    };
+    std::vector<SLook> looks;
+    for (int n = 0; n < 3; ++n) {
+        const std::string strFile = "SceneView\\2010" + std::to_string(n) + ".jpg";
+        const SDecoded view = Decode(*Find(lines, strFile));
+        ASSERT_EQ(view.image.nWidth, 150) << strFile;
+        ASSERT_EQ(view.image.nHeight, 100) << strFile;
+        SLook look;
+        for (uint16_t w : view.image.pixels) {
+            const int r = (w >> 11) << 3, g = ((w >> 5) & 0x3F) << 2, b = (w & 0x1F) << 3;
+            look.dLight += (r + g + b) / 3.0 / static_cast<double>(view.image.pixels.size());
+            look.nSpread = std::max({look.nSpread, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+        }
+        looks.push_back(look);
+    }
+    EXPECT_GT(looks[0].nSpread, 60) << "the plain view is in its map's colours";
+    EXPECT_LT(looks[1].nSpread, 24) << "the disabled one is grey";
+    EXPECT_GT(looks[2].dLight, looks[0].dLight + 15) << "the highlighted one is lit";
 }

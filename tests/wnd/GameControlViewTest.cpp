@@ -240,7 +240,7 @@ TEST_F(GameGalleryTest, OneOfEachGameControlStandsInTheGallery)
 {
     ASSERT_NO_FATAL_FAILURE(StartLevel(FixtureCage()));
     g_pUserMgr->AddUser("Player");
-    g_pUserMgr->SetUserValue(UserValue::MaxScene, 102);
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, 201);
     g_pUserMgr->SetSkillLv(SKILL_ID, 2);
     g_pUserMgr->SetSkillExp(SKILL_ID, 40);
     XControlBase* pGallery = CWndMgr::MakeWnd<CWndPlain>(902);
@@ -275,7 +275,8 @@ TEST_F(GameGalleryTest, OneOfEachGameControlStandsInTheGallery)
     info.lPicture = 1981;
     info.pCreature = pBeast;
     pMonster->SetInfo(&info);
-    pScene->SetScene(102);
+    // The chapter map's scene, whose views are drawn.
+    pScene->SetScene(201);
     pSkill->SetSkill(SKILL_ID);
     ASSERT_NO_FATAL_FAILURE(RunTo(25 * 1000));
     if (pProgress)

@@ -27,7 +27,10 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndFinishLevel.h"
+#include "wnd/WndLevelEnd.h"
 #include "wnd/WndMsgBox.h"
+#include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
 #include "wnd/WndPlainTips.h"
@@ -42,7 +45,7 @@ namespace {
 constexpr bool IsFlowWnd(WndId eId)
 {
     return eId == WndId::MainMenu || eId == WndId::Chapter || eId == WndId::Loading ||
-        (eId >= WndId::StartBattle && eId <= WndId::FailLevel);
+        eId == WndId::StartBattle;
 }
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
@@ -62,6 +65,16 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
         else if (c.eId == WndId::Hand)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+        else if (c.eId == WndId::NewSummon)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndNewSummon>;
+        else if (c.eId == WndId::NewSkill)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndNewSkill>;
+        else if (c.eId == WndId::FinishLevel)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndFinishLevel>;
+        else if (c.eId == WndId::NextLevel)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndNextLevel>;
+        else if (c.eId == WndId::FailLevel)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
         // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;

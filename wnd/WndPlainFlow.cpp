@@ -27,12 +27,6 @@ bool HasUser()
     return !g_GlobalSetting.m_CurUser.IsEmpty();
 }
 
-void NextFinishStep()
-{
-    g_pSceneMgr->NextFinishStep();
-}
-CWndPlainFlow::PFN_FinishStep s_pfnFinishStep = &NextFinishStep;
-
 // The desktop may be gone already as a window goes.
 ITimeAxis* UiAxis()
 {
@@ -79,12 +73,8 @@ int CWndPlainFlow::OnWndEvent(int nEvent, intptr_t a, intptr_t b)
         if (g_GlobalSetting.GetScenePhase() < ScenePhase::Intro)
             m_bHeldHidden = false;
         OnScenePhase();
-    } else if (nEvent == WND_MSG_OPEN && (eId == WndId::NewSummon || eId == WndId::NewSkill))
-        Open(a);
-    else if (nEvent == WND_MSG_OPEN && eId == WndId::StartBattle)
+    } else if (nEvent == WND_MSG_OPEN && eId == WndId::StartBattle)
         HoldStartButton(a != 0);
-    else if (nEvent == WND_MSG_RESULT && eId >= WndId::FinishLevel && eId <= WndId::FailLevel)
-        Open(a);
     return CWndPlain::OnWndEvent(nEvent, a, b);
 }
 
@@ -109,34 +99,6 @@ void CWndPlainFlow::OnScenePhase()
     g_pWndMgr->ShowWnd(GetID(), bShow);
 }
 
-void CWndPlainFlow::Open(intptr_t a)
-{
-    switch (static_cast<WndId>(GetID())) {
-    case WndId::NewSummon:
-        // The notice is where the hero becomes summonable; the special head has no level.
-        if (a >= 0 && a < HERO_CLASSES && g_pUserMgr->GetHeroLv(static_cast<int32_t>(a)) < 1)
-            g_pUserMgr->SetHeroLv(static_cast<int32_t>(a), 1);
-        break;
-    case WndId::NewSkill:
-        if (a > 0 && g_pUserMgr->GetSkillLv(static_cast<int32_t>(a)) < 1)
-            g_pUserMgr->SetSkillLv(static_cast<int32_t>(a), 1);
-        break;
-    case WndId::FinishLevel:
-    case WndId::NextLevel:
-        if (!g_pSceneMgr->IsSceneLoaded())
-            return;
-        // What the level gave is kept before the way on is offered.
-        g_pUserMgr->SaveUserData();
-        break;
-    case WndId::FailLevel:
-        if (!g_pSceneMgr->IsSceneLoaded())
-            return;
-        break;
-    default: return;
-    }
-    g_pWndMgr->ShowWnd(GetID(), true);
-}
-
 void CWndPlainFlow::HoldStartButton(bool bHold)
 {
     m_bHeldHidden = bHold;
@@ -154,25 +116,8 @@ bool CWndPlainFlow::Act()
     case WndId::Chapter: return ePhase == ScenePhase::ChapterSelect && StartFromChapters();
     case WndId::Loading: return g_pSceneMgr->StartSceneView(false);
     case WndId::StartBattle: return g_pSceneMgr->EndSceneView();
-    default: break;
-    }
-    // The level's end: the window goes before the step, which may show the next one.
-    g_pWndMgr->ShowWnd(GetID(), false);
-    switch (static_cast<WndId>(GetID())) {
-    case WndId::NewSummon:
-    case WndId::NewSkill: s_pfnFinishStep(); return true;
-    case WndId::FinishLevel:
-    case WndId::NextLevel: g_pSceneMgr->EnterNextScene(); return true;
-    case WndId::FailLevel: g_pSceneMgr->RestartScene(); return true;
     default: return false;
     }
-}
-
-CWndPlainFlow::PFN_FinishStep CWndPlainFlow::SetFinishStep(PFN_FinishStep pfnStep)
-{
-    const PFN_FinishStep pfnOld = s_pfnFinishStep;
-    s_pfnFinishStep = pfnStep;
-    return pfnOld;
 }
 
 bool CWndPlainFlow::StartFromTitle()

@@ -1,8 +1,8 @@
 // The plain windows that lead a game through its levels until their own come: the title menu
-// (101), the chapters (100), the loading (85), the start button (70) and the level's end (71 to
-// 75). Each shows in its phase or on its message and takes the step its window would: on Enter
-// or Space, or by itself a second after it shows while the game plays itself. The hero heads
-// (61) play the battle map then.
+// (101), the chapters (100), the loading (85) and the start button (70). Each shows in its phase
+// or on its message and takes the step its window would: on Enter or Space, or by itself a
+// second after it shows while the game plays itself. The hero heads (61) play the battle map
+// then.
 #pragma once
 #include <cstdint>
 
@@ -18,9 +18,9 @@ public:
     // The plain window, waiting for the scene phase where its window would.
     bool Create(int nWndId);
 
-    // The phase shows or hides the title menu, the chapters, the loading and the start button;
-    // 256 opens the new hero or skill (the unlock is made here), 7 the level's result. To the
-    // start button 256 is a lesson's hold: 1 hides it until 0, so no one starts the battle.
+    // The phase shows or hides the title menu, the chapters, the loading and the start button.
+    // To the start button 256 is a lesson's hold: 1 hides it until 0, so no one starts the
+    // battle.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     int OnEnterKey() override { return Act() ? 1 : 0; }
     int OnSpaceKey() override { return Act() ? 1 : 0; }
@@ -30,18 +30,12 @@ public:
     // The step of the window; false when it had none to take (no user yet, another phase).
     bool Act();
 
-    // What the new hero and skill notices call when they close; tests may watch it. Answers
-    // the previous one.
-    using PFN_FinishStep = void (*)();
-    static PFN_FinishStep SetFinishStep(PFN_FinishStep pfnStep);
-
 protected:
     ~CWndPlainFlow() override;
 
 private:
     bool Subscribes();
     void OnScenePhase();
-    void Open(intptr_t a);
     void HoldStartButton(bool bHold);
     void RemoveAutoTimer();
     // The title menu's start and the chapter window's first level.

@@ -4,6 +4,10 @@
 
 enum class WndTextId : int {
     QuitAsk,
+    NewSummon,    // %s: the hero's name
+    NewSkill,     // %s: the hero's name
+    LevelDone,
+    DevilDefeated,
     Count,
 };
 

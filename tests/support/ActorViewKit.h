@@ -119,7 +119,6 @@ protected:
 
     void TearDown() override
     {
-        CActorView::ReleaseItemBase();
         g_pSound = nullptr;
         g_pViewSkillHost = m_pOldSkillHost;
         CreatureViewTest::TearDown();

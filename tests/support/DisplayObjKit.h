@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "display/ActorView.h"
 #include "display/MapItem.h"
 #include "display/MapItemHost.h"
 #include "display/ResLoader.h"
@@ -93,6 +94,9 @@ protected:
 
     void TearDown() override
     {
+        // Any actor view may have taken the shared item base from this test's UI pack; the next
+        // test's engine must not find it cached.
+        CActorView::ReleaseItemBase();
         g_ResLoader.ReleaseAllData();
         g_pMapItemHost = m_pOldHost;
         StopCanvas();

@@ -23,6 +23,7 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndLevelEnd.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainTips.h"
@@ -133,6 +134,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         EXPECT_EQ((pWnd->GetStyle() & XS_OPBREAK) != 0, bOpBreak) << ToInt(eId);
         if (eId == WndId::MsgBox)
             EXPECT_NE(dynamic_cast<CWndMsgBox*>(pWnd), nullptr);
+        else if (eId >= WndId::NewSummon && eId <= WndId::FailLevel)
+            EXPECT_NE(dynamic_cast<CWndLevelEnd*>(pWnd), nullptr) << ToInt(eId);
         else
             EXPECT_NE(dynamic_cast<CWndPlain*>(pWnd), nullptr) << ToInt(eId);
     }

@@ -237,6 +237,10 @@ TEST(WndTextsTest, EachTextReadsAsWritten)
     };
     const Case cases[] = {
         {WndTextId::QuitAsk, "Are you sure you wish to quit the game?", "你确定要退出游戏吗?"},
+        {WndTextId::NewSummon, "You can summon %s now!", "现在可以召唤%s了!"},
+        {WndTextId::NewSkill, "%s gains a new skill!", "%s习得了新技能!"},
+        {WndTextId::LevelDone, "Level Completed!", "关卡完成!"},
+        {WndTextId::DevilDefeated, "Congratulations! You defeated the devil!", "恭喜!你击败了恶魔!"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(WndTextId::Count));
     for (const Case& c : cases) {

@@ -23,7 +23,6 @@
 #include "tests/support/LevelKit.h"
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
-#include "wnd/WndPlainFlow.h"
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 #include "world/GameEvt.h"
@@ -35,9 +34,6 @@
 namespace {
 
 constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
-constexpr int32_t SKILL_ID = 304;
-
-int g_nFinishSteps = 0;
 
 class CStandInModule : public ISceneModule {};
 
@@ -78,8 +74,6 @@ protected:
         StartWindows();
         if (HasFatalFailure())
             return;
-        m_pfnOldStep = CWndPlainFlow::SetFinishStep([] { ++g_nFinishSteps; });
-        g_nFinishSteps = 0;
 
         g_pUserMgr->AddUser("Player");
         ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
@@ -90,7 +84,6 @@ protected:
         if (m_bReady && !m_old.empty()) {
             CAutoPlay::SetWindows(false);
             CAutoPlay::SetMap(false);
-            CWndPlainFlow::SetFinishStep(m_pfnOldStep);
             StopWindows();
             StopBattle();
             for (size_t i = 0; i < m_old.size(); ++i)
@@ -144,7 +137,6 @@ protected:
     CStandInModule m_standIns[3];
     std::vector<ISceneModule*> m_old;
     CGlobalSetting m_savedSetting{};
-    CWndPlainFlow::PFN_FinishStep m_pfnOldStep = nullptr;
     CSummonAsks m_asks;
 };
 
@@ -276,92 +268,6 @@ TEST_F(WndStandInTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilLifted
     ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
     ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
     EXPECT_TRUE(Shown(WndId::StartBattle));
-}
-
-TEST_F(WndStandInTest, TheLevelEndWindowsUnlockSaveAndMoveOn)
-{
-    struct Case {
-        const char* szWhy;
-        int32_t lScene;
-        ScenePhase eEnd;
-        WndId eWnd;
-        int nMsg;
-        intptr_t a;
-        Trigger eTrigger;
-        ScenePhase eThen;
-        int32_t lThenScene;
-        int nFinishSteps;
-    };
-    const Case cases[] = {
-        {"a new hero", 102, ScenePhase::BattleWon, WndId::NewSummon, WND_MSG_OPEN, 1, Trigger::Enter,
-         ScenePhase::BattleWon, 102, 1},
-        {"the special head has no level", 101, ScenePhase::BattleWon, WndId::NewSummon, WND_MSG_OPEN,
-         HERO_CLASS_SPECIAL, Trigger::Autoplay, ScenePhase::BattleWon, 101, 1},
-        {"a new skill", 102, ScenePhase::BattleWon, WndId::NewSkill, WND_MSG_OPEN, SKILL_ID, Trigger::Space,
-         ScenePhase::BattleWon, 102, 1},
-        {"finished: the next level", 109, ScenePhase::BattleWon, WndId::FinishLevel, WND_MSG_RESULT, 0, Trigger::Enter,
-         ScenePhase::SceneLoaded, 110, 0},
-        {"after the chapter's last, the chapters", 110, ScenePhase::BattleWon, WndId::FinishLevel, WND_MSG_RESULT, 0,
-         Trigger::Autoplay, ScenePhase::ChapterSelect, 1, 0},
-        {"gate-less: on, here to the chapters", 201, ScenePhase::BattleWon, WndId::NextLevel, WND_MSG_RESULT, 0,
-         Trigger::Space, ScenePhase::ChapterSelect, 1, 0},
-        {"lost: again", 104, ScenePhase::BattleLost, WndId::FailLevel, WND_MSG_RESULT, 0, Trigger::Autoplay,
-         ScenePhase::SceneLoaded, 104, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.szWhy) + ", " + TriggerName(c.eTrigger));
-        CAutoPlay::SetWindows(c.eTrigger == Trigger::Autoplay);
-        g_nFinishSteps = 0;
-        ASSERT_TRUE(g_pSceneMgr->EnterScene(c.lScene));
-        // The save as it was, then what the level gave.
-        ASSERT_TRUE(g_pUserMgr->SaveUserData());
-        g_pUserMgr->SetUserValue(UserValue::Souls, 4321);
-        g_pUserMgr->SetHeroLv(1, 0);
-        g_pUserMgr->SetSkillLv(SKILL_ID, 0);
-        g_pSceneMgr->ChangeSceneModule(c.eEnd);
-        g_pWndMgr->ClearSentMsgs();
-
-        g_pWndMgr->SendWndMsg(ToInt(c.eWnd), c.nMsg, c.a, 0);
-        ASSERT_EQ(g_pWndMgr->GetSentMsgs().size(), 1u);
-        EXPECT_EQ(g_pWndMgr->GetSentMsgs().back().nWndId, ToInt(c.eWnd));
-        EXPECT_EQ(g_pWndMgr->GetSentMsgs().back().nMsg, c.nMsg);
-        EXPECT_EQ(g_pWndMgr->GetSentMsgs().back().a, c.a);
-        EXPECT_TRUE(Shown(c.eWnd));
-        EXPECT_EQ(g_pUserMgr->GetHeroLv(1), c.eWnd == WndId::NewSummon && c.a == 1 ? 1 : 0);
-        EXPECT_EQ(g_pUserMgr->GetSkillLv(SKILL_ID), c.eWnd == WndId::NewSkill ? 1 : 0);
-        const bool bSaves = c.eWnd == WndId::FinishLevel || c.eWnd == WndId::NextLevel;
-
-        switch (c.eTrigger) {
-        case Trigger::Enter: EXPECT_EQ(Key(VK_RETURN), 0); break;
-        case Trigger::Space: EXPECT_EQ(Key(VK_SPACE), 0); break;
-        case Trigger::Autoplay:
-            Frames(975);
-            EXPECT_EQ(Phase(), c.eEnd) << "not before its second";
-            Frame();
-            break;
-        }
-        EXPECT_FALSE(Shown(c.eWnd));
-        EXPECT_EQ(Phase(), c.eThen);
-        EXPECT_EQ(SceneId(), c.lThenScene);
-        EXPECT_EQ(g_nFinishSteps, c.nFinishSteps);
-        // A lost level's restart reads the save again; a won one kept its gains on disk.
-        const std::string strSave = g_GlobalSetting.m_szSaveName;
-        ASSERT_TRUE(g_pUserMgr->LoadUser(strSave.c_str()));
-        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), bSaves ? 4321 : 0);
-        g_pUserMgr->SetUserValue(UserValue::Souls, 0);
-        ASSERT_TRUE(g_pUserMgr->SaveUserData());
-        CAutoPlay::SetWindows(false);
-    }
-}
-
-TEST_F(WndStandInTest, TheLevelEndWindowsWaitForALoadedScene)
-{
-    g_pSceneMgr->Release();
-    for (WndId eWnd : {WndId::FinishLevel, WndId::NextLevel, WndId::FailLevel}) {
-        SCOPED_TRACE(ToInt(eWnd));
-        g_pWndMgr->SendWndMsg(ToInt(eWnd), WND_MSG_RESULT, 0, 0);
-        EXPECT_FALSE(Shown(eWnd));
-    }
 }
 
 TEST_F(WndStandInTest, TheAutoplayerAsksThenSummonsAHeroOnAFreeCellForItsCost)

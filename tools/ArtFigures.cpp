@@ -14,12 +14,13 @@ using namespace art;
 
 namespace {
 
-constexpr int kActions[] = {0, 2, 3, 4, 8, 9, 10, 18};
+constexpr int kActions[] = {0, 1, 2, 3, 4, 8, 9, 10, 18};
 
 int FrameCountOf(int nAction)
 {
     switch (nAction) {
     case 0: return 4;
+    case 1: return 4;
     case 2: return 3;
     case 3: return 6;
     case 4: return 8;
@@ -159,6 +160,37 @@ HeroPose HeroPoseOf(int nAction, int f)
     return p;
 }
 
+// The ready stance: feet apart, knees eased, the weapon up in front and the chest rising and
+// falling. It is the heroes' idle on the map and the figure carried under the cursor, so it must
+// read from above and hanging alike: nothing reaches below the feet or far behind the back.
+HeroPose ReadyPoseOf(Gear weapon, int f)
+{
+    HeroPose p;
+    const float breath = std::sin(f * kPi / 2);
+    p.bob = -0.8f + 0.8f * breath;
+    p.leg[0] = 0.16f, p.leg[1] = -0.14f;
+    p.knee[0] = p.knee[1] = 0.32f - 0.04f * breath;
+    p.lean = 0.06f;
+    switch (weapon) {
+    case Gear::Sword:  // the blade raised before him, point up and forward, the free hand on guard
+        p.arm[0] = 1.1f + 0.04f * breath, p.elbow[0] = 0.9f, p.out[0] = 0.1f;
+        p.blade = 0.65f;
+        p.arm[1] = 0.4f + 0.05f * breath, p.elbow[1] = 0.9f, p.out[1] = 0.25f;
+        break;
+    case Gear::Bow:  // the bow out low in front, the string hand by it, an arrow not yet nocked
+        p.arm[1] = 0.85f + 0.04f * breath, p.elbow[1] = 0.1f, p.out[1] = 0.12f;
+        p.arm[0] = 0.7f, p.elbow[0] = 0.8f, p.out[0] = 0.2f;
+        break;
+    case Gear::Staff:  // the staff tipped forward before him, the stone glowing with each breath
+        p.arm[0] = 0.85f + 0.04f * breath, p.elbow[0] = 0.5f, p.out[0] = 0.12f;
+        p.staff = 2.75f;
+        p.arm[1] = 0.35f, p.elbow[1] = 0.8f, p.out[1] = 0.2f;
+        p.charge = 0.2f + 0.15f * breath;
+        break;
+    }
+    return p;
+}
+
 // Draws the hero and gives where his weapon delivers (world coordinates): the bow's upper tip,
 // the staff's head, the sword's point.
 V3 DrawHero(Scene& s, const HeroKit& kit, int nDir, int nAction, int f)
@@ -166,7 +198,7 @@ V3 DrawHero(Scene& s, const HeroKit& kit, int nDir, int nAction, int f)
     // A bow or a staff is not swung: their attack poses are the shot and the cast.
     if (nAction == 8 && kit.weapon != Gear::Sword) nAction = kit.weapon == Gear::Bow ? 10 : 9;
     if (nAction == 9 && kit.weapon == Gear::Bow) nAction = 10;
-    HeroPose q = HeroPoseOf(nAction, f);
+    HeroPose q = nAction == static_cast<int>(ArtAction::Ready) ? ReadyPoseOf(kit.weapon, f) : HeroPoseOf(nAction, f);
     // He falls back and to his right, never straight along the screen, so the body reads lying.
     const V3 fallAxis{std::cos(0.6f), std::sin(0.6f), 0};
     Xform root = FacingDir(nDir).Moved(V3{-std::sin(0.6f), std::cos(0.6f), 0} * q.slide).Turned(fallAxis, q.fall, {0, 0, 0});
@@ -536,7 +568,10 @@ int FigureFrameCount(FigureKind kind, int nAction)
     if (nAction == static_cast<int>(ArtAction::Cast) && !IsHeroFigure(kind) && kind != FigureKind::Spitter &&
         kind != FigureKind::Devil && kind != FigureKind::Soldier)
         return 0;
-    if (nAction == static_cast<int>(ArtAction::Shoot) && !IsHeroFigure(kind)) return 0;
+    // The ready stance and the shot are the heroes' own.
+    if ((nAction == static_cast<int>(ArtAction::Ready) || nAction == static_cast<int>(ArtAction::Shoot)) &&
+        !IsHeroFigure(kind))
+        return 0;
     // The idle variant is the beasts' and the brute's.
     if (nAction == static_cast<int>(ArtAction::IdleVariant) && kind != FigureKind::Monster &&
         kind != FigureKind::Spitter && kind != FigureKind::Brute)

@@ -24,8 +24,9 @@ struct ArtPalette {
 // One palette for all the art: 8 shades per material, dark to light, entry 255 magenta.
 ArtPalette MakeArtPalette();
 
-// Creature actions, numbered as the creature views number them.
-enum class ArtAction : int { Stand = 0, Hurt = 2, Die = 3, Walk = 4, Attack = 8, Cast = 9, Shoot = 10, IdleVariant = 18 };
+// Creature actions, numbered as the creature views number them. Ready is the heroes' other idle:
+// a view whose look type has it idles in it, and a preview shows it while the hero is carried.
+enum class ArtAction : int { Stand = 0, Ready = 1, Hurt = 2, Die = 3, Walk = 4, Attack = 8, Cast = 9, Shoot = 10, IdleVariant = 18 };
 
 // The hero figures differ by what they carry: the sword and steel cap (Hero), a bow and hood
 // (Archer), a staff and hood (Mage), a staff and the cap (Priest). Monster is the horned beast;
@@ -48,8 +49,8 @@ bool IsHeroFigure(FigureKind kind);
 enum class FigurePart { Body = 0, Weapon = 1, Head = 2 };
 constexpr int kFigurePartCount = 3;
 
-// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' cast and shoot
-// and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4;
+// Frames of the action (idle 4, walk 8, attack 6, hurt 3, death 6; the heroes' ready stance 4,
+// their cast and shoot and the spitter's spit 6; the idle variant of beasts and brutes 6; the guardian's wing beat 4;
 // the devil's and the soldier's cast 6); 0 when the figure has no such action (a tower and the
 // sword do not walk, the runner only stands and walks).
 int FigureFrameCount(FigureKind kind, int nAction);

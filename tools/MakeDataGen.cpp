@@ -1,4 +1,5 @@
-// Builds the display layer's sample data from its text description and the art generator.
+// Builds the display layer's sample data from its text description and the art generator; the
+// window pictures (goods and skill icons, the life bar, the portraits) are MakeDataIcons.cpp's.
 #include "tools/MakeDataGen.h"
 
 #include <algorithm>
@@ -21,84 +22,21 @@
 #include "display/ResLoader.h"
 #include "platform/kxengine/ResTable.h"
 #include "tools/ArtGen.h"
-#include "tools/ArtPortrait.h"
+#include "tools/MakeDataDesc.h"
+#include "tools/MakeDataIcons.h"
 #include "tools/SpriteWriter.h"
 
 namespace fs = std::filesystem;
 
 namespace tools {
+
+using namespace makedata;
+
 namespace {
 
-// Every id of the display layer stays below the cache's kind bases.
-constexpr int kMaxResId = 100000;
 constexpr int kBodyPartHead = CREATURE_ACTIONS;
 constexpr int kPalShiftBytes = 24;
 constexpr int kPeriodColumns = 9;
-
-struct DescError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// An entry with the checked getters the builder reads it through.
-struct Entry : SDescEntry {
-    [[noreturn]] void Fail(const std::string& strWhy) const { throw DescError(strWhere + ": " + strWhy); }
-
-    const std::string* Find(const std::string& strKey) const
-    {
-        for (const auto& kv : keys)
-            if (kv.first == strKey) return &kv.second;
-        return nullptr;
-    }
-    std::vector<std::string> All(const std::string& strKey) const
-    {
-        std::vector<std::string> v;
-        for (const auto& kv : keys)
-            if (kv.first == strKey) v.push_back(kv.second);
-        return v;
-    }
-    std::vector<long> Ints(const std::string& strValue, char cSep = ',') const
-    {
-        std::vector<long> v;
-        std::stringstream ss(strValue);
-        std::string item;
-        while (std::getline(ss, item, cSep)) {
-            char* pEnd = nullptr;
-            long n = std::strtol(item.c_str(), &pEnd, 0);
-            if (item.empty() || *pEnd != '\0') Fail("not a number: " + item);
-            v.push_back(n);
-        }
-        return v;
-    }
-    bool Has(const std::string& strKey) const { return Find(strKey) != nullptr; }
-    long Int(const std::string& strKey, long nDefault) const
-    {
-        const std::string* p = Find(strKey);
-        if (!p) return nDefault;
-        std::vector<long> v = Ints(*p);
-        if (v.size() != 1) Fail(strKey + " takes one number");
-        return v[0];
-    }
-    long IntIn(const std::string& strKey, long nDefault, long nMin, long nMax) const
-    {
-        long n = Int(strKey, nDefault);
-        if (n < nMin || n > nMax) Fail(strKey + " out of " + std::to_string(nMin) + ".." + std::to_string(nMax));
-        return n;
-    }
-    std::vector<long> List(const std::string& strKey, size_t nCount, std::vector<long> def) const
-    {
-        const std::string* p = Find(strKey);
-        if (!p) return def;
-        std::vector<long> v = Ints(*p);
-        if (v.size() != nCount) Fail(strKey + " takes " + std::to_string(nCount) + " numbers");
-        return v;
-    }
-    const std::string& Need(const std::string& strKey) const
-    {
-        const std::string* p = Find(strKey);
-        if (!p) Fail("missing " + strKey);
-        return *p;
-    }
-};
 
 std::vector<Entry> ReadDescription(const std::string& strDir)
 {
@@ -156,44 +94,7 @@ std::vector<Entry> ReadDescription(const std::string& strDir)
     return entries;
 }
 
-template <typename T>
-T Named(const Entry& e, const std::string& strKey, std::initializer_list<std::pair<const char*, T>> names)
-{
-    const std::string& v = e.Need(strKey);
-    for (const auto& n : names)
-        if (v == n.first) return n.second;
-    e.Fail("unknown " + strKey + ": " + v);
-}
-
-FigureKind FigureOf(const Entry& e)
-{
-    return Named<FigureKind>(e, "figure",
-                             {{"hero", FigureKind::Hero},
-                              {"monster", FigureKind::Monster},
-                              {"tower", FigureKind::Tower},
-                              {"archer", FigureKind::Archer},
-                              {"mage", FigureKind::Mage},
-                              {"priest", FigureKind::Priest},
-                              {"spitter", FigureKind::Spitter},
-                              {"flyer", FigureKind::Flyer},
-                              {"slime", FigureKind::Slime},
-                              {"smallslime", FigureKind::SmallSlime},
-                              {"brute", FigureKind::Brute},
-                              {"wolf", FigureKind::Wolf},
-                              {"guardian", FigureKind::Guardian},
-                              {"devil", FigureKind::Devil},
-                              {"imp", FigureKind::Imp},
-                              {"soldier", FigureKind::Soldier},
-                              {"sword", FigureKind::Sword},
-                              {"runner", FigureKind::Runner}});
-}
-
-// Byte writers, little-endian.
-void PutI32(std::vector<uint8_t>& out, long v)
-{
-    uint32_t u = static_cast<uint32_t>(static_cast<int32_t>(v));
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
+// Byte writers, little-endian, into a record already sized.
 void SetI32(std::vector<uint8_t>& out, size_t at, long v)
 {
     uint32_t u = static_cast<uint32_t>(static_cast<int32_t>(v));
@@ -204,49 +105,6 @@ void SetF32(std::vector<uint8_t>& out, size_t at, float f)
     uint32_t u = 0;
     std::memcpy(&u, &f, sizeof u);
     SetI32(out, at, static_cast<long>(static_cast<int32_t>(u)));
-}
-
-struct Box {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
-    bool Empty() const { return x1 < x0; }
-    void Add(const Box& b)
-    {
-        if (b.Empty()) return;
-        if (Empty()) { *this = b; return; }
-        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
-    }
-};
-
-Box OpaqueBox(const ArtFrame& f)
-{
-    Box b;
-    for (int y = 0; y < f.nHeight; ++y)
-        for (int x = 0; x < f.nWidth; ++x)
-            if (f.indices[static_cast<size_t>(y) * f.nWidth + x] != kArtTransparent)
-                b.Add({x, y, x, y});
-    return b;
-}
-
-// The box of the frame as a sprite frame whose offset is the box's place on the art's canvas.
-// Nothing drawn gives one transparent pixel at the anchor, since a frame cannot be empty.
-SpriteFrame Cut(const ArtFrame& f, Box b)
-{
-    if (b.Empty()) {
-        int ax = std::max(0, f.nAnchorX), ay = std::max(0, f.nAnchorY);
-        return {1, 1, ax, ay, {kArtTransparent}};
-    }
-    SpriteFrame s;
-    s.nWidth = b.x1 - b.x0 + 1;
-    s.nHeight = b.y1 - b.y0 + 1;
-    s.nX = b.x0;
-    s.nY = b.y0;
-    s.indices.reserve(static_cast<size_t>(s.nWidth) * s.nHeight);
-    for (int y = b.y0; y <= b.y1; ++y)
-        for (int x = b.x0; x <= b.x1; ++x) {
-            bool in = x >= 0 && y >= 0 && x < f.nWidth && y < f.nHeight;
-            s.indices.push_back(in ? f.indices[static_cast<size_t>(y) * f.nWidth + x] : kArtTransparent);
-        }
-    return s;
 }
 
 class Builder {
@@ -266,9 +124,13 @@ public:
         Creatures();
         FrameSort();
         StatusViews();
-        LifeBars();
-        SkillIcons();
-        Portraits();
+        WriteLifeBars(Of("lifebar"), m_out);
+        WriteSkillIcons(Of("skillicon"), m_out);
+        std::vector<FigureKind> typeKinds;
+        for (const TypeInfo& t : m_types) typeKinds.push_back(t.kind);
+        WritePortraits({Of("look"), Of("part"), Of("sort"), Of("portrait"), std::move(typeKinds),
+                        [this](const Entry& part, long nShift) { return ShiftedPalette(part, nShift); }},
+                       m_out);
     }
 
 private:
@@ -280,21 +142,11 @@ private:
         return v;
     }
 
-    void Write(const std::string& strRel, const void* pData, size_t nSize) const
+    template <typename... Args>
+    void Write(const std::string& strRel, const Args&... args) const
     {
-        fs::path path = fs::path(m_out) / strRel;
-        std::error_code ec;
-        fs::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(pData), static_cast<std::streamsize>(nSize));
-        if (!out) throw DescError(path.string() + ": cannot be written");
+        m_out.Write(strRel, args...);
     }
-    void Write(const std::string& strRel, const std::vector<uint8_t>& bytes) const
-    {
-        if (bytes.empty()) throw DescError(strRel + ": the writer refused the art");
-        Write(strRel, bytes.data(), bytes.size());
-    }
-    void Write(const std::string& strRel, const std::string& text) const { Write(strRel, text.data(), text.size()); }
 
     void CheckKindsAndIds() const
     {
@@ -325,42 +177,6 @@ private:
                                  {"campfire", DecorKind::CampFire}, {"well", DecorKind::Well}});
     }
 
-    // Footprint offsets in tiles, then the layer: the tail the two map records share.
-    static void PutFootAndLayer(const Entry& e, std::vector<uint8_t>& rec, long nLayerDefault)
-    {
-        for (long v : e.List("foot", 4, {0, 0, 0, 0})) PutI32(rec, v);
-        PutI32(rec, e.Int("layer", nLayerDefault));
-    }
-
-    static int GoodsIconGrades(const Entry& e)
-    {
-        const long n = e.IntIn("grades", 5, 1, 5);
-        if (e.nId + n > kMaxResId) e.Fail("grades run past the last id");
-        return static_cast<int>(n);
-    }
-
-    // Window pictures of goods: one icon per grade, ids one apart from the entry's.
-    void GoodsIcons(std::vector<kx::SResTableItem>& records) const
-    {
-        for (const Entry* e : Of("goodsicon")) {
-            const int type = static_cast<int>(e->IntIn("type", 0, 0, 6));
-            const int cls = static_cast<int>(e->IntIn("class", 0, 0, 4));
-            if (type == 0 && cls == 0) e->Fail("a weapon icon needs its class 1..4");
-            for (int g = 1; g <= GoodsIconGrades(*e); ++g) {
-                const int id = e->nId + g - 1;
-                ArtFrame art = MakeGoodsIcon(type, cls, g);
-                SpriteFrame pic = Cut(art, Box{0, 0, art.nWidth - 1, art.nHeight - 1});
-                Write("VStaticUI/" + std::to_string(id) + ".sfp", WritePicFile(pic, m_palette.colors, 255));
-                kx::SResTableItem rec;
-                rec.dwId = static_cast<uint32_t>(id);
-                PutI32(rec.data, art.nAnchorX);
-                PutI32(rec.data, art.nAnchorY);
-                PutFootAndLayer(*e, rec.data, 100);
-                records.push_back(std::move(rec));
-            }
-        }
-    }
-
     void Statics()
     {
         std::vector<kx::SResTableItem> records;
@@ -379,7 +195,7 @@ private:
             PutFootAndLayer(*e, rec.data, 100);
             records.push_back(std::move(rec));
         }
-        GoodsIcons(records);
+        WriteGoodsIcons(Of("goodsicon"), m_palette, m_out, records);
         Write("Script/bmp.rcf", kx::WriteResTable(records));
     }
 
@@ -824,77 +640,6 @@ private:
         Write("Script/StatusView.res", res.GetText());
     }
 
-    void LifeBars()
-    {
-        std::vector<const Entry*> bars = Of("lifebar");
-        if (bars.size() != 1) throw DescError("the description needs exactly one lifebar entry");
-        const Entry& e = *bars[0];
-        int w = static_cast<int>(e.IntIn("width", 40, 3, 512)), h = static_cast<int>(e.IntIn("height", 6, 3, 64));
-        Write("UI/Common/BloodBack.TGA", WriteTga32(MakeLifeBarBack(w, h), w, h));
-        Write("UI/Common/Blood.TGA", WriteTga32(MakeLifeBar(w, h), w, h));
-    }
-
-    // The UI pack's Skill\<id>.tga, one per skill id.
-    void SkillIcons()
-    {
-        for (const Entry* e : Of("skillicon")) {
-            const long colour = e->IntIn("colour", 0x808080, 0, 0xFFFFFF);
-            const int mark = static_cast<int>(e->IntIn("mark", 0, 0, kSkillIconMarks - 1));
-            const int size = static_cast<int>(e->IntIn("size", 32, 8, 128));
-            Write("UI/Skill/" + std::to_string(e->nId) + ".tga",
-                  WriteTga32(MakeSkillIcon(size, static_cast<uint32_t>(colour), mark), size, size));
-        }
-    }
-
-    // The UI pack's Head\<id>.TGA: a look's pieces as its parts and palette shifts dress them,
-    // in its look type's drawing order.
-    void Portraits()
-    {
-        std::map<int, const Entry*> looks, parts, sorts;
-        for (const Entry* e : Of("look")) looks[e->nId] = e;
-        for (const Entry* e : Of("part")) parts[e->nId] = e;
-        for (const Entry* e : Of("sort")) sorts[e->nId] = e;
-        for (const Entry* e : Of("portrait")) {
-            const long nLook = e->IntIn("look", 0, 0, kMaxResId - 1);
-            auto look = looks.find(static_cast<int>(nLook));
-            if (look == looks.end()) e->Fail("no look " + std::to_string(nLook));
-            const long nType = look->second->Int("type", 0);
-            const FigureKind kind = m_types.at(static_cast<size_t>(nType)).kind;
-            // index -> (part entry, palette shift number)
-            std::map<long, std::pair<const Entry*, long>> dressed;
-            for (const std::string& p : look->second->All("part")) {
-                const std::vector<long> v = look->second->Ints(p, ':');
-                long nShift = 0;
-                for (size_t i = 2; i < v.size(); ++i)
-                    if (v[i] <= 15) nShift = v[i];  // above 15 an extra is an alpha
-                dressed[v[0]] = {parts.at(static_cast<int>(v[1])), nShift};
-            }
-            std::vector<long> order;
-            if (auto sort = sorts.find(static_cast<int>(nType)); sort != sorts.end())
-                order = sort->second->Ints(sort->second->All("row").front());
-            else
-                for (const auto& kv : dressed) order.push_back(kv.first);
-            std::vector<SPortraitLayer> layers;
-            for (long nIndex : order) {
-                auto it = dressed.find(nIndex);
-                if (it == dressed.end()) continue;
-                const Entry& part = *it->second.first;
-                SPortraitLayer layer;
-                layer.eKind = FigureOf(part);
-                if (layer.eKind != kind && !(IsHeroFigure(layer.eKind) && IsHeroFigure(kind)))
-                    e->Fail("part " + std::to_string(part.nId) + " is not of the look's figure");
-                layer.nPiece = Named<int>(part, "piece", {{"body", static_cast<int>(FigurePart::Body)},
-                                                          {"weapon", static_cast<int>(FigurePart::Weapon)},
-                                                          {"head", static_cast<int>(FigurePart::Head)}});
-                layer.colors = ShiftedPalette(part, it->second.second);
-                layers.push_back(std::move(layer));
-            }
-            const int nSide = static_cast<int>(e->IntIn("size", 52, 8, 256));
-            const bool bLit = e->IntIn("lit", 0, 0, 1) != 0;
-            Write("UI/Head/" + std::to_string(e->nId) + ".TGA", WriteTga32(MakePortrait(layers, nSide, bLit), nSide, nSide));
-        }
-    }
-
     // A part's tinted palette with its palette shift nShift (1..15, 0 none) applied, as a view
     // applies it.
     std::vector<uint16_t> ShiftedPalette(const Entry& part, long nShift) const
@@ -916,7 +661,7 @@ private:
     }
 
     std::vector<Entry> m_entries;
-    std::string m_out;
+    OutFolder m_out;
     ArtPalette m_palette;
     std::map<int, PartInfo> m_parts;
     std::map<std::pair<int, int>, std::vector<std::vector<SpriteFrame>>> m_pieces;  // (figure, piece)

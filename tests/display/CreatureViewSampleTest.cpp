@@ -152,7 +152,7 @@ TEST_F(CreatureViewSampleTest, SampleHeroAttacksAtItsHitFrameAndIsOutlinedAtTheS
     for (int i = 0; i < 40 && pView->IsInAction(8); ++i)
         Tick(static_cast<uint32_t>(lPeriod));
     EXPECT_EQ(hits.frames, (std::vector<int32_t>{3, 3}));
-    EXPECT_TRUE(pView->IsInAction(0));
+    EXPECT_TRUE(pView->IsInAction(1)) << "back in the hero's idle, the ready stance";
 
     // A game-sized temporary canvas: the outline is found around its middle.
     IBitmap* pTempBitmap = g_pCanvasMgr->CreateIBitmap();
@@ -176,6 +176,92 @@ TEST_F(CreatureViewSampleTest, SampleHeroAttacksAtItsHitFrameAndIsOutlinedAtTheS
     pTempBitmap->Release();
     g_pViewSkillHost = pOldHost;
     pView->Release();
+}
+
+// A carried hero, the new-hero window's and the new-skill window's, is drawn by its preview,
+// which shows action 1: every class's look, dressed in its parts, draws its ready stance and
+// breathes on the normal axis while the world stands still.
+TEST_F(CreatureViewSampleTest, EveryClassPreviewDrawsItsReadyStanceWhileTheWorldStands)
+{
+    constexpr int SIDE = 160;
+    g_pTimeAxis->SetSpeed(0);
+    for (int32_t lLook : {10669, 10666, 10667, 10668}) {
+        SCOPED_TRACE(lLook);
+        int32_t lType = -1;
+        ASSERT_TRUE(g_ResLoader.GetLookType(lLook, &lType));
+        int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+        ASSERT_TRUE(g_ResLoader.GetLookParts(lLook, ids, alphas, shifts));
+        CActorPreView* p = g_pBasicMgr->CreateActorPreView(lType);
+        ASSERT_NE(p, nullptr);
+        for (int32_t i = 0; i < VIEW_PARTS; ++i)
+            if (ids[i] != 0) {
+                EXPECT_TRUE(p->SetPart(i, ids[i], shifts[i], alphas[i])) << "part " << i;
+            }
+        p->SetDir(4);
+        EXPECT_EQ(p->GetViewFrame().lAction, 1);
+        EXPECT_EQ(p->GetViewFrame().lFrameCount, 4);
+        auto drawn = [&] {
+            UseCanvas(SIDE, SIDE);
+            p->Draw(m_pCanvas, POINT{SIDE / 2, SIDE - 30}, 4, 0);
+            std::vector<uint16_t> px;
+            for (int y = 0; y < SIDE; ++y)
+                for (int x = 0; x < SIDE; ++x)
+                    px.push_back(Pixel(x, y));
+            return px;
+        };
+        const std::vector<uint16_t> first = drawn();
+        EXPECT_GT(std::count_if(first.begin(), first.end(), [](uint16_t w) { return w != test::BACK; }), 400)
+            << "the figure, not a speck";
+        // The timer the preview was made with: its parts came after the action was set.
+        Tick(static_cast<uint32_t>(g_ResLoader.GetTypeActionColumn(lType, 0)));
+        EXPECT_EQ(p->GetViewFrame().lFrame, 1);
+        EXPECT_NE(drawn(), first) << "the next breath";
+        p->Release();
+    }
+    g_pTimeAxis->SetSpeed(1000);
+}
+
+// On the map a hero idles in its ready stance, which its look type has, and stops a walk in it;
+// a monster's look type has no action 1, so it idles, and stops, in 0.
+TEST_F(CreatureViewSampleTest, HeroesIdleInTheirReadyStanceAndMonstersInActionZero)
+{
+    struct Case {
+        int32_t lLook, lCID, lIdle;
+    };
+    const Case cases[] = {
+        {10669, CID_ACTOR_VIEW, 1},   {10666, CID_ACTOR_VIEW, 1},   {10667, CID_ACTOR_VIEW, 1},
+        {10668, CID_ACTOR_VIEW, 1},   {1981, CID_MONSTER_VIEW, 0},  {1983, CID_MONSTER_VIEW, 0},
+        {1992, CID_MONSTER_VIEW, 0},  {1994, CID_MONSTER_VIEW, 0},  {1901, CID_MONSTER_VIEW, 0},
+        {1904, CID_MONSTER_VIEW, 0},  {10665, CID_MONSTER_VIEW, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lLook);
+        int32_t lType = -1;
+        ASSERT_TRUE(g_ResLoader.GetLookType(c.lLook, &lType));
+        EXPECT_EQ(g_ResLoader.IsTypeActionFlag(lType, 1), c.lIdle == 1);
+        CCreatureView* pView = nullptr;
+        if (c.lCID == CID_MONSTER_VIEW) {
+            pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &c.lLook, sizeof(c.lLook)));
+        } else {
+            pView = static_cast<CCreatureView*>(g_pBasicMgr->CreateItem(CID_ACTOR_VIEW, &lType, sizeof(lType)));
+            int32_t ids[VIEW_PARTS] = {}, alphas[VIEW_PARTS] = {}, shifts[VIEW_PARTS] = {};
+            ASSERT_TRUE(g_ResLoader.GetLookParts(c.lLook, ids, alphas, shifts));
+            for (int32_t i = 0; i < VIEW_PARTS && pView; ++i) {
+                pView->OnCommand(ViewCmd::SetDefaultBodyPart, i, ids[i]);
+                pView->OnCommand(ViewCmd::SetBodyPartParam, i, shifts[i]);
+            }
+        }
+        ASSERT_NE(pView, nullptr);
+        pView->StartIdle();
+        EXPECT_TRUE(pView->IsInAction(c.lIdle));
+        EXPECT_EQ(pView->GetViewFrame().lAction, c.lIdle);
+        pView->StartMove();
+        EXPECT_TRUE(pView->IsInAction(4));
+        pView->StopMove();
+        EXPECT_TRUE(pView->IsInAction(c.lIdle)) << "back from the walk";
+        EXPECT_EQ(pView->GetViewFrame().lAction, c.lIdle);
+        pView->Release();
+    }
 }
 
 // The winged guardian of the cut-scene only flies: its look type has the idle alone, a wing beat

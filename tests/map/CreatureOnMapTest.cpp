@@ -363,7 +363,8 @@ TEST_F(CreatureOnMapTest, HeroWalksToTheMonsterAndBothAttackOnTheSampleMap)
     Save("creatures_on_map_walk.bmp");
     EXPECT_EQ(hero.MoveTo(ptStopTile), 1);
     EXPECT_FALSE(m_pHero->IsMoving());
-    EXPECT_EQ(m_pHero->GetItemPropNum(ViewProp::Action), ACT_IDLE);
+    // Stopped, it stands in the hero's idle: the ready stance its look type has.
+    EXPECT_EQ(m_pHero->GetItemPropNum(ViewProp::Action), ACT_IDLE_ALT);
     ASSERT_EQ(m_pHero->GetTile().x, ptStopTile.x);
     ASSERT_EQ(m_pHero->GetTile().y, ptStopTile.y);
     EXPECT_TRUE(m_pMgr->GetTile(ptStopTile).Contains(m_pHero));

@@ -75,7 +75,7 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         {FigureKind::Hero, 0, 4},    {FigureKind::Hero, 4, 8},    {FigureKind::Hero, 8, 6},
         {FigureKind::Hero, 2, 3},    {FigureKind::Hero, 3, 6},    {FigureKind::Monster, 4, 8},
         {FigureKind::Monster, 3, 6}, {FigureKind::Tower, 4, 0},   {FigureKind::Tower, 0, 4},
-        {FigureKind::Hero, 1, 0},    {FigureKind::Hero, 9, 6},    {FigureKind::Hero, 10, 6},
+        {FigureKind::Hero, 9, 6},    {FigureKind::Hero, 10, 6},
         {FigureKind::Archer, 10, 6}, {FigureKind::Mage, 9, 6},    {FigureKind::Priest, 4, 8},
         {FigureKind::Monster, 10, 0}, {FigureKind::Tower, 9, 0},
         // The spitter's spit; the idle variant of the beasts and the brute only.
@@ -91,9 +91,13 @@ TEST(ArtGen, FiguresHaveTheGameActionsAndFrameCounts)
         {FigureKind::Soldier, 9, 6}, {FigureKind::Soldier, 8, 6}, {FigureKind::Imp, 9, 0}, {FigureKind::Imp, 4, 8},
         {FigureKind::Sword, 0, 4}, {FigureKind::Sword, 2, 3}, {FigureKind::Sword, 3, 6}, {FigureKind::Sword, 8, 6},
         {FigureKind::Sword, 4, 0}, {FigureKind::Sword, 9, 0},
+        // The ready stance is the heroes' alone: the monsters idle in 0.
+        {FigureKind::Hero, 1, 4}, {FigureKind::Archer, 1, 4}, {FigureKind::Mage, 1, 4}, {FigureKind::Priest, 1, 4},
+        {FigureKind::Monster, 1, 0}, {FigureKind::Brute, 1, 0}, {FigureKind::Soldier, 1, 0}, {FigureKind::Tower, 1, 0},
+        {FigureKind::Guardian, 1, 0},
         // The runner only stands and walks.
         {FigureKind::Runner, 0, 4}, {FigureKind::Runner, 4, 8}, {FigureKind::Runner, 2, 0}, {FigureKind::Runner, 3, 0},
-        {FigureKind::Runner, 8, 0}, {FigureKind::Runner, 18, 0},
+        {FigureKind::Runner, 8, 0}, {FigureKind::Runner, 18, 0}, {FigureKind::Runner, 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FigureFrameCount(c.kind, c.nAction), c.nFrames) << static_cast<int>(c.kind) << " " << c.nAction;

@@ -155,9 +155,9 @@ protected:
 
 TEST_F(MakeDataTest, BodyPartGroupsHoldTheirActionsAscendingInEightDirections)
 {
-    // idle 4, hurt 3, death 6, walk 8, attack 6 frames; the heroes' cast and shoot, the spitter's
-    // spit and the monsters' idle variant 6
-    const std::map<int, int> framesOf = {{0, 4}, {2, 3}, {3, 6}, {4, 8}, {8, 6}, {9, 6}, {10, 6}, {18, 6}};
+    // idle 4, hurt 3, death 6, walk 8, attack 6 frames; the heroes' ready stance 4; their cast and
+    // shoot, the spitter's spit and the monsters' idle variant 6
+    const std::map<int, int> framesOf = {{0, 4}, {1, 4}, {2, 3}, {3, 6}, {4, 8}, {8, 6}, {9, 6}, {10, 6}, {18, 6}};
     IResTable* pParts = Table("BodyPart.rcf");
     ASSERT_NE(pParts, nullptr);
     ASSERT_GE(pParts->GetRecordCount(), 9);

@@ -1,5 +1,6 @@
-// makeuiart ART.txt OUTDIR: paints the interface pictures data/synth/ui_art.txt describes (see there
-// for the form) into OUTDIR/UI/, under their pack names with '\' turned into folders.
+// makeuiart ART.txt OUTDIR [FONTDIR]: paints the interface pictures data/synth/ui_art.txt describes
+// (see there for the form) into OUTDIR/UI/, under their pack names with '\' turned into folders;
+// the game's name is lettered in FONTDIR's 01.ttf.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +14,12 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: makeuiart ART.txt OUTDIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: makeuiart ART.txt OUTDIR [FONTDIR]\n");
         return 2;
     }
+    if (argc == 4)
+        tools::SetUIArtFontFolder(argv[3]);
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "makeuiart: %s cannot be read\n", argv[1]);

@@ -595,7 +595,7 @@ bool CheckGameShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
-    default: break;
+    default: return CheckFrontShape(line, strWhy);
     }
     return true;
 }
@@ -632,7 +632,7 @@ SPicture PaintGame(const UIArtLine& line)
                                   static_cast<int>(line.eKind) - static_cast<int>(UIArtKind::FieldView));
     default: break;
     }
-    return SPicture(w, h);  // not one of these kinds: clear
+    return PaintFront(line);
 }
 
 }  // namespace tools::uiart

@@ -109,6 +109,10 @@ SPicture PaintWisp(int w, int h, const std::vector<uint32_t>& c);
 // nVariant 0 plain, 1 grey, 2 bright.
 SPicture PaintFieldView(int w, int h, const std::vector<uint32_t>& c, int nVariant);
 
+// The front end's kinds (UIArtFront.cpp), the same way.
+bool CheckFrontShape(const UIArtLine& line, std::string& strWhy);
+SPicture PaintFront(const UIArtLine& line);
+
 // The portraits' side: a head frame's socket holds one.
 constexpr int kPortraitSide = 52;
 // Where the hands' fingertips lie in their 48 x 48 pictures, by direction.

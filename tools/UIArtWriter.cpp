@@ -51,6 +51,8 @@ constexpr SKindInfo kKinds[] = {
     {"orb", UIArtKind::Orb, 3},            {"wisp", UIArtKind::Wisp, 3},
     {"fieldview", UIArtKind::FieldView, 6}, {"fieldgrey", UIArtKind::FieldGrey, 6},
     {"fieldbright", UIArtKind::FieldBright, 6},
+    {"emblem", UIArtKind::Emblem, 4},      {"titleview", UIArtKind::TitleView, 6},
+    {"logo", UIArtKind::Logo, 3},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;

@@ -59,6 +59,10 @@ enum class UIArtKind {
     FieldView,  // a scene's thumbnail: plain, grey, bright
     FieldGrey,
     FieldBright,
+    // The front end's pictures (UIArtFront.cpp).
+    Emblem,
+    TitleView,
+    Logo,
 };
 
 struct UIArtLine {
@@ -73,6 +77,10 @@ struct UIArtLine {
 // The lines of a description; false with the reason (and where) in strError.
 bool ReadUIArt(const std::string& strText, const std::string& strSource, std::vector<UIArtLine>& lines,
                std::string& strError);
+
+// Where the title face (01.ttf) the game's name is lettered in is found; the name's pictures are
+// refused without it.
+void SetUIArtFontFolder(const std::string& strFolder);
 
 // The file's bytes; empty with the reason in strError.
 std::vector<uint8_t> MakeUIArt(const UIArtLine& line, std::string& strError);

@@ -27,8 +27,12 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndCopyRight.h"
 #include "wnd/WndFinishLevel.h"
+#include "wnd/WndGameMenu.h"
+#include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
+#include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
@@ -44,8 +48,7 @@ namespace {
 
 constexpr bool IsFlowWnd(WndId eId)
 {
-    return eId == WndId::MainMenu || eId == WndId::Chapter || eId == WndId::Loading ||
-        eId == WndId::StartBattle;
+    return eId == WndId::Chapter || eId == WndId::Loading || eId == WndId::StartBattle;
 }
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
@@ -60,6 +63,14 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
     for (SWndClass& c : classes) {
         if (c.eId == WndId::MsgBox)
             c.pfnMake = &CWndMgr::MakeWnd<CWndMsgBox>;
+        else if (c.eId == WndId::CopyRight)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndCopyRight>;
+        else if (c.eId == WndId::MainMenu)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndMainMenu>;
+        else if (c.eId == WndId::GameMenu)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndGameMenu>;
+        else if (c.eId == WndId::InputBox)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndInputBox>;
         // The tip bar and the hand hints keep what is forwarded to them.
         else if (c.eId == WndId::Info)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;

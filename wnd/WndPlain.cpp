@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/GameApp.h"
 #include "scene/UserMgr.h"
 #include "wnd/CtlFactory.h"
 #include "world/WndId.h"
@@ -26,20 +25,8 @@ int CWndPlain::OnWndEvent(int nEvent, intptr_t, intptr_t)
 {
     if (nEvent != WND_MSG_OPEN)
         return 1;
-    switch (static_cast<WndId>(GetID())) {
-    case WndId::CopyRight:
-        // No pictures to show yet: the splash is done as soon as it opens.
-        return g_GameApp.StartGame() ? 1 : 0;
-    case WndId::User: PlayAsStandInUser(); return 1;
-    default: return 1;
-    }
-}
-
-int CWndPlain::CloseOnKey()
-{
-    if (GetID() != ToInt(WndId::GameMenu))
-        return 0;
-    Show(false);
+    if (GetID() == ToInt(WndId::User))
+        PlayAsStandInUser();
     return 1;
 }
 

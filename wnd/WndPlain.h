@@ -9,14 +9,8 @@ public:
     // or refused.
     bool Create(int nWndId);
 
-    // 1 always: a plain window never stops the bus. The splash (86) starts the game when it
-    // opens; the profiles (102) play as "Player".
+    // 1 always: a plain window never stops the bus. The profiles (102) play as "Player".
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
-    // The pause menu (69) closes on Esc, Enter or Space and takes the key, so the Esc that
-    // closes it does not open it again; other plain windows take no key.
-    int OnEscapeKey() override { return CloseOnKey(); }
-    int OnEnterKey() override { return CloseOnKey(); }
-    int OnSpaceKey() override { return CloseOnKey(); }
 
     // The profile window's stand-in: selects the user "Player", adding it when absent; a full
     // list without it plays as its first user.
@@ -24,7 +18,4 @@ public:
 
 protected:
     ~CWndPlain() override = default;
-
-private:
-    int CloseOnKey();
 };

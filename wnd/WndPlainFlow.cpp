@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t CHAPTER_SCENES = 100;
-constexpr int32_t FIRST_CHAPTER_SCENE = 200;  // below: the opening levels, not on the chapter map
 
 int32_t FurthestScene()
 {
@@ -57,7 +56,6 @@ bool CWndPlainFlow::Create(int nWndId)
 bool CWndPlainFlow::Subscribes()
 {
     switch (static_cast<WndId>(GetID())) {
-    case WndId::MainMenu:
     case WndId::Chapter:
     case WndId::Loading:
     case WndId::StartBattle: return true;
@@ -83,7 +81,6 @@ void CWndPlainFlow::OnScenePhase()
     const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
     bool bShow = false;
     switch (static_cast<WndId>(GetID())) {
-    case WndId::MainMenu: bShow = ePhase == ScenePhase::TitleMenu; break;
     case WndId::Chapter:
         bShow = ePhase == ScenePhase::ChapterSelect;
         if (bShow)
@@ -112,31 +109,11 @@ bool CWndPlainFlow::Act()
         return false;
     const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
     switch (static_cast<WndId>(GetID())) {
-    case WndId::MainMenu: return ePhase == ScenePhase::TitleMenu && StartFromTitle();
     case WndId::Chapter: return ePhase == ScenePhase::ChapterSelect && StartFromChapters();
     case WndId::Loading: return g_pSceneMgr->StartSceneView(false);
     case WndId::StartBattle: return g_pSceneMgr->EndSceneView();
     default: return false;
     }
-}
-
-bool CWndPlainFlow::StartFromTitle()
-{
-    if (!HasUser())
-        return false;
-    const int32_t lFurthest = FurthestScene();
-    // A new game plays its prologue on the title, which enters the first level.
-    if (lFurthest == 0) {
-        g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
-        return true;
-    }
-    if (lFurthest >= FIRST_CHAPTER_SCENE) {
-        g_GlobalSetting.m_lChapter = lFurthest / CHAPTER_SCENES - 2;
-        g_pSceneMgr->GotoSceneSelect();
-        return true;
-    }
-    g_GlobalSetting.m_lChapter = 0;
-    return g_pSceneMgr->FindScene(lFurthest) && g_pSceneMgr->EnterScene(lFurthest);
 }
 
 bool CWndPlainFlow::StartFromChapters()

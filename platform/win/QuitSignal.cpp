@@ -56,6 +56,8 @@ void CatchQuitSignals()
         g_aPipe[0] = g_aPipe[1] = -1;
     Catch(SIGINT);
     Catch(SIGTERM);
+    // The starting terminal closing: the same clean leave as the others.
+    Catch(SIGHUP);
 }
 
 bool TakeQuitSignal()

@@ -1,4 +1,4 @@
-// Inside the platform layer: SIGINT and SIGTERM end the game through its own exit path. The
+// Inside the platform layer: SIGINT, SIGTERM and SIGHUP end the game through its own exit path. The
 // handler only notes the signal and wakes a sleeping wait; the message queue turns it into
 // WM_QUIT, so the game ends as after PostQuitMessage, with no question asked.
 #pragma once

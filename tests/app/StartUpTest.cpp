@@ -290,6 +290,18 @@ protected:
 
     std::string Log() const { return m_dir.Read("Log.txt"); }
 
+    // The splash's first frame, then Esc once a picture, as a player skips them: the game starts
+    // after the last one. Call under ASSERT_NO_FATAL_FAILURE after a start.
+    void PassTheSplash()
+    {
+        g_GameApp.Loop();  // starts the frame clock
+        m_clock.Advance(25);
+        g_GameApp.Loop();
+        for (int i = 0; i < 10 && g_pWndMgr->IsWndVisible(ToInt(WndId::CopyRight)); ++i)
+            g_pWndMgr->OnMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        ASSERT_FALSE(g_pWndMgr->IsWndVisible(ToInt(WndId::CopyRight)));
+    }
+
     // First, so the block goes back after everything else of the test.
     test::ScopedSettings m_settings;
     test::TempDir m_dir;
@@ -329,9 +341,12 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     // Headless there is no renderer: drawing goes on in software.
     EXPECT_NE(strLog.find("D3D Render False,Turn to Software"), std::string::npos);
     EXPECT_EQ(g_GlobalSetting.m_lRenderMode, 0);
-    // The splash window had nothing to show, so play started: the title scene of the table.
+    // The splash comes first; past it, play starts: the title scene of the table.
+    EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 0);
+    ASSERT_NO_FATAL_FAILURE(PassTheSplash());
     EXPECT_EQ(g_GlobalSetting.m_lScenePhase, 1);
     EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 1);
+    strLog = Log();
     EXPECT_NE(strLog.find(">>>>>>>>>>>>>>>>>>>>Scene load:(Title)<<<<<<<<<<<<<<<<\n"), std::string::npos) << strLog;
     // No user was current: the profile window's stand-in made "Player" and saved its profile.
     EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
@@ -346,6 +361,7 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
 TEST_F(StartUpTest, TheLifeBarsAndTheSceneGiveTheirPicturesBackBeforeTheInterfaceCacheIsCleared)
 {
     ASSERT_TRUE(Start(Refuse::None)) << Log();
+    ASSERT_NO_FATAL_FAILURE(PassTheSplash());
     const char* const held[] = {"Common\\Blood.TGA", "Common\\BloodBack.TGA", "Common\\Tile.bmp"};
     for (const char* szName : held)
         ASSERT_EQ(CImageLoader::Get()->GetRefCount(szName), 1) << szName << " is held by its one user alone";
@@ -607,7 +623,7 @@ protected:
     {
         StartUpTest::SetUp();
         ASSERT_TRUE(Start(Refuse::None)) << Log();
-        g_GameApp.Loop();  // starts the frame clock
+        ASSERT_NO_FATAL_FAILURE(PassTheSplash());
     }
     // Marks the screen so a test sees whether the next frame drew.
     void Mark() { g_pScreen->Fill(MARK, nullptr); }

@@ -208,7 +208,7 @@ TEST_P(BackendTest, PresentTakesFramesOfAnySizeWindowedAndFullScreen)
 TEST_P(BackendTest, QuitSignalsBecomeQuitNotClose)
 {
     ASSERT_NE(Create("Corvane", 0, 0, 64, 64), nullptr);
-    for (int nSignal : {SIGTERM, SIGINT}) {
+    for (int nSignal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(nSignal);
         struct sigaction old = {};
         ASSERT_EQ(sigaction(nSignal, nullptr, &old), 0);

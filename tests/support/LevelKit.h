@@ -26,15 +26,15 @@ namespace test {
 class GameWindowsTest : public BattleWorldTest {
 protected:
     // The window script, the toolkit and the window manager; a fatal failure where one fails.
-    void StartWindows()
+    void StartWindows(const char* szScript = "Window_EN.res", const char* szFace = "01.ttf")
     {
-        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, "");
+        g_pScript_Wnd = g_pResMgr->OpenResScript(szScript, 0, "");
         ASSERT_NE(g_pScript_Wnd, nullptr);
         XDesktop* pDesktop = CWndSysHelper::Init(nullptr, m_screen.Get(), g_pTimeAxisNormal, g_pFileSystem[FS_UI],
                                                  g_pScript_Wnd->GetRoot(), &m_log, g_pCanvasMgr, nullptr);
         ASSERT_NE(pDesktop, nullptr);
         m_bWindows = true;
-        XFontCreate::Get()->SetFaceName("01.ttf");
+        XFontCreate::Get()->SetFaceName(szFace);
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
     }

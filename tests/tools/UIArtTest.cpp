@@ -51,6 +51,8 @@ uint16_t At(const kx::SImageData& image, int x, int y)
 
 std::vector<UIArtLine> SampleArt()
 {
+    // The game's name is lettered in the face the build copied.
+    SetUIArtFontFolder(std::string(test::GeneratedFolder()) + "/UI/Fonts");
     std::ifstream in(std::string(test::SourceFolder()) + "/data/synth/ui_art.txt");
     std::stringstream text;
     text << in.rdbuf();
@@ -158,7 +160,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 65u);
+    ASSERT_EQ(lines.size(), 72u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -514,4 +516,52 @@ TEST(UIArt, SceneThumbnailsArePlainGreyAndBright)
     EXPECT_GT(looks[0].nSpread, 60) << "the plain view is in its map's colours";
     EXPECT_LT(looks[1].nSpread, 24) << "the disabled one is grey";
     EXPECT_GT(looks[2].dLight, looks[0].dLight + 15) << "the highlighted one is lit";
+}
+
+namespace {
+
+// A gold letter's pixel: red and green high, blue low.
+bool IsGold(uint16_t w)
+{
+    return (w >> 11) >= 22 && ((w >> 5) & 0x3F) >= 36 && (w & 0x1F) <= 14;
+}
+
+int CountGold(const kx::SImageData& img, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < img.nWidth; ++x)
+            n += IsGold(At(img, x, y)) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(UIArt, TheSplashFillsTheScreenAndTheNameIsLetteredInGold)
+{
+    const std::vector<UIArtLine> lines = SampleArt();
+    const SDecoded emblem = Decode(*Find(lines, "CopyRight\\CopyRight0.jpg"));
+    const SDecoded view = Decode(*Find(lines, "CopyRight\\CopyRight1.jpg"));
+    ASSERT_TRUE(emblem.bOk && view.bOk);
+    for (const kx::SImageData* p : {&emblem.image, &view.image}) {
+        EXPECT_EQ(p->nWidth, 1024);
+        EXPECT_EQ(p->nHeight, 600);
+    }
+    // The emblem's blue crest in the middle of a dark ground.
+    const uint16_t wCrest = At(emblem.image, 512, 300);
+    EXPECT_GT(wCrest & 0x1F, wCrest >> 11);
+    EXPECT_LT(At(emblem.image, 4, 4) >> 11, 4);
+    // The view's name across its upper third, none of it down in the hills.
+    EXPECT_GT(CountGold(view.image, 0, 200), 5000);
+    EXPECT_EQ(CountGold(view.image, 450, 600), 0);
+
+    // The logo: the name over clear, opaque along its strokes.
+    const SDecoded logo = Decode(*Find(lines, "Title\\Logo.tga"));
+    ASSERT_TRUE(logo.bOk);
+    ASSERT_EQ(logo.image.nWidth, 300);
+    ASSERT_EQ(logo.image.nHeight, 90);
+    ASSERT_EQ(logo.image.alpha.size(), 300u * 90u);
+    EXPECT_EQ(logo.image.alpha[0], 0);
+    EXPECT_EQ(logo.image.alpha[300 * 90 - 1], 0);
+    EXPECT_GT(CountGold(logo.image, 0, 90), 2000);
 }

@@ -23,7 +23,11 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndCopyRight.h"
+#include "wnd/WndGameMenu.h"
+#include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
+#include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainTips.h"
@@ -124,6 +128,15 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
     for (WndId eId : WND_CREATE_ORDER)
         expected.push_back(ToInt(eId));
     EXPECT_EQ(order, expected);
+    // The windows made with their own classes; the rest are plain.
+    using PFN_IsClass = bool (*)(XControlBase*);
+    const std::map<WndId, PFN_IsClass> ownClasses = {
+        {WndId::MsgBox, [](XControlBase* p) { return dynamic_cast<CWndMsgBox*>(p) != nullptr; }},
+        {WndId::CopyRight, [](XControlBase* p) { return dynamic_cast<CWndCopyRight*>(p) != nullptr; }},
+        {WndId::MainMenu, [](XControlBase* p) { return dynamic_cast<CWndMainMenu*>(p) != nullptr; }},
+        {WndId::GameMenu, [](XControlBase* p) { return dynamic_cast<CWndGameMenu*>(p) != nullptr; }},
+        {WndId::InputBox, [](XControlBase* p) { return dynamic_cast<CWndInputBox*>(p) != nullptr; }},
+    };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));
         ASSERT_NE(pWnd, nullptr) << ToInt(eId);
@@ -132,8 +145,9 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         const bool bOpBreak = eId == WndId::GameMenu || eId == WndId::MsgBox || eId == WndId::InputBox ||
             eId == WndId::User || eId == WndId::Option;
         EXPECT_EQ((pWnd->GetStyle() & XS_OPBREAK) != 0, bOpBreak) << ToInt(eId);
-        if (eId == WndId::MsgBox)
-            EXPECT_NE(dynamic_cast<CWndMsgBox*>(pWnd), nullptr);
+        const auto it = ownClasses.find(eId);
+        if (it != ownClasses.end())
+            EXPECT_TRUE(it->second(pWnd)) << ToInt(eId);
         else if (eId >= WndId::NewSummon && eId <= WndId::FailLevel)
             EXPECT_NE(dynamic_cast<CWndLevelEnd*>(pWnd), nullptr) << ToInt(eId);
         else

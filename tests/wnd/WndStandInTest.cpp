@@ -160,15 +160,8 @@ TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
         int32_t lThenScene;
         int32_t lThenChapter;  // -1: not looked at
     };
-    const auto title = [] { g_pSceneMgr->GotoMainScene(); };
     const auto chapters = [] { g_pSceneMgr->GotoSceneSelect(); };
     const Case cases[] = {
-        {"a new game plays its prologue on the title", WndId::MainMenu, 0, 0, title, Trigger::Enter,
-         ScenePhase::SceneStart, TITLE_SCENE_ID, -1},
-        {"an opening level is entered", WndId::MainMenu, 104, 3, title, Trigger::Autoplay, ScenePhase::SceneLoaded, 104,
-         0},
-        {"a chapter level opens the chapters on its chapter", WndId::MainMenu, 301, 0, title, Trigger::Space,
-         ScenePhase::ChapterSelect, 1, 1},
         {"the chapter's first level when reached", WndId::Chapter, 201, 0, chapters, Trigger::Enter,
          ScenePhase::SceneLoaded, 201, -1},
         {"else the furthest level", WndId::Chapter, 109, 0, chapters, Trigger::Autoplay, ScenePhase::SceneLoaded, 109,
@@ -216,7 +209,7 @@ TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
 
 TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
 {
-    // A level that starts by itself has no start button; the title without a user does nothing.
+    // A level that starts by itself has no start button.
     ASSERT_TRUE(g_pSceneMgr->EnterScene(101));
     ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
     EXPECT_FALSE(Shown(WndId::StartBattle));
@@ -224,20 +217,8 @@ TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
     EXPECT_EQ(Phase(), ScenePhase::Intro);
 
     g_pSceneMgr->GotoMainScene();
-    ASSERT_TRUE(Shown(WndId::MainMenu));
     EXPECT_FALSE(Shown(WndId::Chapter));
     EXPECT_FALSE(Shown(WndId::Loading));
-    const ST_UserSlot user = g_GlobalSetting.m_CurUser;
-    g_GlobalSetting.m_CurUser = {};
-    CAutoPlay::SetWindows(true);
-    g_pWndMgr->ShowWnd(ToInt(WndId::MainMenu), false);
-    g_pWndMgr->ShowWnd(ToInt(WndId::MainMenu), true);
-    Key(VK_RETURN);
-    Frames(3000);
-    EXPECT_EQ(Phase(), ScenePhase::TitleMenu) << "the autoplay waits for a user";
-    g_GlobalSetting.m_CurUser = user;
-    Frames(1000);
-    EXPECT_EQ(Phase(), ScenePhase::SceneStart) << "then it starts the new game";
 }
 
 TEST_F(WndStandInTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilLifted)

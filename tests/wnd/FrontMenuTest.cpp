@@ -1,0 +1,360 @@
+// The title menu and the pause menu on the headless battle world with the real scene manager on
+// the sample scenes and the game's windows made by the manager from the window script. The
+// battle stage, the story and the control module stand aside, so only the windows move the
+// scene on. Buttons are pressed with the mouse through the window manager.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/TimeAxis.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/LevelKit.h"
+#include "tests/support/TestEnv.h"
+#include "ui/Button.h"
+#include "ui/Desktop.h"
+#include "ui/FontCreate.h"
+#include "ui/Label.h"
+#include "ui/WndSysHelper.h"
+#include "wnd/AutoPlay.h"
+#include "wnd/WndGameMenu.h"
+#include "wnd/WndMainMenu.h"
+#include "wnd/WndMgr.h"
+#include "wnd/WndMsgBox.h"
+#include "wnd/WndTexts.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
+
+struct SSample {
+    const char* szScript;
+    const char* szFace;
+    int32_t lLanguage;
+    const char* szSuffix;
+};
+constexpr SSample SAMPLES[] = {{"Window_EN.res", "01.ttf", 0, ""}, {"Window_CH.res", "02.ttf", 1, "_ch"}};
+
+class CStandInModule : public ISceneModule {};
+
+class FrontMenuTest : public test::GameWindowsTest {
+protected:
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        m_savedSetting = g_GlobalSetting;
+        // The saves are written through the engine.
+        g_pEngine = m_pEngine;
+        for (size_t i = 0; i < std::size(m_standIns); ++i)
+            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
+        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        ASSERT_NO_FATAL_FAILURE(Windows(SAMPLES[0]));
+        g_pUserMgr->AddUser("Player");
+        ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
+        g_GlobalSetting.m_lTimeScale = 1000;
+    }
+    void TearDown() override
+    {
+        if (m_bReady && !m_old.empty()) {
+            CAutoPlay::SetWindows(false);
+            StopWindows();
+            StopBattle();
+            for (size_t i = 0; i < m_old.size(); ++i)
+                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
+            g_pHeroMgr->Release();
+            g_GlobalSetting = m_savedSetting;
+        }
+        BattleWorldTest::TearDown();
+    }
+
+    // The game's windows on that sample's script, face and language.
+    void Windows(const SSample& s)
+    {
+        StopWindows();
+        ASSERT_NO_FATAL_FAILURE(StartWindows(s.szScript, s.szFace));
+        XDesktop::Current()->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
+        g_GlobalSetting.m_lLanguage = s.lLanguage;
+    }
+
+    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
+    static int32_t SceneId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
+    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
+    static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
+    static LPARAM Pos(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
+    // A press and release in the middle of the window's child, as the player's mouse would.
+    static void Press(WndId eWnd, int nChild)
+    {
+        XControlBase* pChild = g_pWndMgr->GetWnd(ToInt(eWnd))->GetChild(nChild);
+        ASSERT_NE(pChild, nullptr);
+        RECT rc;
+        pChild->GetRect(&rc);
+        const LPARAM pos = Pos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, pos);
+        g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, pos);
+        g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, pos);
+    }
+    void Frames(uint32_t uMs)
+    {
+        for (uint32_t u = 0; u < uMs; u += test::BATTLE_FRAME_MS)
+            Frame();
+    }
+    // The level loaded and its battle running.
+    static void ToBattle(int32_t lScene)
+    {
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(lScene));
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+    }
+    // The map and the windows, as a frame draws them.
+    void DrawAll()
+    {
+        Draw();
+        CWndSysHelper::Paint(m_screen.Get());
+    }
+    void Shot(const std::string& strName)
+    {
+        DrawAll();
+        EXPECT_TRUE(m_screen.Get()->SaveToFile((std::string(test::OutputFolder()) + "/" + strName).c_str()));
+    }
+
+    CStandInModule m_standIns[3];
+    std::vector<ISceneModule*> m_old;
+    CGlobalSetting m_savedSetting{};
+};
+
+using TitleMenuTest = FrontMenuTest;
+
+TEST_F(TitleMenuTest, StartBeginsOrContinuesTheUsersGame)
+{
+    struct Case {
+        const char* szWhy;
+        bool bUser;
+        int32_t lFurthest;
+        ScenePhase eThen;
+        int32_t lThenScene;
+        int32_t lThenChapter;
+    };
+    const Case cases[] = {
+        {"nothing reached: a new game with its prologue", true, 0, ScenePhase::SceneStart, TITLE_SCENE_ID, -1},
+        {"an opening level is entered", true, 109, ScenePhase::SceneLoaded, 109, 0},
+        {"a chapter's scene opens the chapter map on its chapter", true, 215, ScenePhase::ChapterSelect,
+         TITLE_SCENE_ID, 0},
+        {"the last chapter", true, 612, ScenePhase::ChapterSelect, TITLE_SCENE_ID, 4},
+        {"no user: nothing", false, 109, ScenePhase::TitleMenu, TITLE_SCENE_ID, -1},
+    };
+    const ST_UserSlot user = g_GlobalSetting.m_CurUser;
+    for (const Case& c : cases) {
+        for (bool bAuto : {false, true}) {
+            SCOPED_TRACE(std::string(c.szWhy) + (bAuto ? ", autoplay" : ", the start button"));
+            CAutoPlay::SetWindows(bAuto);
+            g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
+            g_GlobalSetting.m_CurUser = c.bUser ? user : ST_UserSlot{};
+            g_GlobalSetting.m_lChapter = -1;
+            g_pSceneMgr->GotoMainScene();
+            ASSERT_TRUE(Shown(WndId::MainMenu));
+            if (bAuto) {
+                Frames(975);
+                EXPECT_EQ(Phase(), ScenePhase::TitleMenu) << "not before its second";
+                Frame();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(Press(WndId::MainMenu, CWndMainMenu::CHILD_START));
+            }
+            EXPECT_EQ(Phase(), c.eThen);
+            EXPECT_EQ(SceneId(), c.lThenScene);
+            EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lThenChapter);
+            EXPECT_EQ(Shown(WndId::MainMenu), c.eThen == ScenePhase::TitleMenu) << "shown in the title alone";
+            CAutoPlay::SetWindows(false);
+            g_GlobalSetting.m_CurUser = user;
+        }
+    }
+}
+
+TEST_F(TitleMenuTest, TheAutoplayWaitsForAUser)
+{
+    const ST_UserSlot user = g_GlobalSetting.m_CurUser;
+    g_GlobalSetting.m_CurUser = {};
+    CAutoPlay::SetWindows(true);
+    g_pSceneMgr->GotoMainScene();
+    Frames(3000);
+    EXPECT_EQ(Phase(), ScenePhase::TitleMenu);
+    g_GlobalSetting.m_CurUser = user;
+    Frames(1000);
+    EXPECT_EQ(Phase(), ScenePhase::SceneStart) << "then it starts the new game";
+}
+
+TEST_F(TitleMenuTest, TheOtherButtonsOpenTheirWindowsAndQuitAsks)
+{
+    struct Case {
+        const char* szWhy;
+        int nChild;
+        WndId eOpens;
+    };
+    const Case cases[] = {
+        {"users", CWndMainMenu::CHILD_USERS, WndId::User},
+        {"options", CWndMainMenu::CHILD_OPTIONS, WndId::Option},
+        {"quit", CWndMainMenu::CHILD_QUIT, WndId::MsgBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        g_pSceneMgr->GotoMainScene();
+        ASSERT_NO_FATAL_FAILURE(Press(WndId::MainMenu, c.nChild));
+        EXPECT_TRUE(Shown(c.eOpens));
+        EXPECT_EQ(Phase(), ScenePhase::TitleMenu);
+        g_pWndMgr->ShowWnd(ToInt(c.eOpens), false);
+    }
+    g_pSceneMgr->GotoMainScene();
+    ASSERT_NO_FATAL_FAILURE(Press(WndId::MainMenu, CWndMainMenu::CHILD_QUIT));
+    auto* pBox = dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox)));
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_STREQ(pBox->GetMsg().szText, GetWndText(WndTextId::QuitAsk));
+}
+
+TEST_F(TitleMenuTest, TheMenuNamesTheCurrentUser)
+{
+    auto* pMenu = dynamic_cast<CWndMainMenu*>(g_pWndMgr->GetWnd(ToInt(WndId::MainMenu)));
+    ASSERT_NE(pMenu, nullptr);
+    g_pSceneMgr->GotoMainScene();
+    EXPECT_STREQ(pMenu->GetUserNameCtl()->GetCaption(), "Player");
+    // A user made while the menu shows: the user's values name it.
+    g_pUserMgr->AddUser("Warden");
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, 0);
+    Frame();
+    EXPECT_STREQ(pMenu->GetUserNameCtl()->GetCaption(), "Warden");
+}
+
+TEST_F(TitleMenuTest, Shots)
+{
+    for (const SSample& s : SAMPLES) {
+        SCOPED_TRACE(s.szScript);
+        ASSERT_NO_FATAL_FAILURE(Windows(s));
+        g_pSceneMgr->GotoMainScene();
+        ASSERT_TRUE(Shown(WndId::MainMenu));
+        g_pWndMgr->SendWndMsg(ToInt(WndId::MainMenu), ToInt(WndEventId::UserValues), 0, 0);
+        Shot(std::string("wnd_101") + s.szSuffix + ".bmp");
+        // The logo stands on the right third.
+        RECT rc;
+        g_pWndMgr->GetWnd(ToInt(WndId::MainMenu))->GetChild(4)->GetRect(&rc);
+        EXPECT_GE(rc.left, 1024 * 2 / 3);
+        EXPECT_NE(XDesktop::Current()->GetChild(ToInt(WndId::MainMenu))->GetChild(4)->GetBackImage(), nullptr)
+            << "the logo is in the pack";
+    }
+}
+
+using PauseMenuTest = FrontMenuTest;
+
+TEST_F(PauseMenuTest, EscOpensItDuringABattleAndTheNextEscClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(Shown(WndId::GameMenu));
+    for (WPARAM wKey : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(wKey);
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+        EXPECT_EQ(Key(wKey), 0) << "taken";
+        EXPECT_FALSE(Shown(WndId::GameMenu)) << "closed, not opened again";
+    }
+    EXPECT_EQ(Phase(), ScenePhase::Battle);
+}
+
+TEST_F(PauseMenuTest, TheChapterMapIsOfferedOnlyFromALevelOnIt)
+{
+    struct Case {
+        int32_t lScene;
+        bool bEnabled;
+    };
+    const Case cases[] = {{105, false}, {201, true}};
+    auto* pMenu = dynamic_cast<CWndGameMenu*>(g_pWndMgr->GetWnd(ToInt(WndId::GameMenu)));
+    ASSERT_NE(pMenu, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lScene);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(c.lScene));
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+        EXPECT_EQ(pMenu->GetChaptersButton()->IsEnabled(), c.bEnabled);
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    }
+    g_pSceneMgr->Release();
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+    EXPECT_FALSE(pMenu->GetChaptersButton()->IsEnabled()) << "no scene";
+}
+
+TEST_F(PauseMenuTest, EachButtonTakesItsStep)
+{
+    struct Case {
+        const char* szWhy;
+        int nChild;
+        ScenePhase eThen;
+        int32_t lThenScene;
+    };
+    const Case cases[] = {
+        {"restart", CWndGameMenu::CHILD_RESTART, ScenePhase::SceneLoaded, 201},
+        {"the chapter map", CWndGameMenu::CHILD_CHAPTERS, ScenePhase::ChapterSelect, TITLE_SCENE_ID},
+        {"the title", CWndGameMenu::CHILD_TITLE, ScenePhase::TitleMenu, TITLE_SCENE_ID},
+        {"close", CWndGameMenu::CHILD_CLOSE, ScenePhase::Battle, 201},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+        ASSERT_NO_FATAL_FAILURE(Press(WndId::GameMenu, c.nChild));
+        EXPECT_EQ(Phase(), c.eThen);
+        EXPECT_EQ(SceneId(), c.lThenScene);
+        EXPECT_FALSE(Shown(WndId::GameMenu)) << "the scene change or the button hid it";
+    }
+}
+
+TEST_F(PauseMenuTest, OptionsOverTheMenuReturnToIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+    ASSERT_NO_FATAL_FAILURE(Press(WndId::GameMenu, CWndGameMenu::CHILD_OPTIONS));
+    EXPECT_TRUE(Shown(WndId::Option));
+    EXPECT_TRUE(Shown(WndId::GameMenu)) << "under the options";
+    g_pWndMgr->ShowWnd(ToInt(WndId::Option), false);
+    EXPECT_TRUE(Shown(WndId::GameMenu));
+}
+
+TEST_F(PauseMenuTest, TheWorldStandsWhileItShows)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+    Frame();
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+    const uint32_t uWorld = g_pTimeAxis->GetTime();
+    Frames(1000);
+    EXPECT_EQ(g_pTimeAxis->GetTime(), uWorld);
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    Frames(1000);
+    EXPECT_GT(g_pTimeAxis->GetTime(), uWorld);
+}
+
+TEST_F(PauseMenuTest, AVeilDarkensTheWholeMapBehindIt)
+{
+    for (const SSample& s : SAMPLES) {
+        SCOPED_TRACE(s.szScript);
+        ASSERT_NO_FATAL_FAILURE(Windows(s));
+        ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+        // Corners of the screen, far from the menu and the other windows.
+        const POINT points[] = {{4, 590}, {1016, 590}, {300, 560}};
+        DrawAll();
+        std::vector<uint16_t> before;
+        for (POINT pt : points)
+            before.push_back(m_screen.Get()->GetPixel(pt.x, pt.y));
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+        Shot(std::string("wnd_69") + s.szSuffix + ".bmp");
+        for (size_t i = 0; i < std::size(points); ++i) {
+            // Black at alpha 180, widened to 181 of 256.
+            const uint16_t w = before[i];
+            const int r = ((w >> 11) * 75) >> 8, g = (((w >> 5) & 0x3F) * 75) >> 8, b = ((w & 0x1F) * 75) >> 8;
+            EXPECT_EQ(m_screen.Get()->GetPixel(points[i].x, points[i].y), (r << 11) | (g << 5) | b) << i;
+        }
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    }
+}
+
+}  // namespace

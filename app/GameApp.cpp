@@ -329,6 +329,11 @@ CAppSkillHost g_AppSkillHost;
 
 }  // namespace
 
+ISkillHost* CGameApp::GetSkillHost()
+{
+    return &g_AppSkillHost;
+}
+
 bool CGameApp::InitMgr()
 {
     struct SMgrStep {
@@ -342,7 +347,7 @@ bool CGameApp::InitMgr()
         {[] {
              // Combat sits below the app: a cut-scene's pause reaches the axes through this.
              g_pSkillMgr->SetPauseHook([] { g_GameApp.UpdateTimeAxisSpeed(); });
-             g_pSkillHost = &g_AppSkillHost;
+             g_pSkillHost = GetSkillHost();
              return g_pSkillMgr->Init();
          },
          "g_pSkillMgr->Init() false"},
@@ -410,6 +415,9 @@ void CGameApp::ReleaseEngineData()
     g_pWndMgr->Release();
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
+    // Its pictures come from the interface that goes here; a game run later in the process
+    // installs it again, and one that never starts finds none.
+    g_pSkillHost = nullptr;
     // The hero previews hold sprites and timers of the engine.
     g_pHeroMgr->Release();
     g_pStatusMgr->Release();

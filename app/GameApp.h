@@ -5,6 +5,7 @@
 #include "platform/win/WinTypes.h"
 
 class ICanvas;
+class ISkillHost;
 
 class CGameApp {
 public:
@@ -23,6 +24,10 @@ public:
     // Gives the engine back everything the game holds of it: run before the engine goes,
     // whether or not start-up got through.
     void ReleaseEngineData();
+
+    // What skills ask of the scene and the interface, as start-up installs it; the engine's
+    // release takes it away again.
+    static ISkillHost* GetSkillHost();
 
     // One frame at most every 25 ms; always true.
     bool Loop();

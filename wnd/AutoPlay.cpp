@@ -1,7 +1,10 @@
 #include "wnd/AutoPlay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -77,6 +80,9 @@ void CAutoPlayer::Step()
 {
     if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle || g_GlobalSetting.m_bWorldPaused)
         return;
+    // A tip that asks for a click is read first, as a patient player would.
+    if (g_pWndMgr->IsTipAwaitingClick())
+        return;
     TouchMagicElement();
     // A touch cannot end the battle, but a summon's story may.
     if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle)
@@ -138,14 +144,20 @@ bool CAutoPlayer::SummonHero(int32_t lClass)
     if (!pHero)
         return false;
     const int32_t lCost = pHero->GetCrtPropNum(CrtProp::SummonCost);
-    POINT ptCell{};
-    if (!HeadReady(lClass, lCost) || !RandFreeCell(ptCell) || !StoryAllowsSummon())
+    if (!HeadReady(lClass, lCost))
         return false;
-    // What the drop of a carried hero does from here.
-    if (g_pEventServer &&
-        !g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell,
-                                    static_cast<int>(sizeof(ptCell))))
+    std::vector<POINT> vecCells = FreeCellsByNeed();
+    if (vecCells.empty() || !StoryAllowsSummon())
         return false;
+    // A refused cell is not tried again in this summon; the next one is, as a player drags the
+    // hero elsewhere until the drop is taken.
+    const auto itCell = std::find_if(vecCells.begin(), vecCells.end(), [this](POINT& pt) {
+        return !g_pEventServer ||
+            g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &pt, static_cast<int>(sizeof(pt)));
+    });
+    if (itCell == vecCells.end())
+        return false;
+    const POINT ptCell = *itCell;
     g_pHeroMgr->StartHeadColdTime(lClass);
     g_pHeroMgr->AddEnergy(-lCost);
     ST_MgcEleMakeParam param;
@@ -157,14 +169,34 @@ bool CAutoPlayer::SummonHero(int32_t lClass)
     return true;
 }
 
-bool CAutoPlayer::RandFreeCell(POINT& ptCell)
+std::vector<POINT> CAutoPlayer::FreeCellsByNeed()
 {
     std::vector<POINT> vecFree;
     for (const POINT& pt : g_pSceneMgr->GetPlaceTiles())
         if (Fun_IsTileFreeOfActor(&g_pMapMgr->GetTile(pt)))
             vecFree.push_back(pt);
-    if (vecFree.empty())
-        return false;
-    ptCell = vecFree[static_cast<size_t>(Fun_Random(static_cast<uint32_t>(vecFree.size())))];
-    return true;
+    // The game's own random source, so a seed gives one play.
+    for (size_t i = vecFree.size(); i > 1; --i)
+        std::swap(vecFree[i - 1], vecFree[static_cast<size_t>(Fun_Random(static_cast<uint32_t>(i)))]);
+    // A row an enemy walks and no hero holds comes first, then any row without a hero: each
+    // line wants a defender before one gets a second.
+    std::set<LONG> setHeld;
+    std::set<LONG> setThreat;
+    std::vector<IMapThing*> vecThings;
+    g_pSceneMgr->GetThings(vecThings);
+    for (IMapThing* pThing : vecThings) {
+        if (pThing->GetKind() == ThingKind::Actor)
+            setHeld.insert(TileOf(pThing).y);
+        else if (pThing->GetKind() == ThingKind::Monster &&
+                 static_cast<ICreature*>(pThing)->GetCamp() == CrtCamp::Enemy)
+            setThreat.insert(TileOf(pThing).y);
+    }
+    const auto need = [&](const POINT& pt) {
+        if (setHeld.count(pt.y))
+            return 2;
+        return setThreat.count(pt.y) ? 0 : 1;
+    };
+    std::stable_sort(vecFree.begin(), vecFree.end(),
+                     [&need](const POINT& a, const POINT& b) { return need(a) < need(b); });
+    return vecFree;
 }

@@ -3,6 +3,7 @@
 // played once a second (an energy element touched, a hero summoned). Tests turn each on alone.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -28,12 +29,14 @@ public:
     // The first energy element on the map that can still be picked flies to the energy bar.
     bool TouchMagicElement();
     // One summon: the special head unless the scene hides it, then the heroes the profile has,
-    // in the head bar's order; the first that is ready, paid for and has room is made.
+    // in the head bar's order; the first that is ready, paid for and has room is made. A hero
+    // goes to the first free cell, in FreeCellsByNeed's order, whose summon the game allows.
     bool Summon();
 
 private:
     bool SummonSpecial();
     bool SummonHero(int32_t lClass);
-    // A random placement cell without a hero on its tile; false when none.
-    static bool RandFreeCell(POINT& ptCell);
+    // The placement cells without a hero on their tiles: those on a row an enemy walks and no
+    // hero holds, then those on rows without a hero, then the rest; each group in random order.
+    static std::vector<POINT> FreeCellsByNeed();
 };

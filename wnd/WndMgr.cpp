@@ -269,6 +269,7 @@ void CWndMgr::Release()
     if (m_bEventsSubscribed && g_pEventServer)
         g_pEventServer->UnSubAll(this);
     m_bEventsSubscribed = false;
+    m_bTipAwaitsClick = false;
     XDesktop* pDesktop = XDesktop::Current();
     if (pDesktop)
         pDesktop->SetShowListener(nullptr);

@@ -113,6 +113,8 @@ public:
     void ClearTipID();
     void SetFixedTip(int32_t lTipId, ITipClickListener* pListener) override;
     void ClearFixedTip() override;
+    // A fixed tip waits for the player's click: the autoplay reads it before it plays on.
+    bool IsTipAwaitingClick() const { return m_bTipAwaitsClick; }
     void AddHand(const ST_HandTip& hint, int32_t lWidth) override;
     void ShowHand(int32_t lDirection, int32_t x, int32_t y, int32_t lTipId, int32_t lWidth) override;
     void ClearHand() override;
@@ -166,6 +168,7 @@ private:
     std::array<CToolTipWnd*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;
     bool m_bEventsSubscribed = false;
+    bool m_bTipAwaitsClick = false;
     std::deque<SSentMsg> m_SentMsgs;
 };
 

@@ -72,12 +72,15 @@ void CWndMgr::ClearTipID()
 
 void CWndMgr::SetFixedTip(int32_t lTipId, ITipClickListener* pListener)
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    CWndPlainInfo* pInfo = InfoWnd();
+    m_bTipAwaitsClick = pInfo && pListener;
+    if (pInfo)
         pInfo->SetFixedTip(lTipId, pListener);
 }
 
 void CWndMgr::ClearFixedTip()
 {
+    m_bTipAwaitsClick = false;
     if (CWndPlainInfo* pInfo = InfoWnd())
         pInfo->ClearFixedTip();
 }

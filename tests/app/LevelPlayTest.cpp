@@ -5,9 +5,7 @@
 // on the map with its line and time, the end), so one seed can be shown to play one level.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -20,6 +18,8 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
+#include "scene/SceneMgrStory.h"
+#include "scene/SceneStory.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
@@ -29,6 +29,8 @@
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/Creature.h"
+#include "world/MapThing.h"
+#include "world/Monster.h"
 #include "world/FunThing.h"
 #include "world/HeroDataHost.h"
 #include "world/GameEvt.h"
@@ -52,9 +54,17 @@ struct Spawn {
     int32_t lTime;
     bool operator==(const Spawn&) const = default;
 };
+// A monster on the battle's map by any way: sent, called, split.
+struct Made {
+    int32_t lMonster;
+    uint32_t uAtMs;
+    LONG lColumn;
+    bool operator==(const Made&) const = default;
+};
 struct LevelTrace {
     std::vector<PhaseStep> vecPhases;
     std::vector<Spawn> vecSpawns;
+    std::vector<Made> vecMade;
     int32_t lEndScene = 0;
     int32_t lEndPhase = 0;
     uint32_t uEndMs = 0;
@@ -62,10 +72,15 @@ struct LevelTrace {
 };
 void PrintTo(const PhaseStep& s, std::ostream* os) { *os << s.lPhase << "@" << s.uAtMs; }
 void PrintTo(const Spawn& s, std::ostream* os) { *os << s.lMonster << " on " << s.lLine << " at " << s.lTime; }
+void PrintTo(const Made& m, std::ostream* os)
+{
+    *os << m.lMonster << "@" << m.uAtMs;
+}
 void PrintTo(const LevelTrace& t, std::ostream* os)
 {
-    *os << ::testing::PrintToString(t.vecPhases) << ", spawns " << ::testing::PrintToString(t.vecSpawns) << ", ends in scene "
-        << t.lEndScene << " phase " << t.lEndPhase << " at " << t.uEndMs;
+    *os << ::testing::PrintToString(t.vecPhases) << ", spawns " << ::testing::PrintToString(t.vecSpawns) << ", made "
+        << ::testing::PrintToString(t.vecMade) << ", ends in scene " << t.lEndScene << " phase " << t.lEndPhase
+        << " at " << t.uEndMs;
 }
 
 class LevelPlayTest : public test::LevelTest {
@@ -81,11 +96,21 @@ protected:
             m_trace.vecPhases.push_back({static_cast<int32_t>(Phase()), m_uWorldMs});
         };
         g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_phaseHook, nullptr, 0);
+        m_madeHook.m_fn = [this](IEvent* pEvent) {
+            // The intro's show is not the battle.
+            if (Phase() != ScenePhase::Battle)
+                return;
+            if (auto* pMonster = dynamic_cast<IMonster*>(static_cast<IMapThing*>(pEvent->GetSender())))
+                m_trace.vecMade.push_back({pMonster->GetMonsterId(), m_uWorldMs, TileOf(pMonster).x});
+        };
+        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Created, &m_madeHook, nullptr, 0);
     }
     void TearDown() override
     {
-        if (g_pEventServer)
+        if (g_pEventServer) {
             g_pEventServer->UnSubAll(&m_phaseHook);
+            g_pEventServer->UnSubAll(&m_madeHook);
+        }
         LevelTest::TearDown();
     }
 
@@ -96,7 +121,10 @@ protected:
     // A frame of the game, with the monsters the stage put on the map in it taken down.
     void Step()
     {
-        const std::vector<CageSpawnInfo> vecBefore = g_pSceneMgrCage->GetSpawnList();
+        // Outside a battle the stage's queue is still the last battle's, maybe another test's.
+        const bool bBattle = Phase() == ScenePhase::Battle;
+        const std::vector<CageSpawnInfo> vecBefore =
+            bBattle ? g_pSceneMgrCage->GetSpawnList() : std::vector<CageSpawnInfo>{};
         Frame();
         m_uWorldMs += test::BATTLE_FRAME_MS;
         const std::vector<CageSpawnInfo>& vecAfter = g_pSceneMgrCage->GetSpawnList();
@@ -159,17 +187,8 @@ protected:
         const std::span<uint8_t> bytes = file.Assemble();
         return {bytes.begin(), bytes.end()};
     }
-    std::filesystem::path SaveFile() const
-    {
-        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
-    }
-    std::vector<uint8_t> SaveOnDisk() const
-    {
-        std::ifstream in(SaveFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     test::EventHook m_phaseHook;
+    test::EventHook m_madeHook;
     LevelTrace m_trace;
     uint32_t m_uWorldMs = 0;
 };
@@ -199,6 +218,16 @@ TEST_F(LevelPlayTest, TheBossLevelIsWonAndTheChaptersOpen)
     g_pWndMgr->ClearSentMsgs();
     ASSERT_NO_FATAL_FAILURE(PlayLevel("TestAll", LEVEL));
     EXPECT_EQ(PhasesOf(m_trace), (std::vector<int32_t>{6, 7, 8, 9, 10, 11, 12, 0, 2})) << ::testing::PrintToString(m_trace);
+    // The boss calls grunts and a spitter to its side, past where the lines begin.
+    LONG lLinesStart = 0;
+    for (int32_t lLine = 0; lLine < 5; ++lLine) {
+        POINT pt{};
+        ASSERT_TRUE(g_pSceneMgr->GetLineTile(lLine, pt));
+        lLinesStart = std::max(lLinesStart, pt.x);
+    }
+    EXPECT_TRUE(std::any_of(m_trace.vecMade.begin(), m_trace.vecMade.end(), [lLinesStart](const Made& m) {
+        return (m.lMonster == 101 || m.lMonster == 103) && m.lColumn > lLinesStart;
+    })) << ::testing::PrintToString(m_trace.vecMade);
     bool bFinishTold = false;
     for (const CWndMgr::SSentMsg& m : g_pWndMgr->GetSentMsgs())
         bFinishTold |= m.nWndId == ToInt(WndId::FinishLevel) && m.nMsg == 7;
@@ -245,6 +274,24 @@ TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStarts
     ASSERT_TRUE(PlayUntil(ScenePhase::SceneLoaded, 10000)) << "the defeat window starts the level again";
     EXPECT_EQ(SceneId(), LEVEL);
     EXPECT_EQ(Assembled(), vecSave) << "the battle's gains are gone with it";
+}
+
+// A new profile's first level teaches summoning: the autoplay reads each tip, tries cells until
+// the lesson takes its hero, gathers the golems' energy and wins, and the next level is saved.
+TEST_F(LevelPlayTest, TheFirstLevelIsWonOnANewProfileThroughItsLesson)
+{
+    // As the prologue leaves a new profile: nothing unlocked, the first level reached.
+    ASSERT_TRUE(m_pSome->TestProfile("TestLevel", FIRST_LEVEL_ID)) << ::testing::PrintToString(m_log.errors);
+    ASSERT_TRUE(PlayUntil(ScenePhase::Battle, 60000));
+    for (uint32_t t = 0; t < LEVEL_LIMIT_MS && Phase() == ScenePhase::Battle; t += test::BATTLE_FRAME_MS)
+        Step();
+    ASSERT_EQ(Phase(), ScenePhase::BattleWon) << ::testing::PrintToString(m_trace);
+    ASSERT_NE(g_pSceneMgrStory->GetStory(), nullptr);
+    EXPECT_EQ(g_pSceneMgrStory->GetStory()->GetStep(), 11) << "the lesson played to its end";
+    for (uint32_t t = 0; t < 60000 && SceneId() == FIRST_LEVEL_ID; t += test::BATTLE_FRAME_MS)
+        Step();
+    EXPECT_EQ(SceneId(), FIRST_LEVEL_ID + 1);
+    EXPECT_EQ(FurthestSceneOnDisk(), FIRST_LEVEL_ID + 1);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "scene/SubCage.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/LessonKit.h"
 #include "tests/support/StoryKit.h"
 #include "world/Box.h"
 #include "world/ConfigMgr.h"
@@ -453,8 +454,11 @@ TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
     ASSERT_NO_FATAL_FAILURE(RunToStep(4, 60000));
     const std::vector<int32_t> golems = Story101()->GetGolems();
     ASSERT_EQ(golems.size(), 6u);
-    for (int32_t lUID : golems)
+    std::vector<POINT> tiles;
+    for (int32_t lUID : golems) {
         EXPECT_EQ(StatusLevel(lUID, 2), 0) << "the golem's own energy status is taken off";
+        tiles.push_back(TileOf(g_pSceneMgr->GetThing(lUID)));
+    }
     Click();
     EXPECT_EQ(StatusLevel(golems[0], 2), 2);
     EXPECT_EQ(StatusLevel(golems[1], 2), 0);
@@ -477,6 +481,14 @@ TEST_F(Lesson101Test, GolemsGetTheirEnergyStatusesOnlyFromTheLesson)
     ASSERT_EQ(Story()->GetStep(), 9);
     for (size_t i = 0; i < golems.size(); ++i)
         EXPECT_EQ(StatusLevel(golems[i], 2), 3 + static_cast<int32_t>(i)) << i;
+    // They stand where they were made, so their energy lies where the player looks for it.
+    Run(10000);
+    for (size_t i = 0; i < golems.size(); ++i) {
+        IMapThing* pGolem = g_pSceneMgr->GetThing(golems[i]);
+        ASSERT_NE(pGolem, nullptr) << i;
+        EXPECT_EQ(TileOf(pGolem).x, tiles[i].x) << i;
+        EXPECT_EQ(TileOf(pGolem).y, tiles[i].y) << i;
+    }
 }
 
 TEST_F(Lesson101Test, GoneGolemsAreSkippedAndFewTilesMakeFewGolems)
@@ -568,14 +580,7 @@ protected:
         EXPECT_NE(pHero, nullptr);
         return pHero ? pHero->GetUID() : 0;
     }
-    void Equip(int32_t lUID, int32_t lKey)
-    {
-        IMapThing* pThing = g_pSceneMgr->GetThing(lUID);
-        ASSERT_NE(pThing, nullptr);
-        auto* pPart = dynamic_cast<ISkillPartActor*>(static_cast<ICreature*>(pThing)->GetPart(CrtPartType::Skill));
-        ASSERT_NE(pPart, nullptr);
-        ASSERT_TRUE(pPart->AddSkillByKey(lKey));
-    }
+    void Equip(int32_t lUID, int32_t lKey) { ASSERT_TRUE(test::EquipSkill(g_pSceneMgr->GetThing(lUID), lKey)); }
     static int Ask(StoryEventId eEvent, int16_t nSkill = 0)
     {
         return g_pSceneMgr->SendStoryEvent(static_cast<int32_t>(eEvent), nSkill, 0);
@@ -786,11 +791,7 @@ TEST_F(WndLessonTest, TrainingLessonLeadsThroughTheSkillWindowThenTheBoxAndTheBa
           cageAndPause}},
         {"the box picked",
          [this] {
-             std::vector<IMapThing*> things;
-             g_pSceneMgr->GetThings(things);
-             for (IMapThing* pThing : things)
-                 if (pThing->GetKind() == ThingKind::Box)
-                     static_cast<CBox*>(pThing)->OnPick();
+             EXPECT_GT(test::PickBoxes(), 0);
              ASSERT_NO_FATAL_FAILURE(RunToStep(8, 5000));
              EXPECT_GT(g_pHeroMgr->GetBagGoodsNum(), 0);
          },

@@ -6,14 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "app/GameApp.h"
 #include "app/TestSome.h"
+#include "combat/SkillHost.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
+#include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
+#include "scene/UserData.h"
+#include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "ui/FontCreate.h"
@@ -37,6 +47,16 @@ protected:
         XFontCreate::Get()->SetFaceName(szFace);
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
+    }
+    // The screen as the game draws it: the map, the windows over it, the map's top layer.
+    void SaveScreen(const char* szName)
+    {
+        ICanvas* pScreen = m_screen.Get();
+        pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(pScreen);
+        CWndSysHelper::Paint(pScreen);
+        g_pMapMgr->DrawTopLayer(pScreen);
+        EXPECT_TRUE(pScreen->SaveToFile((std::string(OutputFolder()) + "/" + szName).c_str()));
     }
     void StopWindows()
     {
@@ -75,6 +95,9 @@ protected:
             return;
         CAutoPlay::SetWindows(true);
         CAutoPlay::SetMap(true);
+        // Summons ask the scene where they may stand, as in the game.
+        m_pOldSkillHost = g_pSkillHost;
+        g_pSkillHost = CGameApp::GetSkillHost();
         m_pSome = std::make_unique<CTestSome>();
     }
     // Derived tests take their hooks away first, then call this.
@@ -83,6 +106,7 @@ protected:
         if (m_bSaved) {
             CAutoPlay::SetWindows(false);
             CAutoPlay::SetMap(false);
+            g_pSkillHost = m_pOldSkillHost;
             m_pSome.reset();
             StopWindows();
             StopBattle();
@@ -97,7 +121,27 @@ protected:
         BattleWorldTest::TearDown();
     }
 
+    std::filesystem::path SaveFile() const
+    {
+        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
+    }
+    std::vector<uint8_t> SaveOnDisk() const
+    {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // As the next start would read it; -1 when the file does not load.
+    int32_t FurthestSceneOnDisk() const
+    {
+        std::vector<uint8_t> bytes = SaveOnDisk();
+        CUserData data;
+        if (bytes.empty() || !data.CreateContainers() || !data.GetFile().ReadFromBytes(bytes))
+            return -1;
+        return data.GetUserValue(static_cast<int32_t>(UserValue::MaxScene));
+    }
+
     const uint32_t m_uSeed;
+    ISkillHost* m_pOldSkillHost = nullptr;
     CGlobalSetting m_savedSetting{};
     bool m_bSaved = false;
     bool m_bHeroes = false;

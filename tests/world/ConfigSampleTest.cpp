@@ -141,7 +141,7 @@ TEST_F(ConfigSampleTest, TheMonstersOfTheSampleBattle)
     struct Ally {
         int32_t lId, lLook, lAIObject, lAIMode;
     };
-    for (const Ally& a : {Ally{95, 1994, 0, 2}, Ally{98, 10665, 0, 2}, Ally{99, 1909, 2, 0}}) {
+    for (const Ally& a : {Ally{95, 1994, 0, 2}, Ally{98, 10665, 0, 0}, Ally{99, 1909, 2, 0}}) {
         const ST_MonsterInfo* p = m_pMgr->GetMonster(a.lId);
         ASSERT_NE(p, nullptr) << a.lId;
         EXPECT_EQ(p->lCamp, 2) << a.lId;

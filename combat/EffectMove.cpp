@@ -1,7 +1,7 @@
 #include "combat/EffectMove.h"
 
 #include <algorithm>
-#include <climits>
+#include <limits>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -96,7 +96,7 @@ void CEffectAttBack::OnTimer(int)
         return;
     }
     const POINT pt = m_lstPath.front();
-    const LONG lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : LONG_MIN;
+    const LONG lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : std::numeric_limits<LONG>::min();
     if (g_pMapMgr && g_pMapMgr->WorldToTile(pt).x < lLeft) {
         EndMove();
         return;

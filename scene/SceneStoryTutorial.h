@@ -177,8 +177,6 @@ private:
 // first wave drops three boxes.
 class CSceneStory_109 : public CSceneStoryWndLesson {
 public:
-    CSceneStory_109() : m_Died(*this) {}
-
     void OnChangeSceneModule(int32_t lPhase) override;
     void OnTimer(int nTimerId) override;
     void OnTipClick(int32_t lTipId) override;
@@ -187,13 +185,10 @@ protected:
     void OnStep(int32_t lStep) override;
 
 private:
+    // The boxes need nothing of the story but its subscription.
     class CDied : public IEventResponse {
     public:
-        explicit CDied(CSceneStory_109& story) : m_Story(story) {}
         int OnResponse(IEvent* pEvent) override;
-
-    private:
-        CSceneStory_109& m_Story;
     };
 
     CDied m_Died;

@@ -287,9 +287,9 @@ std::span<uint8_t> CUserDataFile::Assemble()
 {
     CMemStream& s = g_SaveStream;
     s.SeekTo(0);
-    auto Head = [&s](uint8_t byTag, uint32_t dwLen) { return StreamWriteU8(&s, byTag) && StreamWriteU32(&s, dwLen); };
+    auto Head = [](uint8_t byTag, uint32_t dwLen) { return StreamWriteU8(&s, byTag) && StreamWriteU32(&s, dwLen); };
     // The length of a block written before its data, once the data is there.
-    auto Patch = [&s](int32_t lLenPos) {
+    auto Patch = [](int32_t lLenPos) {
         const int32_t lEnd = s.GetPos();
         s.SeekTo(lLenPos);
         const bool bOk = StreamWriteU32(&s, static_cast<uint32_t>(lEnd - lLenPos - 4));

@@ -35,7 +35,6 @@ using namespace makedata;
 namespace {
 
 constexpr int kBodyPartHead = CREATURE_ACTIONS;
-constexpr int kPalShiftBytes = 24;
 constexpr int kPeriodColumns = 9;
 
 std::vector<Entry> ReadDescription(const std::string& strDir)

@@ -30,14 +30,17 @@
 #include "wnd/WndCopyRight.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndGameMenu.h"
+#include "wnd/WndHand.h"
+#include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
+#include "wnd/WndLoading.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
-#include "wnd/WndPlainTips.h"
+#include "wnd/WndStartBattle.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 #include "world/WndId.h"
@@ -48,7 +51,7 @@ namespace {
 
 constexpr bool IsFlowWnd(WndId eId)
 {
-    return eId == WndId::Chapter || eId == WndId::Loading || eId == WndId::StartBattle;
+    return eId == WndId::Chapter;
 }
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
@@ -71,11 +74,14 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndGameMenu>;
         else if (c.eId == WndId::InputBox)
             c.pfnMake = &CWndMgr::MakeWnd<CWndInputBox>;
-        // The tip bar and the hand hints keep what is forwarded to them.
         else if (c.eId == WndId::Info)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainInfo>;
+            c.pfnMake = &CWndMgr::MakeWnd<CWndInfo>;
+        else if (c.eId == WndId::StartBattle)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndStartBattle>;
+        else if (c.eId == WndId::Loading)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndLoading>;
         else if (c.eId == WndId::Hand)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHand>;
+            c.pfnMake = &CWndMgr::MakeWnd<CWndHand>;
         else if (c.eId == WndId::NewSummon)
             c.pfnMake = &CWndMgr::MakeWnd<CWndNewSummon>;
         else if (c.eId == WndId::NewSkill)

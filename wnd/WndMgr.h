@@ -17,8 +17,8 @@
 
 class CCursorItem;
 class CGoods;
-class CWndPlainHand;
-class CWndPlainInfo;
+class CWndHand;
+class CWndInfo;
 class IBitmap;
 class IResNode;
 class XControlBase;
@@ -161,9 +161,9 @@ private:
     CToolTipWnd* CreateToolTip(int nWndId);
     // The key to the shown game windows, the last made first; true when one took it.
     bool OfferKey(int nKey);
-    // Windows 65 and 68 while they are the plain ones.
-    CWndPlainInfo* InfoWnd();
-    CWndPlainHand* HandWnd();
+    // The tip bar and the hand window.
+    CWndInfo* InfoWnd();
+    CWndHand* HandWnd();
 
     std::array<CToolTipWnd*, TOOLTIP_COUNT> m_pToolTips{};
     std::array<std::vector<int>, WND_EVENT_COUNT> m_Listeners;

@@ -5,8 +5,9 @@
 #include "scene/StoryEvent.h"
 #include "wnd/ToolTipMaker.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndHand.h"
+#include "wnd/WndInfo.h"
 #include "wnd/WndMgr.h"
-#include "wnd/WndPlainTips.h"
 #include "world/WndId.h"
 
 namespace {
@@ -42,37 +43,37 @@ void CWndMgr::HideToolTip()
             pToolTip->Hide();
 }
 
-CWndPlainInfo* CWndMgr::InfoWnd()
+CWndInfo* CWndMgr::InfoWnd()
 {
-    return dynamic_cast<CWndPlainInfo*>(GetWnd(ToInt(WndId::Info)));
+    return dynamic_cast<CWndInfo*>(GetWnd(ToInt(WndId::Info)));
 }
 
-CWndPlainHand* CWndMgr::HandWnd()
+CWndHand* CWndMgr::HandWnd()
 {
-    return dynamic_cast<CWndPlainHand*>(GetWnd(ToInt(WndId::Hand)));
+    return dynamic_cast<CWndHand*>(GetWnd(ToInt(WndId::Hand)));
 }
 
 void CWndMgr::SetInfoOffset(int32_t lPixels)
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->SetBottomOffset(lPixels);
 }
 
 void CWndMgr::SetTipID(int32_t lTipId, int32_t lSeconds)
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->SetTipID(lTipId, lSeconds);
 }
 
 void CWndMgr::ClearTipID()
 {
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->ClearTipID();
 }
 
 void CWndMgr::SetFixedTip(int32_t lTipId, ITipClickListener* pListener)
 {
-    CWndPlainInfo* pInfo = InfoWnd();
+    CWndInfo* pInfo = InfoWnd();
     m_bTipAwaitsClick = pInfo && pListener;
     if (pInfo)
         pInfo->SetFixedTip(lTipId, pListener);
@@ -81,13 +82,13 @@ void CWndMgr::SetFixedTip(int32_t lTipId, ITipClickListener* pListener)
 void CWndMgr::ClearFixedTip()
 {
     m_bTipAwaitsClick = false;
-    if (CWndPlainInfo* pInfo = InfoWnd())
+    if (CWndInfo* pInfo = InfoWnd())
         pInfo->ClearFixedTip();
 }
 
 void CWndMgr::AddHand(const ST_HandTip& hint, int32_t lWidth)
 {
-    if (CWndPlainHand* pHand = HandWnd())
+    if (CWndHand* pHand = HandWnd())
         pHand->AddHand(hint, lWidth);
 }
 
@@ -98,7 +99,7 @@ void CWndMgr::ShowHand(int32_t lDirection, int32_t x, int32_t y, int32_t lTipId,
 
 void CWndMgr::ClearHand()
 {
-    if (CWndPlainHand* pHand = HandWnd())
+    if (CWndHand* pHand = HandWnd())
         pHand->ClearHand();
 }
 

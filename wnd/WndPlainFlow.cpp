@@ -4,7 +4,6 @@
 
 #include "common/GlobalSetting.h"
 #include "engine/TimeAxis.h"
-#include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Desktop.h"
@@ -56,23 +55,15 @@ bool CWndPlainFlow::Create(int nWndId)
 bool CWndPlainFlow::Subscribes()
 {
     switch (static_cast<WndId>(GetID())) {
-    case WndId::Chapter:
-    case WndId::Loading:
-    case WndId::StartBattle: return true;
+    case WndId::Chapter: return true;
     default: return false;
     }
 }
 
 int CWndPlainFlow::OnWndEvent(int nEvent, intptr_t a, intptr_t b)
 {
-    const WndId eId = static_cast<WndId>(GetID());
-    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes()) {
-        // A hold is one scene's: a lesson left half-way must not hide the next scene's button.
-        if (g_GlobalSetting.GetScenePhase() < ScenePhase::Intro)
-            m_bHeldHidden = false;
+    if (nEvent == ToInt(WndEventId::ScenePhase) && Subscribes())
         OnScenePhase();
-    } else if (nEvent == WND_MSG_OPEN && eId == WndId::StartBattle)
-        HoldStartButton(a != 0);
     return CWndPlain::OnWndEvent(nEvent, a, b);
 }
 
@@ -86,21 +77,9 @@ void CWndPlainFlow::OnScenePhase()
         if (bShow)
             g_GlobalSetting.m_lChapter = std::clamp(g_GlobalSetting.m_lChapter, 0, CHAPTER_LAST);
         break;
-    case WndId::Loading: bShow = ePhase == ScenePhase::SceneLoaded; break;
-    case WndId::StartBattle:
-        // A level that starts by itself has no button.
-        bShow = ePhase == ScenePhase::Intro && !g_pSceneMgr->GetSceneInfo().m_bAutoStart && !m_bHeldHidden;
-        break;
     default: return;
     }
     g_pWndMgr->ShowWnd(GetID(), bShow);
-}
-
-void CWndPlainFlow::HoldStartButton(bool bHold)
-{
-    m_bHeldHidden = bHold;
-    // Back only where the phase would show it.
-    OnScenePhase();
 }
 
 bool CWndPlainFlow::Act()
@@ -110,8 +89,6 @@ bool CWndPlainFlow::Act()
     const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
     switch (static_cast<WndId>(GetID())) {
     case WndId::Chapter: return ePhase == ScenePhase::ChapterSelect && StartFromChapters();
-    case WndId::Loading: return g_pSceneMgr->StartSceneView(false);
-    case WndId::StartBattle: return g_pSceneMgr->EndSceneView();
     default: return false;
     }
 }

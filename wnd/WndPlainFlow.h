@@ -1,7 +1,7 @@
-// The plain windows that lead a game through its levels until their own come: the chapters
-// (100), the loading (85) and the start button (70). Each shows in its phase or on its message
-// and takes the step its window would: on Enter or Space, or by itself a second after it shows
-// while the game plays itself. The hero heads (61) play the battle map then.
+// The plain window that leads a game through its levels until its own comes: the chapters
+// (100). It shows in its phase and takes the step its window would: on Enter or Space, or by
+// itself a second after it shows while the game plays itself. The hero heads (61) play the
+// battle map then.
 #pragma once
 #include <cstdint>
 
@@ -17,9 +17,7 @@ public:
     // The plain window, waiting for the scene phase where its window would.
     bool Create(int nWndId);
 
-    // The phase shows or hides the chapters, the loading and the start button.
-    // To the start button 256 is a lesson's hold: 1 hides it until 0, so no one starts the
-    // battle.
+    // The phase shows or hides the chapters.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     int OnEnterKey() override { return Act() ? 1 : 0; }
     int OnSpaceKey() override { return Act() ? 1 : 0; }
@@ -35,12 +33,9 @@ protected:
 private:
     bool Subscribes();
     void OnScenePhase();
-    void HoldStartButton(bool bHold);
     void RemoveAutoTimer();
     // The chapter window's first level.
     static bool StartFromChapters();
-
-    bool m_bHeldHidden = false;
 };
 
 class CWndPlainHeads : public CWndPlain {

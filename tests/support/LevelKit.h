@@ -21,6 +21,7 @@
 #include "engine/ResMgr.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneModule.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
@@ -30,6 +31,7 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
+#include "world/ConfigMgr.h"
 
 namespace test {
 
@@ -68,7 +70,76 @@ protected:
         m_bWindows = false;
     }
 
+    // The map and the windows over it, as a frame shows them, saved in the tests' output folder.
+    void SaveScreen(const std::string& strFile)
+    {
+        Draw();
+        CWndSysHelper::Paint(m_screen.Get());
+        const std::string strPath = std::string(OutputFolder()) + "/" + strFile;
+        EXPECT_TRUE(m_screen.Get()->SaveToFile(strPath.c_str())) << strPath;
+    }
+
     bool m_bWindows = false;
+};
+
+// The game's windows over the real scene manager on the sample scenes, the battle stage, the
+// story and the control module standing aside: only the windows and the test move a scene on.
+// A profile "Player" is current.
+class QuietSceneWindowsTest : public GameWindowsTest {
+protected:
+    void SetUp() override
+    {
+        BattleWorldTest::SetUp();
+        if (!m_bReady || IsSkipped() || HasFatalFailure())
+            return;
+        m_savedSetting = g_GlobalSetting;
+        m_bSaved = true;
+        g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
+        for (size_t i = 0; i < std::size(m_standIns); ++i)
+            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
+        ASSERT_NO_FATAL_FAILURE(StartWindows());
+        g_pUserMgr->AddUser("Player");
+        g_GlobalSetting.m_lTimeScale = 1000;
+    }
+    void TearDown() override
+    {
+        if (m_bSaved) {
+            CAutoPlay::SetWindows(false);
+            StopWindows();
+            StopBattle();
+            for (size_t i = 0; i < m_old.size(); ++i)
+                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
+            g_GlobalSetting = m_savedSetting;
+        }
+        m_bSaved = false;
+        BattleWorldTest::TearDown();
+    }
+    // The scene's tables and the windows in that language (1 Chinese), as the game starts in
+    // it; the tables are the test's own until the next call. Call under ASSERT_NO_FATAL_FAILURE.
+    void RestartInLanguage(int32_t lLanguage)
+    {
+        StopWindows();
+        g_GlobalSetting.m_lLanguage = lLanguage;
+        auto pConfig = std::make_unique<CConfigMgr>();
+        ASSERT_TRUE(pConfig->Init());
+        g_pConfigMgr = pConfig.get();
+        m_pLanguageConfig = std::move(pConfig);
+        ASSERT_NO_FATAL_FAILURE(
+            StartWindows(lLanguage == 1 ? "Window_CH.res" : "Window_EN.res", lLanguage == 1 ? "02.ttf" : "01.ttf"));
+    }
+    void Frames(uint32_t uMs)
+    {
+        for (uint32_t u = 0; u < uMs; u += BATTLE_FRAME_MS)
+            Frame();
+    }
+
+    class CStandInModule : public ISceneModule {};
+    static constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
+    CStandInModule m_standIns[3];
+    std::vector<ISceneModule*> m_old;
+    CGlobalSetting m_savedSetting{};
+    bool m_bSaved = false;
+    std::unique_ptr<CConfigMgr> m_pLanguageConfig;
 };
 
 class LevelTest : public GameWindowsTest {

@@ -32,8 +32,8 @@
 #include "wnd/ItemBoxAdapter.h"
 #include "wnd/ViewBoxHandler.h"
 #include "wnd/ViewBoxMgr.h"
+#include "wnd/WndInfo.h"
 #include "wnd/WndMgr.h"
-#include "wnd/WndPlainTips.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"
 #include "world/WndId.h"
@@ -138,7 +138,7 @@ protected:
     static CGoods* InBag(int32_t lBox) { return g_pUserMgr->GetContainer(BAG)->GetGoods(lBox); }
     static int32_t Tip()
     {
-        auto* pInfo = dynamic_cast<CWndPlainInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
+        auto* pInfo = dynamic_cast<CWndInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
         return pInfo ? pInfo->GetTipID() : -1;
     }
     static void SellTool()

@@ -25,12 +25,15 @@
 #include "world/WndMsgHost.h"
 #include "wnd/WndCopyRight.h"
 #include "wnd/WndGameMenu.h"
+#include "wnd/WndHand.h"
+#include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
+#include "wnd/WndLoading.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndPlain.h"
-#include "wnd/WndPlainTips.h"
+#include "wnd/WndStartBattle.h"
 
 namespace test {
 namespace {
@@ -98,7 +101,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartWindows());
     }
     // The sample script without the node of one window.
-    std::unique_ptr<kx::CResScript> ScriptWithout(const std::string& strNodeHead)
+    // The sample script without the node of that head, or with the head alone changed.
+    std::unique_ptr<kx::CResScript> ScriptWithout(const std::string& strNodeHead, const std::string& strInstead = "")
     {
         const std::vector<uint8_t> bytes = ReadWhole(g_pFileSystem[FS_SCRIPT], "Window_EN.res");
         std::string strText(bytes.begin(), bytes.end());
@@ -106,7 +110,13 @@ protected:
         EXPECT_NE(nBegin, std::string::npos) << strNodeHead;
         if (nBegin == std::string::npos)
             return nullptr;
-        strText.erase(nBegin, strText.find("\n}\n", nBegin) + 3 - nBegin);
+        if (!strInstead.empty()) {
+            strText.replace(nBegin, strNodeHead.size(), strInstead);
+        } else {
+            // Up to the brace that closes it, at the head's own indentation.
+            const std::string strClose = "\n" + strNodeHead.substr(0, strNodeHead.find_first_not_of(' ')) + "}\n";
+            strText.erase(nBegin, strText.find(strClose, nBegin) + strClose.size() - nBegin);
+        }
         return std::unique_ptr<kx::CResScript>(kx::CResScript::Parse(strText.data(), strText.size(), "W.res", &m_log));
     }
     bool Logged(const std::string& strLine) const
@@ -136,11 +146,16 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::MainMenu, [](XControlBase* p) { return dynamic_cast<CWndMainMenu*>(p) != nullptr; }},
         {WndId::GameMenu, [](XControlBase* p) { return dynamic_cast<CWndGameMenu*>(p) != nullptr; }},
         {WndId::InputBox, [](XControlBase* p) { return dynamic_cast<CWndInputBox*>(p) != nullptr; }},
+        {WndId::Info, [](XControlBase* p) { return dynamic_cast<CWndInfo*>(p) != nullptr; }},
+        {WndId::StartBattle, [](XControlBase* p) { return dynamic_cast<CWndStartBattle*>(p) != nullptr; }},
+        {WndId::Loading, [](XControlBase* p) { return dynamic_cast<CWndLoading*>(p) != nullptr; }},
+        {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));
         ASSERT_NE(pWnd, nullptr) << ToInt(eId);
-        EXPECT_FALSE(pWnd->IsVisible()) << ToInt(eId);
+        // The hands are drawn from the start, whatever is shown.
+        EXPECT_EQ(pWnd->IsVisible(), eId == WndId::Hand) << ToInt(eId);
         EXPECT_FALSE(pWnd->GetStyle() & XS_ESCAPE) << ToInt(eId) << " closes on its own keys";
         const bool bOpBreak = eId == WndId::GameMenu || eId == WndId::MsgBox || eId == WndId::InputBox ||
             eId == WndId::User || eId == WndId::Option;
@@ -178,16 +193,23 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
         const char* szNodeGone;
         WndId eRefusing;
         const char* szError;
+        const char* szHeadInstead = nullptr;  // the node stays, under this head
     };
     const Case cases[] = {
         {"no node for 73", "FinishLevel : generalwindow #73 {", WndId::MainMenu, "Wnd 73 create faile"},
+        {"the tip bar without its mouse", "    Mouse : staticbitmap {", WndId::MainMenu, "Wnd 65 create faile"},
+        {"the start window without its button", "    Begin : button {", WndId::MainMenu, "Wnd 70 create faile"},
+        {"the loading without its invitation", "    Invite : label {", WndId::MainMenu, "Wnd 85 create faile"},
+        {"the hands without their text", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile"},
+        {"the hands' text of another kind", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile",
+         "    Text : label {"},
         {"62 refuses its init", nullptr, WndId::Hero, "Wnd 62 Init faile"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
         std::unique_ptr<kx::CResScript> script;
         if (c.szNodeGone) {
-            script = ScriptWithout(c.szNodeGone);
+            script = ScriptWithout(c.szNodeGone, c.szHeadInstead ? c.szHeadInstead : "");
             ASSERT_NE(script, nullptr);
         } else {
             SetWndClass(c.eRefusing, &CWndMgr::MakeWnd<CWndRefusingInit>);
@@ -521,8 +543,8 @@ protected:
     {
         WndMgrTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartWindows());
-        m_pInfo = dynamic_cast<CWndPlainInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
-        m_pHand = dynamic_cast<CWndPlainHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
+        m_pInfo = dynamic_cast<CWndInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
+        m_pHand = dynamic_cast<CWndHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
         ASSERT_NE(m_pInfo, nullptr);
         ASSERT_NE(m_pHand, nullptr);
     }
@@ -530,14 +552,16 @@ protected:
     std::vector<std::string> Hands() const
     {
         std::vector<std::string> out;
-        for (const CWndPlainHand::SHand& h : m_pHand->GetHands())
-            out.push_back(std::to_string(h.hint.lTipId) + "/" + std::to_string(h.hint.lDirection) + "/" +
-                          std::to_string(h.hint.x) + "/" + std::to_string(h.hint.y) + "/" + std::to_string(h.lWidth));
+        for (const CHandTip* pHint : m_pHand->GetHands()) {
+            const ST_HandTip& h = pHint->GetHint();
+            out.push_back(std::to_string(h.lTipId) + "/" + std::to_string(h.lDirection) + "/" + std::to_string(h.x) +
+                          "/" + std::to_string(h.y) + "/" + std::to_string(pHint->GetTextWidth()));
+        }
         return out;
     }
 
-    CWndPlainInfo* m_pInfo = nullptr;
-    CWndPlainHand* m_pHand = nullptr;
+    CWndInfo* m_pInfo = nullptr;
+    CWndHand* m_pHand = nullptr;
 };
 
 TEST_F(WndMgrHintTest, Tips_TheSceneAndTheThingsReachTheTipBar)

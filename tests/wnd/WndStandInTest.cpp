@@ -173,14 +173,6 @@ TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
          -1},
         {"a chapter past the last is the last", WndId::Chapter, 201, 7, chapters, Trigger::Space,
          ScenePhase::SceneLoaded, 201, 4},
-        {"the loading starts the intro", WndId::Loading, 0, 0, [] { g_pSceneMgr->EnterScene(102); }, Trigger::Autoplay,
-         ScenePhase::Intro, 102, -1},
-        {"the start button ends the intro", WndId::StartBattle, 0, 0,
-         [] {
-             g_pSceneMgr->EnterScene(102);
-             g_pSceneMgr->StartSceneView(false);
-         },
-         Trigger::Enter, ScenePhase::CameraToBase, 102, -1},
     };
     for (const Case& c : cases) {
         for (bool bAuto : {false, true}) {
@@ -214,46 +206,8 @@ TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
 
 TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
 {
-    // A level that starts by itself has no start button.
-    ASSERT_TRUE(g_pSceneMgr->EnterScene(101));
-    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
-    EXPECT_FALSE(Shown(WndId::StartBattle));
-    Key(VK_RETURN);
-    EXPECT_EQ(Phase(), ScenePhase::Intro);
-
     g_pSceneMgr->GotoMainScene();
     EXPECT_FALSE(Shown(WndId::Chapter));
-    EXPECT_FALSE(Shown(WndId::Loading));
-}
-
-TEST_F(WndStandInTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilLifted)
-{
-    const auto hold = [](intptr_t a) { g_pWndMgr->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, a, 0); };
-    CAutoPlay::SetWindows(true);
-    ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
-    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
-    ASSERT_TRUE(Shown(WndId::StartBattle));
-
-    hold(1);
-    EXPECT_FALSE(Shown(WndId::StartBattle));
-    Frames(3000);
-    Key(VK_RETURN);
-    EXPECT_EQ(Phase(), ScenePhase::Intro) << "neither the autoplay nor a key starts the battle";
-    hold(1);
-    hold(0);
-    ASSERT_TRUE(Shown(WndId::StartBattle)) << "one lift undoes any number of holds";
-    Frames(1000);
-    EXPECT_EQ(Phase(), ScenePhase::CameraToBase);
-    hold(0);
-    EXPECT_FALSE(Shown(WndId::StartBattle)) << "a lift outside the intro shows nothing";
-
-    // A scene left while held: the next one's button is there.
-    ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
-    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
-    hold(1);
-    ASSERT_TRUE(g_pSceneMgr->EnterScene(102));
-    ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
-    EXPECT_TRUE(Shown(WndId::StartBattle));
 }
 
 TEST_F(WndStandInTest, TheAutoplayerAsksCellAfterCellThenSummonsAHeroForItsCost)

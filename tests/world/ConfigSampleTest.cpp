@@ -265,17 +265,17 @@ TEST_F(ConfigSampleTest, TrapsTipsAndTechs)
     for (int32_t lTip = 1; lTip <= 20; ++lTip)
         EXPECT_STRNE(m_pMgr->GetTip(lTip), "") << lTip;
 
-    ASSERT_EQ(m_pMgr->GetTechs().size(), 12u);
+    ASSERT_EQ(m_pMgr->GetTechs().size(), 16u);
     std::set<std::string> anyScene;
     for (const ST_TechInfo& t : m_pMgr->GetTechs()) {
         if (t.lMinLevel <= 0)
             anyScene.insert(t.szText);
         else
-            EXPECT_TRUE(t.lMinLevel >= 101 && t.lMinLevel <= 103) << t.lId;
+            EXPECT_TRUE(t.lMinLevel >= 101 && t.lMinLevel <= 104) << t.lId;
     }
-    EXPECT_EQ(anyScene.size(), 6u);
+    EXPECT_EQ(anyScene.size(), 8u);
     test::SeededRandom seeded;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 16; ++i)
         EXPECT_EQ(anyScene.count(m_pMgr->GetRandomTech(100)), 1u) << "before the first scene with techs of its own";
 }
 

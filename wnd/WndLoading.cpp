@@ -1,0 +1,235 @@
+#include "wnd/WndLoading.h"
+
+#include <random>
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
+#include "display/CreaturePreView.h"
+#include "engine/TimeAxis.h"
+#include "platform/win/WinApi.h"
+#include "scene/SceneInfo.h"
+#include "scene/SceneMgr.h"
+#include "ui/Desktop.h"
+#include "ui/HtmlView.h"
+#include "ui/ItemContainer.h"
+#include "wnd/AutoPlay.h"
+#include "wnd/CtlFactory.h"
+#include "wnd/TipMarkup.h"
+#include "wnd/WndInfo.h"
+#include "wnd/WndMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr int32_t FIGURE_DIR = 3;
+constexpr int32_t FIGURE_STATE = 4;
+constexpr int32_t FIGURE_STATE_POSTURE = 7;
+constexpr int32_t FIGURE_DRAW_FLAGS = 4;
+constexpr int FIGURE_RIGHT_X = 812;
+constexpr int FIGURE_STEP = 150;
+constexpr int FIGURE_Y = 300;
+constexpr RECT TIP_RECT{0, 380, 1024, 520};
+
+// The figures' pace draws from a source of its own: a loading screen must not change the numbers
+// the level it loads then draws, or a seeded level would play another way.
+int TickPeriod()
+{
+    static std::minstd_rand s_pace;
+    return std::uniform_int_distribution<int>(CWndLoading::TICK_MIN_MS, CWndLoading::TICK_MAX_MS)(s_pace);
+}
+
+ITimeAxis* UiAxis()
+{
+    // The desktop may be gone already as the window goes.
+    XDesktop* pDesktop = XDesktop::Current();
+    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
+}
+
+}  // namespace
+
+CWndLoading::~CWndLoading()
+{
+    g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
+    RemoveTimers();
+    ReleasePreview();
+}
+
+bool CWndLoading::Create(int nWndId)
+{
+    if (!CWndInfo::LoadMousePictures(m_pMousePic) || !CCtlFactory::CreateGameWnd(this, nWndId))
+        return false;
+    CCtlLookup find(this);
+    m_pInvite = find.Get<XControlBase>(CHILD_INVITE);
+    m_pMouse = find.Get<XControlBase>(CHILD_MOUSE);
+    if (!find.IsComplete())
+        return false;
+    m_pView = new XHtmlView;
+    m_pView->SetParent(this);
+    AddChild(m_pView);
+    m_pView->SetRect(TIP_RECT);
+    Show(false);
+    g_pWndMgr->SubEvent(nWndId, ToInt(WndEventId::ScenePhase));
+    return true;
+}
+
+int CWndLoading::OnWndEvent(int nEvent, intptr_t, intptr_t)
+{
+    if (nEvent != ToInt(WndEventId::ScenePhase))
+        return 1;
+    if (g_GlobalSetting.GetScenePhase() == ScenePhase::SceneLoaded)
+        StartShow();
+    else
+        g_pWndMgr->ShowWnd(GetID(), false);
+    return 1;
+}
+
+void CWndLoading::StartShow()
+{
+    g_pWndMgr->ShowWnd(GetID(), true);
+    ReleasePreview();
+
+    const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+    const int32_t lMonster = scene.m_lLoadingMonster < 1 ? DEFAULT_MONSTER : scene.m_lLoadingMonster;
+    // A monster without a row or a look shows no figures; the loading goes on all the same.
+    const ST_MonsterInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetMonster(lMonster) : nullptr;
+    if (pInfo && g_pBasicMgr)
+        m_pPreview = g_pBasicMgr->CreateMonsterPreView(pInfo->lViewRes);
+    if (m_pPreview) {
+        m_pPreview->SetDir(FIGURE_DIR);
+        m_pPreview->SetState(pInfo->lPosture ? FIGURE_STATE_POSTURE : FIGURE_STATE);
+    }
+
+    const char* szTip = nullptr;
+    if (g_pConfigMgr && scene.m_lLoadingTip == 0)
+        szTip = g_pConfigMgr->GetRandomTech(scene.m_lId);
+    else if (g_pConfigMgr && scene.m_lLoadingTip > 0)
+        szTip = g_pConfigMgr->GetTech(scene.m_lLoadingTip);
+    m_pView->GetContainer()->Clear();
+    if (szTip) {
+        CTipMarkup::Fill(m_pView, szTip, CTipMarkup::LOADING_FONT_SIZE, GetWidth());
+        m_pView->SetRect(TIP_RECT);
+        m_pView->GetContainer()->SetRect(TIP_RECT);
+    }
+
+    m_lTicks = 0;
+    m_pInvite->Show(false);
+    m_pMouse->Show(false);
+    RemoveTimers();
+    if (g_pTimeAxis)
+        g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(), "CWndLoading::StartShow()");
+    if (CAutoPlay::IsWindows())
+        if (ITimeAxis* pAxis = UiAxis())
+            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLoading::StartShow()");
+}
+
+bool CWndLoading::Continue()
+{
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::SceneLoaded || m_lTicks < FIGURES)
+        return false;
+    return g_pSceneMgr->StartSceneView(false);
+}
+
+int CWndLoading::OnEscapeKey()
+{
+    Continue();
+    return 1;
+}
+
+int CWndLoading::OnEnterKey()
+{
+    Continue();
+    return 1;
+}
+
+int CWndLoading::OnSpaceKey()
+{
+    Continue();
+    return 1;
+}
+
+int CWndLoading::IsTransparentAt(int x, int y)
+{
+    const POINT pt{x, y};
+    return PtInRect(&m_rcRect, pt) ? 0 : 1;
+}
+
+int CWndLoading::OnMouseDown(int nButton, int nMods, int x, int y)
+{
+    if (nButton == MOUSE_LEFT)
+        return Continue() ? 0 : -1;
+    return XMainWnd::OnMouseDown(nButton, nMods, x, y);
+}
+
+void CWndLoading::OnShow(bool bShow)
+{
+    XMainWnd::OnShow(bShow);
+    if (bShow)
+        return;
+    RemoveTimers();
+    // The figures animate on a timer of their own; nothing of the loading outlives it.
+    ReleasePreview();
+}
+
+void CWndLoading::OnTimer(int nTimerId)
+{
+    switch (nTimerId) {
+    case TIMER_TICK:
+        if (++m_lTicks < FIGURES)
+            return;
+        g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
+        m_pInvite->Show(true);
+        m_bMousePic2 = false;
+        m_pMouse->SetBackImage(m_pMousePic[0]);
+        m_pMouse->Show(true);
+        if (ITimeAxis* pAxis = UiAxis())
+            pAxis->AddTimer(TIMER_BLINK, this, BLINK_MS, "CWndInfo::ShowCurTip");
+        return;
+    case TIMER_BLINK:
+        m_bMousePic2 = !m_bMousePic2;
+        m_pMouse->SetBackImage(m_pMousePic[m_bMousePic2 ? 1 : 0]);
+        return;
+    case TIMER_AUTO:
+        if (ITimeAxis* pAxis = UiAxis()) {
+            pAxis->RemoveTimer(TIMER_AUTO, this);
+            // Figures still coming: the click waits another second.
+            if (!Continue() && IsVisible())
+                pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLoading::OnTimer");
+        }
+        return;
+    default: XMainWnd::OnTimer(nTimerId); return;
+    }
+}
+
+void CWndLoading::Draw(ICanvas* pCanvas, const RECT& rcClip)
+{
+    XMainWnd::Draw(pCanvas, rcClip);
+    if (!IsVisible() || !m_pPreview)
+        return;
+    for (int32_t i = FIGURES; i >= 1; --i)
+        if (i <= m_lTicks)
+            m_pPreview->Draw(pCanvas, FigurePoint(i), FIGURE_DRAW_FLAGS, 0);
+}
+
+POINT CWndLoading::FigurePoint(int32_t i)
+{
+    return POINT{FIGURE_RIGHT_X - (FIGURES - i) * FIGURE_STEP, FIGURE_Y};
+}
+
+void CWndLoading::ReleasePreview()
+{
+    if (m_pPreview)
+        m_pPreview->Release();
+    m_pPreview = nullptr;
+}
+
+void CWndLoading::RemoveTimers()
+{
+    if (g_pTimeAxis)
+        g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
+    if (ITimeAxis* pAxis = UiAxis()) {
+        pAxis->RemoveTimer(TIMER_BLINK, this);
+        pAxis->RemoveTimer(TIMER_AUTO, this);
+    }
+}

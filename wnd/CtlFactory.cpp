@@ -7,6 +7,12 @@
 #include "ui/Button.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/LevelProgress.h"
+#include "wnd/ListBoxEx.h"
+#include "wnd/MagicCtl.h"
+#include "wnd/SubWndMstInfo.h"
+#include "wnd/SubWndScene.h"
+#include "wnd/SubWndSkill.h"
 #include "wnd/ViewBoxMgr.h"
 
 CCtlFactory g_CtlFactory;
@@ -23,15 +29,15 @@ SGameType s_GameTypes[CCtlFactory::GAME_TYPE_COUNT] = {
     {"viewboxmgr", &CCtlFactory::Make<XViewBoxMgr>},
     {"ButtonWndHeadHead", nullptr},
     {"ButtonHead", nullptr},
-    {"SubWndSkill", nullptr},
-    {"magic", nullptr},
+    {"SubWndSkill", &CCtlFactory::Make<XSubWnd_Skill>},
+    {"magic", &CCtlFactory::Make<XMagic>},
     {"ButtonSkillUp", nullptr},
     {"ButtonEquipSkill", nullptr},
-    {"LevelProgress", nullptr},
+    {"LevelProgress", &CCtlFactory::Make<XLevelProgress>},
     {"ButtonPage", nullptr},
-    {"SubWndScene", nullptr},
-    {"SubWndMstInfo", nullptr},
-    {"ListBoxEx", nullptr},
+    {"SubWndScene", &CCtlFactory::Make<XSubWnd_Scene>},
+    {"SubWndMstInfo", &CCtlFactory::Make<XSubWnd_MstInfo>},
+    {"ListBoxEx", &CCtlFactory::Make<XListBoxEx>},
 };
 
 SGameType* FindGameType(const char* szType)

@@ -21,6 +21,7 @@
 #include "platform/kxengine/ImageLoad.h"
 #include "platform/kxengine/ResScript.h"
 #include "platform/win/WinApi.h"
+#include "tools/ArtGen.h"
 #include "tools/MemFileSystem.h"
 #include "ui/Desktop.h"
 #include "ui/WndSysHelper.h"
@@ -72,7 +73,8 @@ const char* const kTypes[] = {"window",   "generalwindow", "control",      "Wind
                               "bogus",    "",              "button",       "statebutton", "linktext",     "label",
                               "checkbox", "radio",         "radiogroup",   "staticbitmap", "animate",     "progressbar",
                               "slidebar", "scrollbar",     "listbox",      "edit",       "tooltip",
-                              "viewboxmgr", "ListBoxEx", "ButtonWndHeadHead", "ButtonHead", "ButtonEquipSkill",
+                              "viewboxmgr", "ListBoxEx", "LevelProgress", "magic", "SubWndMstInfo",
+                              "SubWndScene", "SubWndSkill", "ButtonWndHeadHead", "ButtonHead", "ButtonEquipSkill",
                               "ButtonSkillUp", "ButtonPage"};
 // Keys that take numbers, how many the builder reads of each, and whether values at the ends of
 // int are worth giving it: rectangles, skins, an edit's margin and length, and the scroll and
@@ -205,6 +207,10 @@ tools::MemFileSystem& Pictures()
         fs.Add("Pic\\Skin.bmp", kx::WriteBmp24(px.data(), 12, 12, 12));
         fs.Add("Pic\\Panel.tga", kx::WriteBmp24(px.data(), 30, 20, 30));
         fs.Add("Pic\\Strip.bmp", kx::WriteBmp24(px.data(), 128, 32, 128));
+        // The pictures some game controls load by their fixed names.
+        const std::string strBar = tools::WriteTga32(std::vector<uint32_t>(120 * 10, 0xFFC02020u), 120, 10);
+        fs.Add("MonsterInfo\\Blood_Mst.TGA", std::vector<uint8_t>(strBar.begin(), strBar.end()));
+        fs.Add("System\\ProgressCharge.bmp", kx::WriteBmp24(px.data(), 14, 18, 14));
         // The heads' shadow and the equipped mark, which the game's buttons need to be made.
         fs.Add("Common\\HeadShadow.TGA", kx::WriteBmp24(px.data(), 30, 40, 30));
         fs.Add("Common\\Button4_1.tga", kx::WriteBmp24(px.data(), 32, 32, 32));

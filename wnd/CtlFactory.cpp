@@ -10,6 +10,12 @@
 #include "wnd/ButtonHead.h"
 #include "wnd/ButtonPage.h"
 #include "wnd/ButtonSkill.h"
+#include "wnd/LevelProgress.h"
+#include "wnd/ListBoxEx.h"
+#include "wnd/MagicCtl.h"
+#include "wnd/SubWndMstInfo.h"
+#include "wnd/SubWndScene.h"
+#include "wnd/SubWndSkill.h"
 #include "wnd/ViewBoxMgr.h"
 
 CCtlFactory g_CtlFactory;
@@ -26,15 +32,15 @@ SGameType s_GameTypes[CCtlFactory::GAME_TYPE_COUNT] = {
     {"viewboxmgr", &CCtlFactory::Make<XViewBoxMgr>},
     {"ButtonWndHeadHead", &CCtlFactory::Make<XButton_WndHeadHead>},
     {"ButtonHead", &CCtlFactory::Make<XButton_Head>},
-    {"SubWndSkill", nullptr},
-    {"magic", nullptr},
+    {"SubWndSkill", &CCtlFactory::Make<XSubWnd_Skill>},
+    {"magic", &CCtlFactory::Make<XMagic>},
     {"ButtonSkillUp", &CCtlFactory::Make<XButton_SkillUp>},
     {"ButtonEquipSkill", &CCtlFactory::Make<XButton_EquipSkill>},
-    {"LevelProgress", nullptr},
+    {"LevelProgress", &CCtlFactory::Make<XLevelProgress>},
     {"ButtonPage", &CCtlFactory::Make<XButton_Page>},
-    {"SubWndScene", nullptr},
-    {"SubWndMstInfo", nullptr},
-    {"ListBoxEx", nullptr},
+    {"SubWndScene", &CCtlFactory::Make<XSubWnd_Scene>},
+    {"SubWndMstInfo", &CCtlFactory::Make<XSubWnd_MstInfo>},
+    {"ListBoxEx", &CCtlFactory::Make<XListBoxEx>},
 };
 
 SGameType* FindGameType(const char* szType)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class ICreature;
+class IHuZhao;
 
 constexpr int WND_MONSTER_INFO = 81;
 constexpr int WND_MSG_MST_INFO_ADD = 256;     // a: ST_MstInfoMsg*
@@ -14,7 +15,7 @@ constexpr int WND_MSG_MST_INFO_REMOVE = 257;  // a: the monster
 struct ST_MstInfoMsg {
     int32_t lPicture = 0;
     ICreature* pCreature = nullptr;
-    void* pValueObj = nullptr;  // none for monsters
+    IHuZhao* pValueObj = nullptr;  // the shield whose strength the bar shows; none for monsters
 };
 
 class IWndMsgHost {

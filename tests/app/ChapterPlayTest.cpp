@@ -253,17 +253,13 @@ TEST_F(ChapterPlayTest, ANewProfilePlaysThePrologueThenTheFirstLessons)
     std::printf("%s\n", Losses().c_str());
 }
 
-TEST_F(ChapterPlayTest, EveryLaterLessonReachesItsEndAndTheLevelsTheAutoplayCanWinAreWon)
+TEST_F(ChapterPlayTest, EveryLaterLessonReachesItsEndAndItsLevelIsWon)
 {
     struct Case {
         int32_t lScene;
         int32_t lLastStep;
-        bool bWon;  // the autoplay wins the level too
     };
-    // The ford's bats and shieldbearers, the slimes and the long road's brutes break through
-    // whatever the autoplay puts on the lines, at any hero level: there the lesson is played.
-    const Case cases[] = {{104, 2, false}, {105, 3, true},  {106, 2, true}, {107, 2, false},
-                          {108, 11, true}, {109, 7, false}, {110, -1, true}};
+    const Case cases[] = {{104, 2}, {105, 3}, {106, 2}, {107, 2}, {108, 11}, {109, 7}, {110, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lScene);
         // What the levels before leave: their unlocks, the furthest scene, trained heroes.
@@ -275,13 +271,8 @@ TEST_F(ChapterPlayTest, EveryLaterLessonReachesItsEndAndTheLevelsTheAutoplayCanW
         }
         ASSERT_TRUE(g_pUserMgr->SaveUserData());
         m_bHeroLooked = false;
-        if (c.bWon) {
-            ASSERT_NO_FATAL_FAILURE(PlayToWin(c.lScene)) << Losses();
-            EXPECT_EQ(FurthestSceneOnDisk(), c.lScene == 110 ? 201 : c.lScene + 1);
-        } else {
-            for (uint32_t t = 0; t < LEVEL_LIMIT_MS && StepOf(c.lScene) < c.lLastStep; t += test::BATTLE_FRAME_MS)
-                Step();
-        }
+        ASSERT_NO_FATAL_FAILURE(PlayToWin(c.lScene)) << Losses();
+        EXPECT_EQ(FurthestSceneOnDisk(), c.lScene == 110 ? 201 : c.lScene + 1);
         EXPECT_EQ(StepOf(c.lScene), c.lLastStep);
     }
     EXPECT_EQ(Phase(), ScenePhase::ChapterSelect) << "the last level opens the chapters";

@@ -879,13 +879,9 @@ TEST_F(GameButtonTest, TheGameGalleryBuildsOneOfEachButtonFromEitherScript)
             }
         }
         EXPECT_EQ(buttons.size(), 5u);
+        // Its picture, controls_game.bmp, is the game controls' view test's.
         pGallery->Show(true);
-        ICanvas* pScreen = m_screen.Get();
-        pScreen->Fill(0, nullptr);
-        CWndSysHelper::Paint(pScreen);
-        if (std::string(szScript) == "Window_EN.res") {
-            EXPECT_TRUE(pScreen->SaveToFile((std::string(test::OutputFolder()) + "/controls_game.bmp").c_str()));
-        }
+        CWndSysHelper::Paint(m_screen.Get());
         pGallery->Destroy();
     }
 }

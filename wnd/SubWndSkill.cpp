@@ -4,9 +4,9 @@
 #include "combat/SkillMgr.h"
 #include "engine/Canvas.h"
 #include "scene/UserMgr.h"
-#include "ui/Button.h"
 #include "ui/ProgressBar.h"
 #include "ui/UIHelpers.h"
+#include "wnd/ButtonSkill.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipMaker.h"
 #include "wnd/WndMgr.h"
@@ -19,7 +19,7 @@ bool XSubWnd_Skill::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
                                                  p->m_pName = find.Get<XControlBase>(NAME_ID);
                                                  p->m_pLevel = find.Get<XControlBase>(LEVEL_ID);
                                                  p->m_pBar = find.Get<XProgressBar>(BAR_ID);
-                                                 p->m_pTrain = find.Get<XButton>(TRAIN_ID);
+                                                 p->m_pTrain = find.Get<XButton_SkillUp>(TRAIN_ID);
                                                  return find.IsComplete();
                                              }};
     return CCtlFactory::CreateSteps(this, pParent, pNode, nIndex, STEPS);
@@ -39,6 +39,7 @@ void XSubWnd_Skill::SetSkill(int32_t lSkillId)
         return;
     m_pIcon = pSkill->GetIcon();
     m_pName->SetCaption(pSkill->GetName());
+    m_pTrain->SetSkill(lSkillId);
     m_pLevel->SetCaptionInt(m_lLevel);
     if (m_lLevel < g_pSkillMgr->GetSkillLvNum(lSkillId)) {
         m_pBar->SetBarDrawText(1);

@@ -5,7 +5,7 @@
 
 #include "ui/ControlBase.h"
 
-class XButton;
+class XButton_SkillUp;
 class XProgressBar;
 
 class XSubWnd_Skill : public XControlBase {
@@ -27,6 +27,7 @@ public:
     int32_t GetSkill() const { return m_lSkillId; }
     bool IsLearned() const { return m_bLearned; }
     XProgressBar* GetBar() const { return m_pBar; }
+    XButton_SkillUp* GetTrainButton() const { return m_pTrain; }
 
     int IsTransparentAt(int, int) override { return 0; }
     void Paint(ICanvas* pCanvas) override;
@@ -44,5 +45,5 @@ private:
     XControlBase* m_pName = nullptr;
     XControlBase* m_pLevel = nullptr;
     XProgressBar* m_pBar = nullptr;
-    XButton* m_pTrain = nullptr;
+    XButton_SkillUp* m_pTrain = nullptr;
 };

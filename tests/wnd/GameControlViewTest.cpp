@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/GameControlKit.h"
+#include "wnd/ButtonSkill.h"
 
 namespace test {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(GameControlTest, SkillSlot_ShowsItsProgressBelowTheLastLevelAndAFullBarWi
         " Name : label {\n  erect = 60, 10, 120, 16\n }\n Level : label {\n  erect = 60, 30, 60, 16\n }\n"
         " Bar : progressbar {\n  src = \"Common\\Progress\\Frame.bmp\"\n  erect = 10, 60, 170, 16\n"
         "  BarImg = \"Common\\Progress\\Bar.bmp\"\n }\n"
-        " Train : button {\n  upimg = \"Common\\Button\\Up.bmp\"\n  erect = 10, 100, 96, 28\n }\n}\n";
+        " Train : ButtonSkillUp {\n  upimg = \"Common\\Button\\Up.bmp\"\n  erect = 10, 100, 96, 28\n }\n}\n";
     g_pUserMgr->AddUser("Player");
     const int32_t lLast = g_pSkillMgr->GetSkillLvNum(SKILL_ID);
     ASSERT_GE(lLast, 2) << "the sample skill has levels to train";
@@ -185,6 +186,7 @@ TEST_F(GameControlTest, SkillSlot_ShowsItsProgressBelowTheLastLevelAndAFullBarWi
             EXPECT_EQ(bNumbers, c.bNumbers) << c.lLevel;
             EXPECT_TRUE(AnyDrawn(RECT{100 + 13, 100 + 17, 100 + 13 + 32, 100 + 17 + 32})) << "the icon";
             EXPECT_STREQ(pSlot->GetChild(4)->GetCaption(), std::to_string(c.lLevel).c_str());
+            EXPECT_EQ(pSlot->GetTrainButton()->GetSkillId(), SKILL_ID) << "its button trains this skill";
         }
         // Hovered, a learned slot shows its skill's tooltip; the last level says so at the end.
         g_pWndMgr->HideToolTip();

@@ -81,7 +81,7 @@ protected:
         if (lScene != TITLE_SCENE_ID && pStory->GetCurTip() != 0 && m_setShot.insert(lScene).second)
             m_lShotDue = lScene;
         else if (m_lShotDue == lScene) {
-            SaveScreen(("story_" + std::to_string(lScene) + ".bmp").c_str());
+            SaveScreen("story_" + std::to_string(lScene) + ".bmp");
             m_lShotDue = 0;
         }
         if (m_uWorldMs - m_uLastAct >= ACT_MS && Act(lScene, pStory->GetStep()))

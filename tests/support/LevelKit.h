@@ -50,15 +50,17 @@ protected:
         pDesktop->SetDefaultFont(XFontCreate::Get()->GetFont(12));
         ASSERT_TRUE(g_pWndMgr->Init()) << ::testing::PrintToString(m_log.errors);
     }
-    // The screen as the game draws it: the map, the windows over it, the map's top layer.
-    void SaveScreen(const char* szName)
+    // The screen as a frame draws it (the map, the windows over it, the map's top layer), saved
+    // in the tests' output folder.
+    void SaveScreen(const std::string& strFile)
     {
         ICanvas* pScreen = m_screen.Get();
         pScreen->Fill(0, nullptr);
         g_pMapMgr->Draw(pScreen);
         CWndSysHelper::Paint(pScreen);
         g_pMapMgr->DrawTopLayer(pScreen);
-        EXPECT_TRUE(pScreen->SaveToFile((std::string(OutputFolder()) + "/" + szName).c_str()));
+        const std::string strPath = std::string(OutputFolder()) + "/" + strFile;
+        EXPECT_TRUE(pScreen->SaveToFile(strPath.c_str())) << strPath;
     }
     void StopWindows()
     {
@@ -68,15 +70,6 @@ protected:
         CWndSysHelper::Shutdown();
         g_pScript_Wnd = nullptr;
         m_bWindows = false;
-    }
-
-    // The map and the windows over it, as a frame shows them, saved in the tests' output folder.
-    void SaveScreen(const std::string& strFile)
-    {
-        Draw();
-        CWndSysHelper::Paint(m_screen.Get());
-        const std::string strPath = std::string(OutputFolder()) + "/" + strFile;
-        EXPECT_TRUE(m_screen.Get()->SaveToFile(strPath.c_str())) << strPath;
     }
 
     bool m_bWindows = false;

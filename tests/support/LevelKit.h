@@ -32,6 +32,7 @@
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
+#include "world/WndId.h"
 
 namespace test {
 
@@ -77,7 +78,9 @@ protected:
 
 // The game's windows over the real scene manager on the sample scenes, the battle stage, the
 // story and the control module standing aside: only the windows and the test move a scene on.
-// A profile "Player" is current.
+// A fixture may keep the control module (m_nStandIns 2) or start the hero manager (m_bHeroes),
+// set in its constructor, and start windows of its own in StartSceneWindows. A profile "Player"
+// is current.
 class QuietSceneWindowsTest : public GameWindowsTest {
 protected:
     void SetUp() override
@@ -88,25 +91,35 @@ protected:
         m_savedSetting = g_GlobalSetting;
         m_bSaved = true;
         g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
-        for (size_t i = 0; i < std::size(m_standIns); ++i)
+        for (size_t i = 0; i < m_nStandIns && i < std::size(m_standIns); ++i)
             m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
-        ASSERT_NO_FATAL_FAILURE(StartWindows());
+        if (m_bHeroes) {
+            ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(StartSceneWindows());
         g_pUserMgr->AddUser("Player");
+        ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
         g_GlobalSetting.m_lTimeScale = 1000;
     }
     void TearDown() override
     {
         if (m_bSaved) {
             CAutoPlay::SetWindows(false);
+            CAutoPlay::SetMap(false);
             StopWindows();
             StopBattle();
             for (size_t i = 0; i < m_old.size(); ++i)
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
+            if (m_bHeroes)
+                g_pHeroMgr->Release();
             g_GlobalSetting = m_savedSetting;
         }
         m_bSaved = false;
         BattleWorldTest::TearDown();
     }
+    // Call under ASSERT_NO_FATAL_FAILURE.
+    virtual void StartSceneWindows() { StartWindows(); }
+
     // The scene's tables and the windows in that language (1 Chinese), as the game starts in
     // it; the tables are the test's own until the next call. Call under ASSERT_NO_FATAL_FAILURE.
     void RestartInLanguage(int32_t lLanguage)
@@ -126,8 +139,14 @@ protected:
             Frame();
     }
 
+    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
+    static int32_t SceneId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
+    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
+
     class CStandInModule : public ISceneModule {};
     static constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
+    size_t m_nStandIns = 3;
+    bool m_bHeroes = false;
     CStandInModule m_standIns[3];
     std::vector<ISceneModule*> m_old;
     CGlobalSetting m_savedSetting{};

@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
-
 struct SSample {
     const char* szScript;
     const char* szFace;
@@ -40,39 +38,10 @@ struct SSample {
 };
 constexpr SSample SAMPLES[] = {{"Window_EN.res", "01.ttf", 0, ""}, {"Window_CH.res", "02.ttf", 1, "_ch"}};
 
-class CStandInModule : public ISceneModule {};
-
-class FrontMenuTest : public test::GameWindowsTest {
+class FrontMenuTest : public test::QuietSceneWindowsTest {
 protected:
-    void SetUp() override
-    {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
-            return;
-        m_savedSetting = g_GlobalSetting;
-        // The saves are written through the engine.
-        g_pEngine = m_pEngine;
-        for (size_t i = 0; i < std::size(m_standIns); ++i)
-            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
-        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        ASSERT_NO_FATAL_FAILURE(Windows(SAMPLES[0]));
-        g_pUserMgr->AddUser("Player");
-        ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
-        g_GlobalSetting.m_lTimeScale = 1000;
-    }
-    void TearDown() override
-    {
-        if (m_bReady && !m_old.empty()) {
-            CAutoPlay::SetWindows(false);
-            StopWindows();
-            StopBattle();
-            for (size_t i = 0; i < m_old.size(); ++i)
-                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
-            g_pHeroMgr->Release();
-            g_GlobalSetting = m_savedSetting;
-        }
-        BattleWorldTest::TearDown();
-    }
+    FrontMenuTest() { m_bHeroes = true; }
+    void StartSceneWindows() override { Windows(SAMPLES[0]); }
 
     // The game's windows on that sample's script, face and language.
     void Windows(const SSample& s)
@@ -83,9 +52,6 @@ protected:
         g_GlobalSetting.m_lLanguage = s.lLanguage;
     }
 
-    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
-    static int32_t SceneId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
-    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
     static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
     static LPARAM Pos(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
     // A press and release in the middle of the window's child, as the player's mouse would.
@@ -100,11 +66,6 @@ protected:
         g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, pos);
         g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, pos);
     }
-    void Frames(uint32_t uMs)
-    {
-        for (uint32_t u = 0; u < uMs; u += test::BATTLE_FRAME_MS)
-            Frame();
-    }
     // The level loaded and its battle running.
     static void ToBattle(int32_t lScene)
     {
@@ -118,15 +79,6 @@ protected:
         Draw();
         CWndSysHelper::Paint(m_screen.Get());
     }
-    void Shot(const std::string& strName)
-    {
-        DrawAll();
-        EXPECT_TRUE(m_screen.Get()->SaveToFile((std::string(test::OutputFolder()) + "/" + strName).c_str()));
-    }
-
-    CStandInModule m_standIns[3];
-    std::vector<ISceneModule*> m_old;
-    CGlobalSetting m_savedSetting{};
 };
 
 using TitleMenuTest = FrontMenuTest;
@@ -237,7 +189,7 @@ TEST_F(TitleMenuTest, Shots)
         g_pSceneMgr->GotoMainScene();
         ASSERT_TRUE(Shown(WndId::MainMenu));
         g_pWndMgr->SendWndMsg(ToInt(WndId::MainMenu), ToInt(WndEventId::UserValues), 0, 0);
-        Shot(std::string("wnd_101") + s.szSuffix + ".bmp");
+        SaveScreen(std::string("wnd_101") + s.szSuffix + ".bmp");
         // The logo stands on the right third.
         RECT rc;
         g_pWndMgr->GetWnd(ToInt(WndId::MainMenu))->GetChild(4)->GetRect(&rc);
@@ -346,7 +298,7 @@ TEST_F(PauseMenuTest, AVeilDarkensTheWholeMapBehindIt)
         for (POINT pt : points)
             before.push_back(m_screen.Get()->GetPixel(pt.x, pt.y));
         g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
-        Shot(std::string("wnd_69") + s.szSuffix + ".bmp");
+        SaveScreen(std::string("wnd_69") + s.szSuffix + ".bmp");
         for (size_t i = 0; i < std::size(points); ++i) {
             // Black at alpha 180, widened to 181 of 256.
             const uint16_t w = before[i];

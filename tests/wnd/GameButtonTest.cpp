@@ -54,7 +54,6 @@
 
 namespace {
 
-constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
 constexpr int32_t LEVEL_SCENE = 201;
 constexpr int32_t MAGE = 2;
 constexpr int32_t PLAYER_SKILL = 303;   // the Mage's player skill
@@ -65,8 +64,6 @@ constexpr int32_t TRAINED_SKILL = 990;  // a skill of the test's own, three leve
 constexpr int32_t TRAIN_COST = 250;
 constexpr int32_t TIP_NONE = 0;
 constexpr int32_t SKILL_COST = 150;  // the sample skills cost nothing to give
-
-class CStandInModule : public ISceneModule {};
 
 // Hears the summon asks, answering as told.
 class CSummonAsks : public IEventResponse {
@@ -92,27 +89,18 @@ public:
     std::vector<XControlBase*> buttons;
 };
 
-class GameButtonTest : public test::GameWindowsTest {
+class GameButtonTest : public test::QuietSceneWindowsTest {
 protected:
+    GameButtonTest() { m_bHeroes = true; }
     void SetUp() override
     {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
-            return;
-        m_savedSetting = g_GlobalSetting;
-        g_pEngine = m_pEngine;
-        for (size_t i = 0; i < std::size(m_standIns); ++i)
-            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
-        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        StartWindows();
-        if (HasFatalFailure())
+        QuietSceneWindowsTest::SetUp();
+        if (!m_bSaved || HasFatalFailure())
             return;
         XDesktop::Current()->SetScreenSize(1024, 600);
         m_pOldSound = g_pSound;
         g_pSound = &m_sound;
-        g_pUserMgr->AddUser("Player");
         ASSERT_TRUE(g_GlobalSetting.m_bUserLoaded);
-        g_GlobalSetting.m_lTimeScale = 1000;
         g_GlobalSetting.m_lHeroIndex = MAGE;
         m_pWnd = CWndSysHelper::CreateXWindow(XDesktop::Current(), Node("W : window {\n rect = 0, 0, 1024, 600\n}\n"),
                                               900, nullptr);
@@ -120,22 +108,16 @@ protected:
     }
     void TearDown() override
     {
-        if (m_bReady && !m_old.empty()) {
+        if (m_bSaved) {
             if (g_pEventServer)
                 g_pEventServer->UnSubAll(&m_asks);
             if (m_pOldSound || g_pSound == &m_sound)
                 g_pSound = m_pOldSound;
-            StopWindows();
-            StopBattle();
-            for (size_t i = 0; i < m_old.size(); ++i)
-                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
-            g_pHeroMgr->Release();
             for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
                 if (CContainer* p = g_pUserMgr->GetContainer(i))
                     p->Clear();
-            g_GlobalSetting = m_savedSetting;
         }
-        BattleWorldTest::TearDown();
+        QuietSceneWindowsTest::TearDown();
     }
 
     IResNode* Node(const std::string& strText)
@@ -264,9 +246,6 @@ protected:
         }
     }
 
-    CStandInModule m_standIns[3];
-    std::vector<ISceneModule*> m_old;
-    CGlobalSetting m_savedSetting{};
     test::PlayedSounds m_sound;
     ISound* m_pOldSound = nullptr;
     CSummonAsks m_asks;

@@ -48,7 +48,6 @@
 
 namespace {
 
-constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story
 constexpr uint32_t FINISH_DELAY_MS = 1500;  // the control module's pause before the first window
 constexpr uint32_t SLIDE_MS = 500;          // any slide of these windows is over by then
 constexpr uint32_t SOULS_MS = 20000;        // every soul is home by then
@@ -62,8 +61,6 @@ constexpr int32_t MAGE = 2;
 // so the press may come a frame early.
 constexpr uint32_t AUTO_NOT_YET_MS = 1000 - 2 * test::BATTLE_FRAME_MS;
 constexpr uint32_t AUTO_SURE_MS = 2 * test::BATTLE_FRAME_MS;
-
-class CStandInModule : public ISceneModule {};
 
 // The game's answers to the skills: icons from the interface's picture cache.
 class CIconHost : public ISkillHost {
@@ -82,38 +79,25 @@ constexpr SLanguage LANGUAGES[] = {{"Window_EN.res", "01.ttf", 0, ""}, {"Window_
 
 enum class Press { Enter, Space, Click, Autoplay };
 
-class LevelEndTest : public test::GameWindowsTest {
+class LevelEndTest : public test::QuietSceneWindowsTest {
 protected:
-    void SetUp() override
+    // The control module stays: it leads a won level through its notices.
+    LevelEndTest()
     {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
-            return;
-        m_savedSetting = g_GlobalSetting;
-        g_pEngine = m_pEngine;  // the saves are written through it
+        m_nStandIns = 2;
+        m_bHeroes = true;
+    }
+    void StartSceneWindows() override
+    {
         m_pOldSkillHost = g_pSkillHost;
         g_pSkillHost = &m_iconHost;
-        for (size_t i = 0; i < std::size(m_standIns); ++i)
-            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
-        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-        ASSERT_NO_FATAL_FAILURE(StartWindowsIn(LANGUAGES[0]));
-        g_pUserMgr->AddUser("Player");
-        ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
-        g_GlobalSetting.m_lTimeScale = 1000;
+        StartWindowsIn(LANGUAGES[0]);
     }
     void TearDown() override
     {
-        if (m_bReady && !m_old.empty()) {
-            CAutoPlay::SetWindows(false);
-            StopWindows();
-            StopBattle();
-            for (size_t i = 0; i < m_old.size(); ++i)
-                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
-            g_pHeroMgr->Release();
-            g_GlobalSetting = m_savedSetting;
+        QuietSceneWindowsTest::TearDown();
+        if (g_pSkillHost == &m_iconHost)
             g_pSkillHost = m_pOldSkillHost;
-        }
-        BattleWorldTest::TearDown();
     }
 
     // The game's windows from the language's script and face.
@@ -153,8 +137,6 @@ protected:
         ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
     }
 
-    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
-    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
     static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
     template <class T>
     static T* Wnd(WndId eId)
@@ -170,11 +152,6 @@ protected:
         g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, lPos);
         g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, lPos);
         g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, lPos);
-    }
-    void Frames(uint32_t uMs)
-    {
-        for (uint32_t u = 0; u < uMs; u += test::BATTLE_FRAME_MS)
-            Frame();
     }
     // Frames until the window shows, at most the control module's pause and a frame; false
     // when it did not.
@@ -268,20 +245,6 @@ protected:
         case Press::Autoplay: break;
         }
     }
-    // The screen as the game draws it: the map, the windows, the map's top layer.
-    void Shot(const std::string& strName)
-    {
-        ICanvas* pScreen = m_screen.Get();
-        pScreen->Fill(0, nullptr);
-        g_pMapMgr->Draw(pScreen);
-        CWndSysHelper::Paint(pScreen);
-        g_pMapMgr->DrawTopLayer(pScreen);
-        EXPECT_TRUE(pScreen->SaveToFile((std::string(test::OutputFolder()) + "/" + strName).c_str()));
-    }
-
-    CStandInModule m_standIns[2];
-    std::vector<ISceneModule*> m_old;
-    CGlobalSetting m_savedSetting{};
     CIconHost m_iconHost;
     ISkillHost* m_pOldSkillHost = nullptr;
     std::vector<std::unique_ptr<CConfigMgr>> m_vecEarlierTables;
@@ -817,23 +780,23 @@ TEST_F(LevelEndTest, EachEndWindowPaintsOverTheBattleInEachLanguage)
         ASSERT_TRUE(g_pSceneMgr->WinBattle());
         Frames(FINISH_DELAY_MS + SLIDE_MS);
         ASSERT_TRUE(Shown(WndId::NewSummon));
-        Shot("wnd_71" + strSuffix + ".bmp");
+        SaveScreen("wnd_71" + strSuffix + ".bmp");
         Key(VK_RETURN);
         Frames(SLIDE_MS);
         ASSERT_TRUE(Shown(WndId::NewSkill));
-        Shot("wnd_72" + strSuffix + ".bmp");
+        SaveScreen("wnd_72" + strSuffix + ".bmp");
         Key(VK_RETURN);
         Frames(SLIDE_MS + 2 * CWndFinishLevel::GATES_MS);
         ASSERT_TRUE(Shown(WndId::FinishLevel));
         ASSERT_FALSE(Finish()->GetFlights().empty()) << "swords in flight";
-        Shot("wnd_73" + strSuffix + ".bmp");
+        SaveScreen("wnd_73" + strSuffix + ".bmp");
         g_pSceneMgr->Release();
 
         ASSERT_TRUE(g_pSceneMgr->EnterScene(GATE_SCENE));
         g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleWon);
         g_pWndMgr->SendWndMsg(ToInt(WndId::NextLevel), WND_MSG_RESULT, 0, 0);
         Frames(SLIDE_MS);
-        Shot("wnd_74" + strSuffix + ".bmp");
+        SaveScreen("wnd_74" + strSuffix + ".bmp");
         g_pWndMgr->ShowWnd(ToInt(WndId::NextLevel), false);
         g_pSceneMgr->Release();
 
@@ -841,7 +804,7 @@ TEST_F(LevelEndTest, EachEndWindowPaintsOverTheBattleInEachLanguage)
         ASSERT_TRUE(g_pSceneMgr->LoseBattle());
         Frames(SLIDE_MS);
         ASSERT_TRUE(Shown(WndId::FailLevel));
-        Shot("wnd_75" + strSuffix + ".bmp");
+        SaveScreen("wnd_75" + strSuffix + ".bmp");
         g_pSceneMgr->Release();
     }
 }

@@ -38,10 +38,6 @@
 
 namespace {
 
-constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
-
-class CStandInModule : public ISceneModule {};
-
 // Hears the summon asks, answering as told.
 class CSummonAsks : public IEventResponse {
 public:
@@ -62,54 +58,17 @@ public:
     size_t nRefusals = 0;  // the first asks refused
 };
 
-class WndStandInTest : public test::GameWindowsTest {
+class WndStandInTest : public test::QuietSceneWindowsTest {
 protected:
-    void SetUp() override
-    {
-        BattleWorldTest::SetUp();
-        if (!m_bReady || IsSkipped() || HasFatalFailure())
-            return;
-        m_savedSetting = g_GlobalSetting;
-        // The saves are written through the engine.
-        g_pEngine = m_pEngine;
-        for (size_t i = 0; i < std::size(m_standIns); ++i)
-            m_old.push_back(g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, &m_standIns[i]));
-        ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
-
-        StartWindows();
-        if (HasFatalFailure())
-            return;
-
-        g_pUserMgr->AddUser("Player");
-        ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
-        g_GlobalSetting.m_lTimeScale = 1000;
-    }
+    WndStandInTest() { m_bHeroes = true; }
     void TearDown() override
     {
-        if (m_bReady && !m_old.empty()) {
-            CAutoPlay::SetWindows(false);
-            CAutoPlay::SetMap(false);
-            StopWindows();
-            StopBattle();
-            for (size_t i = 0; i < m_old.size(); ++i)
-                g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
-            g_pHeroMgr->Release();
-            if (g_pEventServer)
-                g_pEventServer->UnSubAll(&m_asks);
-            g_GlobalSetting = m_savedSetting;
-        }
-        BattleWorldTest::TearDown();
+        if (g_pEventServer)
+            g_pEventServer->UnSubAll(&m_asks);
+        QuietSceneWindowsTest::TearDown();
     }
 
-    static ScenePhase Phase() { return g_GlobalSetting.GetScenePhase(); }
-    static int32_t SceneId() { return g_pSceneMgr->GetSceneInfo().m_lId; }
-    static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
     static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
-    void Frames(uint32_t uMs)
-    {
-        for (uint32_t u = 0; u < uMs; u += test::BATTLE_FRAME_MS)
-            Frame();
-    }
     // The level loaded and its battle running, with what the test changes in its record.
     void ToBattle(int32_t lScene, const std::function<void(SceneInfo&)>& change = {})
     {
@@ -139,9 +98,6 @@ protected:
         return nullptr;
     }
 
-    CStandInModule m_standIns[3];
-    std::vector<ISceneModule*> m_old;
-    CGlobalSetting m_savedSetting{};
     CSummonAsks m_asks;
 };
 

@@ -22,6 +22,20 @@ struct StoryTip {
     int32_t lOffset = -1;  // the tip bar this far above the screen's bottom; below 0 as it is
 };
 
+// Hands what one of a story's subscriptions hears to a member of that story, so a story hears
+// more than one kind of event apart from its own OnResponse.
+template <class TStory>
+class CStoryRelay : public IEventResponse {
+public:
+    using PFN_Hear = int (TStory::*)(IEvent*);
+    CStoryRelay(TStory& story, PFN_Hear pfnHear) : m_Story(story), m_pfnHear(pfnHear) {}
+    int OnResponse(IEvent* pEvent) override { return (m_Story.*m_pfnHear)(pEvent); }
+
+private:
+    TStory& m_Story;
+    PFN_Hear m_pfnHear;
+};
+
 class CSceneStory : public IEventResponse, public ITipClickListener, public ITimerHandler {
 public:
     static constexpr int TIMER_STORY = 0;

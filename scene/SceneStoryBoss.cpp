@@ -65,8 +65,6 @@ CSceneStory_615::CAliveWatch::~CAliveWatch()
     m_Story.m_pGone = m_pOuter;
 }
 
-CSceneStory_615::CSceneStory_615() : m_Arrival(*this), m_Death(*this) {}
-
 CSceneStory_615::~CSceneStory_615()
 {
     if (m_pGone)
@@ -186,18 +184,18 @@ void CSceneStory_615::ForgetBoss()
     m_lBossUID = 0;
 }
 
-int CSceneStory_615::CArrival::OnResponse(IEvent* pEvent)
+int CSceneStory_615::OnArrival(IEvent* pEvent)
 {
     if (pEvent->GetSub() == ThingEvt::Created)
-        m_Story.OnHeroCreated(static_cast<IMapThing*>(pEvent->GetSender()));
+        OnHeroCreated(static_cast<IMapThing*>(pEvent->GetSender()));
     else if (pEvent->GetSub() == ThingEvt::Released)
-        m_Story.OnBossReleased(pEvent->GetSender());
+        OnBossReleased(pEvent->GetSender());
     return 1;
 }
 
-int CSceneStory_615::CDeath::OnResponse(IEvent* pEvent)
+int CSceneStory_615::OnDeath(IEvent* pEvent)
 {
-    m_Story.OnMonsterDied(static_cast<IMapThing*>(pEvent->GetSender()));
+    OnMonsterDied(static_cast<IMapThing*>(pEvent->GetSender()));
     return 1;
 }
 

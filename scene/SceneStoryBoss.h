@@ -29,7 +29,6 @@ public:
     static constexpr int32_t TICK_READY = 3;       // the scene moves on to the battle's start
     static constexpr int32_t TICK_RELEASE = 15;    // the escorts walk on
 
-    CSceneStory_615();
     ~CSceneStory_615() override;
 
     // Takes the battle light over: the arrival starts, and moves the scene on itself.
@@ -44,23 +43,9 @@ public:
 
 private:
     // Heroes made (3,1) and the boss's release (4,2).
-    class CArrival : public IEventResponse {
-    public:
-        explicit CArrival(CSceneStory_615& story) : m_Story(story) {}
-        int OnResponse(IEvent* pEvent) override;
-
-    private:
-        CSceneStory_615& m_Story;
-    };
+    int OnArrival(IEvent* pEvent);
     // Deaths of monsters that report them (4,7).
-    class CDeath : public IEventResponse {
-    public:
-        explicit CDeath(CSceneStory_615& story) : m_Story(story) {}
-        int OnResponse(IEvent* pEvent) override;
-
-    private:
-        CSceneStory_615& m_Story;
-    };
+    int OnDeath(IEvent* pEvent);
     // Marks itself when the story is deleted during a call, so the caller returns at once.
     class CAliveWatch {
     public:
@@ -90,8 +75,8 @@ private:
     ICreature* Boss() const;
     void ForgetBoss();
 
-    CArrival m_Arrival;
-    CDeath m_Death;
+    CStoryRelay<CSceneStory_615> m_Arrival{*this, &CSceneStory_615::OnArrival};
+    CStoryRelay<CSceneStory_615> m_Death{*this, &CSceneStory_615::OnDeath};
     int32_t m_lTicks = 0;
     std::vector<int32_t> m_vEscorts;
     int32_t m_lBossUID = 0;

@@ -264,13 +264,13 @@ void CSceneStory_102::OnStep(int32_t lStep)
     }
 }
 
-int CSceneStory_102::CCreated::OnResponse(IEvent* pEvent)
+int CSceneStory_102::OnCreated(IEvent* pEvent)
 {
     auto* pThing = pEvent ? static_cast<IMapThing*>(pEvent->GetSender()) : nullptr;
     if (!pThing || pThing->GetKind() != ThingKind::Monster)
         return 1;
     if (auto* pMonster = dynamic_cast<IMonster*>(pThing))
-        m_Story.OnMonsterCreated(pMonster->GetMonsterId());
+        OnMonsterCreated(pMonster->GetMonsterId());
     return 1;
 }
 

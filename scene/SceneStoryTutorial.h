@@ -46,8 +46,6 @@ private:
 // The special head: the battle waits until the player summons the fifth.
 class CSceneStory_102 : public CSceneStory {
 public:
-    CSceneStory_102() : m_Created(*this) {}
-
     void OnChangeSceneModule(int32_t lPhase) override;
     void OnTipClick(int32_t lTipId) override;
 
@@ -55,17 +53,10 @@ protected:
     void OnStep(int32_t lStep) override;
 
 private:
-    class CCreated : public IEventResponse {
-    public:
-        explicit CCreated(CSceneStory_102& story) : m_Story(story) {}
-        int OnResponse(IEvent* pEvent) override;
-
-    private:
-        CSceneStory_102& m_Story;
-    };
+    int OnCreated(IEvent* pEvent);
     void OnMonsterCreated(int32_t lMonsterId);
 
-    CCreated m_Created;
+    CStoryRelay<CSceneStory_102> m_Created{*this, &CSceneStory_102::OnCreated};
 };
 
 // One tip at the first wave, read with the battle held. 104 and 106 differ only in their tips.
@@ -145,8 +136,6 @@ private:
 // Training a skill with souls before the battle, then a box of the first wave and the bag.
 class CSceneStory_108 : public CSceneStoryWndLesson {
 public:
-    CSceneStory_108() : m_Died(*this) {}
-
     void OnChangeSceneModule(int32_t lPhase) override;
     int OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2) override;
     void OnTimer(int nTimerId) override;
@@ -158,18 +147,11 @@ protected:
     void OnStep(int32_t lStep) override;
 
 private:
-    class CDied : public IEventResponse {
-    public:
-        explicit CDied(CSceneStory_108& story) : m_Story(story) {}
-        int OnResponse(IEvent* pEvent) override;
-
-    private:
-        CSceneStory_108& m_Story;
-    };
+    int OnDied(IEvent* pEvent);
     void OnMarkedDeath(const POINT& ptTile);
     void TrainingSkill();
 
-    CDied m_Died;
+    CStoryRelay<CSceneStory_108> m_Died{*this, &CSceneStory_108::OnDied};
     POINT m_ptBox{-1, -1};
 };
 
@@ -185,13 +167,9 @@ protected:
     void OnStep(int32_t lStep) override;
 
 private:
-    // The boxes need nothing of the story but its subscription.
-    class CDied : public IEventResponse {
-    public:
-        int OnResponse(IEvent* pEvent) override;
-    };
+    int OnDied(IEvent* pEvent);
 
-    CDied m_Died;
+    CStoryRelay<CSceneStory_109> m_Died{*this, &CSceneStory_109::OnDied};
 };
 
 // The Mage's new skill on a field of training targets: equip it, cast it, clear the field.

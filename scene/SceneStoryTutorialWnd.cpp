@@ -251,11 +251,11 @@ void CSceneStory_108::OnTipClick(int32_t lTipId)
     }
 }
 
-int CSceneStory_108::CDied::OnResponse(IEvent* pEvent)
+int CSceneStory_108::OnDied(IEvent* pEvent)
 {
     POINT ptTile{};
     if (MarkedDeath(pEvent, ptTile))
-        m_Story.OnMarkedDeath(ptTile);
+        OnMarkedDeath(ptTile);
     return 1;
 }
 
@@ -342,7 +342,7 @@ void CSceneStory_109::OnTipClick(int32_t lTipId)
     }
 }
 
-int CSceneStory_109::CDied::OnResponse(IEvent* pEvent)
+int CSceneStory_109::OnDied(IEvent* pEvent)
 {
     POINT ptTile{};
     if (MarkedDeath(pEvent, ptTile))

@@ -13,6 +13,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "fuzz/FuzzCanvas.h"
+#include "fuzz/FuzzRich.h"
 #include "tests/support/RichKit.h"
 #include "tools/MemFileSystem.h"
 #include "tools/UIArtWriter.h"
@@ -52,34 +53,6 @@ const std::vector<uint8_t>& GemBytes()
     }();
     return s_bytes;
 }
-
-// The views' side of links and bookmarks, doing nothing.
-class CHost final : public XJumpHost, public XTaskHost {
-public:
-    void SetLinkVisited(const char*, int) override {}
-    int IsLinkVisited(const char*) override { return 0; }
-    void AddLink(const char*, int) override {}
-    void AddBookmark(const char*) override {}
-    bool Navigate(const char*) override { return true; }
-    void OnTaskItem(const char*) override {}
-};
-
-// Hands texts the fixed font (the font cache has no font files here) on their way in.
-class CFontSink final : public XItemSink {
-public:
-    CFontSink(XItemContainer* pContainer, ITTFont* pFont) : m_pContainer(pContainer), m_pFont(pFont) {}
-    bool NewLine(int nAlign, int nSpacing) override { return m_pContainer->NewLine(nAlign, nSpacing); }
-    bool AddItem(XItem* pItem, int bNewLine, int nAlign, int nSpacing) override
-    {
-        if (auto* pText = dynamic_cast<XItemText*>(pItem); pText && !pText->GetFont())
-            pText->SetFont(m_pFont);
-        return m_pContainer->AddItem(pItem, bNewLine, nAlign, nSpacing);
-    }
-
-private:
-    XItemContainer* m_pContainer;
-    ITTFont* m_pFont;
-};
 
 // Byte offsets where a character of the text starts, and its end: a byte above 128 pairs with
 // the next one unless that is the last.
@@ -133,12 +106,12 @@ void CheckContainer(XItemContainer* pContainer, bool bWhole)
 
 void RunView(const std::vector<std::string>& lines, bool bTalk, ITTFont* pFont, ICanvas* pCanvas)
 {
-    CHost host;
+    fuzz::CQuietHost host;
     auto* pContainer = new XItemContainer;
     pContainer->SetMargin(kMargin);
     pContainer->SetAutoWrap(1);
     pContainer->SetRect(RECT{0, 0, kWidth + 2 * kMargin, 32});
-    CFontSink sink(pContainer, pFont);
+    fuzz::CFontSink sink(pContainer, pFont);
 
     XLineParser parser;
     CTagParserParagraph para;

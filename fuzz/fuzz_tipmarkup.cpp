@@ -14,6 +14,7 @@
 #include "common/Color16.h"
 #include "engine/Canvas.h"
 #include "fuzz/FuzzCanvas.h"
+#include "fuzz/FuzzRich.h"
 #include "tests/support/RichKit.h"
 #include "ui/FileHelper.h"
 #include "ui/ItemContainer.h"
@@ -32,32 +33,6 @@ void Check(bool b)
     if (!b)
         __builtin_trap();
 }
-
-class CHost final : public XJumpHost {
-public:
-    void SetLinkVisited(const char*, int) override {}
-    int IsLinkVisited(const char*) override { return 0; }
-    void AddLink(const char*, int) override {}
-    void AddBookmark(const char*) override {}
-    bool Navigate(const char*) override { return true; }
-};
-
-// Hands texts the fixed font (the font cache has no font files here) on their way in.
-class CFontSink final : public XItemSink {
-public:
-    CFontSink(XItemContainer* pContainer, ITTFont* pFont) : m_pContainer(pContainer), m_pFont(pFont) {}
-    bool NewLine(int nAlign, int nSpacing) override { return m_pContainer->NewLine(nAlign, nSpacing); }
-    bool AddItem(XItem* pItem, int bNewLine, int nAlign, int nSpacing) override
-    {
-        if (auto* pText = dynamic_cast<XItemText*>(pItem); pText && !pText->GetFont())
-            pText->SetFont(m_pFont);
-        return m_pContainer->AddItem(pItem, bNewLine, nAlign, nSpacing);
-    }
-
-private:
-    XItemContainer* m_pContainer;
-    ITTFont* m_pFont;
-};
 
 size_t CharBytes(std::string_view text, size_t i)
 {
@@ -123,14 +98,14 @@ void RunWriter(const char* szText, int nFontSize, ITTFont* pFont, ICanvas* pCanv
         FileHelper::WrapLine(strLine, pieces, CTipMarkup::LINE_WIDTH, pFont);
     Check(markup.size() == pieces.size());
 
-    CHost host;
+    fuzz::CQuietHost host;
     auto* pContainer = new XItemContainer;
     pContainer->SetRect(RECT{0, 0, kScreenWidth, 64});
     pContainer->Clear();
     pContainer->SetAutoWrap(0);
     pContainer->SetLayoutWidth(kScreenWidth);
     pContainer->SetLayoutHeight(10);
-    CFontSink sink(pContainer, pFont);
+    fuzz::CFontSink sink(pContainer, pFont);
     XLineParser parser;
     CTagParserParagraph para;
     CTagParserText text;

@@ -282,6 +282,7 @@ TEST_F(ChapterPlayTest, EveryLaterLessonReachesItsEndAndItsLevelIsWon)
 TEST_F(ChapterPlayTest, TheFirstLessonSpeaksChinese)
 {
     ASSERT_NO_FATAL_FAILURE(SpeakLanguage(1));
+    m_setShot.insert(FIRST_LEVEL_ID);  // the English shot stays the English one
     ASSERT_TRUE(m_pSome->TestProfile("TestLevel", FIRST_LEVEL_ID)) << ::testing::PrintToString(m_log.errors);
     for (uint32_t t = 0; t < 60000 && !(Story() && Story()->GetCurTip()); t += test::BATTLE_FRAME_MS)
         Step();

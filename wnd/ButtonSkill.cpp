@@ -73,7 +73,10 @@ bool XButton_EquipSkill::Create(XControlBase* pParent, IResNode* pNode, int nInd
         p->m_pEquippedMark = CWndSysHelper::LoadImage(EQUIPPED_MARK);
         return p->m_pEquippedMark != nullptr;
     };
-    return CCtlFactory::CreateSteps(this, pParent, pNode, nIndex, steps);
+    if (!CCtlFactory::CreateSteps(this, pParent, pNode, nIndex, steps))
+        return false;
+    m_pEmptyImage = GetDisableImage();
+    return true;
 }
 
 void XButton_EquipSkill::SetSkill(ICreature* pCreature, int32_t lSkillId)
@@ -87,8 +90,16 @@ void XButton_EquipSkill::SetSkill(ICreature* pCreature, int32_t lSkillId)
         m_pSkill = g_pSkillMgr->GetSkillByLv(lSkillId, lLevel);
     if (lLevel < 1 || !pCreature || !m_pSkill) {
         m_pSkill = nullptr;
+        // An earlier skill's icon must not stay in the empty button: the script's picture
+        // comes back.
+        SetUpImage(m_pEmptyImage);
+        SetDownImage(m_pEmptyImage);
+        SetHoverImage(m_pEmptyImage);
+        SetDisableImage(m_pEmptyImage);
         Enable(false);
+        SetBackImage(m_pEmptyImage);
         ShowChildren(false);
+        Invalidate(nullptr);
         return;
     }
     Enable(true);

@@ -55,6 +55,8 @@ private:
     XControlBase* m_pName = nullptr;
     XControlBase* m_pCost = nullptr;
     IBitmap* m_pEquippedMark = nullptr;
+    // The script's disabled picture: what an empty button shows.
+    IBitmap* m_pEmptyImage = nullptr;
     int32_t m_lSkillId = 0;
     bool m_bEquipped = false;
     int32_t m_lCreatureUID = 0;

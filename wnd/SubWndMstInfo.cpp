@@ -56,6 +56,27 @@ void XSubWnd_MstInfo::SetInfo(const ST_MstInfoMsg* pInfo)
     m_lPicture = pInfo->lPicture;
     m_lCreatureUID = pInfo->pCreature ? pInfo->pCreature->GetUID() : 0;
     m_lShieldUID = pInfo->pValueObj ? pInfo->pValueObj->GetUID() : 0;
+    ShowPicture();
+}
+
+void XSubWnd_MstInfo::CopyInfo(const XSubWnd_MstInfo& other)
+{
+    if (&other == this)
+        return;
+    if (!other.m_bShown) {
+        SetInfo(nullptr);
+        return;
+    }
+    ReleasePreView();
+    m_bShown = true;
+    m_lPicture = other.m_lPicture;
+    m_lCreatureUID = other.m_lCreatureUID;
+    m_lShieldUID = other.m_lShieldUID;
+    ShowPicture();
+}
+
+void XSubWnd_MstInfo::ShowPicture()
+{
     // The picture is a look: the tables' monsters and the shield's light alike.
     m_pPreView = g_pBasicMgr ? g_pBasicMgr->CreateMonsterPreView(m_lPicture) : nullptr;
     if (m_pPreView) {
@@ -63,6 +84,21 @@ void XSubWnd_MstInfo::SetInfo(const ST_MstInfoMsg* pInfo)
         m_pPreView->SetState(ACT_IDLE);
     }
     Show(true);
+}
+
+bool XSubWnd_MstInfo::IsInfoOf(const void* pObj) const
+{
+    if (!m_bShown || !pObj || !g_pThingSceneHost)
+        return false;
+    // The registry itself: a thing tells the window in its release, while it is already
+    // counted as gone.
+    if (m_lCreatureUID != 0)
+        if (auto* pCreature = dynamic_cast<ICreature*>(g_pThingSceneHost->GetThing(m_lCreatureUID)))
+            return static_cast<const void*>(pCreature) == pObj;
+    if (m_lShieldUID != 0)
+        if (auto* pShield = dynamic_cast<IHuZhao*>(g_pThingSceneHost->GetThing(m_lShieldUID)))
+            return static_cast<const void*>(pShield) == pObj;
+    return false;
 }
 
 int32_t XSubWnd_MstInfo::PercentOf(int64_t llValue, int64_t llMost)

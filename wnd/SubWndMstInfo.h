@@ -21,6 +21,12 @@ public:
     // Null hides the bar; a record shows it with the picture the record names.
     void SetInfo(const ST_MstInfoMsg* pInfo);
     bool IsShownInfo() const { return m_bShown; }
+    // Whether the bar is that creature's or value object's: 257 names either by its address
+    // while it is still there. Only things still found by their UIDs can match.
+    bool IsInfoOf(const void* pObj) const;
+    // The other bar's monster, as though its message came again.
+    void CopyInfo(const XSubWnd_MstInfo& other);
+    int32_t GetPicture() const { return m_lPicture; }
 
     // How full the bar is: the creature's HP of its most, the shield's strength of its full
     // strength, 100 with neither. Data may give a most of 0 or less: that bar is empty.
@@ -38,6 +44,7 @@ protected:
 
 private:
     void ReleasePreView();
+    void ShowPicture();
 
     bool m_bShown = false;
     int32_t m_lPicture = 0;

@@ -37,10 +37,12 @@
 #include "wnd/WndLoading.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
+#include "wnd/WndMstInfo.h"
 #include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
 #include "wnd/WndStartBattle.h"
+#include "wnd/WndThingInfo.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 #include "world/WndId.h"
@@ -92,6 +94,10 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndNextLevel>;
         else if (c.eId == WndId::FailLevel)
             c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
+        else if (c.eId == WndId::ThingInfo)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndThingInfo>;
+        else if (c.eId == WndId::MstInfo)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndMstInfo>;
         // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;

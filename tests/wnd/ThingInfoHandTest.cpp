@@ -1,29 +1,55 @@
-// The hand window (68) on the game's windows over the sample scenes: each hint's box stands
-// beside its point by the hand's direction and stays on the screen, a tip of 0 is a hand alone
-// that blinks, the hints are drawn while the window is hidden, and cleared hints are reused
-// from a pool of at most 100. The screenshots show a lesson's hands over the level's map in
-// both languages.
+// The thing info panel (67) and the hand window (68) on the game's windows over the sample
+// scenes. The panel opens beside a clicked hero on the side with room, offers its class's
+// skills, follows the hero until it leaves, and closes on its keys and a right click; a level
+// may forbid it. The hands' boxes stand beside their points by the hand's direction and stay on
+// the screen, a tip of 0 is a hand alone that blinks, the hints are drawn while the window is
+// hidden, and cleared hints are reused from a pool of at most 100. The screenshots show each
+// over the level's map in both languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "combat/SkillHost.h"
+#include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
+#include "map/MapMgr.h"
+#include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
 #include "tests/support/LevelKit.h"
+#include "tests/support/PlayedSounds.h"
+#include "ui/Button.h"
+#include "ui/Desktop.h"
 #include "ui/ItemContainer.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/ButtonSkill.h"
 #include "wnd/HandTip.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndThingInfo.h"
+#include "world/ConfigMgr.h"
+#include "world/CreateInfo.h"
+#include "world/Creature.h"
+#include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 
 namespace {
 
 constexpr int32_t HINT_TIP = 10896;
 constexpr int32_t HINT_WIDTH = 180;
+constexpr int32_t PANEL_SCENE = 102;
+constexpr int32_t NO_PANEL_SCENE = 101;  // the first lesson forbids the panel
+constexpr int32_t MAGE = 2;
+constexpr int32_t SOUND_CLOSE = 5102;
+constexpr int PANEL_W = 400;
+constexpr int PANEL_Y = 125;
+constexpr int HERO_Y = 473;
 
 class ThingInfoHandTest : public test::QuietSceneWindowsTest {
 protected:
@@ -32,8 +58,68 @@ protected:
         QuietSceneWindowsTest::SetUp();
         if (!m_bSaved || HasFatalFailure())
             return;
+        m_pOldSound = g_pSound;
+        g_pSound = &m_sound;
+        m_pOldSkillHost = g_pSkillHost;
+        g_pSkillHost = CGameApp::GetSkillHost();
+        m_bHosts = true;
         m_pHand = dynamic_cast<CWndHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
         ASSERT_NE(m_pHand, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_bHosts) {
+            g_pSound = m_pOldSound;
+            g_pSkillHost = m_pOldSkillHost;
+        }
+        m_bHosts = false;
+        QuietSceneWindowsTest::TearDown();
+    }
+
+    static CWndThingInfo* Panel() { return dynamic_cast<CWndThingInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::ThingInfo))); }
+    // The level in battle, its camera at the base.
+    static void ToBattle(int32_t lScene)
+    {
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(lScene));
+        const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+        g_pSceneMgr->MoveCamera(ptBase.x, ptBase.y, false);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+        ASSERT_EQ(Phase(), ScenePhase::Battle);
+    }
+    static ICreature* PlaceHero(int32_t lClass, const POINT& ptCell)
+    {
+        CActorCreateInfo info;
+        info.lClass = lClass;
+        info.ptTile = test::CellTile(ptCell);
+        return g_pResCreateMgr->CreateActor(info);
+    }
+    static POINT ScreenOf(ICreature* pHero)
+    {
+        POINT ptTile{};
+        return g_pMapMgr->TileToScreen(pHero->GetLoc(ptTile));
+    }
+    // The view moved so that the hero stands at that screen x, at the height the lesson's
+    // hand points at it.
+    static void ViewHeroAt(ICreature* pHero, int x)
+    {
+        const POINT pt = ScreenOf(pHero);
+        g_pMapMgr->MoveView(pt.x - x, pt.y - HERO_Y);
+        ASSERT_EQ(ScreenOf(pHero).x, x) << "the map's edge is too near";
+    }
+    static void Open(ICreature* pHero)
+    {
+        g_pWndMgr->SendWndMsg(ToInt(WndId::ThingInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(pHero), 0);
+    }
+    static bool PanelShown() { return Shown(WndId::ThingInfo); }
+    static int PanelLeft()
+    {
+        return RectOf(Panel()).left;
+    }
+    void ClearSounds()
+    {
+        Fun_ClearPlayedSound();
+        m_sound.played.clear();
     }
 
     static RECT RectOf(XControlBase* pCtl)
@@ -59,7 +145,263 @@ protected:
     }
 
     CWndHand* m_pHand = nullptr;
+    test::PlayedSounds m_sound;
+    ISound* m_pOldSound = nullptr;
+    ISkillHost* m_pOldSkillHost = nullptr;
+    bool m_bHosts = false;
 };
+
+TEST_F(ThingInfoHandTest, ThingInfo_OpensOnTheSideOfTheHeroWithRoomWithItsClasssSkills)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+    ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+    ASSERT_NE(pHero, nullptr);
+    const ST_ActorInfo* pClass = g_pConfigMgr->GetActor(MAGE);
+    ASSERT_NE(pClass, nullptr);
+    struct Case {
+        int x;
+        int nLeft;
+    };
+    const Case cases[] = {
+        {600, 600 - PANEL_W - 44},  // beyond the middle: its right edge 44 px left of the hero
+        {512, 512 + 44},            // the middle itself: to the right
+        {800, 800 - PANEL_W - 44},
+        {100, 100 + 44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ASSERT_NO_FATAL_FAILURE(ViewHeroAt(pHero, c.x));
+        ClearSounds();
+        Open(pHero);
+        EXPECT_TRUE(PanelShown());
+        EXPECT_EQ(PanelLeft(), c.nLeft);
+        EXPECT_EQ(RectOf(Panel()).top, PANEL_Y) << "the height stays";
+        EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_CLOSE});
+        EXPECT_EQ(Panel()->GetCreature(), pHero);
+        for (int i = 0; i < CWndThingInfo::SKILLS; ++i) {
+            EXPECT_EQ(Panel()->GetSkillButton(i)->GetSkillId(), pClass->lSkills[i]) << i;
+            EXPECT_EQ(RectOf(Panel()->GetSkillButton(i)).left - PanelLeft(),
+                      RectOf(Panel()->GetSkillButton(0)).left - PanelLeft() + CWndThingInfo::SKILL_OFFSETS[i].x)
+                << "moved with the panel";
+        }
+    }
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_FollowsOnlyTheLastHeroShownAndClosesWhenItLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+    ICreature* pFirst = PlaceHero(MAGE, POINT{3, 2});
+    ICreature* pSecond = PlaceHero(0, POINT{5, 2});
+    ASSERT_TRUE(pFirst && pSecond);
+    const int32_t lSecond = pSecond->GetUID();
+
+    // The same hero twice, then another: the first one's leaving is no longer heard.
+    Open(pFirst);
+    Open(pFirst);
+    Open(pSecond);
+    IMapThing::Destroy(pFirst);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(Panel()->GetCreatureUID(), lSecond);
+
+    IMapThing::Destroy(pSecond);
+    EXPECT_FALSE(PanelShown()) << "its hero left";
+    EXPECT_EQ(Panel()->GetCreature(), nullptr);
+    Frames(100);
+    EXPECT_FALSE(PanelShown());
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_AHeroOfAnotherClassKeepsNoneOfTheFirstOnesIcons)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+    for (int32_t lSkill : g_pConfigMgr->GetActor(MAGE)->lSkills)
+        g_pUserMgr->SetSkillLv(lSkill, 1);
+    ICreature* pMage = PlaceHero(MAGE, POINT{3, 2});
+    ICreature* pKnight = PlaceHero(0, POINT{5, 2});  // none of its skills learned
+    ASSERT_TRUE(pMage && pKnight);
+    Open(pMage);
+    std::vector<IBitmap*> vIcons;
+    for (int i = 0; i < CWndThingInfo::SKILLS; ++i) {
+        ASSERT_TRUE(Panel()->GetSkillButton(i)->IsEnabled()) << i;
+        vIcons.push_back(Panel()->GetSkillButton(i)->GetBackImage());
+        ASSERT_NE(vIcons.back(), nullptr) << i;
+    }
+    // Straight from one hero to the other, the panel staying up.
+    Open(pKnight);
+    ASSERT_TRUE(PanelShown());
+    for (int i = 0; i < CWndThingInfo::SKILLS; ++i) {
+        XButton_EquipSkill* pButton = Panel()->GetSkillButton(i);
+        EXPECT_FALSE(pButton->IsEnabled()) << i;
+        EXPECT_EQ(std::count(vIcons.begin(), vIcons.end(), pButton->GetBackImage()), 0) << i << ": an empty socket";
+        EXPECT_EQ(pButton->GetDisableImage(), pButton->GetBackImage()) << i;
+    }
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_ItsKeysAndARightClickCloseIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+    ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+    ASSERT_NE(pHero, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ViewHeroAt(pHero, 600));
+    enum class Act { Esc, Enter, Space, RightPress, LeftPress, SeeThroughPress, CloseButton };
+    struct Case {
+        const char* szWhy;
+        Act eAct;
+        bool bCloses;
+        bool bSound;
+    };
+    const Case cases[] = {
+        {"Esc", Act::Esc, true, false},
+        {"Enter", Act::Enter, true, false},
+        {"Space", Act::Space, true, false},
+        {"a right press on its ground", Act::RightPress, true, true},
+        {"a left press on its ground", Act::LeftPress, false, false},
+        {"a press where it lets clicks through", Act::SeeThroughPress, true, true},
+        {"its close button", Act::CloseButton, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        Open(pHero);
+        ASSERT_TRUE(PanelShown());
+        ClearSounds();
+        const RECT rc = RectOf(Panel());
+        // Between the rows of buttons, right of the middle one's column.
+        const LPARAM lGround = MAKELPARAM(rc.left + 200, rc.top + 30);
+        switch (c.eAct) {
+        case Act::Esc: EXPECT_EQ(g_pWndMgr->OnMessage(WM_KEYDOWN, VK_ESCAPE, 0), 0) << "taken"; break;
+        case Act::Enter: EXPECT_EQ(g_pWndMgr->OnMessage(WM_KEYDOWN, VK_RETURN, 0), 0) << "taken"; break;
+        case Act::Space: EXPECT_EQ(g_pWndMgr->OnMessage(WM_KEYDOWN, VK_SPACE, 0), 0) << "taken"; break;
+        case Act::RightPress:
+            g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, lGround);
+            g_pWndMgr->OnMessage(WM_RBUTTONDOWN, MK_RBUTTON, lGround);
+            g_pWndMgr->OnMessage(WM_RBUTTONUP, 0, lGround);
+            break;
+        case Act::LeftPress:
+            g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, lGround);
+            g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, lGround);
+            g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, lGround);
+            break;
+        case Act::SeeThroughPress:
+            // The skin's rounded corner is clear.
+            ASSERT_TRUE(Panel()->IsTransparentAt(rc.left, rc.top));
+            Panel()->OnMouseDown(MOUSE_LEFT, 0, rc.left, rc.top);
+            break;
+        case Act::CloseButton: {
+            const RECT rcClose = RectOf(Panel()->GetCloseButton());
+            const LPARAM lPos = MAKELPARAM((rcClose.left + rcClose.right) / 2, (rcClose.top + rcClose.bottom) / 2);
+            g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, lPos);
+            g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, lPos);
+            g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, lPos);
+            break;
+        }
+        }
+        EXPECT_EQ(PanelShown(), !c.bCloses);
+        EXPECT_EQ(m_sound.played, c.bSound ? std::vector<int>{SOUND_CLOSE} : std::vector<int>{});
+        g_pWndMgr->ShowWnd(ToInt(WndId::ThingInfo), false);
+    }
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_ALevelMayForbidItAndClosingItClosesTheSkillQuestion)
+{
+    struct Case {
+        const char* szWhy;
+        int32_t lScene;
+        bool bHero;
+        bool bShown;
+    };
+    const Case cases[] = {
+        {"a level that allows it", PANEL_SCENE, true, true},
+        {"no hero", PANEL_SCENE, false, false},
+        {"the scene's no-panel column", NO_PANEL_SCENE, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(c.lScene));
+        ICreature* pHero = c.bHero ? PlaceHero(MAGE, POINT{3, 2}) : nullptr;
+        ASSERT_EQ(pHero != nullptr, c.bHero);
+        // A skill purchase question up from an earlier panel.
+        ASSERT_TRUE(g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), true));
+        ClearSounds();
+        Open(pHero);
+        EXPECT_EQ(PanelShown(), c.bShown);
+        EXPECT_EQ(Shown(WndId::MsgBox), c.bShown) << "the question goes with the panel";
+        EXPECT_EQ(m_sound.played.size(), c.bShown ? 1u : 0u);
+        EXPECT_EQ(Panel()->GetCreatureUID(), c.bShown ? pHero->GetUID() : 0);
+        g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+        g_pSceneMgr->Release();
+    }
+    // No scene at all.
+    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+    ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+    ASSERT_NE(pHero, nullptr);
+    Open(pHero);
+    ASSERT_TRUE(PanelShown());
+    g_pSceneMgr->Release();
+    EXPECT_FALSE(PanelShown()) << "the hero left with the scene";
+}
+
+// The lessons' hands point at fixed screen points: with the panel opened left of a hero at x
+// 800, each point lies on its control in the live tree.
+TEST_F(ThingInfoHandTest, ThingInfo_TheLessonsPointsLieOnTheirControls)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+    // Learned, as the lesson has them: a button without its skill lets the mouse through.
+    for (int32_t lSkill : g_pConfigMgr->GetActor(MAGE)->lSkills)
+        g_pUserMgr->SetSkillLv(lSkill, 1);
+    ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+    ASSERT_NE(pHero, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ViewHeroAt(pHero, 800));
+    Open(pHero);
+    ASSERT_TRUE(PanelShown());
+    struct Case {
+        const char* szWhat;
+        POINT pt;
+        XControlBase* pCtl;
+    };
+    const Case cases[] = {
+        {"the fourth skill's button", {443, 380}, Panel()->GetSkillButton(3)},
+        {"the close button", {715, 146}, Panel()->GetCloseButton()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        const RECT rc = RectOf(c.pCtl);
+        EXPECT_TRUE(PtInRect(&rc, c.pt)) << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom;
+        XControlBase* pHit = XDesktop::Current()->DeepChildFromPoint(c.pt.x, c.pt.y, HIT_VISIBLE);
+        while (pHit && pHit != c.pCtl)
+            pHit = pHit->GetParent();
+        EXPECT_EQ(pHit, c.pCtl) << "the mouse there reaches it";
+    }
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_ScreensInBothLanguages)
+{
+    struct Case {
+        int32_t lLanguage;
+        const char* szFile;
+    };
+    const Case cases[] = {{0, "wnd_67.bmp"}, {1, "wnd_67_ch.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFile);
+        ASSERT_NO_FATAL_FAILURE(RestartInLanguage(c.lLanguage));
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(PANEL_SCENE));
+        ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
+        ASSERT_TRUE(g_pSceneMgr->EndSceneView());
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+        const ST_ActorInfo* pClass = g_pConfigMgr->GetActor(MAGE);
+        ASSERT_NE(pClass, nullptr);
+        // Four of the five learned: the fifth button stays empty.
+        for (int i = 0; i < 4; ++i)
+            g_pUserMgr->SetSkillLv(pClass->lSkills[i], 1);
+        ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+        ASSERT_NE(pHero, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ViewHeroAt(pHero, 800));
+        Frames(1000);  // the hero's arrival over
+        Open(pHero);
+        ASSERT_TRUE(PanelShown());
+        SaveScreen(c.szFile);
+        g_pSceneMgr->Release();
+    }
+}
 
 TEST_F(ThingInfoHandTest, Hand_TheBoxStandsBesideThePointByItsDirectionAndStaysOnTheScreen)
 {

@@ -218,6 +218,8 @@ TEST_F(ThingInfoHandTest, ThingInfo_AHeroOfAnotherClassKeepsNoneOfTheFirstOnesIc
     ICreature* pMage = PlaceHero(MAGE, POINT{3, 2});
     ICreature* pKnight = PlaceHero(0, POINT{5, 2});  // none of its skills learned
     ASSERT_TRUE(pMage && pKnight);
+    // Shown again while up, as equipping a skill refreshes it.
+    Open(pMage);
     Open(pMage);
     std::vector<IBitmap*> vIcons;
     for (int i = 0; i < CWndThingInfo::SKILLS; ++i) {

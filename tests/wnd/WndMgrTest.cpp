@@ -32,8 +32,10 @@
 #include "wnd/WndLoading.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
+#include "wnd/WndMstInfo.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndStartBattle.h"
+#include "wnd/WndThingInfo.h"
 
 namespace test {
 namespace {
@@ -150,6 +152,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::StartBattle, [](XControlBase* p) { return dynamic_cast<CWndStartBattle*>(p) != nullptr; }},
         {WndId::Loading, [](XControlBase* p) { return dynamic_cast<CWndLoading*>(p) != nullptr; }},
         {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
+        {WndId::ThingInfo, [](XControlBase* p) { return dynamic_cast<CWndThingInfo*>(p) != nullptr; }},
+        {WndId::MstInfo, [](XControlBase* p) { return dynamic_cast<CWndMstInfo*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));

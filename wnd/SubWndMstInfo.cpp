@@ -92,13 +92,12 @@ bool XSubWnd_MstInfo::IsInfoOf(const void* pObj) const
         return false;
     // The registry itself: a thing tells the window in its release, while it is already
     // counted as gone.
-    if (m_lCreatureUID != 0)
-        if (auto* pCreature = dynamic_cast<ICreature*>(g_pThingSceneHost->GetThing(m_lCreatureUID)))
-            return static_cast<const void*>(pCreature) == pObj;
-    if (m_lShieldUID != 0)
-        if (auto* pShield = dynamic_cast<IHuZhao*>(g_pThingSceneHost->GetThing(m_lShieldUID)))
-            return static_cast<const void*>(pShield) == pObj;
-    return false;
+    IMapThing* pCreatureThing = m_lCreatureUID != 0 ? g_pThingSceneHost->GetThing(m_lCreatureUID) : nullptr;
+    IMapThing* pShieldThing = m_lShieldUID != 0 ? g_pThingSceneHost->GetThing(m_lShieldUID) : nullptr;
+    auto* pCreature = dynamic_cast<ICreature*>(pCreatureThing);
+    auto* pShield = dynamic_cast<IHuZhao*>(pShieldThing);
+    return (pCreature && static_cast<const void*>(pCreature) == pObj) ||
+        (pShield && static_cast<const void*>(pShield) == pObj);
 }
 
 int32_t XSubWnd_MstInfo::PercentOf(int64_t llValue, int64_t llMost)

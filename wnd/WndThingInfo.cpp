@@ -86,8 +86,10 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
     }
     Fun_PlaySound(SOUND_CLOSE, 0);
     m_lCreatureUID = pCreature->GetUID();
+    // Heard whatever kind of creature it is: the map sends heroes, others may send more.
     if (g_pEventServer)
-        m_bListening = g_pEventServer->SubSendEvent(EventClass::Hero, ThingEvt::Released, this, Sender(pCreature), 0);
+        m_bListening =
+            g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, this, Sender(pCreature), 0);
 
     POINT ptTile{};
     const POINT ptHero = g_pMapMgr->TileToScreen(pCreature->GetLoc(ptTile));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "app/GameApp.h"
 #include "combat/SkillHost.h"
+#include "combat/SkillMgr.h"
 #include "common/CursorItem.h"
 #include "common/GlobalSetting.h"
 #include "platform/win/WinApi.h"
@@ -150,7 +152,18 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // The skills' names in the language the windows speak; the skills read before stay until
+    // the test ends, for the heroes made from them.
+    void ReadSkillsInLanguage()
+    {
+        m_vecEarlierSkills.push_back(std::move(m_pSkills));
+        m_pSkills = std::make_unique<CSkillMgr>();
+        g_pSkillMgr = m_pSkills.get();
+        ASSERT_TRUE(m_pSkills->Init()) << ::testing::PrintToString(m_log.errors);
+    }
+
     ISkillHost* m_pOldSkillHost = nullptr;
+    std::vector<std::unique_ptr<CSkillMgr>> m_vecEarlierSkills;
 };
 
 TEST_F(HeroPanelTest, TheMainBarsMessagesOpenSwitchAndCloseThePages)
@@ -181,6 +194,10 @@ TEST_F(HeroPanelTest, TheMainBarsMessagesOpenSwitchAndCloseThePages)
     g_pWndMgr->ShowWnd(ToInt(WndId::Skill), true);
     Send(WND_MSG_CLOSE);
     EXPECT_EQ(ShownSet(), (std::vector<bool>{true, false, true}));
+    // The title closes it all.
+    g_GlobalSetting.SetScenePhase(ScenePhase::TitleMenu);
+    g_pWndMgr->OnEvent(ToInt(WndEventId::ScenePhase), 0, 0);
+    EXPECT_EQ(ShownSet(), (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(HeroPanelTest, EscEnterAndSpaceCloseThePanelAndItsPagesAndGoNoFurther)
@@ -234,6 +251,30 @@ TEST_F(HeroPanelTest, ThePanelShowsTheHerosValuesAndItsReductionAsAPerCentWithTw
         g_pWndMgr->UpdateWnd(ToInt(WndId::Hero), 0, 0);
         EXPECT_EQ(Caption(CWndHero::CHILD_REDUCTION), c.szShown);
     }
+}
+
+TEST_F(HeroPanelTest, WithoutItsHeroesThePanelShowsNoValuesAndNoFigure)
+{
+    Send(WND_MSG_OPEN);
+    const std::string strAttack = Caption(CWndHero::CHILD_ATTACK);
+    ASSERT_FALSE(strAttack.empty());
+    m_screen.Get()->Fill(0, nullptr);
+    CWndSysHelper::Paint(m_screen.Get());
+    const uint16_t wWithFigure = m_screen.Get()->GetPixel(8 + CWndHero::FIGURE_X, 8 + CWndHero::FIGURE_Y - 30);
+    // The heroes are made only once the hero manager starts.
+    g_pHeroMgr->Release();
+    ASSERT_EQ(g_pHeroMgr->GetHero(MAGE), nullptr);
+    g_pWndMgr->UpdateWnd(ToInt(WndId::Hero), 0, 0);
+    EXPECT_EQ(Caption(CWndHero::CHILD_NAME), g_pConfigMgr->GetActor(MAGE)->szName);
+    for (int nChild : {CWndHero::CHILD_MAX_HP, CWndHero::CHILD_ATTACK, CWndHero::CHILD_DEFENCE, CWndHero::CHILD_REDUCTION})
+        EXPECT_EQ(Caption(nChild), "") << nChild;
+    m_screen.Get()->Fill(0, nullptr);
+    CWndSysHelper::Paint(m_screen.Get());
+    EXPECT_NE(m_screen.Get()->GetPixel(8 + CWndHero::FIGURE_X, 8 + CWndHero::FIGURE_Y - 30), wWithFigure)
+        << "no figure";
+    ASSERT_TRUE(g_pHeroMgr->Init());
+    g_pWndMgr->UpdateWnd(ToInt(WndId::Hero), 0, 0);
+    EXPECT_EQ(Caption(CWndHero::CHILD_ATTACK), strAttack);
 }
 
 TEST_F(HeroPanelTest, CarriedGoodsLightTheEquipmentBoxesThatTakeThem)
@@ -465,6 +506,7 @@ TEST_F(HeroPanelTest, ScreensInBothLanguages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lLanguage);
         ASSERT_NO_FATAL_FAILURE(RestartInLanguage(c.lLanguage));
+        ASSERT_NO_FATAL_FAILURE(ReadSkillsInLanguage());
         g_pUserMgr->SetHeroLv(MAGE, 3);
         g_pUserMgr->SetHeroExp(MAGE, 150);
         g_pUserMgr->SetSkillLv(301, 3);

@@ -6,7 +6,6 @@
 // both languages.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -266,7 +265,8 @@ TEST_F(HeroPanelTest, WithoutItsHeroesThePanelShowsNoValuesAndNoFigure)
     ASSERT_EQ(g_pHeroMgr->GetHero(MAGE), nullptr);
     g_pWndMgr->UpdateWnd(ToInt(WndId::Hero), 0, 0);
     EXPECT_EQ(Caption(CWndHero::CHILD_NAME), g_pConfigMgr->GetActor(MAGE)->szName);
-    for (int nChild : {CWndHero::CHILD_MAX_HP, CWndHero::CHILD_ATTACK, CWndHero::CHILD_DEFENCE, CWndHero::CHILD_REDUCTION})
+    for (int nChild :
+         {CWndHero::CHILD_MAX_HP, CWndHero::CHILD_ATTACK, CWndHero::CHILD_DEFENCE, CWndHero::CHILD_REDUCTION})
         EXPECT_EQ(Caption(nChild), "") << nChild;
     m_screen.Get()->Fill(0, nullptr);
     CWndSysHelper::Paint(m_screen.Get());
@@ -443,7 +443,7 @@ TEST_F(HeroPanelTest, FullWidthCommasOfTheButtonTipsBecomePlainOnesWholeCharacte
     };
     const Case cases[] = {
         {"one", "\xd5\xfb\xc0\xed\xa3\xac\xc5\xc5\xd0\xf2", "\xd5\xfb\xc0\xed,\xc5\xc5\xd0\xf2"},
-        {"two and ASCII", "a\xa3\xac" "b\xa3\xac", "a,b,"},
+        {"two and ASCII", "x\xa3\xacy\xa3\xac", "x,y,"},
         // A character ending in A3 before one starting with AC holds no comma.
         {"across two characters", "\xb0\xa3\xac\x40", "\xb0\xa3\xac\x40"},
         {"a lead byte at the end", "x\xa3", "x\xa3"},

@@ -134,7 +134,8 @@ int32_t CHeroMgr::GetBagGoodsNum()
 
 ICreature* CHeroMgr::GetHero(int32_t lIndex)
 {
-    return g_pHeroMgrList->GetHero(lIndex);
+    // The windows ask before the parts are made.
+    return g_pHeroMgrList ? g_pHeroMgrList->GetHero(lIndex) : nullptr;
 }
 
 void CHeroMgr::StartHeadColdTime(int32_t lIndex)

@@ -38,7 +38,8 @@ public:
     bool AddGoodsToBag(CGoods* pGoods) override;
     int32_t GetBagGoodsNum();
 
-    // The preview hero of class 0..3, whose values the hero panel shows and summons copy.
+    // The preview hero of class 0..3, whose values the hero panel shows and summons copy; null
+    // before Init.
     ICreature* GetHero(int32_t lIndex);
 
     // The head buttons 0..4 (4 the fifth summon).

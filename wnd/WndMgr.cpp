@@ -30,7 +30,9 @@
 #include "wnd/WndCopyRight.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndGameMenu.h"
+#include "wnd/WndBag.h"
 #include "wnd/WndHand.h"
+#include "wnd/WndHero.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
@@ -41,6 +43,7 @@
 #include "wnd/WndNewSummon.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
+#include "wnd/WndSkill.h"
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndThingInfo.h"
 #include "wnd/WndTexts.h"
@@ -98,6 +101,12 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndThingInfo>;
         else if (c.eId == WndId::MstInfo)
             c.pfnMake = &CWndMgr::MakeWnd<CWndMstInfo>;
+        else if (c.eId == WndId::Hero)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndHero>;
+        else if (c.eId == WndId::Bag)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndBag>;
+        else if (c.eId == WndId::Skill)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndSkill>;
         // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;

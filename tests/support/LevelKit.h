@@ -18,6 +18,7 @@
 #include "combat/SkillHost.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
 #include "engine/ResMgr.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
@@ -32,6 +33,8 @@
 #include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
+#include "world/Goods.h"
+#include "world/HeroDataHost.h"
 #include "world/WndId.h"
 
 namespace test {
@@ -62,6 +65,15 @@ protected:
         g_pMapMgr->DrawTopLayer(pScreen);
         const std::string strPath = std::string(OutputFolder()) + "/" + strFile;
         EXPECT_TRUE(pScreen->SaveToFile(strPath.c_str())) << strPath;
+    }
+    // The goods go, and the icons the windows cached for them, which are this engine's
+    // pictures.
+    static void ReleaseGoods()
+    {
+        for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
+            if (CContainer* p = g_pUserMgr->GetContainer(i))
+                p->Clear();
+        g_pBasicMgr->ReleaseShared();
     }
     void StopWindows()
     {
@@ -107,6 +119,7 @@ protected:
             CAutoPlay::SetWindows(false);
             CAutoPlay::SetMap(false);
             StopWindows();
+            ReleaseGoods();
             StopBattle();
             for (size_t i = 0; i < m_old.size(); ++i)
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
@@ -192,12 +205,10 @@ protected:
             g_pSkillHost = m_pOldSkillHost;
             m_pSome.reset();
             StopWindows();
+            ReleaseGoods();
             StopBattle();
             if (m_bHeroes)
                 g_pHeroMgr->Release();
-            for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
-                if (CContainer* p = g_pUserMgr->GetContainer(i))
-                    p->Clear();
             g_GlobalSetting = m_savedSetting;
         }
         m_bSaved = m_bHeroes = false;

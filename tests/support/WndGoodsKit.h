@@ -16,6 +16,8 @@
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/BasicMgr.h"
+#include "display/ResLoader.h"
 #include "engine/ScriptTable.h"
 #include "scene/UserMgr.h"
 #include "tests/support/TempDir.h"
@@ -58,6 +60,10 @@ protected:
             for (int32_t i = 0; i <= BAG; ++i)
                 if (CContainer* p = g_pUserMgr->GetContainer(i))
                     p->Clear();
+            // The goods' icons the windows cached are this engine's pictures, in the loader's
+            // cache too.
+            g_pBasicMgr->ReleaseShared();
+            g_ResLoader.ReleaseAllData();
             g_pSkillMgr = m_pOldSkillMgr;
             m_pSkillMgr.reset();
             std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s",

@@ -160,7 +160,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 76u);
+    ASSERT_EQ(lines.size(), 77u);
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.
@@ -427,6 +427,8 @@ TEST(UIArt, SampleGameWindowPicturesHaveTheSizesTheWindowsDrawBy)
         {"Common\\MouseLeft_1.tga", 32, 48},    {"Common\\MouseLeft_2.tga", 32, 48},
         {"Common\\Sword1_1.tga", 64, 96},       {"Common\\Sword1_2.tga", 64, 96},
         {"Common\\Energy.tga", 32, 32},         {"Common\\Soul.tga", 32, 32},
+        {"Common\\Skill\\PageSlot.bmp", 235, 145}, {"Common\\Button\\CloseUp.bmp", 20, 20},
+        {"Common\\Button\\CloseDown.bmp", 20, 20},  {"Common\\Button\\CloseHover.bmp", 20, 20},
     };
     for (const auto& p : kPictures) {
         const SDecoded d = Decode(*Find(lines, p.szFile));

@@ -23,9 +23,11 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndBag.h"
 #include "wnd/WndCopyRight.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
+#include "wnd/WndHero.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
@@ -34,6 +36,7 @@
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndMstInfo.h"
 #include "wnd/WndPlain.h"
+#include "wnd/WndSkill.h"
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndThingInfo.h"
 
@@ -154,6 +157,9 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
         {WndId::ThingInfo, [](XControlBase* p) { return dynamic_cast<CWndThingInfo*>(p) != nullptr; }},
         {WndId::MstInfo, [](XControlBase* p) { return dynamic_cast<CWndMstInfo*>(p) != nullptr; }},
+        {WndId::Hero, [](XControlBase* p) { return dynamic_cast<CWndHero*>(p) != nullptr; }},
+        {WndId::Bag, [](XControlBase* p) { return dynamic_cast<CWndBag*>(p) != nullptr; }},
+        {WndId::Skill, [](XControlBase* p) { return dynamic_cast<CWndSkill*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));

@@ -1,0 +1,58 @@
+#include "wnd/WndSkill.h"
+
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/ResMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "wnd/CtlFactory.h"
+#include "wnd/SubWndSkill.h"
+#include "wnd/WndMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/WndId.h"
+
+CWndSkill::~CWndSkill()
+{
+    g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::Skills));
+}
+
+bool CWndSkill::Create(int nWndId)
+{
+    if (!CCtlFactory::CreateGameWnd(this, nWndId))
+        return false;
+    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(SLOT_TEMPLATE) : nullptr;
+    for (int i = 0; i < SLOTS; ++i) {
+        m_Slots[i] = dynamic_cast<XSubWnd_Skill*>(g_CtlFactory.CreateCtl(this, pTemplate, FIRST_SLOT_ID + i));
+        if (!m_Slots[i])
+            return false;
+        m_Slots[i]->Offset(SLOT_MOVES[i].x, SLOT_MOVES[i].y);
+    }
+    Show(false);
+    g_pWndMgr->SubEvent(nWndId, ToInt(WndEventId::Skills));
+    return true;
+}
+
+int CWndSkill::OnWndEvent(int nEvent, intptr_t, intptr_t)
+{
+    if (nEvent == ToInt(WndEventId::Skills))
+        OnUpdateWnd(0, 0);
+    else if (nEvent == WND_MSG_OPEN)
+        return IsVisible() ? 1 : 0;
+    return 1;
+}
+
+void CWndSkill::OnUpdateWnd(intptr_t, intptr_t)
+{
+    const ST_ActorInfo* pRow = g_pConfigMgr ? g_pConfigMgr->GetActor(g_GlobalSetting.m_lHeroIndex) : nullptr;
+    // A class without its row has no skills to show.
+    for (int i = 0; i < SLOTS; ++i)
+        m_Slots[i]->SetSkill(pRow && i < HERO_SKILLS ? pRow->lSkills[i] : 0);
+    Invalidate(nullptr);
+}
+
+void CWndSkill::OnShow(bool bShow)
+{
+    XMainWnd::OnShow(bShow);
+    if (!bShow && !g_pSceneMgr->IsInLevel())
+        g_pUserMgr->SaveUserData();
+}

@@ -79,6 +79,9 @@ void SHeadPictures::Load(const int32_t (&lIds)[2])
 {
     IBitmap* pPictures[2] = {};
     for (int i = 0; i < 2; ++i) {
+        // A head without tables behind it has no portrait to look for.
+        if (lIds[i] < 1)
+            continue;
         char szName[64];
         std::snprintf(szName, sizeof(szName), "Head\\%d.TGA", lIds[i]);
         pPictures[i] = CWndSysHelper::LoadImage(szName);

@@ -29,7 +29,7 @@ constexpr int CURSOR_HERO = 9;
 struct SHeadPictures {
     IBitmap* pNormal = nullptr;
     IBitmap* pLit = nullptr;
-    // The two pictures of the ids; a missing one stays null and draws nothing.
+    // The two pictures of the ids; a missing one, or an id below 1, stays null and draws nothing.
     void Load(const int32_t (&lIds)[2]);
 };
 

@@ -31,6 +31,7 @@
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
+#include "wnd/WndHeroHead.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
@@ -92,9 +93,9 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndNextLevel>;
         else if (c.eId == WndId::FailLevel)
             c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
-        // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;
+            c.pfnMake = &CWndMgr::MakeWnd<CWndHeroHead>;
+        // The level flow, until its window comes.
         else if (IsFlowWnd(c.eId))
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;
     }

@@ -26,6 +26,7 @@
 #include "wnd/WndCopyRight.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
+#include "wnd/WndHeroHead.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
@@ -150,6 +151,7 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::StartBattle, [](XControlBase* p) { return dynamic_cast<CWndStartBattle*>(p) != nullptr; }},
         {WndId::Loading, [](XControlBase* p) { return dynamic_cast<CWndLoading*>(p) != nullptr; }},
         {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
+        {WndId::HeroHead, [](XControlBase* p) { return dynamic_cast<CWndHeroHead*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));

@@ -36,6 +36,7 @@
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
 #include "wnd/WndLoading.h"
+#include "wnd/WndMainBar.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndNewSummon.h"
@@ -95,6 +96,8 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndHeroHead>;
+        else if (c.eId == WndId::MainBar)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndMainBar>;
         // The level flow, until its window comes.
         else if (IsFlowWnd(c.eId))
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;

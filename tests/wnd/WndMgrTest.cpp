@@ -27,6 +27,7 @@
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndHeroHead.h"
+#include "wnd/WndMainBar.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
@@ -152,6 +153,7 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::Loading, [](XControlBase* p) { return dynamic_cast<CWndLoading*>(p) != nullptr; }},
         {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
         {WndId::HeroHead, [](XControlBase* p) { return dynamic_cast<CWndHeroHead*>(p) != nullptr; }},
+        {WndId::MainBar, [](XControlBase* p) { return dynamic_cast<CWndMainBar*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));

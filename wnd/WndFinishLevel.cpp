@@ -192,7 +192,7 @@ void CWndFinishLevel::OnTimer(int nTimerId)
     case TIMER_GATES: GateToSword(); break;
     case TIMER_FLIGHT: Fly(); break;
     case TIMER_END: CheckEnd(); break;
-    default: CWndLevelEnd::OnTimer(nTimerId); break;
+    default: XGeneralWnd::OnTimer(nTimerId); break;
     }
 }
 

@@ -10,7 +10,6 @@
 #include "ui/HtmlView.h"
 #include "ui/ItemContainer.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/TipMarkup.h"
 #include "world/ConfigMgr.h"
@@ -32,7 +31,7 @@ bool CWndInfo::LoadMousePictures(IBitmap* pPictures[2])
 CWndInfo::~CWndInfo()
 {
     // The axis must never call a dead window.
-    for (int nTimer : {TIMER_TIP, TIMER_HIGHLIGHT, TIMER_BLINK, TIMER_AUTO})
+    for (int nTimer : {TIMER_TIP, TIMER_HIGHLIGHT, TIMER_BLINK})
         RemoveTimer(nTimer);
 }
 
@@ -121,7 +120,7 @@ void CWndInfo::StopHighlight()
 {
     m_pMouse->Show(false);
     m_bBlinking = false;
-    for (int nTimer : {TIMER_HIGHLIGHT, TIMER_BLINK, TIMER_AUTO})
+    for (int nTimer : {TIMER_HIGHLIGHT, TIMER_BLINK})
         RemoveTimer(nTimer);
 }
 
@@ -165,8 +164,6 @@ void CWndInfo::OnTimer(int nTimerId)
         m_pMouse->SetBackImage(m_pMousePic[0]);
         m_pMouse->Show(true);
         AddTimer(TIMER_BLINK, BLINK_MS, "CWndInfo::ShowCurTip");
-        if (CAutoPlay::IsWindows())
-            AddTimer(TIMER_AUTO, AUTO_MS, "CWndInfo::OnTimer");
         return;
     case TIMER_BLINK:
         if (!m_bBlinking || !IsVisible()) {
@@ -175,11 +172,6 @@ void CWndInfo::OnTimer(int nTimerId)
         }
         m_bMousePic2 = !m_bMousePic2;
         m_pMouse->SetBackImage(m_pMousePic[m_bMousePic2 ? 1 : 0]);
-        return;
-    case TIMER_AUTO:
-        // Removed first: the listener's answer may set the next tip and its timers.
-        RemoveTimer(TIMER_AUTO);
-        Click();
         return;
     default: XMainWnd::OnTimer(nTimerId); return;
     }

@@ -2,8 +2,7 @@
 // A timed tip, set for some seconds, stands over the fixed tip the stories set until they clear
 // it. A fixed tip given with a listener starts to blink 1500 ms later, stops clicks on the
 // battle map while it shows, and from then tells the listener of each click on the bar, Enter or
-// Space; under autoplay the bar clicks it itself a second after the blink starts. Every timer
-// runs on the interface's axis, which keeps going while the world is paused.
+// Space. Every timer runs on the interface's axis, which keeps going while the world is paused.
 #pragma once
 #include <cstdint>
 
@@ -19,10 +18,8 @@ public:
     static constexpr int TIMER_TIP = 0;
     static constexpr int TIMER_HIGHLIGHT = 1;
     static constexpr int TIMER_BLINK = 2;
-    static constexpr int TIMER_AUTO = 3;
     static constexpr int HIGHLIGHT_MS = 1500;
     static constexpr int BLINK_MS = 500;
-    static constexpr int AUTO_MS = 1000;  // the autoplay reads as long before it clicks
     static constexpr int SHOW_STEP = 20;
     static constexpr int HIDE_STEP = 10;
 

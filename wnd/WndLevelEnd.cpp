@@ -1,11 +1,9 @@
 #include "wnd/WndLevelEnd.h"
 
-#include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlFactory.h"
 #include "world/WndId.h"
 
@@ -13,13 +11,6 @@ namespace {
 
 constexpr int32_t CHAPTER_SCENES = 100;
 constexpr int32_t FIRST_CHAPTER = 1;
-
-// The desktop may be gone already as a window goes.
-ITimeAxis* UiAxis()
-{
-    XDesktop* pDesktop = XDesktop::Current();
-    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-}
 
 void EnableAll(std::initializer_list<XButton*> buttons, bool bEnable)
 {
@@ -36,11 +27,6 @@ bool Fun_IsFirstChapterScene(int32_t lSceneId)
 
 // --- CWndLevelEnd
 
-CWndLevelEnd::~CWndLevelEnd()
-{
-    RemoveAutoTimer();
-}
-
 int CWndLevelEnd::OnEnterKey()
 {
     MainStep();
@@ -51,34 +37,6 @@ int CWndLevelEnd::OnSpaceKey()
 {
     MainStep();
     return 1;
-}
-
-void CWndLevelEnd::OnShow(bool bShow)
-{
-    XGeneralWnd::OnShow(bShow);
-    RemoveAutoTimer();
-    if (bShow && CAutoPlay::IsWindows())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLevelEnd::OnShow");
-}
-
-void CWndLevelEnd::OnTimer(int nTimerId)
-{
-    if (nTimerId != TIMER_AUTO) {
-        XGeneralWnd::OnTimer(nTimerId);
-        return;
-    }
-    RemoveAutoTimer();
-    // A button not yet enabled (the window still sliding) is pressed again a second later.
-    if (!MainStep() && IsVisible())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLevelEnd::OnTimer");
-}
-
-void CWndLevelEnd::RemoveAutoTimer()
-{
-    if (ITimeAxis* pAxis = UiAxis())
-        pAxis->RemoveTimer(TIMER_AUTO, this);
 }
 
 int CWndLevelEnd::ScreenWidth()

@@ -1,7 +1,6 @@
 // The windows that end a level: what they share, and the two plain ones, the next level (74) and
-// the defeat (75). Each slides in with its buttons disabled and enables them once in place; a
-// game that plays itself presses the main button a second after the window shows, through the
-// same call as Enter.
+// the defeat (75). Each slides in with its buttons disabled and enables them once in place;
+// Enter and Space take the main button's step.
 #pragma once
 #include "ui/GeneralWnd.h"
 
@@ -9,19 +8,14 @@ class XButton;
 
 class CWndLevelEnd : public XGeneralWnd {
 public:
-    // On the UI axis, beside the slides; the finish window's own timers run on the world axis.
-    static constexpr int TIMER_AUTO = 10;
-    static constexpr int AUTO_MS = 1000;
     static constexpr int SLIDE_STEP = 50;
 
     // The main button's step; the key is taken whether or not the button was ready.
     int OnEnterKey() override;
     int OnSpaceKey() override;
-    void OnShow(bool bShow) override;
-    void OnTimer(int nTimerId) override;
 
 protected:
-    ~CWndLevelEnd() override;
+    ~CWndLevelEnd() override = default;
 
     // What the main button does; false while it is disabled.
     virtual bool MainStep() = 0;
@@ -32,9 +26,6 @@ protected:
     void SlideOutRight();
     static int ScreenWidth();
     static int ScreenHeight();
-
-private:
-    void RemoveAutoTimer();
 };
 
 class CWndNextLevel : public CWndLevelEnd {

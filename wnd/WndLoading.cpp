@@ -13,7 +13,6 @@
 #include "ui/Desktop.h"
 #include "ui/HtmlView.h"
 #include "ui/ItemContainer.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/TipMarkup.h"
 #include "wnd/WndInfo.h"
@@ -119,9 +118,6 @@ void CWndLoading::StartShow()
     RemoveTimers();
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(), "CWndLoading::StartShow()");
-    if (CAutoPlay::IsWindows())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLoading::StartShow()");
 }
 
 bool CWndLoading::Continue()
@@ -190,14 +186,6 @@ void CWndLoading::OnTimer(int nTimerId)
         m_bMousePic2 = !m_bMousePic2;
         m_pMouse->SetBackImage(m_pMousePic[m_bMousePic2 ? 1 : 0]);
         return;
-    case TIMER_AUTO:
-        if (ITimeAxis* pAxis = UiAxis()) {
-            pAxis->RemoveTimer(TIMER_AUTO, this);
-            // Figures still coming: the click waits another second.
-            if (!Continue() && IsVisible())
-                pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndLoading::OnTimer");
-        }
-        return;
     default: XMainWnd::OnTimer(nTimerId); return;
     }
 }
@@ -228,8 +216,6 @@ void CWndLoading::RemoveTimers()
 {
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
-    if (ITimeAxis* pAxis = UiAxis()) {
+    if (ITimeAxis* pAxis = UiAxis())
         pAxis->RemoveTimer(TIMER_BLINK, this);
-        pAxis->RemoveTimer(TIMER_AUTO, this);
-    }
 }

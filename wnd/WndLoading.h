@@ -1,7 +1,6 @@
 // The loading window (85): while a level is loaded it covers the screen with a tip of the tech
 // table and five figures of the level's typical monster appearing one by one; once all five
-// stand, a blinking mouse invites the click, Esc, Enter or Space that starts the intro. Under
-// autoplay it takes that step itself a second after it shows, or as soon after as it can.
+// stand, a blinking mouse invites the click, Esc, Enter or Space that starts the intro.
 #pragma once
 #include <cstdint>
 
@@ -16,13 +15,11 @@ public:
     static constexpr int CHILD_INVITE = 0;
     static constexpr int CHILD_MOUSE = 1;
     static constexpr int TIMER_TICK = 0;   // world axis
-    static constexpr int TIMER_BLINK = 1;  // interface axis, as the two below
-    static constexpr int TIMER_AUTO = 2;
+    static constexpr int TIMER_BLINK = 1;  // interface axis
     static constexpr int TICK_MIN_MS = 100;
     static constexpr int TICK_MAX_MS = 200;
     static constexpr int32_t FIGURES = 5;
     static constexpr int BLINK_MS = 500;
-    static constexpr int AUTO_MS = 1000;
     static constexpr int32_t DEFAULT_MONSTER = 101;
 
     // From the window script's node of nWndId, hidden. False when a mouse picture or a child the

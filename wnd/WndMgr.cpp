@@ -33,10 +33,12 @@
 #include "wnd/WndBag.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndHero.h"
+#include "wnd/WndHeroHead.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
 #include "wnd/WndLoading.h"
+#include "wnd/WndMainBar.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndMstInfo.h"
@@ -107,9 +109,11 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndBag>;
         else if (c.eId == WndId::Skill)
             c.pfnMake = &CWndMgr::MakeWnd<CWndSkill>;
-        // The level flow and the map's play, until their windows come.
         else if (c.eId == WndId::HeroHead)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;
+            c.pfnMake = &CWndMgr::MakeWnd<CWndHeroHead>;
+        else if (c.eId == WndId::MainBar)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndMainBar>;
+        // The level flow, until its window comes.
         else if (IsFlowWnd(c.eId))
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;
     }

@@ -37,22 +37,3 @@ private:
     // The chapter window's first level.
     static bool StartFromChapters();
 };
-
-class CWndPlainHeads : public CWndPlain {
-public:
-    static constexpr int TIMER_PLAY = 0;
-    static constexpr int PLAY_MS = 1000;
-
-    bool Create(int nWndId);
-    // The battle starting or ending starts or stops the play.
-    int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
-    void OnTimer(int nTimerId) override;
-
-protected:
-    ~CWndPlainHeads() override;
-
-private:
-    void RemovePlayTimer();
-
-    CAutoPlayer m_Player;
-};

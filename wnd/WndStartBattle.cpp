@@ -1,12 +1,9 @@
 #include "wnd/WndStartBattle.h"
 
 #include "common/GlobalSetting.h"
-#include "engine/TimeAxis.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "ui/Button.h"
-#include "ui/Desktop.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
@@ -15,19 +12,11 @@ namespace {
 
 constexpr intptr_t HOLD_HIDDEN = 1;
 
-ITimeAxis* UiAxis()
-{
-    // The desktop may be gone already as the window goes.
-    XDesktop* pDesktop = XDesktop::Current();
-    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-}
-
 }  // namespace
 
 CWndStartBattle::~CWndStartBattle()
 {
     g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
-    RemoveAutoTimer();
 }
 
 bool CWndStartBattle::Create(int nWndId)
@@ -87,29 +76,4 @@ int CWndStartBattle::OnSpaceKey()
 {
     Start();
     return 1;
-}
-
-void CWndStartBattle::OnShow(bool bShow)
-{
-    XMainWnd::OnShow(bShow);
-    RemoveAutoTimer();
-    if (bShow && CAutoPlay::IsWindows())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndStartBattle::OnShow");
-}
-
-void CWndStartBattle::OnTimer(int nTimerId)
-{
-    if (nTimerId != TIMER_AUTO) {
-        XMainWnd::OnTimer(nTimerId);
-        return;
-    }
-    RemoveAutoTimer();
-    Start();
-}
-
-void CWndStartBattle::RemoveAutoTimer()
-{
-    if (ITimeAxis* pAxis = UiAxis())
-        pAxis->RemoveTimer(TIMER_AUTO, this);
 }

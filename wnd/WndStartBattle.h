@@ -1,7 +1,6 @@
 // The start button (window 70): while a level shows its intro it rises from the bottom of the
 // screen, and pressing it, Enter or Space sends the camera to the base. A lesson may hold it
-// hidden so the intro is not cut short. Under autoplay it presses itself a second after it
-// shows.
+// hidden so the intro is not cut short.
 #pragma once
 #include <cstdint>
 
@@ -12,8 +11,6 @@ class XButton;
 class CWndStartBattle : public XMainWnd {
 public:
     static constexpr int CHILD_START = 0;
-    static constexpr int TIMER_AUTO = 0;
-    static constexpr int AUTO_MS = 1000;
     static constexpr int SHOW_STEP = 3;
     static constexpr int HIDE_STEP = 5;
 
@@ -26,8 +23,6 @@ public:
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     int OnEnterKey() override;
     int OnSpaceKey() override;
-    void OnShow(bool bShow) override;
-    void OnTimer(int nTimerId) override;
 
     // The camera goes to the base; false outside the intro.
     bool Start();
@@ -40,7 +35,6 @@ protected:
 private:
     void SlideIn();
     void OnStartClick() { Start(); }
-    void RemoveAutoTimer();
 
     XButton* m_pStart = nullptr;
 };

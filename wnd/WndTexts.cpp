@@ -23,6 +23,8 @@ constexpr ST_WndText WND_TEXTS[] = {
      "\xb9\xa7\xcf\xb2!\xc4\xe3\xbb\xf7\xb0\xdc\xc1\xcb\xb6\xf1\xc4\xa7!"},
     // SkillCost
     {"Cost: %d", "\xcf\xfb\xba\xc4: %d"},
+    // LevelName
+    {"Level %s", "\xb9\xd8\xbf\xa8 %s"},
 };
 static_assert(std::size(WND_TEXTS) == static_cast<size_t>(WndTextId::Count));
 

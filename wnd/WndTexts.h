@@ -9,6 +9,7 @@ enum class WndTextId : int {
     LevelDone,
     DevilDefeated,
     SkillCost,  // %d: the energy an equip-skill button costs
+    LevelName,  // %s: the scene's name
     Count,
 };
 

@@ -1,7 +1,8 @@
-// The first chapter on autoplay: a new profile plays the prologue on the title and goes on into
-// the lessons, and each lesson level, from the profile its earlier levels leave, is won with its
-// lesson played to the end. The autoplay reads and clicks the tips, gathers energy and summons;
-// the test does what only the windows still to come will let a player do (open and close them,
+// The first chapter played: a new profile plays the prologue on the title and goes on into the
+// lessons, and each lesson level, from the profile its earlier levels leave, is won with its
+// lesson played to the end. The test's player presses the level windows, reads and clicks the
+// tips and drags heroes from their heads; the autoplay gathers energy and leads the title; the
+// test does what only the windows still to come will let a player do (open and close them,
 // put a skill on a hero, train it, pick a box, empty the bag), and raises the heroes' levels after
 // a lost battle, as a player who trains them before trying again. Each lesson's first tip is
 // saved as the screen shows it.
@@ -69,7 +70,7 @@ protected:
     // A frame, with what the player does and what the test keeps of the lessons.
     void Step()
     {
-        Frame();
+        PlayFrame();
         m_uWorldMs += test::BATTLE_FRAME_MS;
         CSceneStory* pStory = Story();
         if (!pStory)

@@ -1,6 +1,7 @@
-// Whole levels played by the game itself: the real scene manager and its modules, the hero
-// manager, the game's windows from the window script acting on autoplay and the battle map
-// played once a second, in 25 ms frames of the manual clock with a seeded random source. What a
+// Whole levels played through the game's windows: the real scene manager and its modules, the
+// hero manager, the windows from the window script pressed and the heroes dragged from their
+// heads by the test's player, the energy touched once a second by the autoplay, in 25 ms frames
+// of the manual clock with a seeded random source. What a
 // level does is kept as a trace (the phases with their world times, each monster the stage puts
 // on the map with its line and time, the end), so one seed can be shown to play one level.
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ protected:
         const bool bBattle = Phase() == ScenePhase::Battle;
         const std::vector<CageSpawnInfo> vecBefore =
             bBattle ? g_pSceneMgrCage->GetSpawnList() : std::vector<CageSpawnInfo>{};
-        Frame();
+        PlayFrame();
         m_uWorldMs += test::BATTLE_FRAME_MS;
         const std::vector<CageSpawnInfo>& vecAfter = g_pSceneMgrCage->GetSpawnList();
         // The queue only loses what it sends; what is queued meanwhile is added at its end.
@@ -252,6 +253,7 @@ TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStarts
     ASSERT_TRUE(PlayUntil(ScenePhase::Battle));
     g_pUserMgr->AddUserValue(static_cast<int32_t>(UserValue::Souls), 500);  // what the battle gained
     CAutoPlay::SetMap(false);
+    m_player.m_bSummons = false;
     std::vector<IMapThing*> vecThings;
     g_pSceneMgr->GetThings(vecThings);
     std::vector<int32_t> vecUIDs;
@@ -276,8 +278,9 @@ TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStarts
     EXPECT_EQ(Assembled(), vecSave) << "the battle's gains are gone with it";
 }
 
-// A new profile's first level teaches summoning: the autoplay reads each tip, tries cells until
-// the lesson takes its hero, gathers the golems' energy and wins, and the next level is saved.
+// A new profile's first level teaches summoning: the player reads each tip, tries cells until
+// the lesson takes its hero, the golems' energy is gathered and the level won, and the next
+// level is saved.
 TEST_F(LevelPlayTest, TheFirstLevelIsWonOnANewProfileThroughItsLesson)
 {
     // As the prologue leaves a new profile: nothing unlocked, the first level reached.

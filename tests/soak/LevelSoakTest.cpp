@@ -1,7 +1,7 @@
 // An hour of world time of one level in the Release game: the real scene manager, heroes and
-// windows on autoplay, 25 ms frames of the manual clock taken as fast as they run, each frame
-// drawn. The autoplay player loses the level and the defeat window starts it again, so the hour
-// is many loads and closes. Resident memory is logged each game minute; what a level takes it
+// windows played by the test's player, 25 ms frames of the manual clock taken as fast as they
+// run, each frame drawn. The player loses the level and the defeat window starts it again, so
+// the hour is many loads and closes. Resident memory is logged each game minute; what a level takes it
 // must give back when it closes, and past the warm-up the process must not keep growing.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,7 +25,6 @@
 #include "tests/support/LevelKit.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/TestEnv.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/GameEvt.h"
 
@@ -126,7 +125,7 @@ TEST_F(LevelSoakTest, AnHourOfTheLevelGivesBackWhatEachSceneTookAndMemoryStaysFl
     uint32_t uWorldMs = 0;
     for (int32_t lMinute = 1; lMinute <= MINUTES; ++lMinute) {
         for (; uWorldMs < static_cast<uint32_t>(lMinute) * MINUTE_MS; uWorldMs += test::BATTLE_FRAME_MS) {
-            Frame();
+            PlayFrame();
             Draw();
             // A won level leaves for the chapters; the soak goes back to its level.
             if (g_GlobalSetting.GetScenePhase() == ScenePhase::ChapterSelect) {

@@ -1,7 +1,9 @@
 // The game's windows over the headless battle world (the English window script, the toolkit on
-// the kit's screen, the window manager), and on them a whole level played by the game itself:
-// the real scene and hero managers, the windows and the battle map on autoplay, a test profile
-// made by the debug routines. Tests derive, add their own hooks after SetUp and read the game.
+// the kit's screen, the window manager), and on them a whole level played: the real scene and
+// hero managers, the message chain as after start-up, a player at the mouse (PlayDriver) for the
+// level's windows and heads, the title's windows and the element touch on autoplay, a test
+// profile made by the debug routines. Tests derive, add their own hooks after SetUp and read the
+// game.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,9 +30,11 @@
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/PlayDriver.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/AutoPlay.h"
+#include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
 #include "world/Goods.h"
@@ -191,6 +195,11 @@ protected:
             return;
         CAutoPlay::SetWindows(true);
         CAutoPlay::SetMap(true);
+        // Messages go through the game's chain to the windows and the battle map.
+        m_bOldInited = g_GameApp.m_bInited;
+        g_GameApp.m_bInited = 1;
+        ASSERT_TRUE(g_pCtlMgr->Init());
+        m_player = PlayDriver(m_uSeed);
         // Summons ask the scene where they may stand, as in the game.
         m_pOldSkillHost = g_pSkillHost;
         g_pSkillHost = CGameApp::GetSkillHost();
@@ -202,6 +211,7 @@ protected:
         if (m_bSaved) {
             CAutoPlay::SetWindows(false);
             CAutoPlay::SetMap(false);
+            g_GameApp.m_bInited = m_bOldInited;
             g_pSkillHost = m_pOldSkillHost;
             m_pSome.reset();
             StopWindows();
@@ -234,7 +244,16 @@ protected:
         return data.GetUserValue(static_cast<int32_t>(UserValue::MaxScene));
     }
 
+    // A frame of the game, then the player's look at it.
+    void PlayFrame()
+    {
+        Frame();
+        m_player.Frame();
+    }
+
     const uint32_t m_uSeed;
+    PlayDriver m_player;
+    int32_t m_bOldInited = 0;
     ISkillHost* m_pOldSkillHost = nullptr;
     CGlobalSetting m_savedSetting{};
     bool m_bSaved = false;

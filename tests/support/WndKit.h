@@ -41,6 +41,10 @@ protected:
         m_pDesktop->Destroy();
         m_pDesktop = nullptr;
         ASSERT_TRUE(OpenSamplePacks(m_pEngine));
+        // The looks and pictures, read before the windows as the game's start-up reads them:
+        // the main bar's level progress runs a figure.
+        ASSERT_TRUE(g_ResLoader.LoadAllData());
+        m_bResData = true;
         // The windows follow the game through the engine's events.
         g_pEventServer = m_pEngine->CreateEventServer();
         ASSERT_NE(g_pEventServer, nullptr);
@@ -56,7 +60,6 @@ protected:
     {
         if (m_bMapData) {
             g_pMapMgr->UnloadMap();
-            g_ResLoader.ReleaseAllData();
             m_bMapData = false;
         }
         g_pWndMgr->Release();
@@ -69,6 +72,11 @@ protected:
         g_GlobalSetting.m_lScenePhase = m_lPhase;
         g_pScript_Wnd = nullptr;
         CWndSysHelper::Shutdown();
+        // After the windows, whose figures are the data's.
+        if (m_bResData) {
+            g_ResLoader.ReleaseAllData();
+            m_bResData = false;
+        }
         StopUi();
     }
 
@@ -109,7 +117,6 @@ protected:
         const SceneInfo* pTitle = g_pSceneMgrScript->FindScene(TITLE_SCENE_ID);
         ASSERT_NE(pTitle, nullptr);
         m_bMapData = true;
-        ASSERT_TRUE(g_ResLoader.LoadAllData());
         SMapLoadInfo info{pTitle->m_szMapFile, pTitle->m_szMapData, 0, RECT{0, 0, SCREEN_W, SCREEN_H}};
         ASSERT_TRUE(g_pMapMgr->LoadMap(info)) << pTitle->m_szMapFile;
         const POINT ptView = g_pMapMgr->TileToScreen(pTitle->m_ptView);
@@ -127,6 +134,7 @@ protected:
     }
 
     bool m_bMapData = false;
+    bool m_bResData = false;
     int32_t m_lLanguage = 0;
     int32_t m_lPhase = 0;
     std::vector<std::pair<WndId, PFN_MakeWnd>> m_classesSet;

@@ -33,7 +33,6 @@
 #include "ui/ImageLoader.h"
 #include "ui/StaticBitmap.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndLevelEnd.h"
 #include "wnd/WndMgr.h"
@@ -56,11 +55,6 @@ constexpr int32_t FIRST_CHAPTER_SCENE = 105;
 constexpr int32_t SKILL_OF_MAGE = 304;
 constexpr int32_t SKILL_OF_NO_CLASS = 106;
 constexpr int32_t MAGE = 2;
-// The autoplay presses a second after a window shows, on the UI axis; a window the control
-// module shows from its world timer arms that second before the UI axis has checked the frame,
-// so the press may come a frame early.
-constexpr uint32_t AUTO_NOT_YET_MS = 1000 - 2 * test::BATTLE_FRAME_MS;
-constexpr uint32_t AUTO_SURE_MS = 2 * test::BATTLE_FRAME_MS;
 
 // The game's answers to the skills: icons from the interface's picture cache.
 class CIconHost : public ISkillHost {
@@ -77,7 +71,7 @@ struct SLanguage {
 };
 constexpr SLanguage LANGUAGES[] = {{"Window_EN.res", "01.ttf", 0, ""}, {"Window_CH.res", "02.ttf", 1, "_ch"}};
 
-enum class Press { Enter, Space, Click, Autoplay };
+enum class Press { Enter, Space, Click };
 
 class LevelEndTest : public test::QuietSceneWindowsTest {
 protected:
@@ -242,7 +236,6 @@ protected:
         case Press::Enter: EXPECT_EQ(Key(VK_RETURN), 0) << "taken"; break;
         case Press::Space: EXPECT_EQ(Key(VK_SPACE), 0) << "taken"; break;
         case Press::Click: Click(pButton); break;
-        case Press::Autoplay: break;
         }
     }
     CIconHost m_iconHost;
@@ -271,11 +264,10 @@ TEST_F(LevelEndTest, AWonLevelShowsItsNoticesInTurnThenItsVictoryWindow)
         {"a skill, then the victory", GATE_SCENE, -1, SKILL_OF_MAGE, {WndId::NewSkill, WndId::FinishLevel},
          Press::Click},
         {"the special head and a skill", SAMPLE_SCENE, HERO_CLASS_SPECIAL, SKILL_OF_MAGE,
-         {WndId::NewSummon, WndId::NewSkill, WndId::NextLevel}, Press::Autoplay},
+         {WndId::NewSummon, WndId::NewSkill, WndId::NextLevel}, Press::Click},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
-        CAutoPlay::SetWindows(c.ePress == Press::Autoplay);
         ASSERT_NO_FATAL_FAILURE(ToBattle(c.lScene, [&c](SceneInfo& info) {
             info.m_lNewHero = c.lNewHero;
             info.m_lNewSkill = c.lNewSkill;
@@ -298,20 +290,13 @@ TEST_F(LevelEndTest, AWonLevelShowsItsNoticesInTurnThenItsVictoryWindow)
             EXPECT_FALSE(pNotice->GetOKButton()->IsEnabled()) << "not while it slides in";
             EXPECT_EQ(Key(VK_RETURN), 0);
             ASSERT_FALSE(Shown(c.windows[i + 1])) << "a key before OK is enabled does nothing";
-            if (c.ePress == Press::Autoplay) {
-                Frames(AUTO_NOT_YET_MS);
-                ASSERT_FALSE(Shown(c.windows[i + 1])) << "not before its second";
-                Frames(AUTO_SURE_MS);
-            } else {
-                Frames(SLIDE_MS);
-                ASSERT_TRUE(pNotice->GetOKButton()->IsEnabled());
-                Push(c.ePress, pNotice->GetOKButton());
-            }
+            Frames(SLIDE_MS);
+            ASSERT_TRUE(pNotice->GetOKButton()->IsEnabled());
+            Push(c.ePress, pNotice->GetOKButton());
         }
         Frames(SLIDE_MS);
         for (WndId eWnd : {WndId::NewSummon, WndId::NewSkill})
             EXPECT_FALSE(Shown(eWnd)) << "slid out";
-        CAutoPlay::SetWindows(false);
         g_pSceneMgr->Release();
     }
 }
@@ -451,23 +436,19 @@ TEST_F(LevelEndTest, TheDefeatGoesBackOrStartsTheLevelAgain)
     };
     const Case cases[] = {
         {"restart by Enter", Press::Enter, false, ScenePhase::SceneLoaded},
-        {"restart by the autoplay", Press::Autoplay, false, ScenePhase::SceneLoaded},
+        {"restart by a click", Press::Click, false, ScenePhase::SceneLoaded},
         {"back to the chapters", Press::Click, true, ScenePhase::ChapterSelect},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
-        CAutoPlay::SetWindows(c.ePress == Press::Autoplay);
         ASSERT_NO_FATAL_FAILURE(ToBattle(GATE_SCENE));
         ASSERT_TRUE(g_pSceneMgr->LoseBattle());
         auto* pFail = Wnd<CWndFailLevel>(WndId::FailLevel);
-        Frames(c.ePress == Press::Autoplay ? 975 : SLIDE_MS);
+        Frames(SLIDE_MS);
         EXPECT_EQ(Phase(), ScenePhase::BattleLost);
         Push(c.ePress, c.bBack ? pFail->GetBackButton() : pFail->GetRestartButton());
-        if (c.ePress == Press::Autoplay)
-            Frame();
         EXPECT_EQ(Phase(), c.eThen);
         EXPECT_FALSE(Shown(WndId::FailLevel));
-        CAutoPlay::SetWindows(false);
         g_pSceneMgr->Release();
     }
 }
@@ -557,31 +538,22 @@ TEST_F(LevelEndTest, AButtonBeforeEveryGateFlewPaysEverySlotAtOnceAndMovesOnAfte
         {"next", 109, Press::Space, "next", ScenePhase::SceneLoaded, 110},
         {"restart", GATE_SCENE, Press::Click, "restart", ScenePhase::SceneLoaded, GATE_SCENE},
         {"back", GATE_SCENE, Press::Click, "back", ScenePhase::ChapterSelect, TITLE_SCENE_ID},
-        {"the autoplay's next, past the chapter's last", GATE_SCENE, Press::Autoplay, "next",
-         ScenePhase::ChapterSelect, TITLE_SCENE_ID},
+        {"next, past the chapter's last", GATE_SCENE, Press::Click, "next", ScenePhase::ChapterSelect,
+         TITLE_SCENE_ID},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
-        CAutoPlay::SetWindows(c.ePress == Press::Autoplay);
         ASSERT_NO_FATAL_FAILURE(WinToFinish(c.lScene));
         CWndFinishLevel* pFinish = Finish();
         int nUnpaid = 0;
-        if (c.ePress == Press::Autoplay) {
-            Frames(AUTO_NOT_YET_MS - SLIDE_MS);
-            ASSERT_FALSE(Gates().empty()) << "pressed while gates stand";
-            for (int i = 0; i < CWndFinishLevel::SLOTS; ++i)
-                nUnpaid += pFinish->IsSlotFull(i) ? 0 : 1;
-            Frames(AUTO_SURE_MS);
-        } else {
-            Frames(CWndFinishLevel::GATES_MS);
-            ASSERT_FALSE(Gates().empty());
-            for (int i = 0; i < CWndFinishLevel::SLOTS; ++i)
-                nUnpaid += pFinish->IsSlotFull(i) ? 0 : 1;
-            XButton* pButton = std::string(c.szButton) == "next" ? pFinish->GetNextButton()
-                : std::string(c.szButton) == "back"              ? pFinish->GetBackButton()
-                                                                 : pFinish->GetRestartButton();
-            Push(c.ePress, pButton);
-        }
+        Frames(CWndFinishLevel::GATES_MS);
+        ASSERT_FALSE(Gates().empty());
+        for (int i = 0; i < CWndFinishLevel::SLOTS; ++i)
+            nUnpaid += pFinish->IsSlotFull(i) ? 0 : 1;
+        XButton* pButton = std::string(c.szButton) == "next" ? pFinish->GetNextButton()
+            : std::string(c.szButton) == "back"              ? pFinish->GetBackButton()
+                                                             : pFinish->GetRestartButton();
+        Push(c.ePress, pButton);
         // Paid at once: no gate, no flight, every slot full, ten pieces each in the air.
         EXPECT_TRUE(Gates().empty());
         EXPECT_TRUE(pFinish->GetFlights().empty());
@@ -601,7 +573,6 @@ TEST_F(LevelEndTest, AButtonBeforeEveryGateFlewPaysEverySlotAtOnceAndMovesOnAfte
         EXPECT_EQ(Phase(), c.eThen);
         EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, c.lThenScene);
         EXPECT_FALSE(Shown(WndId::FinishLevel));
-        CAutoPlay::SetWindows(false);
         g_pSceneMgr->Release();
     }
 }
@@ -695,7 +666,6 @@ TEST_F(LevelEndTest, TheVictoryIsSavedOnOpenAndOnceMoreWhenTheSoulsAreIn)
 
 TEST_F(LevelEndTest, TheNextLevelWindowSavesThenGoesOn)
 {
-    CAutoPlay::SetWindows(true);
     ASSERT_NO_FATAL_FAILURE(ToBattle(109, [](SceneInfo& info) {
         info.m_lNewHero = -1;
         info.m_lNewSkill = 0;
@@ -707,9 +677,9 @@ TEST_F(LevelEndTest, TheNextLevelWindowSavesThenGoesOn)
     EXPECT_EQ(SaveOnDisk(), Assembled());
     EXPECT_EQ(Key(VK_RETURN), 0);
     EXPECT_EQ(Phase(), ScenePhase::BattleWon) << "not while it slides in";
-    Frames(AUTO_NOT_YET_MS);
+    Frames(SLIDE_MS);
     EXPECT_EQ(Phase(), ScenePhase::BattleWon);
-    Frames(AUTO_SURE_MS);
+    Click(Wnd<CWndNextLevel>(WndId::NextLevel)->GetNextButton());
     EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
     EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 110);
     EXPECT_FALSE(Shown(WndId::NextLevel));

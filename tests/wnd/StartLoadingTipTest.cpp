@@ -28,7 +28,6 @@
 #include "ui/RichItem.h"
 #include "ui/RichLine.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/TipMarkup.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndLoading.h"
@@ -51,7 +50,7 @@ public:
     std::vector<int32_t> m_clicks;
 };
 
-enum class Trigger { Enter, Space, Escape, Click, Autoplay };
+enum class Trigger { Enter, Space, Escape, Click };
 
 const char* TriggerName(Trigger e)
 {
@@ -60,7 +59,6 @@ const char* TriggerName(Trigger e)
     case Trigger::Space: return "Space";
     case Trigger::Escape: return "Esc";
     case Trigger::Click: return "click";
-    case Trigger::Autoplay: return "autoplay";
     }
     return "";
 }
@@ -119,7 +117,6 @@ protected:
         case Trigger::Space: return Key(VK_SPACE);
         case Trigger::Escape: return Key(VK_ESCAPE);
         case Trigger::Click: return Click(x, y);
-        case Trigger::Autoplay: Frame(); return true;
         }
         return false;
     }
@@ -179,16 +176,15 @@ protected:
 
 TEST_F(StartLoadingTipTest, StartButtonRisesForTheIntroAndSendsTheCameraToTheBase)
 {
-    for (enum Trigger e : {Trigger::Enter, Trigger::Space, Trigger::Click, Trigger::Autoplay}) {
+    for (enum Trigger e : {Trigger::Enter, Trigger::Space, Trigger::Click}) {
         SCOPED_TRACE(TriggerName(e));
-        CAutoPlay::SetWindows(e == Trigger::Autoplay);
         ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
         EXPECT_FALSE(Shown(WndId::StartBattle)) << "not while the level loads";
         ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
         ASSERT_TRUE(Shown(WndId::StartBattle));
         EXPECT_GE(RectOf(m_pStart).top, 560) << "it starts below the bar";
         Frames(975);
-        ASSERT_EQ(Phase(), ScenePhase::Intro) << "the autoplay waits its second";
+        ASSERT_EQ(Phase(), ScenePhase::Intro) << "the intro waits for the player";
         // Risen to the screen's bottom, the button under the lesson's hand.
         EXPECT_EQ(RectOf(m_pStart).bottom, 600);
         EXPECT_TRUE(Inside(RectOf(m_pStart->GetStartButton()), START_POINT));
@@ -199,19 +195,16 @@ TEST_F(StartLoadingTipTest, StartButtonRisesForTheIntroAndSendsTheCameraToTheBas
         Frames(500);
         EXPECT_FALSE(Shown(WndId::StartBattle));
         EXPECT_GE(RectOf(m_pStart).top, 600);
-        CAutoPlay::SetWindows(false);
     }
 }
 
 TEST_F(StartLoadingTipTest, StartButtonNeverShowsForAnAutoStartAndActsOnlyInTheIntro)
 {
-    CAutoPlay::SetWindows(true);
     ASSERT_NO_FATAL_FAILURE(ToIntro(AUTO_START_SCENE));
     EXPECT_FALSE(Shown(WndId::StartBattle));
     Frames(2000);
     EXPECT_FALSE(Key(VK_RETURN));
     EXPECT_EQ(Phase(), ScenePhase::Intro) << "its intro ends by the control module's timer";
-    CAutoPlay::SetWindows(false);
 
     // Enter again while it slides out: taken, and nothing more happens.
     ASSERT_NO_FATAL_FAILURE(ToIntro(BUTTON_SCENE));
@@ -224,10 +217,9 @@ TEST_F(StartLoadingTipTest, StartButtonNeverShowsForAnAutoStartAndActsOnlyInTheI
     EXPECT_FALSE(m_pStart->Start());
 }
 
-TEST_F(StartLoadingTipTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilLifted)
+TEST_F(StartLoadingTipTest, ALessonsHoldHidesTheStartButtonUntilLifted)
 {
     const auto hold = [](intptr_t a) { g_pWndMgr->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, a, 0); };
-    CAutoPlay::SetWindows(true);
     ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
     ASSERT_TRUE(g_pSceneMgr->StartSceneView(false));
     ASSERT_TRUE(Shown(WndId::StartBattle));
@@ -236,11 +228,13 @@ TEST_F(StartLoadingTipTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilL
     EXPECT_FALSE(Shown(WndId::StartBattle)) << "at once";
     Frames(3000);
     EXPECT_FALSE(Key(VK_RETURN));
-    EXPECT_EQ(Phase(), ScenePhase::Intro) << "neither the autoplay nor a key starts the battle";
+    EXPECT_FALSE(Click(START_POINT.x, START_POINT.y));
+    EXPECT_EQ(Phase(), ScenePhase::Intro) << "neither a click nor a key starts the battle";
     hold(1);
     hold(0);
     ASSERT_TRUE(Shown(WndId::StartBattle)) << "one lift undoes any number of holds";
     Frames(1000);
+    EXPECT_TRUE(Click(START_POINT.x, START_POINT.y));
     EXPECT_EQ(Phase(), ScenePhase::CameraToBase);
     Frames(500);
     hold(0);
@@ -251,9 +245,8 @@ TEST_F(StartLoadingTipTest, ALessonsHoldHidesTheStartButtonFromTheAutoplayUntilL
 
 TEST_F(StartLoadingTipTest, LoadingTakesNoInputUntilItsFifthTickThenStartsTheIntro)
 {
-    for (enum Trigger e : {Trigger::Click, Trigger::Enter, Trigger::Space, Trigger::Escape, Trigger::Autoplay}) {
+    for (enum Trigger e : {Trigger::Click, Trigger::Enter, Trigger::Space, Trigger::Escape}) {
         SCOPED_TRACE(TriggerName(e));
-        CAutoPlay::SetWindows(e == Trigger::Autoplay);
         ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
         ASSERT_TRUE(Shown(WndId::Loading));
         EXPECT_EQ(m_pLoading->GetTicks(), 0);
@@ -261,10 +254,8 @@ TEST_F(StartLoadingTipTest, LoadingTakesNoInputUntilItsFifthTickThenStartsTheInt
         Frames(475);
         ASSERT_LT(m_pLoading->GetTicks(), CWndLoading::FIGURES);
         EXPECT_FALSE(m_pLoading->GetChild(CWndLoading::CHILD_MOUSE)->IsVisible());
-        if (e != Trigger::Autoplay) {
-            Act(e, 512, 300);
-            EXPECT_EQ(Phase(), ScenePhase::SceneLoaded) << "too early";
-        }
+        Act(e, 512, 300);
+        EXPECT_EQ(Phase(), ScenePhase::SceneLoaded) << "too early";
         EXPECT_TRUE(Key(VK_RETURN)) << "keys are taken all the same";
         EXPECT_FALSE(Click(512, 300)) << "a click only when it acts";
         EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
@@ -279,7 +270,6 @@ TEST_F(StartLoadingTipTest, LoadingTakesNoInputUntilItsFifthTickThenStartsTheInt
         EXPECT_FALSE(Shown(WndId::Loading)) << "gone with its phase";
         EXPECT_EQ(m_pLoading->GetTicks(), CWndLoading::FIGURES) << "no tick after it hid";
         EXPECT_EQ(m_pLoading->GetPreview(), nullptr) << "its figures, and their timer, go with it";
-        CAutoPlay::SetWindows(false);
     }
 }
 
@@ -463,42 +453,6 @@ TEST_F(StartLoadingTipTest, AClickTipClearedInItsWaitNeverBlinks)
         EXPECT_FALSE(m_pInfo->GetChild(CWndInfo::CHILD_MOUSE)->IsVisible());
         EXPECT_FALSE(Shown(WndId::Info));
     }
-}
-
-TEST_F(StartLoadingTipTest, AutoplayClicksABlinkingTipASecondLaterOnce)
-{
-    // Answers the first click with the next click tip, as a lesson's steps do.
-    class CNextTip : public ITipClickListener {
-    public:
-        void OnTipClick(int32_t lTipId) override
-        {
-            m_clicks.push_back(lTipId);
-            if (lTipId == CLICK_TIP)
-                g_pWndMgr->SetFixedTip(CLICK_TIP + 1, this);
-        }
-        std::vector<int32_t> m_clicks;
-    } next;
-    CAutoPlay::SetWindows(true);
-    g_pWndMgr->SetFixedTip(CLICK_TIP, &next);
-    Frames(CWndInfo::HIGHLIGHT_MS + CWndInfo::AUTO_MS - 25);
-    EXPECT_TRUE(next.m_clicks.empty()) << "not before its second";
-    Frame();
-    EXPECT_EQ(next.m_clicks, std::vector<int32_t>{CLICK_TIP});
-    EXPECT_FALSE(m_pInfo->IsBlinking()) << "the next tip waits again";
-    Frames(CWndInfo::HIGHLIGHT_MS + CWndInfo::AUTO_MS);
-    EXPECT_EQ(next.m_clicks, (std::vector<int32_t>{CLICK_TIP, CLICK_TIP + 1}));
-    Frames(CWndInfo::AUTO_MS * 3);
-    EXPECT_EQ(next.m_clicks.size(), 2u) << "one click per tip";
-
-    // A tip cleared in its wait is never clicked; without the autoplay the player answers.
-    g_pWndMgr->SetFixedTip(CLICK_TIP + 2, &next);
-    Frames(CWndInfo::HIGHLIGHT_MS + 100);
-    g_pWndMgr->ClearFixedTip();
-    Frames(CWndInfo::AUTO_MS);
-    CAutoPlay::SetWindows(false);
-    g_pWndMgr->SetFixedTip(CLICK_TIP + 3, &next);
-    Frames(CWndInfo::HIGHLIGHT_MS + CWndInfo::AUTO_MS * 2);
-    EXPECT_EQ(next.m_clicks.size(), 2u);
 }
 
 // --- the markup

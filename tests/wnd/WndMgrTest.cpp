@@ -28,6 +28,8 @@
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndHero.h"
+#include "wnd/WndHeroHead.h"
+#include "wnd/WndMainBar.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndLevelEnd.h"
@@ -160,6 +162,8 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::Hero, [](XControlBase* p) { return dynamic_cast<CWndHero*>(p) != nullptr; }},
         {WndId::Bag, [](XControlBase* p) { return dynamic_cast<CWndBag*>(p) != nullptr; }},
         {WndId::Skill, [](XControlBase* p) { return dynamic_cast<CWndSkill*>(p) != nullptr; }},
+        {WndId::HeroHead, [](XControlBase* p) { return dynamic_cast<CWndHeroHead*>(p) != nullptr; }},
+        {WndId::MainBar, [](XControlBase* p) { return dynamic_cast<CWndMainBar*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));

@@ -242,6 +242,7 @@ TEST(WndTextsTest, EachTextReadsAsWritten)
         {WndTextId::LevelDone, "Level Completed!", "关卡完成!"},
         {WndTextId::DevilDefeated, "Congratulations! You defeated the devil!", "恭喜!你击败了恶魔!"},
         {WndTextId::SkillCost, "Cost: %d", "消耗: %d"},
+        {WndTextId::LevelName, "Level %s", "关卡 %s"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(WndTextId::Count));
     for (const Case& c : cases) {

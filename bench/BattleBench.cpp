@@ -405,6 +405,7 @@ struct HudScreen {
     static constexpr int32_t COMPARE_HERO = 2;
     static constexpr int32_t CARRIED_HERO = 2;
     static constexpr int32_t GOODS_TOOLTIP = 2;
+    static constexpr const char* USER = "Player";
     static constexpr RECT BAG_BOX{980, 40, 1015, 75};  // where the bag's boxes are
 
     explicit HudScreen(BattleSetup& setup) : world(setup)
@@ -432,7 +433,15 @@ struct HudScreen {
             strError = "the windows did not start";
             return;
         }
-        g_pUserMgr->AddUser("Player");
+        // The profile folder outlives the program: the user of an earlier run is chosen again.
+        if (g_pUserMgr->FindUser(USER))
+            g_pUserMgr->SelectUser(USER);
+        else
+            g_pUserMgr->AddUser(USER);
+        if (g_GlobalSetting.m_CurUser.IsEmpty()) {
+            strError = "no current user";
+            return;
+        }
         g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
         g_pWndMgr->ShowWnd(ToInt(WndId::MainBar), true);
         g_pWndMgr->ShowWnd(ToInt(WndId::HeroHead), true);

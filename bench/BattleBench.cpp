@@ -4,7 +4,8 @@
 // three time axes moved on by 25 ms, then the full draw of map and items into the 1024 x 600
 // screen. The map drawn alone is the reference; beside it, the marks of a hero's drag and the
 // registry's battle questions over 500 things. Then level 110 as the game plays it: a frame
-// with all its waves sent, and its loads from the title beside the map's load alone.
+// with all its waves sent, and its loads from the title beside the map's load alone. Last, the
+// game's windows painted over the fight, as a level in battle shows them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -580,7 +581,7 @@ struct HudScreen {
             if (!pTip || !pTip->IsVisible())
                 return "tooltip " + std::to_string(lId) + " is hidden";
         }
-        if (g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO)
+        if (g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO || !g_pHeroMgr->GetHero(CARRIED_HERO))
             return "no hero on the cursor";
         POINT ptCell{};
         if (!g_pSceneMgr->GetCursorCell(ptCell) || !Fun_IsTileFreeOfActor(&g_pMapMgr->GetTile(ptCell)))

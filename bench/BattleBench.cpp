@@ -4,17 +4,21 @@
 // three time axes moved on by 25 ms, then the full draw of map and items into the 1024 x 600
 // screen. The map drawn alone is the reference; beside it, the marks of a hero's drag and the
 // registry's battle questions over 500 things. Then level 110 as the game plays it: a frame
-// with all its waves sent, and its loads from the title beside the map's load alone.
+// with all its waves sent, and its loads from the title beside the map's load alone. Last, the
+// game's windows painted over the fight, as a level in battle shows them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchBattle.h"
 #include "combat/SkillMgr.h"
 #include "combat/StatusMgr.h"
 #include "common/EngineGlobals.h"
@@ -40,198 +44,40 @@
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneWndHost.h"
 #include "scene/UserMgr.h"
+#include "ui/Cursor.h"
+#include "ui/Desktop.h"
+#include "ui/FontCreate.h"
+#include "ui/ItemContainer.h"
+#include "ui/WndSysHelper.h"
+#include "wnd/ButtonHead.h"
 #include "wnd/CtlMgr.h"
+#include "wnd/HandTip.h"
+#include "wnd/HeroCursorItem.h"
+#include "wnd/SubWndMstInfo.h"
+#include "wnd/ToolTipWnd.h"
+#include "wnd/WndHand.h"
+#include "wnd/WndInfo.h"
+#include "wnd/WndMgr.h"
+#include "wnd/WndMstInfo.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/Goods.h"
+#include "world/HeroDataHost.h"
 #include "world/Monster.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
+#include "world/WndId.h"
+#include "world/WndMsgHost.h"
 
 namespace {
 
-constexpr int SCREEN_W = 1024;
-constexpr int SCREEN_H = 600;
-constexpr uint32_t FRAME_MS = 25;
-constexpr int HEROES_PER_LINE = 4;
-constexpr int MONSTERS_PER_LINE = 16;
-constexpr int32_t MONSTER_KINDS[] = {101, 102, 103};
-constexpr uint32_t SEED = 1717u;
-constexpr int32_t SAMPLE_SCENE = 201;  // Battle01, base (96, 95)
-
-// The pack names in file-system index order.
-const char* const PACKS[FS_COUNT] = {"UI",     "Script",     "Area",   "VSound", "VStatic",
-                                     "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
-
-// Who stands where, and who is standing there now.
-struct Slot {
-    bool bHero;
-    int32_t lId;   // class or monster id
-    POINT ptTile;  // a hero's cell, a monster's line start
-    int32_t lUID = 0;
-};
-
-struct BattleSetup {
-    BattleSetup()
-    {
-        Platform::SetHeadless(true);
-        Platform::UseManualClock(1000);
-        g_Random.Seed(SEED);
-        const std::string strLog = (std::filesystem::temp_directory_path() / "corvane_bench_battle.log").string();
-        if (!kx::CreateEngine(&pEngine, 0, strLog.c_str(), 0))
-            return;
-        g_pCanvasMgr = pEngine->CreateCanvasMgr();
-        g_pTimeAxis = pEngine->CreateTimeAxis();
-        g_pTimeAxisMapSkill = pEngine->CreateTimeAxis();
-        g_pTimeAxisNormal = pEngine->CreateTimeAxis();
-        g_pEventServer = pEngine->CreateEventServer();
-        g_pScriptUpdate = pEngine->CreateScriptUpdateMgr();
-        for (ITimeAxis* pAxis : {g_pTimeAxis, g_pTimeAxisMapSkill, g_pTimeAxisNormal})
-            pAxis->OnCheck();
-        const std::filesystem::path data = std::filesystem::path(CORVANE_RUN_DIR) / "Data";
-        for (int i = 0; i < FS_COUNT; ++i) {
-            g_pFileSystem[i] = pEngine->CreateFileSystem((data / (std::string(PACKS[i]) + ".pak")).string().c_str(), 1);
-            if (!g_pFileSystem[i]) {
-                strError = std::string("no pack ") + PACKS[i];
-                return;
-            }
-        }
-        g_pResMgr = pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
-        g_GlobalSetting.m_lWidth = SCREEN_W;
-        g_GlobalSetting.m_lHeight = SCREEN_H;
-        if (!g_pResMgr || !g_ResLoader.LoadAllData() || !g_pThingMgr->Init() || !g_pConfigMgr->Init() ||
-            !g_pStatusMgr->Init() || !g_pSkillMgr->Init() || !g_pSceneMgrScript->Init()) {
-            strError = "the managers did not start";
-            return;
-        }
-        // A blank profile in a folder of the program's own, for the levels' heroes and layouts.
-        const std::filesystem::path users = std::filesystem::temp_directory_path() / "corvane_bench_users";
-        std::filesystem::create_directories(users);
-        std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s", users.string().c_str());
-        g_pEngine = pEngine;  // the profile is written through it
-        if (!g_pContainerMgr->Init() || !g_pUserMgr->Init() || !g_pUserMgr->NewUserData("Save1") ||
-            !g_pHeroMgr->Init() || !g_pSceneMgr->Init()) {
-            strError = "the profile, hero or scene managers did not start";
-            return;
-        }
-        g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
-        g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
-        pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
-        pScreenBitmap->Create(SCREEN_W, SCREEN_H);
-        pScreen = g_pCanvasMgr->CreateICanvas();
-        pScreen->SetTarget(pScreenBitmap);
-
-        if (!g_pSceneMgr->LoadScene(SAMPLE_SCENE) || !g_pMapMgr->IsLoaded()) {
-            strError = "scene 201 on Battle01 did not load";
-            return;
-        }
-        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
-        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
-        Draw();  // decodes the ground the view shows
-        bReady = true;
-    }
-
-    ~BattleSetup()
-    {
-        if (g_pSceneMgr)
-            g_pSceneMgr->Release();
-        g_pHeroMgr->Release();
-        g_pStatusMgr->Release();
-        if (pScreen)
-            pScreen->Release();
-        if (pScreenBitmap)
-            pScreenBitmap->Release();
-        Fun_ReleaseUIImage(g_pBloodBack);
-        Fun_ReleaseUIImage(g_pBlood);
-        g_pBloodBack = g_pBlood = nullptr;
-        g_ResLoader.ReleaseAllData();
-        for (IFileSystem*& pFs : g_pFileSystem)
-            pFs = nullptr;
-        if (pEngine)
-            pEngine->Release();
-        ClearEngineGlobals();
-        Platform::UseRealClock();
-    }
-
-    // The heroes on the cells nearest the gates, four columns of them on every line; the
-    // monsters spread over the first half of every line, as a wave would have walked in.
-    void Populate()
-    {
-        const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-        for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
-            POINT ptStart{0, 0};
-            g_pSceneMgr->GetLineTile(lLine, ptStart);
-            for (int a = 1; a <= HEROES_PER_LINE; ++a)
-                slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
-            for (int m = 0; m < MONSTERS_PER_LINE; ++m) {
-                const int32_t lKind = MONSTER_KINDS[(lLine + m) % std::size(MONSTER_KINDS)];
-                slots.push_back({false, lKind, POINT{ptStart.x + m / 2, ptStart.y}});
-            }
-        }
-        for (Slot& s : slots)
-            Fill(s);
-        POINT ptFirst{0, 0};
-        g_pSceneMgr->GetLineTile(0, ptFirst);
-        for (Slot& s : slots)  // after the first wave, monsters come back from the line's start
-            if (!s.bHero)
-                s.ptTile.x = ptFirst.x;
-    }
-
-    void Fill(Slot& s)
-    {
-        ICreature* pCrt = nullptr;
-        if (s.bHero) {
-            CActorCreateInfo info;
-            info.lClass = s.lId;
-            info.ptTile = s.ptTile;
-            pCrt = g_pResCreateMgr->CreateActor(info);
-        } else {
-            CMonsterCreateInfo info;
-            info.lMonsterId = s.lId;
-            info.ptTile = s.ptTile;
-            info.lDir = 3;
-            pCrt = g_pResCreateMgr->CreateMonster(info);
-        }
-        s.lUID = pCrt ? pCrt->GetUID() : 0;
-    }
-
-    // The dead are put back; true when every slot is filled.
-    bool Refill()
-    {
-        bool bAll = true;
-        for (Slot& s : slots) {
-            if (s.lUID && Fun_GetCreature(s.lUID))
-                continue;
-            Fill(s);
-            bAll = bAll && s.lUID;
-        }
-        return bAll;
-    }
-
-    void Frame()
-    {
-        Platform::AdvanceClock(FRAME_MS);
-        g_pTimeAxis->OnCheck();
-        g_pTimeAxisMapSkill->OnCheck();
-        g_pTimeAxisNormal->OnCheck();
-    }
-
-    void Draw()
-    {
-        pScreen->Fill(0, nullptr);
-        g_pMapMgr->Draw(pScreen);
-        g_pMapMgr->DrawTopLayer(pScreen);
-    }
-
-    IKxEngine* pEngine = nullptr;
-    IBitmap* pScreenBitmap = nullptr;
-    ICanvas* pScreen = nullptr;
-    std::vector<Slot> slots;
-    std::string strError = "the engine did not start";
-    bool bReady = false;
-};
-
+using bench::BattleSetup;
+using bench::MONSTER_KINDS;
+using bench::SCREEN_H;
+using bench::SCREEN_W;
+using bench::Slot;
 // One world for the program: the map reference runs before any creature is placed.
 BattleSetup& Setup()
 {
@@ -262,12 +108,7 @@ void BM_BattleFrame_100Creatures(benchmark::State& state)
         return;
     }
     if (setup.slots.empty()) {
-        setup.Populate();
-        // Into the fight before timing starts: the first clashes, deaths and statuses.
-        for (int i = 0; i < 400; ++i) {
-            setup.Frame();
-            setup.Refill();
-        }
+        setup.Fight();  // before timing starts
         // To look at what is measured: CORVANE_BENCH_SHOT=<file.bmp>.
         if (const char* szShot = std::getenv("CORVANE_BENCH_SHOT")) {
             setup.Draw();
@@ -550,6 +391,250 @@ void BM_Ref_LoadMap(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Ref_LoadMap)->Unit(benchmark::kMillisecond);
+
+
+// The screen the game paints over a level in battle, without its map: the main bar and the hero
+// heads, a timed tip in the tip bar, the panel of one of the heroes, three hints with texts, five
+// monster bars, a ring of the bag shown beside the two the hero wears, and a hero carried over a
+// free cell. It stays within 3 ms, 12 % of the 25 ms frame.
+struct HudScreen {
+    static constexpr int32_t TIP = 10104;  // two lines with green words
+    static constexpr int32_t TIP_SECONDS = 30;
+    static constexpr int32_t HINT_TIPS[3] = {10198, 10896, 10102};
+    static constexpr int32_t HINT_WIDTH = 180;
+    static constexpr int32_t BAR_MONSTER = 120;  // the picture of a monster with a bar
+    static constexpr int32_t COMPARE_HERO = 2;
+    static constexpr int32_t CARRIED_HERO = 2;
+    static constexpr int32_t GOODS_TOOLTIP = 2;
+    static constexpr const char* USER = "Player";
+    static constexpr RECT BAG_BOX{980, 40, 1015, 75};  // where the bag's boxes are
+
+    explicit HudScreen(BattleSetup& setup) : world(setup)
+    {
+        if (!world.LoadSample())
+            return;
+        world.Fight();
+        g_pScript_Wnd = g_pResMgr->OpenResScript("Window_EN.res", 0, g_ResLoader.GetResKey());
+        if (!g_pScript_Wnd) {
+            strError = "no window script";
+            return;
+        }
+        XDesktop* pDesktop = CWndSysHelper::Init(nullptr, world.pScreen, g_pTimeAxisNormal, g_pFileSystem[FS_UI],
+                                                 g_pScript_Wnd->GetRoot(), g_pLog, g_pCanvasMgr, nullptr);
+        if (!pDesktop) {
+            strError = "the desktop did not start";
+            return;
+        }
+        bDesktop = true;
+        XFontCreate* pFonts = XFontCreate::Get();
+        pFonts->SetFaceName("01.ttf");
+        pDesktop->SetDefaultFont(pFonts->GetFont(12));
+        pDesktop->SetButtonFont(pFonts->GetOutlineFont(12));
+        if (!g_pWndMgr->Init()) {
+            strError = "the windows did not start";
+            return;
+        }
+        // The profile folder outlives the program: the user of an earlier run is chosen again.
+        if (g_pUserMgr->FindUser(USER))
+            g_pUserMgr->SelectUser(USER);
+        else
+            g_pUserMgr->AddUser(USER);
+        if (g_GlobalSetting.m_CurUser.IsEmpty()) {
+            strError = "no current user";
+            return;
+        }
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+        g_pWndMgr->ShowWnd(ToInt(WndId::MainBar), true);
+        g_pWndMgr->ShowWnd(ToInt(WndId::HeroHead), true);
+        g_pWndMgr->SetTipID(TIP, TIP_SECONDS);
+        g_pWndMgr->ClearHand();
+        g_pWndMgr->ShowHand(3, 640, 260, HINT_TIPS[0], HINT_WIDTH);
+        g_pWndMgr->ShowHand(2, 512, 525, HINT_TIPS[1], HINT_WIDTH);
+        g_pWndMgr->ShowHand(1, 990, 420, HINT_TIPS[2], HINT_WIDTH);
+        // The interface's own clock alone, as while the world stands: the tip bar slides up.
+        for (int i = 0; i < 80; ++i) {
+            Platform::AdvanceClock(bench::FRAME_MS);
+            g_pTimeAxisNormal->OnCheck();
+            g_pWndMgr->OnEvent(ToInt(WndEventId::Frame), 0, 0);
+        }
+        strError = ShowOnWorld();
+        bReady = strError.empty();
+    }
+    ~HudScreen()
+    {
+        for (int32_t i = 0; i <= CONTAINER_BAG; ++i)
+            if (CContainer* p = g_pUserMgr->GetContainer(i))
+                p->Clear();
+        if (bDesktop) {
+            g_pWndMgr->Release();
+            CWndSysHelper::Shutdown();
+        }
+        g_pScript_Wnd = nullptr;
+    }
+    HudScreen(const HudScreen&) = delete;
+    HudScreen& operator=(const HudScreen&) = delete;
+
+    // What stands on the world: an empty string when all of it could be shown.
+    std::string ShowOnWorld()
+    {
+        ICreature* pHero = nullptr;
+        std::vector<ICreature*> vMonsters;
+        for (const Slot& s : world.slots) {
+            ICreature* pCrt = Fun_GetCreature(s.lUID);
+            if (!pCrt)
+                continue;
+            POINT ptTile{};
+            const POINT pt = g_pMapMgr->TileToScreen(pCrt->GetLoc(ptTile));
+            if (s.bHero && !pHero && pt.x > 600 && pt.x < SCREEN_W - 40 && pt.y > 150 && pt.y < 500)
+                pHero = pCrt;
+            else if (!s.bHero && vMonsters.size() < CWndMstInfo::BARS)
+                vMonsters.push_back(pCrt);
+        }
+        if (!pHero || vMonsters.size() < CWndMstInfo::BARS)
+            return "no hero in view or too few monsters";
+        g_pWndMgr->SendWndMsg(ToInt(WndId::ThingInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(pHero), 0);
+        const ST_MonsterInfo* pBarRow = g_pConfigMgr->GetMonster(BAR_MONSTER);
+        for (ICreature* pMonster : vMonsters) {
+            ST_MstInfoMsg msg;
+            msg.lPicture = pBarRow ? pBarRow->lBarPic : 0;
+            msg.pCreature = pMonster;
+            g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_MST_INFO_ADD, reinterpret_cast<intptr_t>(&msg), 0);
+        }
+
+        g_GlobalSetting.m_lHeroIndex = COMPARE_HERO;
+        CContainer* pWorn = g_pUserMgr->GetContainer(COMPARE_HERO);
+        CContainer* pBag = g_pUserMgr->GetContainer(CONTAINER_BAG);
+        CGoods* pRing = MakeGoods(5601, 4, 20);
+        if (!pWorn || !pBag || !pRing || !pWorn->AddGoods(MakeGoods(5602, 5, 25), 5) ||
+            !pWorn->AddGoods(MakeGoods(5603, 6, 30), 6) || !pBag->AddGoods(pRing, 0))
+            return "the rings could not be put in the bag and on the hero";
+        g_pWndMgr->ShowToolTip(pRing, 0, BAG_BOX, GOODS_TOOLTIP);
+
+        // Last: every window shown or hidden drops what the cursor carries.
+        if (!FreeCellToMouse())
+            return "no free cell in view";
+        g_pWndMgr->SetCursorItemByIndex(CURSOR_HERO, new CHeroCursorItem(CARRIED_HERO));
+        return {};
+    }
+
+    // The mouse over a placement cell no hero stands on, away from the windows.
+    static bool FreeCellToMouse()
+    {
+        for (const POINT& cell : g_pSceneMgr->GetPlaceTiles()) {
+            const POINT pt = g_pMapMgr->TileToScreen(cell);
+            if (pt.x < 0 || pt.x > SCREEN_W || pt.y < 0 || pt.y > 520 ||
+                !Fun_IsTileFreeOfActor(&g_pMapMgr->GetTile(cell)))
+                continue;
+            g_GlobalSetting.m_ptCursor = pt;
+            POINT ptUnder{};
+            if (g_pSceneMgr->GetCursorCell(ptUnder) && ptUnder.x == cell.x && ptUnder.y == cell.y) {
+                if (XCursor* pCursor = XDesktop::Current()->GetCurCursor())
+                    pCursor->SetPos(pt.x, pt.y);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static CGoods* MakeGoods(int32_t lId, uint16_t wDefense, uint16_t wHP)
+    {
+        CGoodsData data;
+        data.wGoodsId = static_cast<uint16_t>(lId);
+        data.wAttr[1] = wDefense;
+        data.wAttr[2] = wHP;
+        auto* pGoods = new CGoods;
+        if (pGoods->Create(&data, sizeof(data)))
+            return pGoods;
+        IMapThing::Destroy(pGoods);
+        return nullptr;
+    }
+
+    // What CGameApp::OnDraw does for the windows and after them.
+    void Paint()
+    {
+        g_pWndMgr->OnMessage(WM_PAINT, 0, 0);
+        if (CCursorItem* pItem = g_pWndMgr->GetCursorItem())
+            pItem->Draw(world.pScreen);
+    }
+
+    // Empty when everything claimed is on the screen.
+    static std::string Missing()
+    {
+        for (WndId eId : {WndId::MainBar, WndId::HeroHead, WndId::Info, WndId::ThingInfo, WndId::MstInfo})
+            if (!g_pWndMgr->IsWndVisible(ToInt(eId)))
+                return "window " + std::to_string(ToInt(eId)) + " is hidden";
+        auto* pInfo = dynamic_cast<CWndInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::Info)));
+        if (!pInfo || pInfo->GetCurTip() != TIP)
+            return "the tip bar shows another tip";
+        auto* pHand = dynamic_cast<CWndHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
+        if (!pHand || pHand->GetHands().size() != std::size(HINT_TIPS))
+            return "not three hints";
+        for (const CHandTip* pHint : pHand->GetHands())
+            if (!pHint->GetFrame()->IsVisible() || pHint->GetText()->GetLineCount() == 0)
+                return "a hint without its text";
+        auto* pBars = dynamic_cast<CWndMstInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::MstInfo)));
+        for (int i = 0; i < CWndMstInfo::BARS; ++i)
+            if (!pBars || !pBars->GetBar(i)->IsShownInfo())
+                return "not five monster bars";
+        for (int32_t lId : {20, 21, 22}) {
+            CToolTipWnd* pTip = g_pWndMgr->GetToolTipWnd(lId);
+            if (!pTip || !pTip->IsVisible())
+                return "tooltip " + std::to_string(lId) + " is hidden";
+        }
+        if (g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO || !g_pHeroMgr->GetHero(CARRIED_HERO))
+            return "no hero on the cursor";
+        POINT ptCell{};
+        if (!g_pSceneMgr->GetCursorCell(ptCell) || !Fun_IsTileFreeOfActor(&g_pMapMgr->GetTile(ptCell)))
+            return "the mouse is not over a free cell";
+        return {};
+    }
+
+    BattleSetup& world;
+    std::string strError = "the windows could not be set up";
+    bool bDesktop = false;
+    bool bReady = false;
+};
+
+void BM_HudPaint_Battle(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    // Made the first time, after every other benchmark had its world; gone before the world.
+    static std::unique_ptr<HudScreen> s_pHud;
+    if (!s_pHud) {
+        s_pHud = std::make_unique<HudScreen>(setup);
+        // To look at what is measured, the whole frame: CORVANE_BENCH_SHOT=<file.bmp> gives
+        // <file>_hud.bmp beside the battle frame's picture.
+        if (const char* szShot = std::getenv("CORVANE_BENCH_SHOT"); szShot && s_pHud->bReady) {
+            std::filesystem::path shot(szShot);
+            shot.replace_filename(shot.stem().string() + "_hud" + shot.extension().string());
+            setup.pScreen->Fill(0, nullptr);
+            g_pMapMgr->Draw(setup.pScreen);
+            g_pWndMgr->OnMessage(WM_PAINT, 0, 0);
+            g_pMapMgr->DrawTopLayer(setup.pScreen);
+            if (CCursorItem* pItem = g_pWndMgr->GetCursorItem())
+                pItem->Draw(setup.pScreen);
+            setup.pScreen->SaveToFile(shot.string().c_str());
+        }
+    }
+    HudScreen& hud = *s_pHud;
+    if (!hud.bReady) {
+        state.SkipWithError(hud.strError.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        hud.Paint();
+        benchmark::ClobberMemory();
+    }
+    const std::string strMissing = HudScreen::Missing();
+    if (!strMissing.empty())
+        state.SkipWithError(strMissing.c_str());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HudPaint_Battle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

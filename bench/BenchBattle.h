@@ -1,0 +1,239 @@
+// What the battle benchmarks share: the sample packs loaded headless into a 1024 x 600 screen,
+// scene 201 on Battle01 with its view on the base, and the crowd of 20 heroes and 80 monsters
+// that fights there, the dead put back.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "combat/SkillMgr.h"
+#include "combat/StatusMgr.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "common/Random.h"
+#include "display/BasicMgr.h"
+#include "display/ResLoader.h"
+#include "display/UIImage.h"
+#include "engine/Canvas.h"
+#include "engine/FileSystem.h"
+#include "engine/KxEngine.h"
+#include "engine/ResMgr.h"
+#include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinPlatform.h"
+#include "scene/ContainerMgr.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneMgrScript.h"
+#include "scene/UserMgr.h"
+#include "world/ConfigMgr.h"
+#include "world/CreateInfo.h"
+#include "world/Creature.h"
+#include "world/FunThing.h"
+#include "world/ResCreateMgr.h"
+#include "world/ThingMgr.h"
+
+namespace bench {
+
+constexpr int SCREEN_W = 1024;
+constexpr int SCREEN_H = 600;
+constexpr uint32_t FRAME_MS = 25;
+constexpr int HEROES_PER_LINE = 4;
+constexpr int MONSTERS_PER_LINE = 16;
+constexpr int32_t MONSTER_KINDS[] = {101, 102, 103};
+constexpr uint32_t SEED = 1717u;
+constexpr int32_t SAMPLE_SCENE = 201;  // Battle01, base (96, 95)
+
+// The pack names in file-system index order.
+inline constexpr const char* PACKS[FS_COUNT] = {"UI",     "Script",     "Area",   "VSound", "VStatic",
+                                     "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
+
+// Who stands where, and who is standing there now.
+struct Slot {
+    bool bHero;
+    int32_t lId;   // class or monster id
+    POINT ptTile;  // a hero's cell, a monster's line start
+    int32_t lUID = 0;
+};
+
+struct BattleSetup {
+    BattleSetup()
+    {
+        Platform::SetHeadless(true);
+        Platform::UseManualClock(1000);
+        g_Random.Seed(SEED);
+        const std::string strLog = (std::filesystem::temp_directory_path() / "corvane_bench_battle.log").string();
+        if (!kx::CreateEngine(&pEngine, 0, strLog.c_str(), 0))
+            return;
+        g_pCanvasMgr = pEngine->CreateCanvasMgr();
+        g_pTimeAxis = pEngine->CreateTimeAxis();
+        g_pTimeAxisMapSkill = pEngine->CreateTimeAxis();
+        g_pTimeAxisNormal = pEngine->CreateTimeAxis();
+        g_pEventServer = pEngine->CreateEventServer();
+        g_pScriptUpdate = pEngine->CreateScriptUpdateMgr();
+        for (ITimeAxis* pAxis : {g_pTimeAxis, g_pTimeAxisMapSkill, g_pTimeAxisNormal})
+            pAxis->OnCheck();
+        const std::filesystem::path data = std::filesystem::path(CORVANE_RUN_DIR) / "Data";
+        for (int i = 0; i < FS_COUNT; ++i) {
+            g_pFileSystem[i] = pEngine->CreateFileSystem((data / (std::string(PACKS[i]) + ".pak")).string().c_str(), 1);
+            if (!g_pFileSystem[i]) {
+                strError = std::string("no pack ") + PACKS[i];
+                return;
+            }
+        }
+        g_pResMgr = pEngine->CreateResMgr((data / "Script.pak").string().c_str(), 1);
+        g_GlobalSetting.m_lWidth = SCREEN_W;
+        g_GlobalSetting.m_lHeight = SCREEN_H;
+        if (!g_pResMgr || !g_ResLoader.LoadAllData() || !g_pThingMgr->Init() || !g_pConfigMgr->Init() ||
+            !g_pStatusMgr->Init() || !g_pSkillMgr->Init() || !g_pSceneMgrScript->Init()) {
+            strError = "the managers did not start";
+            return;
+        }
+        // A blank profile in a folder of the program's own, for the levels' heroes and layouts.
+        const std::filesystem::path users = std::filesystem::temp_directory_path() / "corvane_bench_users";
+        std::filesystem::create_directories(users);
+        std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s", users.string().c_str());
+        g_pEngine = pEngine;  // the profile is written through it
+        if (!g_pContainerMgr->Init() || !g_pUserMgr->Init() || !g_pUserMgr->NewUserData("Save1") ||
+            !g_pHeroMgr->Init() || !g_pSceneMgr->Init()) {
+            strError = "the profile, hero or scene managers did not start";
+            return;
+        }
+        g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
+        g_pBlood = Fun_LoadUIImage("Common\\Blood.TGA");
+        pScreenBitmap = g_pCanvasMgr->CreateIBitmap();
+        pScreenBitmap->Create(SCREEN_W, SCREEN_H);
+        pScreen = g_pCanvasMgr->CreateICanvas();
+        pScreen->SetTarget(pScreenBitmap);
+
+        bReady = LoadSample();
+    }
+
+    ~BattleSetup()
+    {
+        if (g_pSceneMgr)
+            g_pSceneMgr->Release();
+        g_pHeroMgr->Release();
+        g_pStatusMgr->Release();
+        if (pScreen)
+            pScreen->Release();
+        if (pScreenBitmap)
+            pScreenBitmap->Release();
+        Fun_ReleaseUIImage(g_pBloodBack);
+        Fun_ReleaseUIImage(g_pBlood);
+        g_pBloodBack = g_pBlood = nullptr;
+        g_ResLoader.ReleaseAllData();
+        for (IFileSystem*& pFs : g_pFileSystem)
+            pFs = nullptr;
+        if (pEngine)
+            pEngine->Release();
+        ClearEngineGlobals();
+        Platform::UseRealClock();
+    }
+
+    // Scene 201 (again, when another benchmark went elsewhere), its view on the base, empty.
+    bool LoadSample()
+    {
+        slots.clear();
+        if (!g_pSceneMgr->LoadScene(SAMPLE_SCENE) || !g_pMapMgr->IsLoaded()) {
+            strError = "scene 201 on Battle01 did not load";
+            return false;
+        }
+        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+        Draw();  // decodes the ground the view shows
+        return true;
+    }
+
+    // The crowd set down and into the fight: the first clashes, deaths and statuses.
+    void Fight()
+    {
+        Populate();
+        for (int i = 0; i < 400; ++i) {
+            Frame();
+            Refill();
+        }
+    }
+
+    // The heroes on the cells nearest the gates, four columns of them on every line; the
+    // monsters spread over the first half of every line, as a wave would have walked in.
+    void Populate()
+    {
+        const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
+        for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
+            POINT ptStart{0, 0};
+            g_pSceneMgr->GetLineTile(lLine, ptStart);
+            for (int a = 1; a <= HEROES_PER_LINE; ++a)
+                slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
+            for (int m = 0; m < MONSTERS_PER_LINE; ++m) {
+                const int32_t lKind = MONSTER_KINDS[(lLine + m) % std::size(MONSTER_KINDS)];
+                slots.push_back({false, lKind, POINT{ptStart.x + m / 2, ptStart.y}});
+            }
+        }
+        for (Slot& s : slots)
+            Fill(s);
+        POINT ptFirst{0, 0};
+        g_pSceneMgr->GetLineTile(0, ptFirst);
+        for (Slot& s : slots)  // after the first wave, monsters come back from the line's start
+            if (!s.bHero)
+                s.ptTile.x = ptFirst.x;
+    }
+
+    void Fill(Slot& s)
+    {
+        ICreature* pCrt = nullptr;
+        if (s.bHero) {
+            CActorCreateInfo info;
+            info.lClass = s.lId;
+            info.ptTile = s.ptTile;
+            pCrt = g_pResCreateMgr->CreateActor(info);
+        } else {
+            CMonsterCreateInfo info;
+            info.lMonsterId = s.lId;
+            info.ptTile = s.ptTile;
+            info.lDir = 3;
+            pCrt = g_pResCreateMgr->CreateMonster(info);
+        }
+        s.lUID = pCrt ? pCrt->GetUID() : 0;
+    }
+
+    // The dead are put back; true when every slot is filled.
+    bool Refill()
+    {
+        bool bAll = true;
+        for (Slot& s : slots) {
+            if (s.lUID && Fun_GetCreature(s.lUID))
+                continue;
+            Fill(s);
+            bAll = bAll && s.lUID;
+        }
+        return bAll;
+    }
+
+    void Frame()
+    {
+        Platform::AdvanceClock(FRAME_MS);
+        g_pTimeAxis->OnCheck();
+        g_pTimeAxisMapSkill->OnCheck();
+        g_pTimeAxisNormal->OnCheck();
+    }
+
+    void Draw()
+    {
+        pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(pScreen);
+        g_pMapMgr->DrawTopLayer(pScreen);
+    }
+
+    IKxEngine* pEngine = nullptr;
+    IBitmap* pScreenBitmap = nullptr;
+    ICanvas* pScreen = nullptr;
+    std::vector<Slot> slots;
+    std::string strError = "the engine did not start";
+    bool bReady = false;
+};
+
+}  // namespace bench

@@ -27,7 +27,9 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndChapter.h"
 #include "wnd/WndCopyRight.h"
+#include "wnd/WndDropList.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
@@ -38,9 +40,11 @@
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndNewSummon.h"
+#include "wnd/WndOption.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndPlainFlow.h"
 #include "wnd/WndStartBattle.h"
+#include "wnd/WndUser.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 #include "world/WndId.h"
@@ -48,11 +52,6 @@
 CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
-
-constexpr bool IsFlowWnd(WndId eId)
-{
-    return eId == WndId::Chapter;
-}
 
 // Each game window's class; a window whose own class is not made yet is a plain one.
 struct SWndClass {
@@ -74,6 +73,12 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndGameMenu>;
         else if (c.eId == WndId::InputBox)
             c.pfnMake = &CWndMgr::MakeWnd<CWndInputBox>;
+        else if (c.eId == WndId::User)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndUser>;
+        else if (c.eId == WndId::DropList)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndDropList>;
+        else if (c.eId == WndId::Option)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndOption>;
         else if (c.eId == WndId::Info)
             c.pfnMake = &CWndMgr::MakeWnd<CWndInfo>;
         else if (c.eId == WndId::StartBattle)
@@ -92,11 +97,11 @@ std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
             c.pfnMake = &CWndMgr::MakeWnd<CWndNextLevel>;
         else if (c.eId == WndId::FailLevel)
             c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
-        // The level flow and the map's play, until their windows come.
+        else if (c.eId == WndId::Chapter)
+            c.pfnMake = &CWndMgr::MakeWnd<CWndChapter>;
+        // The map's play, until its window comes.
         else if (c.eId == WndId::HeroHead)
             c.pfnMake = &CWndMgr::MakeWnd<CWndPlainHeads>;
-        else if (IsFlowWnd(c.eId))
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;
     }
     return classes;
 }();

@@ -9,6 +9,14 @@ enum class WndTextId : int {
     LevelDone,
     DevilDefeated,
     SkillCost,  // %d: the energy an equip-skill button costs
+    NamePrompt,
+    DeleteUserAsk,
+    UserExists,
+    NewUserRow,
+    ChapterName,  // %d: the chapter's number from 1
+    DifficultyEasy,
+    DifficultyNormal,
+    DifficultyHard,
     Count,
 };
 

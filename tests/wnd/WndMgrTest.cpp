@@ -23,7 +23,9 @@
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
+#include "wnd/WndChapter.h"
 #include "wnd/WndCopyRight.h"
+#include "wnd/WndDropList.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndInfo.h"
@@ -32,8 +34,10 @@
 #include "wnd/WndLoading.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
+#include "wnd/WndOption.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndStartBattle.h"
+#include "wnd/WndUser.h"
 
 namespace test {
 namespace {
@@ -150,6 +154,10 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::StartBattle, [](XControlBase* p) { return dynamic_cast<CWndStartBattle*>(p) != nullptr; }},
         {WndId::Loading, [](XControlBase* p) { return dynamic_cast<CWndLoading*>(p) != nullptr; }},
         {WndId::Hand, [](XControlBase* p) { return dynamic_cast<CWndHand*>(p) != nullptr; }},
+        {WndId::Chapter, [](XControlBase* p) { return dynamic_cast<CWndChapter*>(p) != nullptr; }},
+        {WndId::User, [](XControlBase* p) { return dynamic_cast<CWndUser*>(p) != nullptr; }},
+        {WndId::Option, [](XControlBase* p) { return dynamic_cast<CWndOption*>(p) != nullptr; }},
+        {WndId::DropList, [](XControlBase* p) { return dynamic_cast<CWndDropList*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));
@@ -203,6 +211,11 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
         {"the hands without their text", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile"},
         {"the hands' text of another kind", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile",
          "    Text : label {"},
+        {"the profiles without their list", "    Users : ListBoxEx {", WndId::MainMenu, "Wnd 102 create faile"},
+        {"the drop list without its list", "    Rows : ListBoxEx {", WndId::MainMenu, "Wnd 84 create faile"},
+        {"the options without the difficulty's field", "    Difficulty : edit {", WndId::MainMenu,
+         "Wnd 103 create faile"},
+        {"the chapter map without its tab", "ChapterTab : ButtonPage #1205 {", WndId::MainMenu, "Wnd 100 create faile"},
         {"62 refuses its init", nullptr, WndId::Hero, "Wnd 62 Init faile"},
     };
     for (const Case& c : cases) {

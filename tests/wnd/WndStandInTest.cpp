@@ -1,8 +1,6 @@
-// The plain windows that lead the game through its levels, on the headless battle world with the
-// real scene manager on the sample scenes and the game's windows made by the manager from the
-// window script: each shows in its phase or on its message, and Enter, Space or the autoplay
-// timer takes its step. The battle stage, the story and the control module stand aside, so only
-// the windows move the scene on. The autoplay player summons and touches on the sample battle.
+// The plain hero heads and the autoplay player on the headless battle world with the real scene
+// manager on the sample scenes and the game's windows made by the manager from the window
+// script: the player summons and touches on the sample battle, once a second while it runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,71 +98,6 @@ protected:
 
     CSummonAsks m_asks;
 };
-
-enum class Trigger { Enter, Space, Autoplay };
-
-const char* TriggerName(Trigger e)
-{
-    return e == Trigger::Enter ? "Enter" : e == Trigger::Space ? "Space" : "autoplay";
-}
-
-TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
-{
-    struct Case {
-        const char* szWhy;
-        WndId eWnd;
-        int32_t lFurthest;
-        int32_t lChapter;
-        std::function<void()> arrange;  // the scene and phase the window waits in
-        Trigger eTrigger;
-        ScenePhase eThen;
-        int32_t lThenScene;
-        int32_t lThenChapter;  // -1: not looked at
-    };
-    const auto chapters = [] { g_pSceneMgr->GotoSceneSelect(); };
-    const Case cases[] = {
-        {"the chapter's first level when reached", WndId::Chapter, 201, 0, chapters, Trigger::Enter,
-         ScenePhase::SceneLoaded, 201, -1},
-        {"else the furthest level", WndId::Chapter, 109, 0, chapters, Trigger::Autoplay, ScenePhase::SceneLoaded, 109,
-         -1},
-        {"a chapter past the last is the last", WndId::Chapter, 201, 7, chapters, Trigger::Space,
-         ScenePhase::SceneLoaded, 201, 4},
-    };
-    for (const Case& c : cases) {
-        for (bool bAuto : {false, true}) {
-            if (bAuto != (c.eTrigger == Trigger::Autoplay))
-                continue;
-            SCOPED_TRACE(std::string(c.szWhy) + ", " + TriggerName(c.eTrigger));
-            CAutoPlay::SetWindows(bAuto);
-            g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
-            g_GlobalSetting.m_lChapter = c.lChapter;
-            c.arrange();
-            ASSERT_TRUE(Shown(c.eWnd));
-            switch (c.eTrigger) {
-            case Trigger::Enter: EXPECT_EQ(Key(VK_RETURN), 0) << "taken"; break;
-            case Trigger::Space: EXPECT_EQ(Key(VK_SPACE), 0) << "taken"; break;
-            case Trigger::Autoplay:
-                Frames(975);
-                EXPECT_TRUE(Shown(c.eWnd)) << "not before its second";
-                Frame();
-                break;
-            }
-            EXPECT_EQ(Phase(), c.eThen);
-            EXPECT_EQ(SceneId(), c.lThenScene);
-            if (c.lThenChapter >= 0) {
-                EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lThenChapter);
-            }
-            EXPECT_FALSE(Shown(c.eWnd)) << "gone with its phase";
-            CAutoPlay::SetWindows(false);
-        }
-    }
-}
-
-TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
-{
-    g_pSceneMgr->GotoMainScene();
-    EXPECT_FALSE(Shown(WndId::Chapter));
-}
 
 TEST_F(WndStandInTest, TheAutoplayerAsksCellAfterCellThenSummonsAHeroForItsCost)
 {

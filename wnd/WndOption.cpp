@@ -66,8 +66,13 @@ bool CWndOption::Create(int nWndId)
 void CWndOption::OnShow(bool bShow)
 {
     XGeneralWnd::OnShow(bShow);
-    if (bShow)
+    if (bShow) {
         Load();
+        return;
+    }
+    // A key that closes the options leaves no list of theirs standing on the screen.
+    if (g_pWndMgr->IsWndVisible(ToInt(WndId::DropList)))
+        g_pWndMgr->ShowWnd(ToInt(WndId::DropList), false);
 }
 
 void CWndOption::Load()

@@ -295,14 +295,23 @@ TEST_F(DropListTest, AChosenRowAnswersItsOwnerAndAnotherActiveWindowClosesIt)
     EXPECT_FALSE(Shown(WndId::DropList));
     EXPECT_EQ(Wnd()->GetDifficulty().GetChosen(), 2);
 
+    // A key that closes the options closes their list too.
+    ASSERT_NO_FATAL_FAILURE(Press(WndId::Option, CWndOption::CHILD_DIFFICULTY));
+    ASSERT_TRUE(Shown(WndId::DropList));
+    EXPECT_EQ(Key(VK_ESCAPE), 0);
+    EXPECT_FALSE(Shown(WndId::Option));
+    EXPECT_FALSE(Shown(WndId::DropList));
+    Open();
+
     // No owner: a choice only closes it.
+    const int nChosen = Wnd()->GetDifficulty().GetChosen();
     const std::vector<std::string> texts = {"A", "B"};
     g_pWndMgr->SendWndMsg(ToInt(WndId::DropList), WND_MSG_OPEN, 0, reinterpret_cast<intptr_t>(&texts));
     g_pWndMgr->ShowWnd(ToInt(WndId::DropList), true);
     const POINT ptB = RowPoint(1);
     ClickAt(ptB.x, ptB.y);
     EXPECT_FALSE(Shown(WndId::DropList));
-    EXPECT_EQ(Wnd()->GetDifficulty().GetChosen(), 2);
+    EXPECT_EQ(Wnd()->GetDifficulty().GetChosen(), nChosen);
 }
 
 TEST_F(OptionWndTest, ASliderSetsItsBarAndIsHeardSilentBelowNine)

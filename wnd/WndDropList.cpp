@@ -68,7 +68,8 @@ void CWndDropList::SetRect(const RECT& rc)
     if (m_pBack)
         m_pBack->SetRect(rc);
     if (m_pList)
-        m_pList->SetRect(RECT{rc.left + LIST_INSET, rc.top + LIST_INSET, rc.right - LIST_INSET, rc.bottom - LIST_INSET});
+        m_pList->SetRect(
+            RECT{rc.left + LIST_INSET, rc.top + LIST_INSET, rc.right - LIST_INSET, rc.bottom - LIST_INSET});
 }
 
 int CWndDropList::Show(bool bShow)

@@ -75,7 +75,8 @@ int CWndUser::OnWndEvent(int nEvent, intptr_t, intptr_t)
 
 void CWndUser::AskName()
 {
-    g_pWndMgr->SendWndMsg(ToInt(WndId::InputBox), WND_MSG_OPEN, reinterpret_cast<intptr_t>(static_cast<IInputBoxListener*>(this)),
+    g_pWndMgr->SendWndMsg(ToInt(WndId::InputBox), WND_MSG_OPEN,
+                          reinterpret_cast<intptr_t>(static_cast<IInputBoxListener*>(this)),
                           reinterpret_cast<intptr_t>(GetWndText(WndTextId::NamePrompt)));
 }
 

@@ -196,7 +196,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_strConfig = (m_dir.Path() / "Config.ini").string();
-        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s", m_strConfig.c_str());
+        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s",
+                      m_strConfig.c_str());
         g_GlobalSetting.m_lRenderMode = 1;
         g_GlobalSetting.m_bWindowed = 1;
         m_pOldSound = g_pSound;
@@ -357,7 +358,8 @@ TEST_F(OptionWndTest, OKStoresTheOptionsAndSwitchesTheScreenOnlyForAChange)
         SCOPED_TRACE(c.szWhy);
         Open();
         EXPECT_EQ(Wnd()->GetMusicBar()->GetPos(), 40) << "the stored value";
-        EXPECT_EQ(Wnd()->GetSoundBar()->GetPos(), c.bTick ? 30 : CWndOption::VOLUME_DEFAULT) << "stored by the OK before";
+        EXPECT_EQ(Wnd()->GetSoundBar()->GetPos(), c.bTick ? 30 : CWndOption::VOLUME_DEFAULT)
+            << "stored by the OK before";
         EXPECT_EQ(Wnd()->GetMusicSlider()->GetPos(), 40);
         if (c.bTick)
             Wnd()->GetFullScreenBox()->SetCheck(1);

@@ -28,10 +28,7 @@ constexpr const char* NAMES[] = {"Ana", "Bo", "Cy", "Dee", "Eve"};
 class ProfileWndTest : public test::FrontWindowsTest {
 protected:
     static CWndUser* Wnd() { return dynamic_cast<CWndUser*>(g_pWndMgr->GetWnd(ToInt(WndId::User))); }
-    static CWndInputBox* Prompt()
-    {
-        return dynamic_cast<CWndInputBox*>(g_pWndMgr->GetWnd(ToInt(WndId::InputBox)));
-    }
+    static CWndInputBox* Prompt() { return dynamic_cast<CWndInputBox*>(g_pWndMgr->GetWnd(ToInt(WndId::InputBox))); }
     static CWndMsgBox* Box() { return dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox))); }
     // Only these users, the last one current.
     static void Users(int nCount)
@@ -79,7 +76,10 @@ protected:
         for (char ch : str)
             g_pWndMgr->OnMessage(WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0);
     }
-    static const char* Current() { return g_GlobalSetting.m_CurUser.IsEmpty() ? "" : g_GlobalSetting.m_CurUser.m_szName; }
+    static const char* Current()
+    {
+        return g_GlobalSetting.m_CurUser.IsEmpty() ? "" : g_GlobalSetting.m_CurUser.m_szName;
+    }
 };
 
 TEST_F(ProfileWndTest, TheListShowsEveryUserAndTheNewUserRowWhileASlotIsFree)
@@ -112,8 +112,8 @@ TEST_F(ProfileWndTest, ARowIsChosenByTheSelectButtonAKeyOrASecondPressSoon)
         bool bChosen;
     };
     const Case cases[] = {
-        {"the select button", 0, true},     {"Enter", 1, true}, {"Space", 2, true},
-        {"a second press soon", 3, true}, {"a second press too late", 4, false},
+        {"the select button", 0, true},        {"Enter", 1, true}, {"Space", 2, true}, {"a second press soon", 3, true},
+        {"a second press too late", 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
@@ -128,8 +128,14 @@ TEST_F(ProfileWndTest, ARowIsChosenByTheSelectButtonAKeyOrASecondPressSoon)
         case 0: ASSERT_NO_FATAL_FAILURE(Press(WndId::User, CWndUser::CHILD_SELECT)); break;
         case 1: EXPECT_EQ(Key(VK_RETURN), 0) << "taken"; break;
         case 2: EXPECT_EQ(Key(VK_SPACE), 0) << "taken"; break;
-        case 3: Frames(375); PressRow(0); break;
-        case 4: Frames(400); PressRow(0); break;
+        case 3:
+            Frames(375);
+            PressRow(0);
+            break;
+        case 4:
+            Frames(400);
+            PressRow(0);
+            break;
         }
         EXPECT_STREQ(Current(), c.bChosen ? "Ana" : "Cy");
         EXPECT_EQ(Shown(WndId::User), !c.bChosen) << "closed once chosen";

@@ -218,6 +218,73 @@ SPicture PaintLogo(int w, int h, const std::vector<uint32_t>& c)
     return pic;
 }
 
+// A square button face with a one-pixel bevel and a triangle pointing down in its middle.
+// colours: face, light, shadow, arrow
+SPicture PaintDropButton(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba face = FromColour(c[0]), light = FromColour(c[1]), shadow = FromColour(c[2]),
+                arrow = FromColour(c[3]);
+    SPicture pic(w, h);
+    const double cx = w / 2.0, top = h * 0.38, bottom = h * 0.66, half = w * 0.26;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            SRgba out = Shade(face, 16 * (0.5 - (y + 0.5) / h));
+            if (x == 0 || y == 0)
+                out = light;
+            else if (x == w - 1 || y == h - 1)
+                out = shadow;
+            const double py = y + 0.5, px = x + 0.5;
+            if (py >= top && py <= bottom) {
+                const double dHalf = half * (bottom - py) / (bottom - top);
+                if (std::fabs(px - cx) <= dHalf)
+                    out = arrow;
+            }
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    return pic;
+}
+
+// A chapter's map as an old painted view: rolling land in the chapter's tint, a river winding
+// down, a road with the scenes' marks along it and a darkened rim.
+// colours: land, hills, water, road, tint
+SPicture PaintChapterView(int w, int h, const std::vector<uint32_t>& c)
+{
+    const SRgba land = FromColour(c[0]), hills = FromColour(c[1]), water = FromColour(c[2]),
+                road = FromColour(c[3]), tint = FromColour(c[4]);
+    SPicture pic(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double u = (x + 0.5) / w, v = (y + 0.5) / h;
+            const double relief = std::sin(u * 11.0 + v * 3.0) * std::cos(v * 9.0 - u * 2.0);
+            SRgba out = Shade(land, relief * 14 + (Noise(x / 2, y / 2) - 0.5) * 10);
+            if (relief > 0.45)
+                out = Mix(out, hills, (relief - 0.45) * 2.5);
+            const double riverX = 0.28 + 0.1 * std::sin(v * 7.0 + 0.6);
+            const double dRiver = std::fabs(u - riverX) * w;
+            if (dRiver < 5 + v * 4)
+                out = Shade(water, (Noise(x, y) - 0.5) * 12);
+            // The road zigzags down through the chapter, a mark every fifth of the way.
+            const double roadX = 0.62 + 0.22 * std::sin(v * 10.0);
+            const double dRoad = std::fabs(u - roadX) * w;
+            if (dRoad < 2.2)
+                out = Mix(out, road, 0.85);
+            for (int k = 1; k <= 4; ++k) {
+                const double mv = k / 5.0, mu = 0.62 + 0.22 * std::sin(mv * 10.0);
+                const double d = std::hypot((u - mu) * w, (v - mv) * h);
+                if (d < 6)
+                    out = d < 4 ? Shade(road, 40) : Shade(road, -60);
+            }
+            const double dEdge = std::min(std::min(u, 1 - u) * w, std::min(v, 1 - v) * h);
+            out = Mix(out, tint, 0.35);
+            if (dEdge < 14)
+                out = Shade(out, -(14 - dEdge) * 5);
+            out.a = 255;
+            pic.At(x, y) = out;
+        }
+    return pic;
+}
+
 }  // namespace
 
 bool CheckFrontShape(const UIArtLine& line, std::string& strWhy)
@@ -230,6 +297,18 @@ bool CheckFrontShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::DropButton:
+        if (line.nWidth < 8 || line.nHeight < 8) {
+            strWhy = "a drop button is at least 8 x 8";
+            return false;
+        }
+        return true;
+    case UIArtKind::ChapterView:
+        if (line.nWidth < 64 || line.nHeight < 64) {
+            strWhy = "a chapter view is at least 64 x 64";
+            return false;
+        }
+        return true;
     case UIArtKind::Logo:
         if (line.nWidth < 3 * line.nHeight || line.nHeight < 16) {
             strWhy = "a logo is at least 16 high and three times as wide, for the seven letters";
@@ -254,6 +333,8 @@ SPicture PaintFront(const UIArtLine& line)
     case UIArtKind::Emblem: return PaintEmblem(line.nWidth, line.nHeight, line.colours);
     case UIArtKind::TitleView: return PaintTitleView(line.nWidth, line.nHeight, line.colours);
     case UIArtKind::Logo: return PaintLogo(line.nWidth, line.nHeight, line.colours);
+    case UIArtKind::DropButton: return PaintDropButton(line.nWidth, line.nHeight, line.colours);
+    case UIArtKind::ChapterView: return PaintChapterView(line.nWidth, line.nHeight, line.colours);
     default: break;
     }
     return SPicture(line.nWidth, line.nHeight);  // not one of these kinds: clear

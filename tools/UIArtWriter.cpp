@@ -53,6 +53,7 @@ constexpr SKindInfo kKinds[] = {
     {"fieldbright", UIArtKind::FieldBright, 6},
     {"emblem", UIArtKind::Emblem, 4},      {"titleview", UIArtKind::TitleView, 6},
     {"logo", UIArtKind::Logo, 3},
+    {"dropbutton", UIArtKind::DropButton, 4}, {"chapterview", UIArtKind::ChapterView, 5},
 };
 // A bar's ends, which the progress bar draws whole and between which it repeats the middle.
 constexpr int kBarEnd = 10;

@@ -63,6 +63,8 @@ enum class UIArtKind {
     Emblem,
     TitleView,
     Logo,
+    DropButton,
+    ChapterView,
 };
 
 struct UIArtLine {

@@ -27,7 +27,9 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
+#include "wnd/WndChapter.h"
 #include "wnd/WndCopyRight.h"
+#include "wnd/WndDropList.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndBag.h"
@@ -43,11 +45,11 @@
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndMstInfo.h"
 #include "wnd/WndNewSummon.h"
-#include "wnd/WndPlain.h"
-#include "wnd/WndPlainFlow.h"
+#include "wnd/WndOption.h"
 #include "wnd/WndSkill.h"
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndThingInfo.h"
+#include "wnd/WndUser.h"
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 #include "world/WndId.h"
@@ -56,69 +58,31 @@ CWndMgr* g_pWndMgr = new CWndMgr;
 
 namespace {
 
-constexpr bool IsFlowWnd(WndId eId)
-{
-    return eId == WndId::Chapter;
-}
-
-// Each game window's class; a window whose own class is not made yet is a plain one.
+// Each game window's class, in the order they are made; tests may put others in their place.
 struct SWndClass {
     WndId eId;
     PFN_MakeWnd pfnMake;
 };
-std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = [] {
-    std::array<SWndClass, WND_GAME_COUNT> classes{};
-    for (int i = 0; i < WND_GAME_COUNT; ++i)
-        classes[i] = {WND_CREATE_ORDER[i], &CWndMgr::MakeWnd<CWndPlain>};
-    for (SWndClass& c : classes) {
-        if (c.eId == WndId::MsgBox)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndMsgBox>;
-        else if (c.eId == WndId::CopyRight)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndCopyRight>;
-        else if (c.eId == WndId::MainMenu)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndMainMenu>;
-        else if (c.eId == WndId::GameMenu)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndGameMenu>;
-        else if (c.eId == WndId::InputBox)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndInputBox>;
-        else if (c.eId == WndId::Info)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndInfo>;
-        else if (c.eId == WndId::StartBattle)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndStartBattle>;
-        else if (c.eId == WndId::Loading)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndLoading>;
-        else if (c.eId == WndId::Hand)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndHand>;
-        else if (c.eId == WndId::NewSummon)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndNewSummon>;
-        else if (c.eId == WndId::NewSkill)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndNewSkill>;
-        else if (c.eId == WndId::FinishLevel)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndFinishLevel>;
-        else if (c.eId == WndId::NextLevel)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndNextLevel>;
-        else if (c.eId == WndId::FailLevel)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndFailLevel>;
-        else if (c.eId == WndId::ThingInfo)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndThingInfo>;
-        else if (c.eId == WndId::MstInfo)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndMstInfo>;
-        else if (c.eId == WndId::Hero)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndHero>;
-        else if (c.eId == WndId::Bag)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndBag>;
-        else if (c.eId == WndId::Skill)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndSkill>;
-        else if (c.eId == WndId::HeroHead)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndHeroHead>;
-        else if (c.eId == WndId::MainBar)
-            c.pfnMake = &CWndMgr::MakeWnd<CWndMainBar>;
-        // The level flow, until its window comes.
-        else if (IsFlowWnd(c.eId))
-            c.pfnMake = &CWndMgr::MakeWnd<CWndPlainFlow>;
-    }
-    return classes;
-}();
+template <class T>
+constexpr SWndClass WndClass(WndId eId)
+{
+    return {eId, &CWndMgr::MakeWnd<T>};
+}
+std::array<SWndClass, WND_GAME_COUNT> s_WndClasses = {
+    WndClass<CWndMainMenu>(WndId::MainMenu),       WndClass<CWndChapter>(WndId::Chapter),
+    WndClass<CWndUser>(WndId::User),               WndClass<CWndHeroHead>(WndId::HeroHead),
+    WndClass<CWndMstInfo>(WndId::MstInfo),         WndClass<CWndThingInfo>(WndId::ThingInfo),
+    WndClass<CWndStartBattle>(WndId::StartBattle), WndClass<CWndHero>(WndId::Hero),
+    WndClass<CWndBag>(WndId::Bag),                 WndClass<CWndSkill>(WndId::Skill),
+    WndClass<CWndMainBar>(WndId::MainBar),         WndClass<CWndNewSummon>(WndId::NewSummon),
+    WndClass<CWndNewSkill>(WndId::NewSkill),       WndClass<CWndFinishLevel>(WndId::FinishLevel),
+    WndClass<CWndNextLevel>(WndId::NextLevel),     WndClass<CWndFailLevel>(WndId::FailLevel),
+    WndClass<CWndInfo>(WndId::Info),               WndClass<CWndHand>(WndId::Hand),
+    WndClass<CWndGameMenu>(WndId::GameMenu),       WndClass<CWndOption>(WndId::Option),
+    WndClass<CWndInputBox>(WndId::InputBox),       WndClass<CWndMsgBox>(WndId::MsgBox),
+    WndClass<CWndDropList>(WndId::DropList),       WndClass<CWndLoading>(WndId::Loading),
+    WndClass<CWndCopyRight>(WndId::CopyRight),
+};
 
 SWndClass* FindWndClass(int nWndId)
 {

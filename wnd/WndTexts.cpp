@@ -25,6 +25,23 @@ constexpr ST_WndText WND_TEXTS[] = {
     {"Cost: %d", "\xcf\xfb\xba\xc4: %d"},
     // LevelName
     {"Level %s", "\xb9\xd8\xbf\xa8 %s"},
+    // NamePrompt
+    {"Please enter your name:", "\xc7\xeb\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6:"},
+    // DeleteUserAsk
+    {"Are you sure to permanently delete this user?",
+     "\xc8\xb7\xb6\xa8\xd2\xaa\xd3\xc0\xbe\xc3\xc9\xbe\xb3\xfd\xd5\xe2\xb8\xf6\xd3\xc3\xbb\xa7\xc2\xf0?"},
+    // UserExists
+    {"The user already exists!", "\xb8\xc3\xd3\xc3\xbb\xa7\xd2\xd1\xbe\xad\xb4\xe6\xd4\xda!"},
+    // NewUserRow
+    {"(Create a New User)", "(\xb4\xb4\xbd\xa8\xd0\xc2\xd3\xc3\xbb\xa7)"},
+    // ChapterName
+    {"Chapter %d", "\xb5\xda%d\xd5\xc2"},
+    // DifficultyEasy
+    {"Easy", "\xbc\xf2\xb5\xa5"},
+    // DifficultyNormal
+    {"Normal", "\xc6\xd5\xcd\xa8"},
+    // DifficultyHard
+    {"Hard", "\xc0\xa7\xc4\xd1"},
 };
 static_assert(std::size(WND_TEXTS) == static_cast<size_t>(WndTextId::Count));
 

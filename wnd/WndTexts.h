@@ -10,6 +10,14 @@ enum class WndTextId : int {
     DevilDefeated,
     SkillCost,  // %d: the energy an equip-skill button costs
     LevelName,  // %s: the scene's name
+    NamePrompt,
+    DeleteUserAsk,
+    UserExists,
+    NewUserRow,
+    ChapterName,  // %d: the chapter's number from 1
+    DifficultyEasy,
+    DifficultyNormal,
+    DifficultyHard,
     Count,
 };
 

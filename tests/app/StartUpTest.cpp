@@ -348,11 +348,10 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, 1);
     strLog = Log();
     EXPECT_NE(strLog.find(">>>>>>>>>>>>>>>>>>>>Scene load:(Title)<<<<<<<<<<<<<<<<\n"), std::string::npos) << strLog;
-    // No user was current: the profile window's stand-in made "Player" and saved its profile.
-    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
-    EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
-    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Save1.dat"));
-    EXPECT_TRUE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
+    // No user was current: the profile window asks for a name, and nothing is written before.
+    EXPECT_TRUE(g_pWndMgr->IsWndVisible(ToInt(WndId::InputBox)));
+    EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
 }
 
 // The interface keeps its pictures while the program runs, so the clear of its cache at the end

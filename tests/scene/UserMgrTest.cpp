@@ -14,7 +14,6 @@
 #include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/SaveKit.h"
-#include "wnd/WndPlain.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"
 
@@ -263,30 +262,6 @@ TEST_F(UserMgrTest, StartUpSweepsCutWritesAndRefusesHeroSkillsSharingASaveKey)
     ASSERT_TRUE(Load("Actor.cse", test::Lines({"Knight\tKnight\t0\t10669\t11+12\t100\t8000\t101001\t101+102\tx\tx",
                                                "Archer\tArcher\t3\t10666\t21+22\t150\t10000\t201001\t201+356\tx\tx"})));
     EXPECT_TRUE(g_pUserMgr->Init());
-}
-
-TEST_F(UserMgrTest, TheProfileWindowStandInPlaysAsPlayer)
-{
-    const auto Open = [] { CWndPlain::PlayAsStandInUser(); };
-    Open();
-    ASSERT_NE(g_pUserMgr->FindUser("Player"), nullptr);
-    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
-    EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
-
-    // Once there, it is selected again, not added twice.
-    g_pUserMgr->AddUser("Other");
-    Open();
-    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Player");
-    EXPECT_EQ(g_pUserMgr->GetUser(2), nullptr);
-
-    // A full list without it: its first user plays.
-    g_pUserMgr->DeleteUser("Player");
-    for (const char* szName : {"B", "C", "D", "E"})
-        g_pUserMgr->AddUser(szName);
-    ASSERT_NE(g_pUserMgr->GetUser(4), nullptr);
-    Open();
-    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Other");
-    EXPECT_EQ(g_pUserMgr->FindUser("Player"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A sound device that plays nothing and writes down the ids it was asked to play.
+// A sound device that plays nothing and writes down the ids it was asked to play and the
+// volumes it was given.
 #pragma once
 #include <vector>
 
@@ -17,13 +18,16 @@ public:
     void Stop(int) override {}
     void PlayMusic(int, int) override {}
     void StopMusic() override {}
-    void SetSoundVolume(int) override {}
-    void SetMusicVolume(int) override {}
+    void SetSoundVolume(int nVolume) override { nSoundVolume = nVolume; }
+    void SetMusicVolume(int nVolume) override { nMusicVolume = nVolume; }
     void PauseSound(bool) override {}
     void PauseMusic(bool) override {}
     void StopAll() override {}
 
     std::vector<int> played;
+    // The last volumes set; -1 before any.
+    int nSoundVolume = -1;
+    int nMusicVolume = -1;
 };
 
 }  // namespace test

@@ -160,7 +160,21 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 80u);
+    ASSERT_EQ(lines.size(), 94u);
+
+    // A chapter's map fills the window's picture place; the drop button points down, the arrow's
+    // tip below its base.
+    for (int i = 0; i < 5; ++i) {
+        const UIArtLine* pView = Find(lines, "ChapterView\\" + std::to_string(i) + ".jpg");
+        ASSERT_NE(pView, nullptr) << i;
+        EXPECT_EQ(pView->nWidth, 300);
+        EXPECT_EQ(pView->nHeight, 436);
+    }
+    const SDecoded drop = Decode(*Find(lines, "Common\\Button\\DropUp.bmp"));
+    ASSERT_TRUE(drop.bOk);
+    EXPECT_NE(At(drop.image, 6, 10), At(drop.image, 12, 10)) << "the arrow's wide top";
+    EXPECT_EQ(At(drop.image, 6, 14), At(drop.image, 4, 14)) << "narrow below";
+    EXPECT_NE(At(drop.image, 12, 14), At(drop.image, 4, 14));
 
     // The battle-line band: the first tile's centre at (64, 32), 19 tiles along and 2 across,
     // clear outside; brighter along its middle than at its rim.

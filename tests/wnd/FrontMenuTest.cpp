@@ -1,7 +1,5 @@
-// The title menu and the pause menu on the headless battle world with the real scene manager on
-// the sample scenes and the game's windows made by the manager from the window script. The
-// battle stage, the story and the control module stand aside, so only the windows move the
-// scene on. Buttons are pressed with the mouse through the window manager.
+// The title menu and the pause menu over the front end's kit: the real scene manager on the
+// sample scenes, the game's windows from the window script, buttons pressed with the mouse.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +11,7 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
-#include "tests/support/LevelKit.h"
+#include "tests/support/FrontKit.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
@@ -30,56 +28,9 @@
 
 namespace {
 
-struct SSample {
-    const char* szScript;
-    const char* szFace;
-    int32_t lLanguage;
-    const char* szSuffix;
-};
-constexpr SSample SAMPLES[] = {{"Window_EN.res", "01.ttf", 0, ""}, {"Window_CH.res", "02.ttf", 1, "_ch"}};
-
-class FrontMenuTest : public test::QuietSceneWindowsTest {
-protected:
-    FrontMenuTest() { m_bHeroes = true; }
-    void StartSceneWindows() override { Windows(SAMPLES[0]); }
-
-    // The game's windows on that sample's script, face and language.
-    void Windows(const SSample& s)
-    {
-        StopWindows();
-        ASSERT_NO_FATAL_FAILURE(StartWindows(s.szScript, s.szFace));
-        XDesktop::Current()->SetButtonFont(XFontCreate::Get()->GetOutlineFont(12));
-        g_GlobalSetting.m_lLanguage = s.lLanguage;
-    }
-
-    static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
-    static LPARAM Pos(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
-    // A press and release in the middle of the window's child, as the player's mouse would.
-    static void Press(WndId eWnd, int nChild)
-    {
-        XControlBase* pChild = g_pWndMgr->GetWnd(ToInt(eWnd))->GetChild(nChild);
-        ASSERT_NE(pChild, nullptr);
-        RECT rc;
-        pChild->GetRect(&rc);
-        const LPARAM pos = Pos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, pos);
-        g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, pos);
-        g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, pos);
-    }
-    // The level loaded and its battle running.
-    static void ToBattle(int32_t lScene)
-    {
-        ASSERT_TRUE(g_pSceneMgr->EnterScene(lScene));
-        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
-        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
-    }
-    // The map and the windows, as a frame draws them.
-    void DrawAll()
-    {
-        Draw();
-        CWndSysHelper::Paint(m_screen.Get());
-    }
-};
+using test::FRONT_SAMPLES;
+using test::SFrontSample;
+using FrontMenuTest = test::FrontWindowsTest;
 
 using TitleMenuTest = FrontMenuTest;
 
@@ -183,7 +134,7 @@ TEST_F(TitleMenuTest, TheMenuNamesTheCurrentUser)
 
 TEST_F(TitleMenuTest, Shots)
 {
-    for (const SSample& s : SAMPLES) {
+    for (const SFrontSample& s : FRONT_SAMPLES) {
         SCOPED_TRACE(s.szScript);
         ASSERT_NO_FATAL_FAILURE(Windows(s));
         g_pSceneMgr->GotoMainScene();
@@ -287,7 +238,7 @@ TEST_F(PauseMenuTest, TheWorldStandsWhileItShows)
 
 TEST_F(PauseMenuTest, AVeilDarkensTheWholeMapBehindIt)
 {
-    for (const SSample& s : SAMPLES) {
+    for (const SFrontSample& s : FRONT_SAMPLES) {
         SCOPED_TRACE(s.szScript);
         ASSERT_NO_FATAL_FAILURE(Windows(s));
         ASSERT_NO_FATAL_FAILURE(ToBattle(201));

@@ -339,24 +339,16 @@ TEST_F(InputBoxTest, ANamePromptKeepsAnEmptyNameAndTakesTwelveCharactersAtMost)
     }
 }
 
-TEST_F(InputBoxTest, Shots)
+// Its picture is taken over the profiles, which open it (ProfileWndTest).
+TEST_F(InputBoxTest, TheBoxStandsInTheMiddleOfTheScreen)
 {
     for (const SSample& s : SAMPLES) {
         SCOPED_TRACE(s.szScript);
         ASSERT_NO_FATAL_FAILURE(StartSample(s));
-        if (!m_bMapData) {
-            ASSERT_NO_FATAL_FAILURE(LoadTitleMap());
-        }
         CRecordInput listener;
-        Open(&listener, s.lLanguage == 1 ? "\xc7\xeb\xca\xe4\xc8\xeb\xc3\xfb\xd7\xd6:" : "Please enter your name:");
-        Type("Warden");
-        Shot(std::string("wnd_83") + s.szSuffix + ".bmp");
-        // Above the title's map, the box in the middle.
-        const RECT rc = [] {
-            RECT r;
-            Box()->GetRect(&r);
-            return r;
-        }();
+        Open(&listener);
+        RECT rc;
+        Box()->GetRect(&rc);
         EXPECT_EQ(rc.right - rc.left, 360);
         EXPECT_EQ(rc.bottom - rc.top, 160);
         EXPECT_EQ(rc.left, (SCREEN_W - 360) / 2);

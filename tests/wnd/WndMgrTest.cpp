@@ -24,7 +24,9 @@
 #include "scene/StoryEvent.h"
 #include "world/WndMsgHost.h"
 #include "wnd/WndBag.h"
+#include "wnd/WndChapter.h"
 #include "wnd/WndCopyRight.h"
+#include "wnd/WndDropList.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndHero.h"
@@ -37,10 +39,12 @@
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndMstInfo.h"
+#include "wnd/WndOption.h"
 #include "wnd/WndPlain.h"
 #include "wnd/WndSkill.h"
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndThingInfo.h"
+#include "wnd/WndUser.h"
 
 namespace test {
 namespace {
@@ -145,7 +149,7 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
     for (WndId eId : WND_CREATE_ORDER)
         expected.push_back(ToInt(eId));
     EXPECT_EQ(order, expected);
-    // The windows made with their own classes; the rest are plain.
+    // Each window is made with its own class.
     using PFN_IsClass = bool (*)(XControlBase*);
     const std::map<WndId, PFN_IsClass> ownClasses = {
         {WndId::MsgBox, [](XControlBase* p) { return dynamic_cast<CWndMsgBox*>(p) != nullptr; }},
@@ -164,6 +168,10 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         {WndId::Skill, [](XControlBase* p) { return dynamic_cast<CWndSkill*>(p) != nullptr; }},
         {WndId::HeroHead, [](XControlBase* p) { return dynamic_cast<CWndHeroHead*>(p) != nullptr; }},
         {WndId::MainBar, [](XControlBase* p) { return dynamic_cast<CWndMainBar*>(p) != nullptr; }},
+        {WndId::Chapter, [](XControlBase* p) { return dynamic_cast<CWndChapter*>(p) != nullptr; }},
+        {WndId::User, [](XControlBase* p) { return dynamic_cast<CWndUser*>(p) != nullptr; }},
+        {WndId::Option, [](XControlBase* p) { return dynamic_cast<CWndOption*>(p) != nullptr; }},
+        {WndId::DropList, [](XControlBase* p) { return dynamic_cast<CWndDropList*>(p) != nullptr; }},
     };
     for (WndId eId : WND_CREATE_ORDER) {
         XControlBase* pWnd = g_pWndMgr->GetWnd(ToInt(eId));
@@ -177,10 +185,9 @@ TEST_F(WndMgrTest, Init_MakesTheGameWindowsInTheirOrderAsTheZOrder)
         const auto it = ownClasses.find(eId);
         if (it != ownClasses.end())
             EXPECT_TRUE(it->second(pWnd)) << ToInt(eId);
-        else if (eId >= WndId::NewSummon && eId <= WndId::FailLevel)
-            EXPECT_NE(dynamic_cast<CWndLevelEnd*>(pWnd), nullptr) << ToInt(eId);
         else
-            EXPECT_NE(dynamic_cast<CWndPlain*>(pWnd), nullptr) << ToInt(eId);
+            EXPECT_TRUE(eId >= WndId::NewSummon && eId <= WndId::FailLevel && dynamic_cast<CWndLevelEnd*>(pWnd))
+                << ToInt(eId) << " is made without a class of its own";
     }
     // Asked again, an id answers the window it has.
     EXPECT_EQ(g_pWndMgr->CreateWnd(ToInt(WndId::Hero)), g_pWndMgr->GetWnd(ToInt(WndId::Hero)));
@@ -217,6 +224,11 @@ TEST_F(WndMgrTest, Init_FailsNamingTheWindowThatCouldNotBeMadeOrInitialised)
         {"the hands without their text", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile"},
         {"the hands' text of another kind", "    Text : itemcontainer {", WndId::MainMenu, "Wnd 68 create faile",
          "    Text : label {"},
+        {"the profiles without their list", "    Users : ListBoxEx {", WndId::MainMenu, "Wnd 102 create faile"},
+        {"the drop list without its list", "    Rows : ListBoxEx {", WndId::MainMenu, "Wnd 84 create faile"},
+        {"the options without the difficulty's field", "    Difficulty : edit {", WndId::MainMenu,
+         "Wnd 103 create faile"},
+        {"the chapter map without its tab", "ChapterTab : ButtonPage #1205 {", WndId::MainMenu, "Wnd 100 create faile"},
         {"62 refuses its init", nullptr, WndId::Hero, "Wnd 62 Init faile"},
     };
     for (const Case& c : cases) {

@@ -243,6 +243,14 @@ TEST(WndTextsTest, EachTextReadsAsWritten)
         {WndTextId::DevilDefeated, "Congratulations! You defeated the devil!", "恭喜!你击败了恶魔!"},
         {WndTextId::SkillCost, "Cost: %d", "消耗: %d"},
         {WndTextId::LevelName, "Level %s", "关卡 %s"},
+        {WndTextId::NamePrompt, "Please enter your name:", "请输入名字:"},
+        {WndTextId::DeleteUserAsk, "Are you sure to permanently delete this user?", "确定要永久删除这个用户吗?"},
+        {WndTextId::UserExists, "The user already exists!", "该用户已经存在!"},
+        {WndTextId::NewUserRow, "(Create a New User)", "(创建新用户)"},
+        {WndTextId::ChapterName, "Chapter %d", "第%d章"},
+        {WndTextId::DifficultyEasy, "Easy", "简单"},
+        {WndTextId::DifficultyNormal, "Normal", "普通"},
+        {WndTextId::DifficultyHard, "Hard", "困难"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(WndTextId::Count));
     for (const Case& c : cases) {

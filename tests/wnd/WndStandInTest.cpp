@@ -1,15 +1,12 @@
-// The plain windows that lead the game through its levels, on the headless battle world with the
-// real scene manager on the sample scenes and the game's windows made by the manager from the
-// window script: each shows in its phase or on its message, and Enter, Space or the autoplay
-// timer takes its step. The battle stage, the story and the control module stand aside, so only
-// the windows move the scene on. The autoplay player touches energy on the sample battle.
+// The autoplay's element touch on the headless battle world with the real scene manager on the
+// sample scenes and the game's windows made by the manager from the window script: one energy
+// element touched a second, in battle only, once a tip that asks for a click is read. The
+// battle stage, the story and the control module stand aside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -40,7 +37,6 @@ class WndStandInTest : public test::QuietSceneWindowsTest {
 protected:
     WndStandInTest() { m_bHeroes = true; }
 
-    static int Key(WPARAM wKey) { return g_pWndMgr->OnMessage(WM_KEYDOWN, wKey, 0); }
     // The level loaded and its battle running, with what the test changes in its record.
     void ToBattle(int32_t lScene, const std::function<void(SceneInfo&)>& change = {})
     {
@@ -71,71 +67,6 @@ protected:
         }));
     }
 };
-
-enum class Trigger { Enter, Space, Autoplay };
-
-const char* TriggerName(Trigger e)
-{
-    return e == Trigger::Enter ? "Enter" : e == Trigger::Space ? "Space" : "autoplay";
-}
-
-TEST_F(WndStandInTest, EachFlowWindowShowsInItsPhaseAndTakesItsStep)
-{
-    struct Case {
-        const char* szWhy;
-        WndId eWnd;
-        int32_t lFurthest;
-        int32_t lChapter;
-        std::function<void()> arrange;  // the scene and phase the window waits in
-        Trigger eTrigger;
-        ScenePhase eThen;
-        int32_t lThenScene;
-        int32_t lThenChapter;  // -1: not looked at
-    };
-    const auto chapters = [] { g_pSceneMgr->GotoSceneSelect(); };
-    const Case cases[] = {
-        {"the chapter's first level when reached", WndId::Chapter, 201, 0, chapters, Trigger::Enter,
-         ScenePhase::SceneLoaded, 201, -1},
-        {"else the furthest level", WndId::Chapter, 109, 0, chapters, Trigger::Autoplay, ScenePhase::SceneLoaded, 109,
-         -1},
-        {"a chapter past the last is the last", WndId::Chapter, 201, 7, chapters, Trigger::Space,
-         ScenePhase::SceneLoaded, 201, 4},
-    };
-    for (const Case& c : cases) {
-        for (bool bAuto : {false, true}) {
-            if (bAuto != (c.eTrigger == Trigger::Autoplay))
-                continue;
-            SCOPED_TRACE(std::string(c.szWhy) + ", " + TriggerName(c.eTrigger));
-            CAutoPlay::SetWindows(bAuto);
-            g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
-            g_GlobalSetting.m_lChapter = c.lChapter;
-            c.arrange();
-            ASSERT_TRUE(Shown(c.eWnd));
-            switch (c.eTrigger) {
-            case Trigger::Enter: EXPECT_EQ(Key(VK_RETURN), 0) << "taken"; break;
-            case Trigger::Space: EXPECT_EQ(Key(VK_SPACE), 0) << "taken"; break;
-            case Trigger::Autoplay:
-                Frames(975);
-                EXPECT_TRUE(Shown(c.eWnd)) << "not before its second";
-                Frame();
-                break;
-            }
-            EXPECT_EQ(Phase(), c.eThen);
-            EXPECT_EQ(SceneId(), c.lThenScene);
-            if (c.lThenChapter >= 0) {
-                EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lThenChapter);
-            }
-            EXPECT_FALSE(Shown(c.eWnd)) << "gone with its phase";
-            CAutoPlay::SetWindows(false);
-        }
-    }
-}
-
-TEST_F(WndStandInTest, WindowsOutsideTheirPhaseStayHiddenAndTakeNoKey)
-{
-    g_pSceneMgr->GotoMainScene();
-    EXPECT_FALSE(Shown(WndId::Chapter));
-}
 
 TEST_F(WndStandInTest, TheAutoplayerTouchesOneElementASecond)
 {

@@ -461,41 +461,6 @@ TEST_F(HeroPanelTest, FullWidthCommasOfTheButtonTipsBecomePlainOnesWholeCharacte
     }
 }
 
-// The points the lessons' hands show, each within its control as the windows stand.
-TEST_F(HeroPanelTest, LessonPointsLieInsideTheirControls)
-{
-    struct Case {
-        const char* szName;
-        POINT pt;
-        XControlBase* pCtl;
-    };
-    CWndHero* pPanel = Panel();
-    CWndBag* pBag = BagPage();
-    const Case cases[] = {
-        {"62 the cloak's box", {443, 114}, pPanel->GetEquipGrid()->GetBox(7)},
-        {"62 the experience bar's right end", {410, 460}, pPanel->GetExpBar()},
-        {"62 the combat values", {401, 500}, pPanel->GetChild(CWndHero::CHILD_REDUCTION)},
-        {"63 arrange", {492, 516}, pBag->GetArrangeButton()},
-        {"63 the sell tool", {632, 516}, pBag->GetSellButton()},
-        {"64 slot 3's training button", {706, 500}, SkillPage()->GetSlot(3)->GetTrainButton()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szName);
-        ASSERT_NE(c.pCtl, nullptr);
-        RECT rc;
-        c.pCtl->GetRect(&rc);
-        EXPECT_TRUE(PtInRect(&rc, c.pt)) << rc.left << ", " << rc.top << " - " << rc.right << ", " << rc.bottom;
-    }
-    EXPECT_EQ(pPanel->GetEquipGrid()->GetBox(7)->GetIndex(), 7);
-    EXPECT_EQ(EquipBoxKind(7), 4) << "the cloak's";
-    // Every panel ends above the main bar.
-    for (WndId eId : {WndId::Hero, WndId::Bag, WndId::Skill}) {
-        RECT rc;
-        g_pWndMgr->GetWnd(ToInt(eId))->GetRect(&rc);
-        EXPECT_LE(rc.bottom, 530) << ToInt(eId);
-    }
-}
-
 TEST_F(HeroPanelTest, ScreensInBothLanguages)
 {
     struct Case {

@@ -52,11 +52,6 @@ RECT RectOf(XControlBase* pCtl)
     return rc;
 }
 
-bool Inside(const RECT& rc, POINT pt)
-{
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 class MainBarTest : public test::QuietSceneWindowsTest {
 protected:
     MainBarTest() { m_bHeroes = true; }
@@ -362,49 +357,6 @@ TEST_F(MainBarTest, TheBarsOpenMiddleTakesNoMouse)
     EXPECT_EQ(rcProgress.right - rcProgress.left, 300);
     EXPECT_EQ(rcProgress.bottom - rcProgress.top, 24);
     EXPECT_EQ(rcProgress.left + rcProgress.right, 1024) << "in the middle";
-}
-
-// --- where the lessons' hands point
-
-TEST_F(MainBarTest, LessonPointsLieInsideTheirControls)
-{
-    struct Case {
-        const char* szWhat;
-        int32_t lScene;
-        std::function<XControlBase*()> control;
-        POINT pt;
-    };
-    const auto head = [this](int32_t lClass) { return [this, lClass]() -> XControlBase* { return HeadOf(lClass); }; };
-    const auto bar = [this](int nId) { return [this, nId]() { return BarChild(nId); }; };
-    const auto slot = [this](int i) { return [this, i]() -> XControlBase* { return Slot(i); }; };
-    const Case cases[] = {
-        {"61: the one head", LESSON_SCENE, head(MAGE), {985, 65}},
-        {"61: its cost", LESSON_SCENE, head(MAGE), {984, 86}},
-        {"61: the energy", LESSON_SCENE, [this] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); }, {917, 86}},
-        {"61: the special head of two", LEVEL_SCENE, head(FIFTH_HEAD), {922, 65}},
-        {"60: the souls", LEVEL_SCENE, bar(CWndMainBar::CHILD_SOULS), {63, 572}},
-        {"60: the soul target", LEVEL_SCENE, bar(CWndMainBar::DECORATION[0]), g_GlobalSetting.m_ptSoulTarget},
-        {"60: the bag", LEVEL_SCENE, bar(CWndMainBar::CHILD_BAG), {905, 540}},
-        {"60: the skill page", LEVEL_SCENE, bar(CWndMainBar::CHILD_SKILL_PAGE), {947, 539}},
-        {"60: quick slot 1", LEVEL_SCENE, slot(0), {710, 550}},
-    };
-    ASSERT_NE(Heads(), nullptr);
-    ASSERT_NE(Bar(), nullptr);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        OnlyHeroes({MAGE});
-        ASSERT_NO_FATAL_FAILURE(ToBattle(c.lScene));
-        // Both pages earned, every slot filled.
-        g_pUserMgr->SetUserValue(UserValue::Flag2, 1);
-        g_pUserMgr->SetUserValue(UserValue::Flag3, 1);
-        CarryAllSlotSkills();
-        XControlBase* pCtl = c.control();
-        ASSERT_NE(pCtl, nullptr);
-        EXPECT_TRUE(pCtl->IsVisible());
-        EXPECT_TRUE(Inside(RectOf(pCtl), c.pt)) << c.pt.x << ", " << c.pt.y;
-        for (int32_t lSkill : SLOT_SKILLS)
-            g_pHeroMgr->RemovePlayerSkill(lSkill);
-    }
 }
 
 // --- the screens, over the level's map

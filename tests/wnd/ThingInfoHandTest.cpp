@@ -25,7 +25,6 @@
 #include "tests/support/LevelKit.h"
 #include "tests/support/PlayedSounds.h"
 #include "ui/Button.h"
-#include "ui/Desktop.h"
 #include "ui/ItemContainer.h"
 #include "ui/WndSysHelper.h"
 #include "wnd/ButtonSkill.h"
@@ -339,39 +338,6 @@ TEST_F(ThingInfoHandTest, ThingInfo_ALevelMayForbidItAndClosingItClosesTheSkillQ
     ASSERT_TRUE(PanelShown());
     g_pSceneMgr->Release();
     EXPECT_FALSE(PanelShown()) << "the hero left with the scene";
-}
-
-// The lessons' hands point at fixed screen points: with the panel opened left of a hero at x
-// 800, each point lies on its control in the live tree.
-TEST_F(ThingInfoHandTest, ThingInfo_TheLessonsPointsLieOnTheirControls)
-{
-    ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
-    // Learned, as the lesson has them: a button without its skill lets the mouse through.
-    for (int32_t lSkill : g_pConfigMgr->GetActor(MAGE)->lSkills)
-        g_pUserMgr->SetSkillLv(lSkill, 1);
-    ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
-    ASSERT_NE(pHero, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ViewHeroAt(pHero, 800));
-    Open(pHero);
-    ASSERT_TRUE(PanelShown());
-    struct Case {
-        const char* szWhat;
-        POINT pt;
-        XControlBase* pCtl;
-    };
-    const Case cases[] = {
-        {"the fourth skill's button", {443, 380}, Panel()->GetSkillButton(3)},
-        {"the close button", {715, 146}, Panel()->GetCloseButton()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        const RECT rc = RectOf(c.pCtl);
-        EXPECT_TRUE(PtInRect(&rc, c.pt)) << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom;
-        XControlBase* pHit = XDesktop::Current()->DeepChildFromPoint(c.pt.x, c.pt.y, HIT_VISIBLE);
-        while (pHit && pHit != c.pCtl)
-            pHit = pHit->GetParent();
-        EXPECT_EQ(pHit, c.pCtl) << "the mouse there reaches it";
-    }
 }
 
 TEST_F(ThingInfoHandTest, ThingInfo_ScreensInBothLanguages)

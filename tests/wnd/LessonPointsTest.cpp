@@ -1,0 +1,248 @@
+// The fixed screen points the lessons' hands show, on the game's windows over the sample scenes
+// with the real hero manager; the battle stage, the story and the control module stand aside.
+// Each case sets the windows up as its lesson has them (the heads of a level, the bar with its
+// pages earned and its slots filled, the hero panel with a page, the thing info beside a hero)
+// and finds the point inside its control's rectangle, the mouse there reaching that control.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+#include "app/GameApp.h"
+#include "combat/SkillHost.h"
+#include "common/GlobalSetting.h"
+#include "map/MapMgr.h"
+#include "platform/win/WinApi.h"
+#include "scene/HeroMgr.h"
+#include "scene/HeroMgrHead.h"
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/BattleKit.h"
+#include "tests/support/LevelKit.h"
+#include "ui/Button.h"
+#include "ui/Desktop.h"
+#include "ui/ProgressBar.h"
+#include "wnd/ButtonHead.h"
+#include "wnd/ButtonSkill.h"
+#include "wnd/ItemBox.h"
+#include "wnd/SubWndSkill.h"
+#include "wnd/ViewBoxHandler.h"
+#include "wnd/ViewBoxMgr.h"
+#include "wnd/WndBag.h"
+#include "wnd/WndHero.h"
+#include "wnd/WndHeroHead.h"
+#include "wnd/WndMainBar.h"
+#include "wnd/WndMgr.h"
+#include "wnd/WndSkill.h"
+#include "wnd/WndThingInfo.h"
+#include "world/ConfigMgr.h"
+#include "world/CreateInfo.h"
+#include "world/Creature.h"
+#include "world/ResCreateMgr.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr int32_t LESSON_SCENE = 101;  // no special head
+constexpr int32_t LEVEL_SCENE = 102;   // the special head, the decoration, the thing info allowed
+constexpr int32_t MAGE = 2;
+constexpr int32_t HERO_CLASSES = 4;
+constexpr std::array<int32_t, 4> SLOT_SKILLS = {303, 103, 403, 203};
+constexpr int TRAINED_SLOT = 3;
+constexpr int HERO_X = 800;  // where the lesson has the hero it opens the thing info of
+constexpr int HERO_Y = 473;
+
+// How the windows stand for a case.
+enum class Stand {
+    OneHead,    // the lesson's battle, the Mage its only hero
+    TwoHeads,   // a level's battle: the special head and the Mage
+    Bar,        // a level's battle
+    BagPage,    // the hero panel with its bag
+    SkillPage,  // the hero panel with its skill page
+    ThingInfo,  // opened beside the Mage standing at x 800
+};
+
+class LessonPointsTest : public test::QuietSceneWindowsTest {
+protected:
+    LessonPointsTest() { m_bHeroes = true; }
+    void StartSceneWindows() override
+    {
+        // The skills' icons through the game's answers: a skill button without one lets the
+        // mouse through.
+        m_pOldSkillHost = g_pSkillHost;
+        g_pSkillHost = CGameApp::GetSkillHost();
+        QuietSceneWindowsTest::StartSceneWindows();
+    }
+    void TearDown() override
+    {
+        if (g_pSkillHost == CGameApp::GetSkillHost())
+            g_pSkillHost = m_pOldSkillHost;
+        QuietSceneWindowsTest::TearDown();
+    }
+
+    static CWndHeroHead* Heads() { return dynamic_cast<CWndHeroHead*>(g_pWndMgr->GetWnd(ToInt(WndId::HeroHead))); }
+    static CWndMainBar* Bar() { return dynamic_cast<CWndMainBar*>(g_pWndMgr->GetWnd(ToInt(WndId::MainBar))); }
+    static CWndHero* Panel() { return dynamic_cast<CWndHero*>(g_pWndMgr->GetWnd(ToInt(WndId::Hero))); }
+    static CWndBag* BagPage() { return dynamic_cast<CWndBag*>(g_pWndMgr->GetWnd(ToInt(WndId::Bag))); }
+    static CWndSkill* SkillPage() { return dynamic_cast<CWndSkill*>(g_pWndMgr->GetWnd(ToInt(WndId::Skill))); }
+    static CWndThingInfo* Info() { return dynamic_cast<CWndThingInfo*>(g_pWndMgr->GetWnd(ToInt(WndId::ThingInfo))); }
+
+    // The shown head of that class.
+    static XButton_WndHeadHead* HeadOf(int32_t lClass)
+    {
+        for (int i = 0; i < CWndHeroHead::HEAD_COUNT; ++i)
+            if (XButton_WndHeadHead* pHead = Heads()->GetHead(i); pHead && pHead->GetHero() == lClass)
+                return pHead;
+        return nullptr;
+    }
+    // The quick slot's box, 0..3.
+    static XItemBox* Slot(int nSlot)
+    {
+        auto* pGrid = dynamic_cast<XViewBoxMgr*>(Bar()->GetChild(CWndMainBar::CHILD_QUICK_SLOTS));
+        return pGrid ? pGrid->GetBox(nSlot) : nullptr;
+    }
+    static RECT RectOf(XControlBase* pCtl)
+    {
+        RECT rc{};
+        pCtl->GetRect(&rc);
+        return rc;
+    }
+
+    // A level's battle with the Mage the only hero, both pages earned and every slot filled.
+    static void ToBattle(int32_t lScene)
+    {
+        for (int32_t l = 0; l < HERO_CLASSES; ++l)
+            g_pUserMgr->SetHeroLv(l, l == MAGE ? 1 : 0);
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(lScene));
+        const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+        g_pSceneMgr->MoveCamera(ptBase.x, ptBase.y, false);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
+        g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+        ASSERT_EQ(Phase(), ScenePhase::Battle);
+        g_pUserMgr->SetUserValue(UserValue::Flag2, 1);
+        g_pUserMgr->SetUserValue(UserValue::Flag3, 1);
+        for (int32_t lSkill : SLOT_SKILLS) {
+            g_pUserMgr->SetSkillLv(lSkill, 1);
+            g_pHeroMgr->AddPlayerSkill(lSkill);
+        }
+    }
+    // The Mage on the map, the view moved so it stands at x 800 at the height the lesson's hand
+    // points at it, and its thing info opened; its skills learned, as the lesson has them.
+    static void OpenThingInfo()
+    {
+        ASSERT_NO_FATAL_FAILURE(ToBattle(LEVEL_SCENE));
+        for (int32_t lSkill : g_pConfigMgr->GetActor(MAGE)->lSkills)
+            g_pUserMgr->SetSkillLv(lSkill, 1);
+        CActorCreateInfo info;
+        info.lClass = MAGE;
+        info.ptTile = test::CellTile(POINT{3, 2});
+        ICreature* pHero = g_pResCreateMgr->CreateActor(info);
+        ASSERT_NE(pHero, nullptr);
+        POINT ptTile{};
+        const POINT pt = g_pMapMgr->TileToScreen(pHero->GetLoc(ptTile));
+        g_pMapMgr->MoveView(pt.x - HERO_X, pt.y - HERO_Y);
+        ASSERT_EQ(g_pMapMgr->TileToScreen(pHero->GetLoc(ptTile)).x, HERO_X) << "the map's edge is too near";
+        g_pWndMgr->SendWndMsg(ToInt(WndId::ThingInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(pHero), 0);
+        ASSERT_TRUE(Shown(WndId::ThingInfo));
+        ASSERT_LT(RectOf(Info()).right, HERO_X) << "opened left of the hero";
+    }
+    static void Prepare(Stand e)
+    {
+        switch (e) {
+        case Stand::OneHead: ASSERT_NO_FATAL_FAILURE(ToBattle(LESSON_SCENE)); break;
+        case Stand::TwoHeads:
+        case Stand::Bar: ASSERT_NO_FATAL_FAILURE(ToBattle(LEVEL_SCENE)); break;
+        case Stand::BagPage: g_pWndMgr->SendWndMsg(ToInt(WndId::Hero), WND_MSG_OPEN, 0, 0); break;
+        case Stand::SkillPage:
+            // The skill the lesson trains learned: an unlearned slot shows no button.
+            g_pUserMgr->SetSkillLv(g_pConfigMgr->GetActor(MAGE)->lSkills[TRAINED_SLOT], 1);
+            g_pWndMgr->SendWndMsg(ToInt(WndId::Hero), WND_MSG_CLOSE, 0, 0);
+            break;
+        case Stand::ThingInfo: ASSERT_NO_FATAL_FAILURE(OpenThingInfo()); break;
+        }
+    }
+    static void TidyUp()
+    {
+        g_pWndMgr->ShowWnd(ToInt(WndId::Hero), false);
+        g_pWndMgr->ShowWnd(ToInt(WndId::ThingInfo), false);
+        for (int32_t lSkill : SLOT_SKILLS)
+            g_pHeroMgr->RemovePlayerSkill(lSkill);
+        g_pSceneMgr->Release();
+    }
+
+    ISkillHost* m_pOldSkillHost = nullptr;
+};
+
+TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
+{
+    struct Case {
+        const char* szWhat;
+        POINT pt;
+        Stand eStand;
+        bool bTakesMouse;  // else a label or a bar the hand only shows
+        std::function<XControlBase*()> control;
+    };
+    const auto head = [](int32_t lClass) { return [lClass]() -> XControlBase* { return HeadOf(lClass); }; };
+    const auto bar = [](int nId) { return [nId] { return Bar()->GetChild(nId); }; };
+    const Case cases[] = {
+        {"61: the one head", {985, 65}, Stand::OneHead, true, head(MAGE)},
+        {"61: its cost", {984, 86}, Stand::OneHead, true, head(MAGE)},
+        {"61: the energy",
+         {917, 86},
+         Stand::OneHead,
+         false,
+         [] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); }},
+        {"61: the special head of two", {922, 65}, Stand::TwoHeads, true, head(FIFTH_HEAD)},
+        {"60: the souls", {63, 572}, Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS)},
+        {"60: the soul target", g_GlobalSetting.m_ptSoulTarget, Stand::Bar, false, bar(CWndMainBar::DECORATION[0])},
+        {"60: the bag", {905, 540}, Stand::Bar, true, bar(CWndMainBar::CHILD_BAG)},
+        {"60: the skill page", {947, 539}, Stand::Bar, true, bar(CWndMainBar::CHILD_SKILL_PAGE)},
+        {"60: quick slot 1", {710, 550}, Stand::Bar, true, [] { return Slot(0); }},
+        {"62: the cloak's box", {443, 114}, Stand::BagPage, true, [] { return Panel()->GetEquipGrid()->GetBox(7); }},
+        {"62: the experience bar's right end", {410, 460}, Stand::BagPage, false, [] { return Panel()->GetExpBar(); }},
+        {"62: the combat values",
+         {401, 500},
+         Stand::BagPage,
+         false,
+         [] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); }},
+        {"63: arrange", {492, 516}, Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); }},
+        {"63: the sell tool", {632, 516}, Stand::BagPage, true, [] { return BagPage()->GetSellButton(); }},
+        {"64: slot 3's training button",
+         {706, 500},
+         Stand::SkillPage,
+         true,
+         [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
+        {"67: the fourth skill's button", {443, 380}, Stand::ThingInfo, true, [] { return Info()->GetSkillButton(3); }},
+        {"67: the close button", {715, 146}, Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
+    };
+    ASSERT_NE(Heads(), nullptr);
+    ASSERT_NE(Bar(), nullptr);
+    ASSERT_NE(Panel(), nullptr);
+    ASSERT_NE(Info(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        ASSERT_NO_FATAL_FAILURE(Prepare(c.eStand));
+        XControlBase* pCtl = c.control();
+        ASSERT_NE(pCtl, nullptr);
+        EXPECT_TRUE(pCtl->IsVisible());
+        const RECT rc = RectOf(pCtl);
+        EXPECT_TRUE(PtInRect(&rc, c.pt)) << c.pt.x << ", " << c.pt.y << " in " << rc.left << ", " << rc.top << " - "
+                                         << rc.right << ", " << rc.bottom;
+        if (c.bTakesMouse) {
+            XControlBase* pHit = XDesktop::Current()->DeepChildFromPoint(c.pt.x, c.pt.y, HIT_VISIBLE);
+            while (pHit && pHit != pCtl)
+                pHit = pHit->GetParent();
+            EXPECT_EQ(pHit, pCtl) << "the mouse there reaches it";
+        }
+        TidyUp();
+    }
+    EXPECT_EQ(Panel()->GetEquipGrid()->GetBox(7)->GetIndex(), 7);
+    EXPECT_EQ(EquipBoxKind(7), 4) << "the cloak's";
+    // Every panel ends above the main bar.
+    for (WndId eId : {WndId::Hero, WndId::Bag, WndId::Skill})
+        EXPECT_LE(RectOf(g_pWndMgr->GetWnd(ToInt(eId))).bottom, 530) << ToInt(eId);
+}
+
+}  // namespace

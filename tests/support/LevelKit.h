@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,22 @@ protected:
                 p->Clear();
         g_pBasicMgr->ReleaseShared();
     }
+    // The current profile's save as the next start would read it, and as it would be written now.
+    std::filesystem::path SaveFile() const
+    {
+        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
+    }
+    std::vector<uint8_t> SaveOnDisk() const
+    {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::vector<uint8_t> AssembledSave()
+    {
+        CUserDataFile file(g_pUserMgr->GetUserData());
+        const std::span<uint8_t> bytes = file.Assemble();
+        return {bytes.begin(), bytes.end()};
+    }
     void StopWindows()
     {
         if (!m_bWindows)
@@ -112,6 +129,10 @@ protected:
         if (m_bHeroes) {
             ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
         }
+        // Before the windows, which take their skill icons through it.
+        m_pOldSkillHost = g_pSkillHost;
+        if (m_bGameSkillHost)
+            g_pSkillHost = CGameApp::GetSkillHost();
         ASSERT_NO_FATAL_FAILURE(StartSceneWindows());
         g_pUserMgr->AddUser("Player");
         ASSERT_FALSE(g_GlobalSetting.m_CurUser.IsEmpty());
@@ -129,6 +150,8 @@ protected:
                 g_pSceneMgr->SwapModule(FIRST_STAND_IN + i, m_old[i]);
             if (m_bHeroes)
                 g_pHeroMgr->Release();
+            if (m_bGameSkillHost)
+                g_pSkillHost = m_pOldSkillHost;
             g_GlobalSetting = m_savedSetting;
         }
         m_bSaved = false;
@@ -164,6 +187,9 @@ protected:
     static constexpr size_t FIRST_STAND_IN = 4;  // battle stage, story, control
     size_t m_nStandIns = 3;
     bool m_bHeroes = false;
+    // The game's answers for skills (their icons, the heroes' skill lists) in place of the kit's.
+    bool m_bGameSkillHost = false;
+    ISkillHost* m_pOldSkillHost = nullptr;
     CStandInModule m_standIns[3];
     std::vector<ISceneModule*> m_old;
     CGlobalSetting m_savedSetting{};
@@ -225,15 +251,6 @@ protected:
         BattleWorldTest::TearDown();
     }
 
-    std::filesystem::path SaveFile() const
-    {
-        return m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat");
-    }
-    std::vector<uint8_t> SaveOnDisk() const
-    {
-        std::ifstream in(SaveFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     // As the next start would read it; -1 when the file does not load.
     int32_t FurthestSceneOnDisk() const
     {

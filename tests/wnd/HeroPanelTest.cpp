@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "combat/SkillHost.h"
 #include "combat/SkillMgr.h"
 #include "common/CursorItem.h"
@@ -71,19 +70,10 @@ void SetRawProp(ICreature* pCreature, int32_t lId, int32_t lValue)
 
 class HeroPanelTest : public test::QuietSceneWindowsTest {
 protected:
-    HeroPanelTest() { m_bHeroes = true; }
-    void StartSceneWindows() override
+    HeroPanelTest()
     {
-        // The skills' icons come through the game's answers.
-        m_pOldSkillHost = g_pSkillHost;
-        g_pSkillHost = CGameApp::GetSkillHost();
-        QuietSceneWindowsTest::StartSceneWindows();
-    }
-    void TearDown() override
-    {
-        if (g_pSkillHost == CGameApp::GetSkillHost())
-            g_pSkillHost = m_pOldSkillHost;
-        QuietSceneWindowsTest::TearDown();
+        m_bHeroes = true;
+        m_bGameSkillHost = true;  // the skills' icons
     }
 
     static CWndHero* Panel() { return dynamic_cast<CWndHero*>(g_pWndMgr->GetWnd(ToInt(WndId::Hero))); }
@@ -138,18 +128,6 @@ protected:
         g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
         ASSERT_EQ(Phase(), ScenePhase::Battle);
     }
-    static std::vector<uint8_t> Assembled()
-    {
-        CUserDataFile file(g_pUserMgr->GetUserData());
-        const std::span<uint8_t> bytes = file.Assemble();
-        return {bytes.begin(), bytes.end()};
-    }
-    std::vector<uint8_t> SaveOnDisk() const
-    {
-        std::ifstream in(m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat"),
-                         std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
 
     // The skills' names in the language the windows speak; the skills read before stay until
     // the test ends, for the heroes made from them.
@@ -161,7 +139,6 @@ protected:
         ASSERT_TRUE(m_pSkills->Init()) << ::testing::PrintToString(m_log.errors);
     }
 
-    ISkillHost* m_pOldSkillHost = nullptr;
     std::vector<std::unique_ptr<CSkillMgr>> m_vecEarlierSkills;
 };
 
@@ -329,10 +306,10 @@ TEST_F(HeroPanelTest, ThePagesSaveAsTheyCloseOnlyOutsideALevel)
         Send(c.eShown == WndId::Bag ? WND_MSG_OPEN : WND_MSG_CLOSE);
         ASSERT_TRUE(Shown(c.eShown));
         g_pUserMgr->SetUserValue(UserValue::Souls, ++lSouls);
-        ASSERT_NE(SaveOnDisk(), Assembled());
+        ASSERT_NE(SaveOnDisk(), AssembledSave());
         g_pWndMgr->ShowWnd(ToInt(c.eHidden), false);
         ASSERT_FALSE(Shown(c.eShown));
-        EXPECT_EQ(SaveOnDisk() == Assembled(), c.bSaved);
+        EXPECT_EQ(SaveOnDisk() == AssembledSave(), c.bSaved);
         g_pSceneMgr->Release();
     }
 }

@@ -10,7 +10,6 @@
 #include <functional>
 #include <initializer_list>
 
-#include "app/GameApp.h"
 #include "combat/SkillHost.h"
 #include "common/GlobalSetting.h"
 #include "map/MapMgr.h"
@@ -66,20 +65,11 @@ enum class Stand {
 
 class LessonPointsTest : public test::QuietSceneWindowsTest {
 protected:
-    LessonPointsTest() { m_bHeroes = true; }
-    void StartSceneWindows() override
+    LessonPointsTest()
     {
-        // The skills' icons through the game's answers: a skill button without one lets the
-        // mouse through.
-        m_pOldSkillHost = g_pSkillHost;
-        g_pSkillHost = CGameApp::GetSkillHost();
-        QuietSceneWindowsTest::StartSceneWindows();
-    }
-    void TearDown() override
-    {
-        if (g_pSkillHost == CGameApp::GetSkillHost())
-            g_pSkillHost = m_pOldSkillHost;
-        QuietSceneWindowsTest::TearDown();
+        m_bHeroes = true;
+        // The skills' icons: a skill button without one lets the mouse through.
+        m_bGameSkillHost = true;
     }
 
     static CWndHeroHead* Heads() { return dynamic_cast<CWndHeroHead*>(g_pWndMgr->GetWnd(ToInt(WndId::HeroHead))); }
@@ -172,7 +162,6 @@ protected:
         g_pSceneMgr->Release();
     }
 
-    ISkillHost* m_pOldSkillHost = nullptr;
 };
 
 TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)

@@ -218,18 +218,6 @@ protected:
             scene.m_pCage->m_lTotalTime * 20;
     }
     static int32_t Souls() { return g_pUserMgr->GetUserValue(UserValue::Souls); }
-    static std::vector<uint8_t> Assembled()
-    {
-        CUserDataFile file(g_pUserMgr->GetUserData());
-        const std::span<uint8_t> bytes = file.Assemble();
-        return {bytes.begin(), bytes.end()};
-    }
-    std::vector<uint8_t> SaveOnDisk() const
-    {
-        std::ifstream in(m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat"),
-                         std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     void Push(Press ePress, XControlBase* pButton)
     {
         switch (ePress) {
@@ -650,18 +638,18 @@ TEST_F(LevelEndTest, TheVictoryIsSavedOnOpenAndOnceMoreWhenTheSoulsAreIn)
     g_pUserMgr->SetUserValue(UserValue::Souls, 1234);
     Frames(FINISH_DELAY_MS);
     ASSERT_TRUE(Shown(WndId::FinishLevel));
-    EXPECT_EQ(SaveOnDisk(), Assembled()) << "saved as it opens";
+    EXPECT_EQ(SaveOnDisk(), AssembledSave()) << "saved as it opens";
     CWndFinishLevel* pFinish = Finish();
     while (!pFinish->IsSaved() && Souls() == 1234)
         Frame();
-    EXPECT_NE(SaveOnDisk(), Assembled()) << "the souls coming in are not saved one by one";
+    EXPECT_NE(SaveOnDisk(), AssembledSave()) << "the souls coming in are not saved one by one";
     Frames(SOULS_MS);
     ASSERT_TRUE(pFinish->IsSaved());
     EXPECT_GT(Souls(), 1234);
-    EXPECT_EQ(SaveOnDisk(), Assembled()) << "saved once every soul is in";
+    EXPECT_EQ(SaveOnDisk(), AssembledSave()) << "saved once every soul is in";
     g_pUserMgr->SetUserValue(UserValue::Souls, 99);
     Frames(1000);
-    EXPECT_NE(SaveOnDisk(), Assembled()) << "only once";
+    EXPECT_NE(SaveOnDisk(), AssembledSave()) << "only once";
 }
 
 TEST_F(LevelEndTest, TheNextLevelWindowSavesThenGoesOn)
@@ -674,7 +662,7 @@ TEST_F(LevelEndTest, TheNextLevelWindowSavesThenGoesOn)
     ASSERT_TRUE(g_pSceneMgr->WinBattle());
     g_pUserMgr->SetUserValue(UserValue::Souls, 4321);
     ASSERT_TRUE(FramesUntilShown(WndId::NextLevel));
-    EXPECT_EQ(SaveOnDisk(), Assembled());
+    EXPECT_EQ(SaveOnDisk(), AssembledSave());
     EXPECT_EQ(Key(VK_RETURN), 0);
     EXPECT_EQ(Phase(), ScenePhase::BattleWon) << "not while it slides in";
     Frames(SLIDE_MS);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "combat/SkillHost.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
@@ -52,6 +51,7 @@ constexpr int HERO_Y = 473;
 
 class ThingInfoHandTest : public test::QuietSceneWindowsTest {
 protected:
+    ThingInfoHandTest() { m_bGameSkillHost = true; }
     void SetUp() override
     {
         QuietSceneWindowsTest::SetUp();
@@ -59,8 +59,6 @@ protected:
             return;
         m_pOldSound = g_pSound;
         g_pSound = &m_sound;
-        m_pOldSkillHost = g_pSkillHost;
-        g_pSkillHost = CGameApp::GetSkillHost();
         m_bHosts = true;
         m_pHand = dynamic_cast<CWndHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
         ASSERT_NE(m_pHand, nullptr);
@@ -69,7 +67,6 @@ protected:
     {
         if (m_bHosts) {
             g_pSound = m_pOldSound;
-            g_pSkillHost = m_pOldSkillHost;
         }
         m_bHosts = false;
         QuietSceneWindowsTest::TearDown();
@@ -146,7 +143,6 @@ protected:
     CWndHand* m_pHand = nullptr;
     test::PlayedSounds m_sound;
     ISound* m_pOldSound = nullptr;
-    ISkillHost* m_pOldSkillHost = nullptr;
     bool m_bHosts = false;
 };
 

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchBattle.h"
+#include "bench/BenchGoods.h"
 #include "combat/SkillMgr.h"
 #include "combat/StatusMgr.h"
 #include "common/EngineGlobals.h"
@@ -504,9 +505,9 @@ struct HudScreen {
         g_GlobalSetting.m_lHeroIndex = COMPARE_HERO;
         CContainer* pWorn = g_pUserMgr->GetContainer(COMPARE_HERO);
         CContainer* pBag = g_pUserMgr->GetContainer(CONTAINER_BAG);
-        CGoods* pRing = MakeGoods(5601, 4, 20);
-        if (!pWorn || !pBag || !pRing || !pWorn->AddGoods(MakeGoods(5602, 5, 25), 5) ||
-            !pWorn->AddGoods(MakeGoods(5603, 6, 30), 6) || !pBag->AddGoods(pRing, 0))
+        CGoods* pRing = bench::MakeGoods(5601, 4, 20);
+        if (!pWorn || !pBag || !pRing || !pWorn->AddGoods(bench::MakeGoods(5602, 5, 25), 5) ||
+            !pWorn->AddGoods(bench::MakeGoods(5603, 6, 30), 6) || !pBag->AddGoods(pRing, 0))
             return "the rings could not be put in the bag and on the hero";
         g_pWndMgr->ShowToolTip(pRing, 0, BAG_BOX, GOODS_TOOLTIP);
 
@@ -536,18 +537,6 @@ struct HudScreen {
         return false;
     }
 
-    static CGoods* MakeGoods(int32_t lId, uint16_t wDefense, uint16_t wHP)
-    {
-        CGoodsData data;
-        data.wGoodsId = static_cast<uint16_t>(lId);
-        data.wAttr[1] = wDefense;
-        data.wAttr[2] = wHP;
-        auto* pGoods = new CGoods;
-        if (pGoods->Create(&data, sizeof(data)))
-            return pGoods;
-        IMapThing::Destroy(pGoods);
-        return nullptr;
-    }
 
     // What CGameApp::OnDraw does for the windows and after them.
     void Paint()

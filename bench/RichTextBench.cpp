@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGoods.h"
+#include "bench/BenchLooks.h"
 #include "bench/BenchUI.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
@@ -131,7 +133,7 @@ struct SToolTipScene {
 
     SToolTipScene()
     {
-        if (!rich.bReady)
+        if (!rich.bReady || !looks.bReady)
             return;
         bench::AddUIArt(rich.fs);
         g_pFileSystem[FS_UI] = &rich.fs;
@@ -164,9 +166,9 @@ struct SToolTipScene {
         g_GlobalSetting.m_lHeroIndex = kHero;
         CContainer* pWorn = g_pUserMgr->GetContainer(kHero);
         CContainer* pBag = g_pUserMgr->GetContainer(4);
-        pRing = MakeGoods(5601, 4, 20);
-        bReady = pWorn && pBag && pWorn->AddGoods(MakeGoods(5602, 5, 25), 5) &&
-            pWorn->AddGoods(MakeGoods(5603, 6, 30), 6) && pBag->AddGoods(pRing, 0);
+        pRing = bench::MakeGoods(5601, 4, 20);
+        bReady = pWorn && pBag && pWorn->AddGoods(bench::MakeGoods(5602, 5, 25), 5) &&
+            pWorn->AddGoods(bench::MakeGoods(5603, 6, 30), 6) && pBag->AddGoods(pRing, 0);
     }
     ~SToolTipScene()
     {
@@ -182,20 +184,9 @@ struct SToolTipScene {
         if (pScreen)
             pScreen->Release();
     }
-    static CGoods* MakeGoods(int32_t lId, uint16_t wDefense, uint16_t wHP)
-    {
-        CGoodsData data;
-        data.wGoodsId = static_cast<uint16_t>(lId);
-        data.wAttr[1] = wDefense;
-        data.wAttr[2] = wHP;
-        auto* pGoods = new CGoods;
-        if (pGoods->Create(&data, sizeof(data)))
-            return pGoods;
-        IMapThing::Destroy(pGoods);
-        return nullptr;
-    }
 
     SRichSetup rich;
+    bench::SSampleLooks looks{rich.pEngine};
     tools::MemFileSystem tables;
     kx::CScriptUpdateMgr loader{nullptr};
     CConfigMgr config;

@@ -4,6 +4,7 @@
 // UI art the build paints. Against the 25 ms frame, a show and hide should stay well under 50 us.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLooks.h"
 #include "bench/BenchUI.h"
 #include "common/GlobalSetting.h"
 #include "engine/TimeAxis.h"
@@ -25,7 +26,7 @@ struct SWndScene {
         g_pScript_Wnd = ui.pScript.get();
         XDesktop* pDesktop = CWndSysHelper::Init(nullptr, ui.pCanvas, nullptr, &ui.fs, ui.pScript->GetRoot(), nullptr,
                                                  g_pCanvasMgr, nullptr);
-        bReady = pDesktop && g_pWndMgr->Init();
+        bReady = looks.bReady && pDesktop && g_pWndMgr->Init();
         g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
         g_GlobalSetting.m_lTimeScale = 1000;
     }
@@ -37,6 +38,7 @@ struct SWndScene {
     }
 
     bench::SUiScreen ui{"corvane_bench_wndmgr.log"};
+    bench::SSampleLooks looks{ui.pEngine};
     bool bReady = false;
 };
 

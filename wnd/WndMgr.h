@@ -1,5 +1,5 @@
 // The window manager: the game's windows by id, their event bus and keyboard routing.
-// Each id's class comes from a table; an id whose own window is not made yet is a plain window.
+// Each id's class comes from a table, which tests may change.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
-// A game window whose own class is not made yet: its node and children, hidden, answering every
-// event.
+// A game window with nothing of its own: its node and children, hidden, answering every event.
+// The control gallery is one, and tests build their recording windows on it.
 #pragma once
 #include "ui/GeneralWnd.h"
 

@@ -60,13 +60,14 @@ protected:
                                                 nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(g_GameApp.InitGame()) << m_dir.Read("Log.txt");
     }
-    // As the loop ends on a quit: the game ends, then what it holds of the engine goes before the
-    // engine.
+    // As the loop ends on a quit: the game ends (when it started), then what it holds of the
+    // engine goes before the engine.
     void EndTheGame()
     {
         if (!m_pEngine)
             return;
-        g_GameApp.EndGame();
+        if (g_GameApp.m_bInited)
+            g_GameApp.EndGame();
         g_GameApp.ReleaseEngineData();
         m_pEngine->Release();
         m_pEngine = nullptr;

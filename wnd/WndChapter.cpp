@@ -7,14 +7,11 @@
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
-#include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
-#include "ui/Desktop.h"
 #include "ui/ImageLoader.h"
 #include "ui/UIHelpers.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/ButtonPage.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/SubWndScene.h"
@@ -33,18 +30,10 @@ int32_t FirstScene(int32_t lChapter)
     return (lChapter + FIRST_CHAPTER_HUNDREDS) * CHAPTER_SCENES + 1;
 }
 
-// The desktop may be gone already as the window goes.
-ITimeAxis* UiAxis()
-{
-    XDesktop* pDesktop = XDesktop::Current();
-    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-}
-
 }  // namespace
 
 CWndChapter::~CWndChapter()
 {
-    RemoveAutoTimer();
     g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
 }
 
@@ -149,41 +138,3 @@ void CWndChapter::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
                              rc.top - rcPicture.top, IsMask() ? DRAW_COLORKEY : 0);
 }
 
-void CWndChapter::OnShow(bool bShow)
-{
-    XGeneralWnd::OnShow(bShow);
-    RemoveAutoTimer();
-    if (bShow && CAutoPlay::IsWindows())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndChapter::OnShow");
-}
-
-void CWndChapter::OnTimer(int nTimerId)
-{
-    XGeneralWnd::OnTimer(nTimerId);
-    if (nTimerId != TIMER_AUTO)
-        return;
-    RemoveAutoTimer();
-    // A step not yet possible (the profile still loading) is tried again a second later.
-    if (!AutoplayEnter() && IsVisible())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndChapter::OnTimer");
-}
-
-bool CWndChapter::AutoplayEnter()
-{
-    if (!IsVisible() || g_GlobalSetting.m_CurUser.IsEmpty())
-        return false;
-    const int32_t lFurthest = g_pUserMgr->GetUserValue(UserValue::MaxScene);
-    int32_t lScene = FirstScene(m_lChapter);
-    if (!g_pSceneMgr->FindScene(lScene) || lScene > lFurthest)
-        lScene = lFurthest;
-    // Loading a scene that is not there would close the map for nothing.
-    return g_pSceneMgr->FindScene(lScene) && g_pSceneMgr->EnterScene(lScene);
-}
-
-void CWndChapter::RemoveAutoTimer()
-{
-    if (ITimeAxis* pAxis = UiAxis())
-        pAxis->RemoveTimer(TIMER_AUTO, this);
-}

@@ -1,7 +1,6 @@
 // The chapter map (window 100), shown in the chapter-select phase: five chapter tabs, the chosen
 // chapter's picture and title, and its sixteen scenes' thumbnails; a press on a reached one
-// enters it. The chosen chapter is the process's chapter index. While the game plays itself the
-// window enters a level a second after it shows.
+// enters it. The chosen chapter is the process's chapter index.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -29,8 +28,6 @@ public:
     static constexpr int PICTURE_X = 26;
     static constexpr int PICTURE_Y = 48;
     static constexpr int32_t CHAPTER_LAST = TABS - 1;
-    static constexpr int TIMER_AUTO = 0;
-    static constexpr int AUTO_MS = 1000;
 
     // From the window script's node of nWndId with its tabs and thumbnails from their templates;
     // hidden, waiting for the scene phase. False when a node or a child it uses is missing.
@@ -44,8 +41,6 @@ public:
     void OnUpdateWnd(intptr_t a, intptr_t b) override;
     void OnHeadClick(XControlBase* pButton, intptr_t a, intptr_t b) override;
     void DrawBackground(ICanvas* pCanvas, const RECT& rcClip) override;
-    void OnShow(bool bShow) override;
-    void OnTimer(int nTimerId) override;
 
     // The chapter's tab disabled and the others enabled, its title, picture and scenes.
     void ChooseChapter(int32_t lChapter);
@@ -60,10 +55,6 @@ protected:
     ~CWndChapter() override;
 
 private:
-    void RemoveAutoTimer();
-    // The chapter's first scene once reached, else the furthest; false when there is none.
-    bool AutoplayEnter();
-
     XControlBase* m_pTitle = nullptr;
     std::array<XButton_Page*, TABS> m_Tabs{};
     std::array<XSubWnd_Scene*, SCENES> m_Scenes{};

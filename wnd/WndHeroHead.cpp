@@ -3,13 +3,11 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
-#include "engine/TimeAxis.h"
 #include "scene/HeroMgr.h"
 #include "scene/HeroMgrHead.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
-#include "ui/Desktop.h"
 #include "ui/Label.h"
 #include "wnd/ButtonHead.h"
 #include "wnd/CtlFactory.h"
@@ -20,18 +18,10 @@ namespace {
 
 constexpr WndEventId EVENTS[] = {WndEventId::HeroEnergy, WndEventId::Goods, WndEventId::ScenePhase};
 
-// The desktop may be gone already as the window goes.
-ITimeAxis* UiAxis()
-{
-    XDesktop* pDesktop = XDesktop::Current();
-    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-}
-
 }  // namespace
 
 CWndHeroHead::~CWndHeroHead()
 {
-    RemovePlayTimer();
     for (WndEventId eEvent : EVENTS)
         g_pWndMgr->UnSubEvent(GetID(), ToInt(eEvent));
 }
@@ -74,11 +64,6 @@ int CWndHeroHead::OnWndEvent(int nEvent, intptr_t, intptr_t)
             Layout();
             g_pWndMgr->ShowWnd(GetID(), true);
         }
-        // The game playing itself plays the battle map while the battle runs.
-        RemovePlayTimer();
-        if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle && CAutoPlay::IsMap())
-            if (ITimeAxis* pAxis = UiAxis())
-                pAxis->AddTimer(TIMER_PLAY, this, PLAY_MS, "CWndHeroHead::OnWndEvent");
         break;
     default: break;
     }
@@ -134,23 +119,4 @@ void CWndHeroHead::Layout()
     RECT rcIcon;
     m_pEnergyIcon->GetRect(&rcIcon);
     g_GlobalSetting.m_ptEnergyTarget = POINT{rcIcon.left, rcIcon.top};
-}
-
-void CWndHeroHead::OnTimer(int nTimerId)
-{
-    if (nTimerId != TIMER_PLAY) {
-        XGeneralWnd::OnTimer(nTimerId);
-        return;
-    }
-    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
-        RemovePlayTimer();
-        return;
-    }
-    m_Player.Step();
-}
-
-void CWndHeroHead::RemovePlayTimer()
-{
-    if (ITimeAxis* pAxis = UiAxis())
-        pAxis->RemoveTimer(TIMER_PLAY, this);
 }

@@ -1,13 +1,12 @@
 // The hero heads (window 61): the summon heads at the screen's right edge, the special head and
 // the heroes the profile has, with the energy that pays for them. The window grows leftwards by
 // one step per head shown, and the energy icon it leaves at its left is where picked elements
-// fly. While the game plays itself it plays the battle map once a second.
+// fly.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "ui/GeneralWnd.h"
-#include "wnd/AutoPlay.h"
 
 class XButton_WndHeadHead;
 class XLabel;
@@ -27,8 +26,6 @@ public:
     static constexpr int SCREEN_RIGHT = 1024;
     // The other children are looked for up to this id.
     static constexpr int MOVED_CHILDREN_MAX = 100;
-    static constexpr int TIMER_PLAY = 0;
-    static constexpr int PLAY_MS = 1000;
 
     // From the window script's node of nWndId and the head template, hidden. False when the
     // energy label or icon, the template or a head is missing.
@@ -38,7 +35,6 @@ public:
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     // The energy label.
     void OnUpdateWnd(intptr_t a, intptr_t b) override;
-    void OnTimer(int nTimerId) override;
 
     // Shows the heads the scene and the profile have, and when their number changed moves the
     // window to hug the screen's right edge. The energy icon's corner becomes the elements'
@@ -55,12 +51,10 @@ protected:
 private:
     // The special head unless the scene hides it; a hero once the profile raised it.
     static bool IsHeadAvailable(int32_t lClass);
-    void RemovePlayTimer();
 
     XLabel* m_pEnergy = nullptr;
     XControlBase* m_pEnergyIcon = nullptr;
     std::array<XButton_WndHeadHead*, HEAD_COUNT> m_Heads{};
     int m_nStep = 0;
     int m_nShown = 0;
-    CAutoPlayer m_Player;
 };

@@ -1,13 +1,10 @@
 #include "wnd/WndMainMenu.h"
 
 #include "common/GlobalSetting.h"
-#include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
-#include "ui/Desktop.h"
 #include "ui/Label.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
@@ -20,18 +17,10 @@ constexpr int32_t FIRST_CHAPTER_SCENE = 200;
 // The chapter map's first chapter holds the scenes 2xx.
 constexpr int32_t FIRST_CHAPTER_HUNDREDS = 2;
 
-// The desktop may be gone already as the window goes.
-ITimeAxis* UiAxis()
-{
-    XDesktop* pDesktop = XDesktop::Current();
-    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-}
-
 }  // namespace
 
 CWndMainMenu::~CWndMainMenu()
 {
-    RemoveAutoTimer();
     g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
     g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::UserValues));
 }
@@ -113,29 +102,3 @@ void CWndMainMenu::OnQuit()
     g_pWndMgr->AskQuit();
 }
 
-void CWndMainMenu::OnShow(bool bShow)
-{
-    XMainWnd::OnShow(bShow);
-    RemoveAutoTimer();
-    if (bShow && CAutoPlay::IsWindows())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndMainMenu::OnShow");
-}
-
-void CWndMainMenu::OnTimer(int nTimerId)
-{
-    XMainWnd::OnTimer(nTimerId);
-    if (nTimerId != TIMER_AUTO)
-        return;
-    RemoveAutoTimer();
-    // A start not yet possible (no user yet) is tried again a second later.
-    if (!StartOrContinue() && IsVisible())
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_AUTO, this, AUTO_MS, "CWndMainMenu::OnTimer");
-}
-
-void CWndMainMenu::RemoveAutoTimer()
-{
-    if (ITimeAxis* pAxis = UiAxis())
-        pAxis->RemoveTimer(TIMER_AUTO, this);
-}

@@ -1,6 +1,5 @@
 // The title menu (window 101), shown in the title phase: start or continue, the profiles, the
-// options, quit, and the current user's name. While the game plays itself it starts a second
-// after it shows, as its start button would.
+// options, quit, and the current user's name.
 #pragma once
 #include "ui/MainWnd.h"
 
@@ -14,8 +13,6 @@ public:
     static constexpr int CHILD_OPTIONS = 2;
     static constexpr int CHILD_QUIT = 3;
     static constexpr int CHILD_USER_NAME = 6;
-    static constexpr int TIMER_AUTO = 0;
-    static constexpr int AUTO_MS = 1000;
 
     // From the window script's node of nWndId; hidden, waiting for the title phase and the
     // user's values. False when the node or a child it uses is missing or of another class.
@@ -24,8 +21,6 @@ public:
     // The user's values name the user; the scene phase shows the menu in the title alone.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     void OnUpdateWnd(intptr_t a, intptr_t b) override;
-    void OnShow(bool bShow) override;
-    void OnTimer(int nTimerId) override;
 
     // The start button: a new game, the furthest opening level, or the chapter map on the
     // furthest scene's chapter. False when there is no user or the scene cannot be entered.
@@ -42,7 +37,6 @@ private:
     void OnOptions();
     void OnQuit();
     void ShowUserName();
-    void RemoveAutoTimer();
 
     XButton* m_pStart = nullptr;
     XButton* m_pUsers = nullptr;

@@ -113,7 +113,7 @@ public:
     void ClearTipID();
     void SetFixedTip(int32_t lTipId, ITipClickListener* pListener) override;
     void ClearFixedTip() override;
-    // A fixed tip waits for the player's click: the autoplay reads it before it plays on.
+    // A fixed tip waits for the player's click.
     bool IsTipAwaitingClick() const { return m_bTipAwaitsClick; }
     void AddHand(const ST_HandTip& hint, int32_t lWidth) override;
     void ShowHand(int32_t lDirection, int32_t x, int32_t y, int32_t lTipId, int32_t lWidth) override;

@@ -8,7 +8,6 @@
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
 #include "ui/FontCreate.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndTexts.h"
@@ -21,9 +20,6 @@ constexpr uint32_t ROW_TEXT = 0xFFDD80;
 constexpr uint32_t ROW_HOVER_TEXT = 0xFFFFFF;
 constexpr uint32_t ROW_SELECTED_FILL = 0xC86000;
 constexpr int OPAQUE_ALPHA = 255;
-
-// While the game plays itself, the profile it plays as.
-const char AUTOPLAY_USER[] = "Player";
 
 bool HasCurrentUser()
 {
@@ -61,10 +57,6 @@ int CWndUser::OnWndEvent(int nEvent, intptr_t, intptr_t)
 {
     if (nEvent != WND_MSG_OPEN)
         return 1;
-    if (CAutoPlay::IsWindows()) {
-        PlayAsAutoplayUser();
-        return 1;
-    }
     // No slot for a new name: one of the five is chosen instead.
     if (IsListFull())
         g_pWndMgr->ShowWnd(GetID(), true);
@@ -244,19 +236,4 @@ int CWndUser::OnInputCancel()
         return 0;
     g_pWndMgr->ShowWnd(GetID(), true);
     return 1;
-}
-
-void CWndUser::PlayAsAutoplayUser()
-{
-    if (g_pUserMgr->FindUser(AUTOPLAY_USER)) {
-        g_pUserMgr->SelectUser(AUTOPLAY_USER);
-        return;
-    }
-    if (IsListFull()) {
-        char szFirst[ST_UserSlot::NAME_SIZE];
-        std::memcpy(szFirst, g_pUserMgr->GetUser(0)->m_szName, sizeof(szFirst));
-        g_pUserMgr->SelectUser(szFirst);
-        return;
-    }
-    g_pUserMgr->AddUser(AUTOPLAY_USER);
 }

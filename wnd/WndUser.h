@@ -1,6 +1,6 @@
 // The profile window (window 102): the up to five profiles, chosen, deleted after a question or
 // made by typing a name in the input box. Message 256 asks for a name at once, as a first start
-// does. While the game plays itself that message plays as "Player" instead.
+// does.
 #pragma once
 #include "ui/GeneralWnd.h"
 #include "wnd/InputBoxListener.h"
@@ -61,8 +61,6 @@ private:
     void OnSelect();
     void OnDelete();
     void OnClose();
-    // The game playing itself takes "Player", made when there is room, else the first user.
-    static void PlayAsAutoplayUser();
 
     XListBoxEx* m_pList = nullptr;
     XButton* m_pSelect = nullptr;

@@ -1,9 +1,9 @@
 // The first chapter played: a new profile plays the prologue on the title and goes on into the
 // lessons, and each lesson level, from the profile its earlier levels leave, is won with its
-// lesson played to the end. The test's player presses the level windows, reads and clicks the
-// tips and drags heroes from their heads; the autoplay gathers energy and leads the title; the
-// test does what only the windows still to come will let a player do (open and close them,
-// put a skill on a hero, train it, pick a box, empty the bag), and raises the heroes' levels after
+// lesson played to the end. The test's player presses the title menu and the level windows,
+// reads and clicks the tips, gathers energy and drags heroes from their heads; the test does
+// what only the windows still to come will let a player do (open and close them, put a skill on
+// a hero, train it, pick a box, empty the bag), and raises the heroes' levels after
 // a lost battle, as a player who trains them before trying again. Each lesson's first tip is
 // saved as the screen shows it.
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Whole levels played through the game's windows: the real scene manager and its modules, the
 // hero manager, the windows from the window script pressed and the heroes dragged from their
-// heads by the test's player, the energy touched once a second by the autoplay, in 25 ms frames
+// heads and the energy gathered with the mouse by the test's player, in 25 ms frames
 // of the manual clock with a seeded random source. What a
 // level does is kept as a trace (the phases with their world times, each monster the stage puts
 // on the map with its line and time, the end), so one seed can be shown to play one level.
@@ -27,7 +27,6 @@
 #include "tests/support/BattleKit.h"
 #include "tests/support/LevelKit.h"
 #include "tests/support/EventRecorder.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/WndMgr.h"
 #include "world/Creature.h"
 #include "world/MapThing.h"
@@ -252,7 +251,7 @@ TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStarts
     ASSERT_FALSE(vecSave.empty()) << SaveFile();
     ASSERT_TRUE(PlayUntil(ScenePhase::Battle));
     g_pUserMgr->AddUserValue(static_cast<int32_t>(UserValue::Souls), 500);  // what the battle gained
-    CAutoPlay::SetMap(false);
+    m_player.m_bElements = false;
     m_player.m_bSummons = false;
     std::vector<IMapThing*> vecThings;
     g_pSceneMgr->GetThings(vecThings);

@@ -1,5 +1,5 @@
-// What the player does for the lessons that the autoplay does not: a skill put on a hero as the
-// equip-skill button puts it, and the boxes on the map picked. The lesson tests and the chapter's
+// What the player does for the lessons that the test's player (PlayDriver) does not: a skill put
+// on a hero as the equip-skill button puts it, and the boxes on the map picked. The lesson tests and the chapter's
 // play do it through these, whatever window stands in front.
 #pragma once
 #include <cstdint>

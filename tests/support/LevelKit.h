@@ -1,9 +1,8 @@
 // The game's windows over the headless battle world (the English window script, the toolkit on
 // the kit's screen, the window manager), and on them a whole level played: the real scene and
 // hero managers, the message chain as after start-up, a player at the mouse (PlayDriver) for the
-// level's windows and heads, the title's windows and the element touch on autoplay, a test
-// profile made by the debug routines. Tests derive, add their own hooks after SetUp and read the
-// game.
+// title's and the level's windows, the energy and the heads, a test profile made by the debug
+// routines. Tests derive, add their own hooks after SetUp and read the game.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -34,7 +33,6 @@
 #include "tests/support/PlayDriver.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
@@ -141,8 +139,6 @@ protected:
     void TearDown() override
     {
         if (m_bSaved) {
-            CAutoPlay::SetWindows(false);
-            CAutoPlay::SetMap(false);
             StopWindows();
             ReleaseGoods();
             StopBattle();
@@ -219,8 +215,6 @@ protected:
         StartWindows();
         if (HasFatalFailure())
             return;
-        CAutoPlay::SetWindows(true);
-        CAutoPlay::SetMap(true);
         // Messages go through the game's chain to the windows and the battle map.
         m_bOldInited = g_GameApp.m_bInited;
         g_GameApp.m_bInited = 1;
@@ -235,8 +229,6 @@ protected:
     void TearDown() override
     {
         if (m_bSaved) {
-            CAutoPlay::SetWindows(false);
-            CAutoPlay::SetMap(false);
             g_GameApp.m_bInited = m_bOldInited;
             g_pSkillHost = m_pOldSkillHost;
             m_pSome.reset();

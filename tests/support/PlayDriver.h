@@ -1,12 +1,14 @@
 // A player at the mouse for the level tests. After each frame it looks at what the game shows and
 // acts as a patient player would, only through window messages handed to the game as its window
-// procedure hands them: a second after a level window shows it presses its main button (the
-// loading window once it invites the click), a second after a tip starts to blink it clicks the
-// bar, and in a battle, once a second, it drags a hero from its head to a free cell. The heads are
-// tried from the left, the special head first; a hero goes first to a row an enemy walks and no
-// hero holds, then to a row without one, and a drop the level refuses is tried on the next cell.
-// Its choice of cells draws from a source of its own, so its play leaves the game's numbers alone.
-// The message chain must be up (LevelTest brings it up).
+// procedure hands them: a second after the title menu shows with a profile chosen it presses
+// start, a second after the chapter map shows it presses the furthest reached scene of its tab, a
+// second after a level window shows it presses its main button (the loading window once it
+// invites the click), a second after a tip starts to blink it clicks the bar, and in a battle,
+// once a second, it sweeps the mouse over the energy elements lying on the field and drags a hero
+// from its head to a free cell. The heads are tried from the left, the special head first; a hero
+// goes first to a row an enemy walks and no hero holds, then to a row without one, and a drop the
+// level refuses is tried on the next cell. Its choice of cells draws from a source of its own, so
+// its play leaves the game's numbers alone. The message chain must be up (LevelTest brings it up).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "app/GameApp.h"
 #include "common/GlobalSetting.h"
 #include "common/Random.h"
+#include "display/MapItem.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
 #include "scene/HeroMgr.h"
@@ -26,10 +29,13 @@
 #include "scene/SceneMgr.h"
 #include "ui/Button.h"
 #include "wnd/ButtonHead.h"
+#include "wnd/SubWndScene.h"
+#include "wnd/WndChapter.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndLevelEnd.h"
 #include "wnd/WndLoading.h"
+#include "wnd/WndMainMenu.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndNewSummon.h"
 #include "wnd/WndStartBattle.h"
@@ -45,13 +51,17 @@ public:
     // A patient player reads this long before a press, and tries a summon this often.
     static constexpr uint32_t READ_MS = 1000;
     static constexpr uint32_t SUMMON_MS = 1000;
+    static constexpr uint32_t SWEEP_MS = 1000;
     static constexpr uint32_t FRAME_MS = 25;
 
     explicit PlayDriver(uint32_t uSeed = 1u) { m_random.Seed(uSeed); }
 
-    // What it plays: the level windows, the tips, the summons. The defeat window's choice.
+    // What it plays: the title menu and the chapter map, the level windows, the tips, the
+    // energy elements, the summons. The defeat window's choice.
+    bool m_bFront = true;
     bool m_bWindows = true;
     bool m_bTips = true;
+    bool m_bElements = true;
     bool m_bSummons = true;
     bool m_bBackAfterDefeat = false;
 
@@ -59,10 +69,14 @@ public:
     void Frame()
     {
         m_uMs += FRAME_MS;
+        if (m_bFront)
+            PressFront();
         if (m_bWindows)
             PressWindows();
         if (m_bTips)
             ClickTip();
+        if (m_bElements)
+            GatherElements();
         if (m_bSummons)
             PlayBattle();
     }
@@ -137,6 +151,30 @@ public:
         return pFound;
     }
     static bool Carries() { return g_pWndMgr->GetCursorItem() != nullptr; }
+    // The screen points of the energy elements still lying on the field.
+    static std::vector<POINT> ElementPoints()
+    {
+        std::vector<IMapThing*> vecThings;
+        g_pSceneMgr->GetThings(vecThings);
+        std::vector<POINT> vecPoints;
+        for (IMapThing* pThing : vecThings) {
+            CMapItem* pView = pThing->GetKind() == ThingKind::MagicEle ? pThing->GetView() : nullptr;
+            if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
+                continue;
+            RECT rc{};
+            pView->GetRect(rc);
+            const POINT pt = g_pMapMgr->WorldToScreen(pView->GetWorld());
+            vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
+        }
+        return vecPoints;
+    }
+    // The mouse over each element on the screen, as a player sweeps the field.
+    static void HoverElements()
+    {
+        for (const POINT& pt : ElementPoints())
+            if (OnScreen(pt))
+                MoveTo(pt);
+    }
 
     // --- The player's moves.
 
@@ -265,6 +303,40 @@ private:
         }
     }
 
+    // A second after it shows: the title menu's start once a profile is chosen, the chapter
+    // map's furthest reached scene on its tab.
+    void PressFront()
+    {
+        if (Shown(WndId::MainMenu, m_uMainMenuAt) && !g_GlobalSetting.m_CurUser.IsEmpty()) {
+            if (auto* pMenu = Wnd<CWndMainMenu>(WndId::MainMenu); pMenu && m_uMs - m_uMainMenuAt >= READ_MS) {
+                Click(CentreOf(pMenu->GetChild(CWndMainMenu::CHILD_START)));
+                m_uMainMenuAt = m_uMs;
+            }
+        }
+        if (Shown(WndId::Chapter, m_uChapterAt) && m_uMs - m_uChapterAt >= READ_MS) {
+            if (auto* pMap = Wnd<CWndChapter>(WndId::Chapter)) {
+                XControlBase* pFurthest = nullptr;
+                for (int i = 0; i < CWndChapter::SCENES; ++i)
+                    if (Pressable(pMap->GetThumbnail(i)))
+                        pFurthest = pMap->GetThumbnail(i);
+                if (pFurthest)
+                    Click(CentreOf(pFurthest));
+            }
+            m_uChapterAt = m_uMs;
+        }
+    }
+    // Whether the window shows, and when it was first seen showing (kept in uAt).
+    bool Shown(WndId eId, uint32_t& uAt) const
+    {
+        if (!g_pWndMgr->IsWndVisible(ToInt(eId))) {
+            uAt = NOT_SEEN;
+            return false;
+        }
+        if (uAt == NOT_SEEN)
+            uAt = m_uMs;
+        return true;
+    }
+
     // Each shown level window a second after it shows, and again a second after a press that
     // did not take it away.
     void PressWindows()
@@ -312,6 +384,24 @@ private:
         m_uBlinkAt = m_uMs;
     }
 
+    // The field swept once a second of the battle, while the world runs and no tip waits for its
+    // click.
+    void GatherElements()
+    {
+        if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle) {
+            m_uNextSweep = NOT_SEEN;
+            return;
+        }
+        if (m_uNextSweep == NOT_SEEN)
+            m_uNextSweep = m_uMs + SWEEP_MS;
+        if (m_uMs < m_uNextSweep)
+            return;
+        m_uNextSweep += SWEEP_MS;
+        if (g_GlobalSetting.m_bWorldPaused || g_pWndMgr->IsTipAwaitingClick() || Carries())
+            return;
+        HoverElements();
+    }
+
     // A summon tried once a second of the battle, but never over a tip that asks to be read.
     void PlayBattle()
     {
@@ -332,8 +422,13 @@ private:
         Summon();
     }
 
+    static constexpr uint32_t NOT_SEEN = UINT32_MAX;
+
     CRandom m_random;
     uint32_t m_uMs = 0;
+    uint32_t m_uMainMenuAt = NOT_SEEN;
+    uint32_t m_uChapterAt = NOT_SEEN;
+    uint32_t m_uNextSweep = NOT_SEEN;
     std::map<WndId, uint32_t> m_mapShownAt;
     bool m_bBlinkSeen = false;
     uint32_t m_uBlinkAt = 0;

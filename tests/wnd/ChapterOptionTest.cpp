@@ -25,7 +25,6 @@
 #include "ui/ProgressBar.h"
 #include "ui/ScrollBar.h"
 #include "ui/SlideBar.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/ButtonPage.h"
 #include "wnd/SubWndScene.h"
 #include "wnd/WndChapter.h"
@@ -131,33 +130,6 @@ TEST_F(ChapterWndTest, OnlyTheTablesScenesShowAndOnlyThoseReachedEnter)
         EXPECT_EQ(Phase(), c.bEnabled ? ScenePhase::SceneLoaded : ScenePhase::ChapterSelect);
         EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : TITLE_SCENE_ID);
         EXPECT_EQ(Shown(WndId::Chapter), !c.bEnabled);
-    }
-}
-
-TEST_F(ChapterWndTest, PlayingItselfTheMapEntersALevelASecondAfterItShows)
-{
-    struct Case {
-        const char* szWhy;
-        int32_t lFurthest;
-        int32_t lChapter;
-        int32_t lThen;
-    };
-    const Case cases[] = {
-        {"the chapter's first level when reached", 201, 0, 201},
-        {"else the furthest level", 109, 0, 109},
-    };
-    CAutoPlay::SetWindows(true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhy);
-        g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
-        ToChapters(c.lChapter);
-        ASSERT_TRUE(Shown(WndId::Chapter));
-        Frames(975);
-        EXPECT_TRUE(Shown(WndId::Chapter)) << "not before its second";
-        Frame();
-        EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
-        EXPECT_EQ(SceneId(), c.lThen);
-        EXPECT_FALSE(Shown(WndId::Chapter));
     }
 }
 

@@ -18,7 +18,6 @@
 #include "ui/FontCreate.h"
 #include "ui/Label.h"
 #include "ui/WndSysHelper.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMgr.h"
@@ -54,42 +53,19 @@ TEST_F(TitleMenuTest, StartBeginsOrContinuesTheUsersGame)
     };
     const ST_UserSlot user = g_GlobalSetting.m_CurUser;
     for (const Case& c : cases) {
-        for (bool bAuto : {false, true}) {
-            SCOPED_TRACE(std::string(c.szWhy) + (bAuto ? ", autoplay" : ", the start button"));
-            CAutoPlay::SetWindows(bAuto);
-            g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
-            g_GlobalSetting.m_CurUser = c.bUser ? user : ST_UserSlot{};
-            g_GlobalSetting.m_lChapter = -1;
-            g_pSceneMgr->GotoMainScene();
-            ASSERT_TRUE(Shown(WndId::MainMenu));
-            if (bAuto) {
-                Frames(975);
-                EXPECT_EQ(Phase(), ScenePhase::TitleMenu) << "not before its second";
-                Frame();
-            } else {
-                ASSERT_NO_FATAL_FAILURE(Press(WndId::MainMenu, CWndMainMenu::CHILD_START));
-            }
-            EXPECT_EQ(Phase(), c.eThen);
-            EXPECT_EQ(SceneId(), c.lThenScene);
-            EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lThenChapter);
-            EXPECT_EQ(Shown(WndId::MainMenu), c.eThen == ScenePhase::TitleMenu) << "shown in the title alone";
-            CAutoPlay::SetWindows(false);
-            g_GlobalSetting.m_CurUser = user;
-        }
+        SCOPED_TRACE(c.szWhy);
+        g_pUserMgr->SetUserValue(UserValue::MaxScene, c.lFurthest);
+        g_GlobalSetting.m_CurUser = c.bUser ? user : ST_UserSlot{};
+        g_GlobalSetting.m_lChapter = -1;
+        g_pSceneMgr->GotoMainScene();
+        ASSERT_TRUE(Shown(WndId::MainMenu));
+        ASSERT_NO_FATAL_FAILURE(Press(WndId::MainMenu, CWndMainMenu::CHILD_START));
+        EXPECT_EQ(Phase(), c.eThen);
+        EXPECT_EQ(SceneId(), c.lThenScene);
+        EXPECT_EQ(g_GlobalSetting.m_lChapter, c.lThenChapter);
+        EXPECT_EQ(Shown(WndId::MainMenu), c.eThen == ScenePhase::TitleMenu) << "shown in the title alone";
+        g_GlobalSetting.m_CurUser = user;
     }
-}
-
-TEST_F(TitleMenuTest, TheAutoplayWaitsForAUser)
-{
-    const ST_UserSlot user = g_GlobalSetting.m_CurUser;
-    g_GlobalSetting.m_CurUser = {};
-    CAutoPlay::SetWindows(true);
-    g_pSceneMgr->GotoMainScene();
-    Frames(3000);
-    EXPECT_EQ(Phase(), ScenePhase::TitleMenu);
-    g_GlobalSetting.m_CurUser = user;
-    Frames(1000);
-    EXPECT_EQ(Phase(), ScenePhase::SceneStart) << "then it starts the new game";
 }
 
 TEST_F(TitleMenuTest, TheOtherButtonsOpenTheirWindowsAndQuitAsks)

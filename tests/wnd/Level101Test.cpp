@@ -20,7 +20,6 @@
 #include "scene/UserMgr.h"
 #include "tests/support/LevelKit.h"
 #include "tests/support/PlayDriver.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/HandTip.h"
 #include "wnd/WndFinishLevel.h"
 #include "wnd/WndHand.h"
@@ -54,7 +53,7 @@ protected:
             return;
         // The lesson's summons and the gathering are the test's.
         m_player.m_bSummons = false;
-        CAutoPlay::SetMap(false);
+        m_player.m_bElements = false;
         ASSERT_TRUE(m_pSome->TestProfile("TestLevel", LEVEL)) << ::testing::PrintToString(m_log.errors);
     }
 
@@ -70,7 +69,7 @@ protected:
         PlayFrame();
         m_uMs += test::BATTLE_FRAME_MS;
         if (m_bHover && m_uMs % HOVER_MS == 0)
-            HoverElements();
+            PlayDriver::HoverElements();
     }
     bool StepUntil(const std::function<bool()>& done, uint32_t uLimitMs)
     {
@@ -91,25 +90,6 @@ protected:
     {
         const std::vector<POINT> vec = HandPoints();
         return vec.size() == 1 && vec[0].x == pt.x && vec[0].y == pt.y;
-    }
-    // The mouse over each element still lying on the field, as a player sweeps it.
-    static void HoverElements()
-    {
-        std::vector<IMapThing*> vecThings;
-        g_pSceneMgr->GetThings(vecThings);
-        std::vector<POINT> vecPoints;
-        for (IMapThing* pThing : vecThings) {
-            CMapItem* pView = pThing->GetKind() == ThingKind::MagicEle ? pThing->GetView() : nullptr;
-            if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
-                continue;
-            RECT rc{};
-            pView->GetRect(rc);
-            const POINT pt = g_pMapMgr->WorldToScreen(pView->GetWorld());
-            vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
-        }
-        for (const POINT& pt : vecPoints)
-            if (PlayDriver::OnScreen(pt))
-                PlayDriver::MoveTo(pt);
     }
     // The Mage dragged from its head to the first free cell of the row right of the base that
     // the lesson takes.

@@ -15,7 +15,6 @@
 #include "tests/support/FrontKit.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
-#include "wnd/AutoPlay.h"
 #include "wnd/WndInputBox.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndTexts.h"
@@ -283,35 +282,6 @@ TEST_F(ProfileWndTest, AFullListWithNoneCurrentOffersItsUsersNotASixth)
     PressRow(3);
     Key(VK_RETURN);
     EXPECT_STREQ(Current(), "Dee");
-}
-
-TEST_F(ProfileWndTest, PlayingItselfTheGameTakesPlayer)
-{
-    struct Case {
-        const char* szWhy;
-        int nUsers;
-        bool bPlayerThere;
-        const char* szThen;
-    };
-    const Case cases[] = {
-        {"made when absent", 2, false, "Player"},
-        {"chosen when there", 2, true, "Player"},
-        {"a full list without it: its first user", 5, false, "Ana"},
-    };
-    CAutoPlay::SetWindows(true);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szWhy);
-        Users(c.nUsers);
-        if (c.bPlayerThere) {
-            g_pUserMgr->AddUser("Player");
-            g_pUserMgr->SelectUser("Ana");
-        }
-        g_pWndMgr->SendWndMsg(ToInt(WndId::User), WND_MSG_OPEN, 0, 0);
-        EXPECT_STREQ(Current(), c.szThen);
-        EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
-        EXPECT_FALSE(Shown(WndId::InputBox));
-        EXPECT_FALSE(Shown(WndId::User));
-    }
 }
 
 TEST_F(ProfileWndTest, Shots)

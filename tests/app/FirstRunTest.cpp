@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/GameApp.h"
-#include "app/WndProc.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
+#include "tests/support/GameFolders.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -39,25 +39,13 @@ protected:
         m_clock = std::make_unique<test::ManualClock>(1000);
         g_GlobalSetting = CGlobalSetting();
         g_GameApp = CGameApp();
-        std::snprintf(g_GlobalSetting.m_szBaseFolder, sizeof(g_GlobalSetting.m_szBaseFolder), "%s",
-                      test::RunFolder());
-        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s\\Config.ini",
-                      m_dir.Str().c_str());
-        std::filesystem::create_directories(m_dir.Path() / "UserData");
-        std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s\\UserData",
-                      m_dir.Str().c_str());
+        test::UseGameFolders(m_dir);
         const std::string strLog = (m_dir.Path() / "Log.txt").string();
         ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, strLog.c_str(), 0));
         g_pEngine = m_pEngine;
         g_pLog = m_pEngine->GetLog();
 
-        WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.lpszClassName = "Kx01";
-        RegisterClassEx(&wc);
-        g_GlobalSetting.m_hWnd = CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, 1024, 600,
-                                                nullptr, nullptr, nullptr, nullptr);
+        test::CreateGameWindow();
         ASSERT_TRUE(g_GameApp.InitGame()) << m_dir.Read("Log.txt");
     }
     // As the loop ends on a quit: the game ends (when it started), then what it holds of the

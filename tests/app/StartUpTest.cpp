@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "app/WndProc.h"
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
@@ -30,6 +29,7 @@
 #include "platform/win/WinPlatform.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
+#include "tests/support/GameFolders.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -249,25 +249,11 @@ protected:
         Platform::SetHeadless(true);
         g_GlobalSetting = CGlobalSetting();
         g_GameApp = CGameApp();
-        // The game's base folder is the run folder the build made, with its packs.
-        std::snprintf(g_GlobalSetting.m_szBaseFolder, sizeof(g_GlobalSetting.m_szBaseFolder), "%s",
-                      test::RunFolder());
-        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s\\Config.ini",
-                      m_dir.Str().c_str());
-        // Profiles go to the test's own folder, as WinMain puts them under the base folder.
-        std::filesystem::create_directories(m_dir.Path() / "UserData");
-        std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s\\UserData",
-                      m_dir.Str().c_str());
+        test::UseGameFolders(m_dir);
         std::string strLog = (m_dir.Path() / "Log.txt").string();
         ASSERT_TRUE(kx::CreateEngine(&m_pReal, 0, strLog.c_str(), 0));
 
-        WNDCLASSEX wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.lpszClassName = "Kx01";
-        RegisterClassEx(&wc);
-        g_GlobalSetting.m_hWnd = CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, 1024, 600,
-                                                nullptr, nullptr, nullptr, nullptr);
+        test::CreateGameWindow();
     }
     void TearDown() override
     {

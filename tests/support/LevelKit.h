@@ -42,6 +42,13 @@
 
 namespace test {
 
+// The languages the windows' pictures are taken in (1 Chinese), with each file name's suffix.
+struct SShotLanguage {
+    int32_t lLanguage;
+    const char* szSuffix;
+};
+inline constexpr SShotLanguage SHOT_LANGUAGES[] = {{0, ""}, {1, "_ch"}};
+
 class GameWindowsTest : public BattleWorldTest {
 protected:
     // The window script, the toolkit and the window manager; a fatal failure where one fails.

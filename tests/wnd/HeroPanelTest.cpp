@@ -440,12 +440,7 @@ TEST_F(HeroPanelTest, FullWidthCommasOfTheButtonTipsBecomePlainOnesWholeCharacte
 
 TEST_F(HeroPanelTest, ScreensInBothLanguages)
 {
-    struct Case {
-        int32_t lLanguage;
-        const char* szSuffix;
-    };
-    const Case cases[] = {{0, ""}, {1, "_ch"}};
-    for (const Case& c : cases) {
+    for (const test::SShotLanguage& c : test::SHOT_LANGUAGES) {
         SCOPED_TRACE(c.lLanguage);
         ASSERT_NO_FATAL_FAILURE(RestartInLanguage(c.lLanguage));
         ASSERT_NO_FATAL_FAILURE(ReadSkillsInLanguage());

@@ -363,13 +363,8 @@ TEST_F(MainBarTest, TheBarsOpenMiddleTakesNoMouse)
 
 TEST_F(MainBarTest, ScreensInBothLanguages)
 {
-    struct Case {
-        int32_t lLanguage;
-        const char* szSuffix;
-    };
-    const Case cases[] = {{0, ""}, {1, "_ch"}};
     const CIconHostScope icons;
-    for (const Case& c : cases) {
+    for (const test::SShotLanguage& c : test::SHOT_LANGUAGES) {
         SCOPED_TRACE(c.lLanguage);
         ASSERT_NO_FATAL_FAILURE(RestartInLanguage(c.lLanguage));
         ASSERT_NO_FATAL_FAILURE(ReadSkillsAgain());

@@ -2,23 +2,14 @@
 // after the splash the game asks for a name, and the name typed stays for the next run.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "app/GameApp.h"
-#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
-#include "engine/KxEngine.h"
-#include "platform/kxengine/Engine.h"
 #include "platform/win/WinApi.h"
-#include "platform/win/WinPlatform.h"
-#include "tests/support/GameFolders.h"
-#include "tests/support/ManualClock.h"
+#include "tests/support/GameRun.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestEnv.h"
 #include "ui/Label.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
@@ -27,57 +18,10 @@ namespace {
 
 class FirstRunTest : public ::testing::Test {
 protected:
-    void TearDown() override { EndTheGame(); }
-
-    // The game started as its entry starts it, on the run folder's packs, with the test's own
-    // user folder; a fatal failure when start-up fails.
-    void StartTheGame()
-    {
-        Platform::Reset();
-        Platform::SetHeadless(true);
-        m_clock.reset();  // the old clock goes back to real time as it goes
-        m_clock = std::make_unique<test::ManualClock>(1000);
-        g_GlobalSetting = CGlobalSetting();
-        g_GameApp = CGameApp();
-        test::UseGameFolders(m_dir);
-        const std::string strLog = (m_dir.Path() / "Log.txt").string();
-        ASSERT_TRUE(kx::CreateEngine(&m_pEngine, 0, strLog.c_str(), 0));
-        g_pEngine = m_pEngine;
-        g_pLog = m_pEngine->GetLog();
-
-        test::CreateGameWindow();
-        ASSERT_TRUE(g_GameApp.InitGame()) << m_dir.Read("Log.txt");
-    }
-    // As the loop ends on a quit: the game ends (when it started), then what it holds of the
-    // engine goes before the engine.
-    void EndTheGame()
-    {
-        if (!m_pEngine)
-            return;
-        if (g_GameApp.m_bInited)
-            g_GameApp.EndGame();
-        g_GameApp.ReleaseEngineData();
-        m_pEngine->Release();
-        m_pEngine = nullptr;
-        ClearEngineGlobals();
-        Platform::Reset();
-    }
-
-    static void Post(UINT uMsg, WPARAM wParam, LPARAM lParam = 0)
-    {
-        PostMessage(g_GlobalSetting.m_hWnd, uMsg, wParam, lParam);
-    }
-    // What is queued goes through the window procedure as in the game's loop, then one frame.
-    void Frame()
-    {
-        MSG msg{};
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        m_clock->Advance(25);
-        g_GameApp.Loop();
-    }
+    void StartTheGame() { m_run.Start(); }
+    void EndTheGame() { m_run.End(); }
+    static void Post(UINT uMsg, WPARAM wParam, LPARAM lParam = 0) { test::GameRun::Post(uMsg, wParam, lParam); }
+    void Frame() { ASSERT_TRUE(m_run.Frame()); }
     static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
     static std::string TitleName()
     {
@@ -98,8 +42,7 @@ protected:
 
     test::ScopedSettings m_settings;
     test::TempDir m_dir;
-    std::unique_ptr<test::ManualClock> m_clock;
-    IKxEngine* m_pEngine = nullptr;
+    test::GameRun m_run{m_dir, 1u};
 };
 
 TEST_F(FirstRunTest, TheNameTypedAtTheFirstRunIsOnTheTitleNowAndAtTheNextRun)

@@ -88,11 +88,20 @@ public:
         return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(pt.y)) << 16) |
                                    static_cast<uint16_t>(pt.x));
     }
+    // With a pump set, a message goes into the platform's queue and the pump hands it on at
+    // once, so the next look at the screen sees what it did.
     static void Post(UINT uMsg, WPARAM wParam, LPARAM lParam)
     {
+        if (s_pump) {
+            PostMessage(g_GlobalSetting.m_hWnd, uMsg, wParam, lParam);
+            s_pump();
+            return;
+        }
         MSG msg{g_GlobalSetting.m_hWnd, uMsg, wParam, lParam, 0, {0, 0}};
         g_GameApp.OnMsg(&msg);
     }
+    // For the whole-game runs (tests/support/GameRun.h); null hands messages straight to the game.
+    static inline std::function<void()> s_pump;
     static void MoveTo(POINT pt) { Post(WM_MOUSEMOVE, 0, Pos(pt)); }
     // Moves there first, as a hand does, then presses and lets go.
     static void Click(POINT pt)

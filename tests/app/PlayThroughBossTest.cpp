@@ -1,0 +1,252 @@
+// From the profile the first chapter's lessons leave at the boss level: the boss level lost by
+// summoning nobody, and what that battle gave gone with the reload; the level restarted and won;
+// the chapter map with the second chapter's first level open and the one after it locked; that
+// level won, its plain next-level window pressed.
+#include "tests/app/PlayThrough.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "scene/HeroLayout.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneInfo.h"
+#include "tests/support/FixtureProfiles.h"
+#include "scene/UserData.h"
+#include "scene/UserDataFile.h"
+#include "scene/UserMgr.h"
+#include "wnd/SubWndScene.h"
+#include "wnd/WndChapter.h"
+#include "world/ConfigMgr.h"
+#include "world/Goods.h"
+#include "world/HeroDataHost.h"
+#include "world/WndId.h"
+
+namespace {
+
+using test::PlayDriver;
+
+constexpr int32_t BOSS_LEVEL = 110;
+constexpr int32_t CHAPTER_LEVEL = 201;
+constexpr int32_t LOCKED_LEVEL = 202;
+// The level whose kept layout 201 takes, and the energy left at its end.
+constexpr int32_t LAYOUT_LEVEL = 109;
+constexpr uint16_t LAYOUT_ENERGY = 450;
+// The chapter map's index of the chapter of 201-216.
+constexpr int32_t CHAPTER_OF_201 = 0;
+
+// What a profile holds that play changes: read from a save by the game's reader, or from the
+// profile in memory.
+struct Progress {
+    int32_t lSouls = 0;
+    int32_t lMaxScene = 0;
+    int32_t lFlag2 = 0;
+    int32_t lFlag3 = 0;
+    int32_t alHeroLv[USER_HEROES] = {};
+    int32_t alHeroExp[USER_HEROES] = {};
+    std::vector<std::pair<int32_t, int32_t>> vecSkills;  // id, level of each learned one
+    int32_t lBagGoods = 0;
+    bool operator==(const Progress&) const = default;
+};
+void PrintTo(const Progress& p, std::ostream* os)
+{
+    *os << "souls " << p.lSouls << ", furthest " << p.lMaxScene << ", flags " << p.lFlag2 << " " << p.lFlag3
+        << ", heroes";
+    for (int i = 0; i < USER_HEROES; ++i)
+        *os << " " << p.alHeroLv[i] << "/" << p.alHeroExp[i];
+    *os << ", skills";
+    for (const auto& [lId, lLv] : p.vecSkills)
+        *os << " " << lId << ":" << lLv;
+    *os << ", bag " << p.lBagGoods;
+}
+
+Progress ProgressOf(const CUserData& data)
+{
+    Progress p;
+    p.lSouls = data.GetUserValue(static_cast<int32_t>(UserValue::Souls));
+    p.lMaxScene = data.GetUserValue(static_cast<int32_t>(UserValue::MaxScene));
+    p.lFlag2 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag2));
+    p.lFlag3 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag3));
+    for (int32_t i = 0; i < USER_HEROES; ++i) {
+        p.alHeroLv[i] = data.GetHeroLv(i);
+        p.alHeroExp[i] = data.GetHeroExp(i);
+    }
+    for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass) {
+        const ST_ActorInfo* pActor = g_pConfigMgr->GetActor(lClass);
+        for (int32_t i = 0; pActor && i < HERO_SKILLS; ++i)
+            if (const int32_t lSkill = pActor->lSkills[i]; lSkill > 0 && data.GetSkillLv(lSkill) > 0)
+                p.vecSkills.emplace_back(lSkill, data.GetSkillLv(lSkill));
+    }
+    if (const CContainer* pBag = data.GetContainer(USER_BAG))
+        p.lBagGoods = pBag->GetGoodsNum();
+    return p;
+}
+
+// The points of the closed boxes lying on the field, as the elements' are found.
+std::vector<POINT> BoxPoints()
+{
+    std::vector<IMapThing*> vecThings;
+    g_pSceneMgr->GetThings(vecThings);
+    std::vector<POINT> vecPoints;
+    for (IMapThing* pThing : vecThings) {
+        CMapItem* pView = pThing->GetKind() == ThingKind::Box ? pThing->GetView() : nullptr;
+        if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
+            continue;
+        RECT rc{};
+        pView->GetRect(rc);
+        const POINT pt = g_pMapMgr->WorldToScreen(pView->GetWorld());
+        vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
+    }
+    return vecPoints;
+}
+// The mouse over each box on the screen, which opens it into the bag; not over a tip that waits
+// for its click, nor with a hero in hand.
+void TouchBoxes()
+{
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle || g_GlobalSetting.m_bWorldPaused ||
+        g_pWndMgr->IsTipAwaitingClick() || PlayDriver::Carries())
+        return;
+    for (const POINT& pt : BoxPoints())
+        if (PlayDriver::OnScreen(pt))
+            PlayDriver::MoveTo(pt);
+}
+
+// What a won level with a kept layout leaves for the level that takes it: the heroes the level
+// lists, where it sets them down, and the energy given.
+std::vector<uint8_t> LayoutOf(int32_t lScene, uint16_t wEnergy)
+{
+    const SceneInfo* pScene = g_pSceneMgr->FindScene(lScene);
+    EXPECT_NE(pScene, nullptr) << lScene;
+    HeroLayout layout;
+    layout.wEnergy = wEnergy;
+    const std::vector<int32_t>& v = pScene ? pScene->m_vHeroes : std::vector<int32_t>{};
+    for (size_t i = 0; i + 2 < v.size();) {
+        HeroLayoutRecord rec;
+        rec.byClass = static_cast<uint8_t>(v[i] - 1);
+        const LONG x = pScene->m_rcBattle.right - (2 * v[i + 1] - 2);
+        const LONG y = pScene->m_rcBattle.top - 2 + 2 * v[i + 2];
+        rec.byX = static_cast<uint8_t>(x - pScene->m_ptBase.x + LAYOUT_OFFSET);
+        rec.byY = static_cast<uint8_t>(y - pScene->m_ptBase.y + LAYOUT_OFFSET);
+        int nSkills = 0;
+        for (i += 3; i < v.size() && v[i] > 0; ++i)
+            if (nSkills < LAYOUT_SKILLS)
+                rec.wSkills[nSkills++] = static_cast<uint16_t>(v[i] / 1000);
+        ++i;
+        layout.vecHeroes.push_back(rec);
+    }
+    return WriteHeroLayout(layout);
+}
+
+Progress InMemory()
+{
+    return ProgressOf(*g_pUserMgr->GetUserData());
+}
+// The save of the current profile as the game's reader reads it from the disk.
+Progress OnDisk(const test::TempDir& dir)
+{
+    std::ifstream in(dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat"), std::ios::binary);
+    std::vector<uint8_t> vecBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CUserData data;
+    EXPECT_TRUE(data.CreateContainers());
+    EXPECT_TRUE(data.GetFile().ReadFromBytes(vecBytes));
+    return ProgressOf(data);
+}
+std::vector<uint8_t> Assembled()
+{
+    CUserDataFile file(g_pUserMgr->GetUserData());
+    const std::span<uint8_t> bytes = file.Assemble();
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
+{
+    // The profile the lessons leave at the boss level.
+    UseProfile(test::FixtureFolder(BOSS_LEVEL));
+    // The splash clicked away; the title's start, pressed by the player, enters the furthest level.
+    ASSERT_NO_FATAL_FAILURE(m_run.Start());
+    // 201 takes the layout 109's win keeps, which the fixture lacks: without one its battle has
+    // no heroes and no energy.
+    ASSERT_TRUE(g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId));
+    const std::vector<uint8_t> vecLayout = LayoutOf(LAYOUT_LEVEL, LAYOUT_ENERGY);
+    g_pUserMgr->SetLayoutBlob(vecLayout.data(), static_cast<int32_t>(vecLayout.size()));
+    ASSERT_TRUE(g_pUserMgr->SaveUserData());
+    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::CopyRight); }, 1000));
+    ASSERT_TRUE(PlayUntil([this] {
+        if (Shown(WndId::CopyRight) && m_run.Ms() % 500 == 0)
+            PlayDriver::Click(POINT{512, 300});
+        return !Shown(WndId::CopyRight);
+    }, 10000));
+    ASSERT_TRUE(PlayToScene(BOSS_LEVEL, 20000)) << Trace();
+    std::printf("110 at %u ms\n", m_run.Ms());
+    const Progress before = InMemory();
+    const std::vector<uint8_t> vecBefore = Assembled();
+    EXPECT_EQ(OnDisk(m_dir), before);
+    EXPECT_EQ(before.lMaxScene, BOSS_LEVEL);
+
+    // Lost: nobody summoned, the heroes the level sets down alone against the boss; the boxes
+    // touched as they fall, so the battle gives goods as well as souls.
+    m_player.m_bSummons = false;
+    Progress atBest = before;
+    ASSERT_TRUE(PlayUntil([&] {
+        if (m_run.Ms() % PlayDriver::SWEEP_MS == 0)
+            TouchBoxes();
+        const Progress now = InMemory();
+        atBest.lSouls = std::max(atBest.lSouls, now.lSouls);
+        atBest.lBagGoods = std::max(atBest.lBagGoods, now.lBagGoods);
+        return Phase() == ScenePhase::BattleLost;
+    })) << Trace();
+    std::printf("lost at %u ms: souls %d -> %d, bag %d -> %d\n", m_run.Ms(), before.lSouls, atBest.lSouls,
+                before.lBagGoods, atBest.lBagGoods);
+    EXPECT_GT(atBest.lSouls, before.lSouls) << "souls picked in the lost battle";
+    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::FailLevel); }, 10000)) << Trace();
+    // The player presses the restart; the level loads again from the save.
+    ASSERT_TRUE(PlayUntil([] { return Phase() == ScenePhase::SceneLoaded; }, 20000)) << Trace();
+    EXPECT_EQ(SceneId(), BOSS_LEVEL);
+    EXPECT_EQ(InMemory(), before) << "what the lost battle gave is gone";
+    EXPECT_EQ(Assembled(), vecBefore);
+
+    // Won: the player summons again.
+    m_player.m_bSummons = true;
+    ASSERT_TRUE(PlayUntil([] { return Phase() == ScenePhase::ChapterSelect || Phase() == ScenePhase::BattleLost; }))
+        << Trace();
+    ASSERT_EQ(Phase(), ScenePhase::ChapterSelect) << "the restarted level is won";
+    std::printf("won at %u ms\n", m_run.Ms());
+
+    // The chapter map on the second chapter: its first level open, the one after it locked.
+    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::Chapter); }, 5000));
+    auto* pMap = dynamic_cast<CWndChapter*>(g_pWndMgr->GetWnd(ToInt(WndId::Chapter)));
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pMap->GetChapter(), CHAPTER_OF_201);
+    EXPECT_EQ(OnDisk(m_dir).lMaxScene, CHAPTER_LEVEL);
+    for (int i = 0; i < CWndChapter::SCENES; ++i) {
+        XSubWnd_Scene* pScene = pMap->GetThumbnail(i);
+        SCOPED_TRACE(pScene->GetScene());
+        EXPECT_EQ(pScene->GetScene(), CHAPTER_LEVEL + i);
+        EXPECT_EQ(pScene->IsVisible(), g_pSceneMgr->FindScene(CHAPTER_LEVEL + i) != nullptr);
+        // A hidden thumbnail is no scene's and cannot be pressed, whatever it was before.
+        EXPECT_EQ(pScene->IsVisible() && pScene->IsEnabled(), i == 0);
+    }
+
+    // The first level of the chapter, chosen by the player, won: no gates, the plain window.
+    bool bGates = false;
+    ASSERT_TRUE(PlayUntil([&] {
+        bGates |= Shown(WndId::FinishLevel);
+        return SceneId() == CHAPTER_LEVEL && Shown(WndId::NextLevel);
+    })) << Trace();
+    EXPECT_FALSE(bGates);
+    std::printf("201 won at %u ms\n", m_run.Ms());
+    const int32_t lNext = g_pSceneMgr->FindScene(LOCKED_LEVEL) ? LOCKED_LEVEL : 0;
+    ASSERT_TRUE(PlayUntil([&] { return lNext ? SceneId() == lNext : Phase() == ScenePhase::ChapterSelect; }, 20000))
+        << Trace();
+    const Progress last = OnDisk(m_dir);
+    std::printf("last save: %s\n%s\n", ::testing::PrintToString(last).c_str(), Trace().c_str());
+    EXPECT_EQ(last.lMaxScene, LOCKED_LEVEL);
+}
+
+}  // namespace

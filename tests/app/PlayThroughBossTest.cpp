@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "scene/HeroLayout.h"
-#include "scene/HeroMgr.h"
 #include "scene/SceneInfo.h"
-#include "tests/support/FixtureProfiles.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FixtureProfiles.h"
 #include "wnd/SubWndScene.h"
 #include "wnd/WndChapter.h"
 #include "world/ConfigMgr.h"
@@ -37,6 +36,9 @@ constexpr int32_t CHAPTER_LEVEL = 201;
 constexpr int32_t LOCKED_LEVEL = 202;
 // The level whose kept layout 201 takes, and the energy left at its end.
 constexpr int32_t LAYOUT_LEVEL = 109;
+// A hero on every line: Knights and Archers on the outer lines, Mages beside the middle one.
+const std::vector<int32_t> LAYOUT_SUMMONED = {1, 1, 1, 101001, 0, 1, 1, 5, 101001, 0, 2, 2, 1, 201001, 0,
+                                              2, 2, 5, 201001, 0, 3, 3, 2, 301001, 0, 3, 3, 4, 301001, 0};
 constexpr uint16_t LAYOUT_ENERGY = 450;
 // The chapter map's index of the chapter of 201-216.
 constexpr int32_t CHAPTER_OF_201 = 0;
@@ -118,14 +120,18 @@ void TouchBoxes()
 }
 
 // What a won level with a kept layout leaves for the level that takes it: the heroes the level
-// lists, where it sets them down, and the energy given.
-std::vector<uint8_t> LayoutOf(int32_t lScene, uint16_t wEnergy)
+// lists and those summoned (groups of class + 1, column, row, skill keys, 0, as the scene table
+// lists them), where they stand, and the energy left.
+std::vector<uint8_t> LayoutOf(int32_t lScene, const std::vector<int32_t>& vecSummoned, uint16_t wEnergy)
 {
     const SceneInfo* pScene = g_pSceneMgr->FindScene(lScene);
     EXPECT_NE(pScene, nullptr) << lScene;
+    if (!pScene)
+        return {};
     HeroLayout layout;
     layout.wEnergy = wEnergy;
-    const std::vector<int32_t>& v = pScene ? pScene->m_vHeroes : std::vector<int32_t>{};
+    std::vector<int32_t> v = pScene->m_vHeroes;
+    v.insert(v.end(), vecSummoned.begin(), vecSummoned.end());
     for (size_t i = 0; i + 2 < v.size();) {
         HeroLayoutRecord rec;
         rec.byClass = static_cast<uint8_t>(v[i] - 1);
@@ -166,16 +172,15 @@ std::vector<uint8_t> Assembled()
 
 TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
 {
-    // The profile the lessons leave at the boss level.
+    // The profile the lessons leave at the boss level. 201 takes the layout 109's win keeps,
+    // which the fixture lacks: without one its battle has no heroes and no energy.
     UseProfile(test::FixtureFolder(BOSS_LEVEL));
-    // The splash clicked away; the title's start, pressed by the player, enters the furthest level.
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
-    // 201 takes the layout 109's win keeps, which the fixture lacks: without one its battle has
-    // no heroes and no energy.
     ASSERT_TRUE(g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId));
-    const std::vector<uint8_t> vecLayout = LayoutOf(LAYOUT_LEVEL, LAYOUT_ENERGY);
+    const std::vector<uint8_t> vecLayout = LayoutOf(LAYOUT_LEVEL, LAYOUT_SUMMONED, LAYOUT_ENERGY);
     g_pUserMgr->SetLayoutBlob(vecLayout.data(), static_cast<int32_t>(vecLayout.size()));
     ASSERT_TRUE(g_pUserMgr->SaveUserData());
+    // The splash clicked away; the title's start, pressed by the player, enters the furthest level.
     ASSERT_TRUE(PlayUntil([] { return Shown(WndId::CopyRight); }, 1000));
     ASSERT_TRUE(PlayUntil([this] {
         if (Shown(WndId::CopyRight) && m_run.Ms() % 500 == 0)
@@ -183,17 +188,18 @@ TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
         return !Shown(WndId::CopyRight);
     }, 10000));
     ASSERT_TRUE(PlayToScene(BOSS_LEVEL, 20000)) << Trace();
-    std::printf("110 at %u ms\n", m_run.Ms());
     const Progress before = InMemory();
     const std::vector<uint8_t> vecBefore = Assembled();
     EXPECT_EQ(OnDisk(m_dir), before);
     EXPECT_EQ(before.lMaxScene, BOSS_LEVEL);
 
-    // Lost: nobody summoned, the heroes the level sets down alone against the boss; the boxes
-    // touched as they fall, so the battle gives goods as well as souls.
+    // Lost: nobody summoned, the heroes the level sets down alone against the boss. A box that
+    // falls is touched, so its goods would be among the gains.
     m_player.m_bSummons = false;
     Progress atBest = before;
+    size_t nBoxesSeen = 0;
     ASSERT_TRUE(PlayUntil([&] {
+        nBoxesSeen = std::max(nBoxesSeen, BoxPoints().size());
         if (m_run.Ms() % PlayDriver::SWEEP_MS == 0)
             TouchBoxes();
         const Progress now = InMemory();
@@ -201,8 +207,9 @@ TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
         atBest.lBagGoods = std::max(atBest.lBagGoods, now.lBagGoods);
         return Phase() == ScenePhase::BattleLost;
     })) << Trace();
-    std::printf("lost at %u ms: souls %d -> %d, bag %d -> %d\n", m_run.Ms(), before.lSouls, atBest.lSouls,
-                before.lBagGoods, atBest.lBagGoods);
+    const uint32_t uLostAt = m_run.Ms();
+    std::printf("the lost battle: souls %d -> %d, bag %d -> %d, boxes seen %zu\n", before.lSouls, atBest.lSouls,
+                before.lBagGoods, atBest.lBagGoods, nBoxesSeen);
     EXPECT_GT(atBest.lSouls, before.lSouls) << "souls picked in the lost battle";
     ASSERT_TRUE(PlayUntil([] { return Shown(WndId::FailLevel); }, 10000)) << Trace();
     // The player presses the restart; the level loads again from the save.
@@ -216,7 +223,7 @@ TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
     ASSERT_TRUE(PlayUntil([] { return Phase() == ScenePhase::ChapterSelect || Phase() == ScenePhase::BattleLost; }))
         << Trace();
     ASSERT_EQ(Phase(), ScenePhase::ChapterSelect) << "the restarted level is won";
-    std::printf("won at %u ms\n", m_run.Ms());
+    const uint32_t uWonAt = m_run.Ms();
 
     // The chapter map on the second chapter: its first level open, the one after it locked.
     ASSERT_TRUE(PlayUntil([] { return Shown(WndId::Chapter); }, 5000));
@@ -240,13 +247,19 @@ TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
         return SceneId() == CHAPTER_LEVEL && Shown(WndId::NextLevel);
     })) << Trace();
     EXPECT_FALSE(bGates);
-    std::printf("201 won at %u ms\n", m_run.Ms());
-    const int32_t lNext = g_pSceneMgr->FindScene(LOCKED_LEVEL) ? LOCKED_LEVEL : 0;
-    ASSERT_TRUE(PlayUntil([&] { return lNext ? SceneId() == lNext : Phase() == ScenePhase::ChapterSelect; }, 20000))
-        << Trace();
+    const uint32_t u201At = m_run.Ms();
+    // Its button leads on to the next level.
+    ASSERT_TRUE(PlayToScene(LOCKED_LEVEL, 20000)) << Trace();
+    // The last save: 202 reached; the heroes, the skills and the main bar's flags as the
+    // fixture brought them, as nothing here trains.
     const Progress last = OnDisk(m_dir);
-    std::printf("last save: %s\n%s\n", ::testing::PrintToString(last).c_str(), Trace().c_str());
     EXPECT_EQ(last.lMaxScene, LOCKED_LEVEL);
+    EXPECT_TRUE(std::equal(std::begin(last.alHeroLv), std::end(last.alHeroLv), std::begin(before.alHeroLv)));
+    EXPECT_EQ(last.vecSkills, before.vecSkills);
+    EXPECT_EQ(last.lFlag2, before.lFlag2);
+    EXPECT_EQ(last.lFlag3, before.lFlag3);
+    std::printf("110 lost at %u ms, won at %u ms, 201 won at %u ms; last save: %s\n", uLostAt, uWonAt, u201At,
+                ::testing::PrintToString(last).c_str());
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 94u);
+    ASSERT_EQ(lines.size(), 97u);
 
     // A chapter's map fills the window's picture place; the drop button points down, the arrow's
     // tip below its base.

@@ -47,7 +47,9 @@ constexpr int32_t TRAINED_LEVEL = 2;
 // The Mage: the hero panel shows it first, and the lesson's box is its cloak.
 constexpr int32_t MAGE = 2;
 constexpr int32_t LESSON_GOODS = 3401;
-// The heroes' level the profile brings; training gives experience but no level at it.
+// The heroes' level the profile brings: the test's player wins 108 and 109 with all four at
+// 16, and loses 109 with all at 10, or with the Archer and the Priest at 1. Training gives
+// experience but no level at 16.
 constexpr int32_t HERO_LEVEL = 16;
 constexpr int32_t CLOAK_BOX = 7;
 
@@ -386,7 +388,6 @@ TEST_F(PlayThroughTest, TrainingTheBoxAndTheBagFrom108To110)
     EXPECT_TRUE(pCloak && pCloak->GetGoodsId() == LESSON_GOODS) << "the Mage wears the lesson's cloak";
     ASSERT_TRUE(PlayToScene(110, 60000)) << Trace();
     EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), AT_110);
-    std::printf("%s", Trace().c_str());
 }
 
 }  // namespace

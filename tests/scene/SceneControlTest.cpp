@@ -839,7 +839,8 @@ TEST_F(LevelStepsTest, VictoryAdvancesTheFurthestSceneOnlyFromTheFront)
         {105, 105, 106},  // the next level
         {105, 0, 106},
         {110, 110, 201},  // a chapter's last: the next hundred's first
-        {201, 201, 201},  // neither exists: it stays
+        {201, 201, 202},
+        {202, 202, 202},  // neither exists: it stays
         {105, 300, 300},  // already further
     };
     for (const Case& c : cases) {

@@ -191,7 +191,7 @@ TEST_F(SceneTableTest, TheSampleLoadsWholeAndEverythingItNamesExists)
 {
     ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
     EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
-    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 502, 615, 616};
+    const std::set<int32_t> ids = {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 201, 202, 502, 615, 616};
     std::set<int32_t> read;
     for (const auto& [lId, scene] : m_pScript->GetScenes())
         read.insert(lId);
@@ -331,6 +331,7 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     EXPECT_EQ(scene(106).m_lShowLength, 2);
     EXPECT_TRUE(scene(109).m_bKeepLayout);
     EXPECT_TRUE(scene(201).m_bTakeLayout && scene(201).m_bNoGate);
+    EXPECT_TRUE(!scene(202).m_bTakeLayout && scene(202).m_bNoGate) << "a plain level of its own";
 
     // The first lesson counts down 3 s, sends grunts alone, then runners beside them, then ends.
     ASSERT_NE(scene(101).m_pCage, nullptr);

@@ -113,7 +113,9 @@ TEST_F(ChapterWndTest, OnlyTheTablesScenesShowAndOnlyThoseReachedEnter)
     const Case cases[] = {
         {"a scene of the table, reached", 0, 201, 0, true, true},
         {"not reached yet", 0, 109, 0, true, false},
-        {"no such scene", 0, 616, 1, false, false},
+        {"the next one, locked until the one before is won", 0, 201, 1, true, false},
+        {"the next one once it is won", 0, 202, 1, true, true},
+        {"no such scene", 0, 616, 2, false, false},
         {"the last chapter's scene reached", 4, 615, 14, true, true},
         {"its next one past the furthest", 4, 615, 15, true, false},
     };
@@ -126,6 +128,8 @@ TEST_F(ChapterWndTest, OnlyTheTablesScenesShowAndOnlyThoseReachedEnter)
         if (!c.bShown)
             continue;
         EXPECT_EQ(pThumb->IsEnabled(), c.bEnabled);
+        if (c.lChapter == 0)
+            EXPECT_NE(pThumb->GetShownPicture(), nullptr) << "the second chapter's pictures are in the pack";
         ASSERT_NO_FATAL_FAILURE(Press(WndId::Chapter, CWndChapter::FIRST_SCENE_ID + c.nThumb));
         EXPECT_EQ(Phase(), c.bEnabled ? ScenePhase::SceneLoaded : ScenePhase::ChapterSelect);
         EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : TITLE_SCENE_ID);

@@ -160,7 +160,8 @@ void CActorView::StartAction(int32_t lAction, const SActParam* pParam)
     if (!pState)
         return;
     m_Frame.lAction = lAction;
-    // A shape without the action shows a stand-in, timed by the action asked for.
+    // A shape without the action plays its idle or its missing-attack action instead, timed by
+    // the action asked for.
     if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, lAction))
         m_Frame.lAction = pParam ? ACT_MISSING_ATTACK : GetIdleAction();
     m_Frame.lFrame = 0;

@@ -38,8 +38,8 @@ public:
 
     // A new item of the class, or null for an id no class has.
     CMapItem* NewItem(int32_t lCID);
-    // A stand-in for the creature views (class ids 4 and 5), made before the view classes
-    // are asked; null clears it. Returns the one replaced; other ids are ignored.
+    // Another maker for the creature views (class ids 4 and 5), for tests that run creatures
+    // without their views; null clears it. Returns the one replaced; other ids are ignored.
     using ItemAllocFn = CMapItem* (*)();
     ItemAllocFn SetCreatureViewClass(int32_t lCID, ItemAllocFn pfnAlloc);
     // From a map file.

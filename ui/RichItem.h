@@ -25,7 +25,7 @@ class XJumpHost {
 public:
     virtual void SetLinkVisited(const char* szTarget, int bVisited) = 0;
     virtual int IsLinkVisited(const char* szTarget) = 0;
-    // Adds the target to the link table when it is not there yet.
+    // Adds the target to the link table unless it is in it already.
     virtual void AddLink(const char* szTarget, int bVisited) = 0;
     // Binds the name to the last line of the text.
     virtual void AddBookmark(const char* szName) = 0;

@@ -160,7 +160,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 94u);
+    ASSERT_EQ(lines.size(), 97u);
 
     // A chapter's map fills the window's picture place; the drop button points down, the arrow's
     // tip below its base.
@@ -515,23 +515,32 @@ TEST(UIArt, SceneThumbnailsArePlainGreyAndBright)
         double dLight = 0;
         int nSpread = 0;
     };
-    std::vector<SLook> looks;
-    for (int n = 0; n < 3; ++n) {
-        const std::string strFile = "SceneView\\2010" + std::to_string(n) + ".jpg";
-        const SDecoded view = Decode(*Find(lines, strFile));
-        ASSERT_EQ(view.image.nWidth, 150) << strFile;
-        ASSERT_EQ(view.image.nHeight, 100) << strFile;
-        SLook look;
-        for (uint16_t w : view.image.pixels) {
-            const int r = (w >> 11) << 3, g = ((w >> 5) & 0x3F) << 2, b = (w & 0x1F) << 3;
-            look.dLight += (r + g + b) / 3.0 / static_cast<double>(view.image.pixels.size());
-            look.nSpread = std::max({look.nSpread, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+    double dPlainLight[2] = {};
+    for (int nScene : {0, 1}) {
+        const int lScene = 201 + nScene;
+        SCOPED_TRACE(lScene);
+        std::vector<SLook> looks;
+        for (int n = 0; n < 3; ++n) {
+            const std::string strFile = "SceneView\\" + std::to_string(lScene) + "0" + std::to_string(n) + ".jpg";
+            const UIArtLine* pLine = Find(lines, strFile);
+            ASSERT_NE(pLine, nullptr) << strFile;
+            const SDecoded view = Decode(*pLine);
+            ASSERT_EQ(view.image.nWidth, 150) << strFile;
+            ASSERT_EQ(view.image.nHeight, 100) << strFile;
+            SLook look;
+            for (uint16_t w : view.image.pixels) {
+                const int r = (w >> 11) << 3, g = ((w >> 5) & 0x3F) << 2, b = (w & 0x1F) << 3;
+                look.dLight += (r + g + b) / 3.0 / static_cast<double>(view.image.pixels.size());
+                look.nSpread = std::max({look.nSpread, std::abs(r - g), std::abs(g - b), std::abs(r - b)});
+            }
+            looks.push_back(look);
         }
-        looks.push_back(look);
+        EXPECT_GT(looks[0].nSpread, 60) << "the plain view is in its map's colours";
+        EXPECT_LT(looks[1].nSpread, 24) << "the disabled one is grey";
+        EXPECT_GT(looks[2].dLight, looks[0].dLight + 15) << "the highlighted one is lit";
+        dPlainLight[nScene] = looks[0].dLight;
     }
-    EXPECT_GT(looks[0].nSpread, 60) << "the plain view is in its map's colours";
-    EXPECT_LT(looks[1].nSpread, 24) << "the disabled one is grey";
-    EXPECT_GT(looks[2].dLight, looks[0].dLight + 15) << "the highlighted one is lit";
+    EXPECT_LT(dPlainLight[1], dPlainLight[0]) << "202 is the same field at dusk";
 }
 
 namespace {

@@ -128,8 +128,9 @@ TEST_F(ChapterWndTest, OnlyTheTablesScenesShowAndOnlyThoseReachedEnter)
         if (!c.bShown)
             continue;
         EXPECT_EQ(pThumb->IsEnabled(), c.bEnabled);
-        if (c.lChapter == 0)
+        if (c.lChapter == 0) {
             EXPECT_NE(pThumb->GetShownPicture(), nullptr) << "the second chapter's pictures are in the pack";
+        }
         ASSERT_NO_FATAL_FAILURE(Press(WndId::Chapter, CWndChapter::FIRST_SCENE_ID + c.nThumb));
         EXPECT_EQ(Phase(), c.bEnabled ? ScenePhase::SceneLoaded : ScenePhase::ChapterSelect);
         EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : TITLE_SCENE_ID);

@@ -286,6 +286,22 @@ TEST_F(StartLoadingTipTest, LoadingDrawsNoneOfTheGamesRandomNumbers)
     EXPECT_EQ(lAfterLoading, Fun_Random(1000000));
 }
 
+TEST_F(StartLoadingTipTest, ALevelLoadsAtItsOwnPaceWhateverLoadedBefore)
+{
+    // Two runs of one seed see the same loading, however many loads the process made before.
+    const auto msToAllFigures = [this](int32_t lScene) {
+        EXPECT_TRUE(g_pSceneMgr->EnterScene(lScene));
+        uint32_t uMs = 0;
+        for (; uMs < 2000 && m_pLoading->GetTicks() < CWndLoading::FIGURES; uMs += test::BATTLE_FRAME_MS)
+            Frame();
+        return uMs;
+    };
+    const uint32_t uFirst = msToAllFigures(BUTTON_SCENE);
+    for (int32_t lScene : {AUTO_START_SCENE, BUTTON_SCENE, AUTO_START_SCENE})
+        msToAllFigures(lScene);
+    EXPECT_EQ(msToAllFigures(BUTTON_SCENE), uFirst);
+}
+
 TEST_F(StartLoadingTipTest, LoadingShowsTheScenesMonsterOr101AndNoFigureWithoutOne)
 {
     struct Case {

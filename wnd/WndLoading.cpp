@@ -32,11 +32,13 @@ constexpr int FIGURE_Y = 300;
 constexpr RECT TIP_RECT{0, 380, 1024, 520};
 
 // The figures' pace draws from a source of its own: a loading screen must not change the numbers
-// the level it loads then draws, or a seeded level would play another way.
-int TickPeriod()
+// the level it loads then draws, or a seeded level would play another way. The source starts
+// afresh from the scene at every load, so a level's loading keeps its pace whatever loaded
+// before it.
+int TickPeriod(int32_t lScene)
 {
-    static std::minstd_rand s_pace;
-    return std::uniform_int_distribution<int>(CWndLoading::TICK_MIN_MS, CWndLoading::TICK_MAX_MS)(s_pace);
+    std::minstd_rand pace(static_cast<std::minstd_rand::result_type>(lScene) + 1u);
+    return std::uniform_int_distribution<int>(CWndLoading::TICK_MIN_MS, CWndLoading::TICK_MAX_MS)(pace);
 }
 
 ITimeAxis* UiAxis()
@@ -117,7 +119,7 @@ void CWndLoading::StartShow()
     m_pMouse->Show(false);
     RemoveTimers();
     if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(), "CWndLoading::StartShow()");
+        g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(scene.m_lId), "CWndLoading::StartShow()");
 }
 
 bool CWndLoading::Continue()

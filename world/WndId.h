@@ -1,5 +1,7 @@
 // The game's windows by id, and the order the window manager creates them in: the desktop's
-// z-order (the first at the bottom) and, backwards, the order keys are offered in.
+// z-order (the first at the bottom) and, backwards, the order keys are offered in. The message
+// box is last: a question, the quit's among them, stands over the loading screen and the splash
+// and takes their keys.
 #pragma once
 #include <array>
 
@@ -40,7 +42,7 @@ constexpr std::array<WndId, WND_GAME_COUNT> WND_CREATE_ORDER = {
     WndId::ThingInfo, WndId::StartBattle, WndId::Hero,     WndId::Bag,         WndId::Skill,
     WndId::MainBar,   WndId::NewSummon,   WndId::NewSkill, WndId::FinishLevel, WndId::NextLevel,
     WndId::FailLevel, WndId::Info,        WndId::Hand,     WndId::GameMenu,    WndId::Option,
-    WndId::InputBox,  WndId::MsgBox,      WndId::DropList, WndId::Loading,     WndId::CopyRight,
+    WndId::InputBox,  WndId::DropList,    WndId::Loading,  WndId::CopyRight,   WndId::MsgBox,
 };
 
 constexpr int ToInt(WndId eId)

@@ -87,7 +87,7 @@ protected:
         const auto lScene = SceneId();
         const auto lPhase = static_cast<int32_t>(Phase());
         if (lScene != m_lScene || lPhase != m_lPhase) {
-            m_strTrace += std::to_string(m_run.Ms()) + " scene " + std::to_string(lScene) + " phase " +
+            m_strTrace += std::to_string(m_run.Ms() - m_uTraceFrom) + " scene " + std::to_string(lScene) + " phase " +
                 std::to_string(lPhase) + "\n";
             m_lScene = lScene;
             m_lPhase = lPhase;
@@ -100,19 +100,27 @@ protected:
                 setNow.insert(pWnd->GetID());
         for (int nId : setNow)
             if (!m_setShown.count(nId)) {
-                m_strTrace += std::to_string(m_run.Ms()) + " +" + std::to_string(nId) + "\n";
+                m_strTrace += std::to_string(m_run.Ms() - m_uTraceFrom) + " +" + std::to_string(nId) + "\n";
                 // Seen first a frame after it shows, drawn as the screen shows it.
                 if (m_setPictured.insert({lScene, nId}).second)
                     m_vecShotsDue.push_back(nId);
             }
         for (int nId : m_setShown)
             if (!setNow.count(nId))
-                m_strTrace += std::to_string(m_run.Ms()) + " -" + std::to_string(nId) + "\n";
+                m_strTrace += std::to_string(m_run.Ms() - m_uTraceFrom) + " -" + std::to_string(nId) + "\n";
         m_setShown = std::move(setNow);
         SaveDueShots(lScene);
     }
 
     const std::string& Trace() const { return m_strTrace; }
+    // A trace begun afresh, its times from now: for a second play compared with the first.
+    void NewTrace()
+    {
+        m_strTrace.clear();
+        m_lScene = m_lPhase = -1;
+        m_setShown.clear();
+        m_uTraceFrom = m_run.Ms();
+    }
 
     ScopedSettings m_settings;
     TempDir m_dir;
@@ -134,6 +142,7 @@ private:
     }
 
     std::string m_strTrace;
+    uint32_t m_uTraceFrom = 0;
     int32_t m_lScene = -1;
     int32_t m_lPhase = -1;
     std::set<int> m_setShown;

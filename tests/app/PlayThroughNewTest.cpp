@@ -1,32 +1,269 @@
-// From an empty user folder: the splash skipped, a name typed, the prologue, then the first
-// lessons won as they ask.
+// From an empty user folder: the splash skipped, a name typed, the prologue, the first lesson won
+// as it asks, the game closed by its close box as the next level loads. The next run on that
+// folder goes on from the save, and a second play of the same seed on an empty folder writes the
+// same save and the same trace.
 #include "tests/app/PlayThrough.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/win/WinApi.h"
+#include "scene/SceneInfo.h"
+#include "scene/SceneMgrStory.h"
+#include "scene/SceneStory.h"
+#include "scene/UserData.h"
+#include "scene/UserDataFile.h"
+#include "scene/UserMgr.h"
+#include "ui/Label.h"
+#include "world/Goods.h"
+#include "wnd/HandTip.h"
+#include "wnd/WndHand.h"
+#include "wnd/WndMainMenu.h"
+#include "wnd/WndMsgBox.h"
+#include "world/HeroDataHost.h"
 #include "world/WndId.h"
 
 namespace {
 
+using test::GameRun;
 using test::PlayDriver;
 
-TEST_F(PlayThroughTest, FromAnEmptyUserFolderToTheFirstLevel)
+// The first level a new profile cannot win yet: the stretch ends as it loads.
+constexpr int32_t STRETCH_END_SCENE = 102;
+
+// What the save holds that the next stretch's fixture profile must hold too.
+struct Progress {
+    int32_t lMaxScene = 0;
+    std::array<int32_t, USER_HEROES> heroLv{};
+    std::map<int32_t, int32_t> skills;  // key: level
+    int32_t lFlag2 = 0;
+    int32_t lFlag3 = 0;
+};
+
+std::string Describe(const Progress& p)
 {
-    ASSERT_NO_FATAL_FAILURE(m_run.Start());
-    // The splash, a click a picture.
-    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::CopyRight); }, 1000));
-    ASSERT_TRUE(PlayUntil([this] {
-        if (Shown(WndId::CopyRight) && m_run.Ms() % 500 == 0)
-            PlayDriver::Click(POINT{512, 300});
-        return !Shown(WndId::CopyRight);
-    }, 10000));
-    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::InputBox); }, 1000));
-    for (char c : std::string("Warden"))
-        PlayDriver::Post(WM_CHAR, static_cast<WPARAM>(c), 0);
-    PlayDriver::Key(VK_RETURN);
-    ASSERT_TRUE(PlayToScene(101, 120000)) << Trace();
-    EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Warden");
+    std::string str = "scene " + std::to_string(p.lMaxScene) + ", heroes";
+    for (int32_t lLv : p.heroLv)
+        str += " " + std::to_string(lLv);
+    str += ", skills";
+    for (const auto& [lKey, lLv] : p.skills)
+        str += " " + std::to_string(lKey) + ":" + std::to_string(lLv);
+    return str + ", values 2 and 3: " + std::to_string(p.lFlag2) + " " + std::to_string(p.lFlag3);
 }
 
+Progress ProgressOf(const CUserData& data)
+{
+    Progress p;
+    p.lMaxScene = data.GetUserValue(static_cast<int32_t>(UserValue::MaxScene));
+    for (int32_t i = 0; i < USER_HEROES; ++i)
+        p.heroLv[static_cast<size_t>(i)] = data.GetHeroLv(i);
+    for (int32_t lKey = 1; lKey <= 0xFF; ++lKey)
+        if (const int32_t lLv = data.GetSkillLv(lKey))
+            p.skills[lKey] = lLv;
+    p.lFlag2 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag2));
+    p.lFlag3 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag3));
+    return p;
+}
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lessons' own moves beside the test's player: where a lesson's hand points at what to
+// press, the hand's point is clicked a moment after it shows, and the player's own summons wait
+// while the lesson guides the hand.
+class LessonHands {
+public:
+    explicit LessonHands(PlayDriver& player) : m_player(player) {}
+
+    void Frame()
+    {
+        m_uMs += PlayDriver::FRAME_MS;
+        CSceneStory* pStory = g_pSceneMgrStory ? g_pSceneMgrStory->GetStory() : nullptr;
+        const int32_t lScene = g_pSceneMgr->IsSceneLoaded() ? g_pSceneMgr->GetSceneInfo().m_lId : 0;
+        const int32_t lStep = pStory ? pStory->GetStep() : -1;
+        if (pStory)
+            m_mapSteps[lScene] = std::max(m_mapSteps[lScene], lStep);
+        const bool bGuided = Guided(lScene, lStep);
+        m_player.m_bSummons = !bGuided;
+        if (!bGuided) {
+            m_bPointSeen = false;
+            return;
+        }
+        const CHandTip* pHand = LastHand();
+        if (!pHand) {
+            m_bPointSeen = false;
+            return;
+        }
+        const POINT pt{pHand->GetHint().x, pHand->GetHint().y};
+        if (!m_bPointSeen || pt.x != m_ptHand.x || pt.y != m_ptHand.y) {
+            m_bPointSeen = true;
+            m_ptHand = pt;
+            m_uSeenAt = m_uMs;
+            return;
+        }
+        // A moment after it points somewhere new, and again while it still points there: a
+        // press that did not take.
+        if (!Waited())
+            return;
+        m_vecPressed.push_back(pt);
+        PlayDriver::Click(pt);
+        m_uSeenAt = m_uMs;
+    }
+
+    // Each point the hands led the player to press, in order.
+    const std::vector<POINT>& Pressed() const { return m_vecPressed; }
+    // The furthest step the scene's story reached; -1 for none.
+    int32_t StepOf(int32_t lScene) const
+    {
+        const auto it = m_mapSteps.find(lScene);
+        return it == m_mapSteps.end() ? -1 : it->second;
+    }
+
+    static void PressOK()
+    {
+        auto* pBox = dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox)));
+        ASSERT_NE(pBox, nullptr);
+        PlayDriver::Click(PlayDriver::CentreOf(pBox->GetChild(CWndMsgBox::CHILD_OK)));
+    }
+
+private:
+    // The steps whose hand points at what to press: the head, then the cell, of the first
+    // summon, from the first wave's tip on.
+    static bool Guided(int32_t lScene, int32_t lStep)
+    {
+        return lScene == FIRST_LEVEL_ID && lStep >= 1 && lStep <= 2;
+    }
+    static const CHandTip* LastHand()
+    {
+        auto* pHand = dynamic_cast<CWndHand*>(g_pWndMgr->GetWnd(ToInt(WndId::Hand)));
+        if (!pHand || pHand->GetHands().empty())
+            return nullptr;
+        return pHand->GetHands().back();
+    }
+    bool Waited() const { return m_uMs - m_uSeenAt >= PlayDriver::READ_MS; }
+
+    PlayDriver& m_player;
+    uint32_t m_uMs = 0;
+    bool m_bPointSeen = false;
+    POINT m_ptHand{};
+    uint32_t m_uSeenAt = 0;
+    std::vector<POINT> m_vecPressed;
+    std::map<int32_t, int32_t> m_mapSteps;
+};
+
 }  // namespace
+
+TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNextRun)
+{
+    namespace fs = std::filesystem;
+
+    // The splash, a click a picture, then the name asked for at the first run.
+    const auto skipSplash = [this] {
+        ASSERT_TRUE(PlayUntil([] { return Shown(WndId::CopyRight); }, 1000));
+        uint32_t uShownMs = 0;
+        ASSERT_TRUE(PlayUntil([&uShownMs] {
+            if (Shown(WndId::CopyRight) && (uShownMs += GameRun::FRAME_MS) % 500 == 0)
+                PlayDriver::Click(POINT{512, 300});
+            return !Shown(WndId::CopyRight);
+        }, 10000));
+    };
+    std::string strSaveName;
+    // The whole stretch on an empty folder: what it saved, and what it traced.
+    const auto play = [&](std::vector<uint8_t>& vecSave, std::string& strTrace, std::vector<POINT>& vecHands,
+                          int32_t& lLessonStep) {
+        NewTrace();
+        m_player = PlayDriver(SEED);
+        LessonHands hands(m_player);
+        ASSERT_NO_FATAL_FAILURE(m_run.Start());
+        ASSERT_NO_FATAL_FAILURE(skipSplash());
+        ASSERT_TRUE(PlayUntil([] { return Shown(WndId::InputBox); }, 1000));
+        for (char c : std::string("Warden"))
+            PlayDriver::Post(WM_CHAR, static_cast<WPARAM>(c), 0);
+        PlayDriver::Key(VK_RETURN);
+        ASSERT_TRUE(PlayToScene(101, 120000)) << Trace();
+        EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Warden");
+        strSaveName = g_GlobalSetting.m_szSaveName;
+        ASSERT_TRUE(PlayUntil([&hands] {
+            hands.Frame();
+            return SceneId() == STRETCH_END_SCENE;
+        })) << Trace();
+        vecHands = hands.Pressed();
+        lLessonStep = hands.StepOf(FIRST_LEVEL_ID);
+        // The next level loads; the player closes the game's window there.
+        m_player.m_bWindows = false;
+        ASSERT_TRUE(PlayUntil([] { return Shown(WndId::Loading); }, 5000));
+        PlayDriver::Post(WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(PlayUntil([] { return Shown(WndId::MsgBox); }, 2000)) << Trace();
+        ASSERT_TRUE(Step());
+        LessonHands::PressOK();
+        ASSERT_TRUE(m_run.Quit()) << Trace();
+        EXPECT_EQ(m_run.ExitCode(), 0);
+        m_run.End();
+        vecSave = ReadBytes(m_dir.Path() / "UserData" / (strSaveName + ".dat"));
+        ASSERT_FALSE(vecSave.empty()) << strSaveName;
+        strTrace = Trace();
+    };
+
+    std::vector<uint8_t> vecSave;
+    std::string strTrace;
+    std::vector<POINT> vecHands;
+    int32_t lLessonStep = -1;
+    const uint32_t uStart = m_run.Ms();
+    ASSERT_NO_FATAL_FAILURE(play(vecSave, strTrace, vecHands, lLessonStep));
+    std::printf("the stretch: %u s of play\n", (m_run.Ms() - uStart) / 1000);
+    // The lesson to its end, its first summon by the hand: the head, then the cell.
+    EXPECT_EQ(lLessonStep, 11);
+    EXPECT_GE(vecHands.size(), 2u);
+
+    // The next run: the name on the title, and Start goes on where the save left with all it holds.
+    m_player = PlayDriver(SEED);
+    ASSERT_NO_FATAL_FAILURE(m_run.Start());
+    CUserData saved;
+    ASSERT_TRUE(saved.CreateContainers());
+    ASSERT_TRUE(saved.GetFile().ReadFromBytes(vecSave));
+    const Progress progress = ProgressOf(saved);
+    std::printf("the save at the stretch's end: %s\n", Describe(progress).c_str());
+    EXPECT_EQ(progress.lMaxScene, STRETCH_END_SCENE);
+    ASSERT_NO_FATAL_FAILURE(skipSplash());
+    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::MainMenu); }, 2000));
+    EXPECT_FALSE(Shown(WndId::InputBox));
+    auto* pMenu = dynamic_cast<CWndMainMenu*>(g_pWndMgr->GetWnd(ToInt(WndId::MainMenu)));
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(std::string(pMenu->GetUserNameCtl()->GetCaption()), "Warden");
+    ASSERT_TRUE(PlayToScene(STRETCH_END_SCENE, 60000)) << Trace();
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), saved.GetUserValue(static_cast<int32_t>(UserValue::Souls)));
+    for (int32_t i = 0; i < USER_HEROES; ++i) {
+        EXPECT_EQ(g_pUserMgr->GetHeroLv(i), saved.GetHeroLv(i)) << i;
+        EXPECT_EQ(g_pUserMgr->GetHeroExp(i), saved.GetHeroExp(i)) << i;
+    }
+    for (int32_t c = 0; c < USER_CONTAINERS; ++c)
+        EXPECT_EQ(g_pUserMgr->GetContainer(c)->GetGoodsNum(), saved.GetContainer(c)->GetGoodsNum()) << c;
+    // All the rest too: the profile as the game would write it now is the one it wrote.
+    CUserDataFile now(g_pUserMgr->GetUserData());
+    const std::span<uint8_t> bytesNow = now.Assemble();
+    EXPECT_EQ(std::vector<uint8_t>(bytesNow.begin(), bytesNow.end()), vecSave);
+    m_run.End();
+
+    // The same seed on an empty folder: the same save, the same trace.
+    fs::remove_all(m_dir.Path() / "UserData");
+    fs::remove(m_dir.Path() / "Config.ini");
+    std::vector<uint8_t> vecSave2;
+    std::string strTrace2;
+    std::vector<POINT> vecHands2;
+    int32_t lLessonStep2 = -1;
+    ASSERT_NO_FATAL_FAILURE(play(vecSave2, strTrace2, vecHands2, lLessonStep2));
+    EXPECT_EQ(vecSave2, vecSave);
+    EXPECT_EQ(strTrace2, strTrace);
+}

@@ -109,7 +109,7 @@ TEST_F(CursorItemTest, ANewItemDeletesTheOldAndTheGameWindowsHearOnceInCreationO
     m_mgr.SetCursorItem(pPicture, pFirst);
     EXPECT_EQ(m_mgr.GetCursorItem(), pFirst);
     EXPECT_EQ(m_pDesktop->GetCurCursor()->GetItemPicture(), pPicture);
-    EXPECT_EQ(m_told, (std::vector<int>{101, 80, 86}));
+    EXPECT_EQ(m_told, (std::vector<int>{101, 86, 80}));
 
     m_told.clear();
     auto* pSecond = new CCountedItem(CURSOR_ITEM_HERO, 2);
@@ -117,7 +117,7 @@ TEST_F(CursorItemTest, ANewItemDeletesTheOldAndTheGameWindowsHearOnceInCreationO
     EXPECT_EQ(CCountedItem::s_nLive, 1);
     EXPECT_EQ(m_mgr.GetCursorItem(), pSecond);
     EXPECT_EQ(m_mgr.GetCursorItemType(), CURSOR_ITEM_HERO);
-    EXPECT_EQ(m_told, (std::vector<int>{101, 80, 86}));
+    EXPECT_EQ(m_told, (std::vector<int>{101, 86, 80}));
 
     // Setting the carried item again keeps it.
     m_mgr.SetCursorItem(nullptr, pSecond);
@@ -128,7 +128,7 @@ TEST_F(CursorItemTest, ANewItemDeletesTheOldAndTheGameWindowsHearOnceInCreationO
     EXPECT_EQ(CCountedItem::s_nLive, 0);
     EXPECT_EQ(m_mgr.GetCursorItem(), nullptr);
     EXPECT_EQ(m_pDesktop->GetCurCursor()->GetItemPicture(), nullptr);
-    EXPECT_EQ(m_told, (std::vector<int>{101, 80, 86}));
+    EXPECT_EQ(m_told, (std::vector<int>{101, 86, 80}));
     // Nothing carried, nothing to clear: nobody is told.
     m_told.clear();
     m_mgr.ClearCursorItem();

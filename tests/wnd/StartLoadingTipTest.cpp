@@ -23,6 +23,7 @@
 #include "tests/support/RichKit.h"
 #include "tests/support/TestEnv.h"
 #include "ui/Button.h"
+#include "ui/Desktop.h"
 #include "ui/HtmlView.h"
 #include "ui/ItemContainer.h"
 #include "ui/RichItem.h"
@@ -32,6 +33,7 @@
 #include "wnd/WndInfo.h"
 #include "wnd/WndLoading.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndMsgBox.h"
 #include "wnd/WndStartBattle.h"
 #include "world/ConfigMgr.h"
 #include "world/WndId.h"
@@ -284,6 +286,43 @@ TEST_F(StartLoadingTipTest, LoadingDrawsNoneOfTheGamesRandomNumbers)
     const int32_t lAfterLoading = Fun_Random(1000000);
     m_random.Reseed(4242);
     EXPECT_EQ(lAfterLoading, Fun_Random(1000000));
+}
+
+TEST_F(StartLoadingTipTest, ALevelLoadsAtItsOwnPaceWhateverLoadedBefore)
+{
+    // Two runs of one seed see the same loading, however many loads the process made before.
+    const auto msToAllFigures = [this](int32_t lScene) {
+        EXPECT_TRUE(g_pSceneMgr->EnterScene(lScene));
+        uint32_t uMs = 0;
+        for (; uMs < 2000 && m_pLoading->GetTicks() < CWndLoading::FIGURES; uMs += test::BATTLE_FRAME_MS)
+            Frame();
+        return uMs;
+    };
+    const uint32_t uFirst = msToAllFigures(BUTTON_SCENE);
+    for (int32_t lScene : {AUTO_START_SCENE, BUTTON_SCENE, AUTO_START_SCENE})
+        msToAllFigures(lScene);
+    EXPECT_EQ(msToAllFigures(BUTTON_SCENE), uFirst);
+}
+
+TEST_F(StartLoadingTipTest, TheQuitPromptStandsOverTheLoadingAndTakesItsKeyAndItsClick)
+{
+    // The close box pressed while a level loads: the player sees the question and answers it.
+    for (enum Trigger e : {Trigger::Escape, Trigger::Click}) {
+        SCOPED_TRACE(TriggerName(e));
+        ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
+        Frames(1000);
+        ASSERT_EQ(m_pLoading->GetTicks(), CWndLoading::FIGURES) << "the loading would take a key now";
+        g_pWndMgr->AskQuit();
+        auto* pBox = dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox)));
+        ASSERT_NE(pBox, nullptr);
+        ASSERT_TRUE(Shown(WndId::MsgBox));
+        EXPECT_EQ(XDesktop::Current()->GetChildren().back(), pBox) << "drawn over everything";
+        const RECT rc = RectOf(pBox->GetChild(CWndMsgBox::CHILD_CANCEL));
+        EXPECT_TRUE(Act(e, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+        EXPECT_FALSE(Shown(WndId::MsgBox)) << "answered";
+        EXPECT_EQ(Phase(), ScenePhase::SceneLoaded) << "the loading took nothing";
+        EXPECT_TRUE(Shown(WndId::Loading));
+    }
 }
 
 TEST_F(StartLoadingTipTest, LoadingShowsTheScenesMonsterOr101AndNoFigureWithoutOne)

@@ -69,7 +69,8 @@ log_phase() { echo "CSceneMgr::ChangeSceneModule, phase $1"; }
 
 # "<name> <furthest scene>" of the profile the game folder holds, as the game reads it.
 save_info() {
-    "$XV_SAVE" "$XV_BASE" 2>&1
+    LSAN_OPTIONS=suppressions=$XV_LIB_DIR/lsan.supp:print_suppressions=0 "$XV_SAVE" "$XV_BASE" \
+        2>"$XV_SCRATCH/save_info.txt" || { cat "$XV_SCRATCH/save_info.txt"; return 1; }
 }
 
 # The window opens at the game's size in the middle of the screen.
@@ -249,9 +250,13 @@ step_signal_ends() {
 # A later run: the splash, the title with the profile's name, no prompt.
 step_title_again() {
     step_start_to_splash "$1"
+    # The title's menu shows as its scene loads, before the profile does.
+    local after_splash=$XV_MARK
     xv_wait_log "CUserMgr::LoadUser, Save1 of Warden, furthest scene 102"
+    XV_MARK=$after_splash
     xv_wait_log "$(log_shown $WND_TITLE)"
     xv_logged "$(log_shown $WND_PROMPT)" && xv_fail "the name prompt came again"
+    xv_wait_log "CUserMgr::LoadUser" 1
     sleep 1  # the title's name drawn
     xv_shot "$1_title"
 }
@@ -268,6 +273,10 @@ step_enter_level level101
 step_lesson_101
 step_level_end
 xv_wait_log "$SCENE_102" 60
+# The loading screen clicked away first: a prompt opened over it stays behind it.
+xv_wait_log "$(log_shown $WND_LOADING)"
+# shellcheck disable=SC2086
+xv_click_until $LOADING_POINT "$(log_hidden $WND_LOADING)" 60
 step_close_box_quit level102
 [ -f "$XV_BASE/UserData/Users.dat" ] || xv_fail "no UserData/Users.dat after the first run"
 info=$(save_info) || xv_fail "the save does not read back: $info"

@@ -8,11 +8,14 @@
 # sleeps a fixed time where the game can say it is ready. A script's steps are functions that
 # return non-zero (after xv_fail) on failure; xv_fail exits, so a step may just call it.
 
+XV_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XV_DISPLAY_FIRST=91    # display numbers tried: never :0, which may be a person's desktop
 XV_DISPLAY_LAST=160
 XV_START_S=240         # the sanitized game on a slow machine may take minutes to show its title
 XV_STEP_S=90           # any other state the game is waiting to reach
-XV_EXIT_S=2            # a signal or a quit ends the game within this
+# A signal ends the game within this; the sanitized build's leak scan at the exit takes
+# seconds of its own on a loaded machine, so its test passes a longer bound.
+XV_EXIT_S=${XV_EXIT_S:-2}
 
 XV_X_PID=
 XV_GAME_PID=
@@ -132,6 +135,7 @@ xv_start_game() {
     xv_mark
     # A real window: nothing may send the game headless.
     (cd "$XV_BASE" && unset CORVANE_HEADLESS SDL_VIDEODRIVER WAYLAND_DISPLAY &&
+        LSAN_OPTIONS=suppressions=$XV_LIB_DIR/lsan.supp:print_suppressions=0 \
         exec ./corvane >>"$XV_BASE/stderr.txt" 2>&1) &
     XV_GAME_PID=$!
     XV_GAME_EXIT=

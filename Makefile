@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: run run-folder test soak bench fuzz deps clean
+.PHONY: run run-folder test xvfb soak bench fuzz deps clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -24,6 +24,12 @@ test:
 	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 	cd build/test && ctest -LE long --output-on-failure -j $(JOBS)
+
+# The first level under an X server of its own, on a copy of make run's run folder.
+xvfb: run-folder
+	cmake --build build/release -j $(JOBS) --target xvfb_helper
+	bash tests/xvfb/first_level.sh build/release/run build/release/tests/bin/xvfb_helper \
+		build/release/tests/out build/release/xvfb-test
 
 # An hour of a level in the Release game, with its memory curve (tests/soak).
 soak:

@@ -7,7 +7,9 @@ want=(cmake ninja-build g++ pkg-config ccache
       libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
       fonts-dejavu-core fonts-wqy-microhei
       # xvfb-run: the lost-display test runs the game under X servers of its own
-      xvfb xauth)
+      xvfb xauth
+      # the X test of the first level: xdotool's mouse and keys, xwd's pictures, the X helper
+      xdotool x11-apps libx11-dev)
 case "${1:-}" in
   fuzz) want+=(clang libclang-rt-dev) ;;
 esac

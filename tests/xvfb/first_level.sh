@@ -10,6 +10,8 @@ XV_OUT=$3
 XV_SCRATCH=$4
 # shellcheck source=lib.sh
 source "$here/lib.sh"
+# shellcheck source=steps_screen.sh
+source "$here/steps_screen.sh"
 xv_need_tools
 rm -rf "$XV_SCRATCH"
 mkdir -p "$XV_SCRATCH" "$XV_OUT"
@@ -35,5 +37,10 @@ xv_start_game
 step_window
 xv_wait_log "Scene load:(Title)" "$XV_START_S"
 xv_shot splash
+
+xv_stop_game
+xv_copy_run "$XV_RUN" screen
+xs_step_full_screen $SCREEN_W $SCREEN_H
+xs_step_small_screen 800 600
 
 xv_note "done in $(($(date +%s) - t_start)) s"

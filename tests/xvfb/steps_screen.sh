@@ -216,7 +216,8 @@ xs_clock_runs() {
 }
 
 # A second X client taking the focus stops the battle clock; the focus back runs it. The game
-# is in a battle whose clock runs.
+# is in a battle whose clock runs (the first level once the Mage is on the field), in a window
+# that xv_find_window finds.
 xs_step_focus() {
     local sum game clock="" clock_pid i
     command -v xclock >/dev/null 2>&1 || xv_skip "xclock is missing (tools/install-deps.sh installs x11-apps)"
@@ -252,39 +253,4 @@ xs_step_focus() {
     xv_shot focus_back
     kill "$clock_pid"
     wait "$clock_pid" 2>/dev/null
-}
-
-# The first level's points (the window script and the lesson's hands): the loading screen takes
-# a click anywhere, the start button, the tip bar, the Mage's head and the cell its hand shows.
-XS_LOADING="512 300"
-XS_BATTLE_BEGIN="512 539"
-XS_TIP_BAR="512 568"
-XS_MAGE_HEAD="985 65"
-XS_MIDDLE_ROW_CELL="800 440"
-
-# A first run in the window up to a battle whose clock runs: the name, Start, the prologue,
-# the level's start, the tip and the Mage on the field, as the lesson asks.
-xs_step_to_running_clock() {
-    local i
-    xv_start_x "$1" "$2"
-    xv_start_game
-    xv_wait_log "Scene load:(Title)" "$XV_START_S"
-    xv_find_window
-    xv_move 512 300
-    xv_type Warden
-    xv_key Return
-    sleep 1
-    xs_to_first_level xs_click_windowed
-    for ((i = 0; i < 10; i++)); do
-        # shellcheck disable=SC2086
-        xs_click_windowed $XS_LOADING
-        # shellcheck disable=SC2086
-        xs_click_windowed $XS_BATTLE_BEGIN
-        # shellcheck disable=SC2086
-        xs_click_windowed $XS_TIP_BAR
-        # shellcheck disable=SC2086
-        xv_drag $XS_MAGE_HEAD $XS_MIDDLE_ROW_CELL
-        xs_clock_runs 5 && return 0
-    done
-    xv_fail "no running battle clock in the first level"
 }

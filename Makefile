@@ -27,7 +27,7 @@ test:
 
 # The first level under an X server of its own, on a copy of make run's run folder.
 xvfb: run-folder
-	cmake --build build/release -j $(JOBS) --target xvfb_helper
+	cmake --build build/release -j $(JOBS) --target xvfb_helper xvfb_save
 	bash tests/xvfb/first_level.sh build/release/run build/release/tests/bin/xvfb_helper \
 		build/release/tests/out build/release/xvfb-test
 

@@ -2,6 +2,7 @@
 
 #include "common/EngineGlobals.h"
 #include "engine/EventServer.h"
+#include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrControl.h"
@@ -52,6 +53,7 @@ void CSceneStory::SetStep(int32_t lStep)
     if (lStep <= m_lStep)
         return;
     m_lStep = lStep;
+    KX_LOG("CSceneStory::SetStep, step %d", static_cast<int>(lStep));
     OnStep(lStep);
     OnTimer(TIMER_STORY);
 }

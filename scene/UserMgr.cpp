@@ -263,8 +263,11 @@ bool CUserMgr::LoadUser(const char* szSaveName)
     char szName[32];
     Fun_StrCopy(szName, szSaveName, sizeof(szName));
     const bool bLoaded = m_pUserData->LoadUserData(szName);
-    if (bLoaded)
+    if (bLoaded) {
         CheckMaxScene(szName);
+        KX_LOG("CUserMgr::LoadUser, %s of %s, furthest scene %d", szName, g_GlobalSetting.m_CurUser.m_szName,
+               static_cast<int>(m_pUserData->GetUserValue(static_cast<int32_t>(UserValue::MaxScene))));
+    }
     return AfterProfile(bLoaded);
 }
 

@@ -230,6 +230,11 @@ int XDesktop::RouteMouse(UINT uMsg, WPARAM wParam, LPARAM lParam)
         const int nButton = uMsg == WM_LBUTTONDOWN ? MOUSE_LEFT : uMsg == WM_RBUTTONDOWN ? MOUSE_RIGHT : MOUSE_MIDDLE;
         if (m_pCapture)
             return m_pCapture->OnMouseDown(nButton, nMods, x, y);
+        // A press acts on what is under it now: a window may have come or gone under a resting
+        // mouse since its last move, and a press on nothing takes the keys from every window.
+        RouteMouseMove(0, nMods, x, y);
+        if (m_pCapture)
+            return m_pCapture->OnMouseDown(nButton, nMods, x, y);
         if (XControlBase* pWnd = HoverOwnerWnd())
             return pWnd->OnMouseDown(nButton, nMods, x, y);
         return OnMouseDown(nButton, nMods, x, y);

@@ -544,8 +544,11 @@ int CWndMgr::CanShow(int nId, bool bShow)
     return 1;
 }
 
-void CWndMgr::OnWndShown(int nId, bool)
+void CWndMgr::OnWndShown(int nId, bool bShow)
 {
+    // What the player was shown, in order; the tooltips come and go with every hover.
+    if (nId < ToInt(WndId::ToolTip) || nId > ToInt(WndId::ToolTip3))
+        KX_LOG("CWndMgr::OnWndShown, %d %s", nId, bShow ? "shown" : "hidden");
     // The tip bar comes and goes under a dragged item.
     if (nId != ToInt(WndId::Info))
         ClearCursorItem();

@@ -67,6 +67,10 @@ public:
     virtual void SetAlwaysOnTop(HWND hWnd, bool bOnTop) = 0;
     virtual void RaiseNativeWindow(HWND hWnd) = 0;
     virtual POINT GetDesktopSize() = 0;
+    // Whether the system draws the frames itself, outside the client area a native window is
+    // given (a window manager's): then the layer's windows are all client area, so centring
+    // one centres what the player sees. Otherwise they have the classic theme's frames.
+    virtual bool FramesOutsideClient() const = 0;
 
     // Hands every waiting system event to the sink.
     virtual void PumpEvents() = 0;

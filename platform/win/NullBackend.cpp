@@ -22,6 +22,7 @@ public:
     void SetAlwaysOnTop(HWND, bool) override {}
     void RaiseNativeWindow(HWND) override {}
     POINT GetDesktopSize() override { return NULL_DESKTOP; }
+    bool FramesOutsideClient() const override { return false; }
 
     void PumpEvents() override {}
     bool WaitForEvent(int nTimeoutMs) override

@@ -268,6 +268,9 @@ public:
             SDL_RaiseWindow(p->pWindow);
     }
 
+    // SDL places the client area where it is asked and the window manager frames it.
+    bool FramesOutsideClient() const override { return true; }
+
     POINT GetDesktopSize() override
     {
         SDL_DisplayMode mode;

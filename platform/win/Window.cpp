@@ -116,6 +116,8 @@ bool IsWindow(HWND hWnd)
 
 RECT FrameInsets(DWORD dwStyle, DWORD /*dwExStyle*/, bool bMenu)
 {
+    if (Platform::Backend().FramesOutsideClient())
+        return {0, 0, 0, 0};
     LONG frame = 0;
     LONG caption = 0;
     if ((dwStyle & WS_CAPTION) == WS_CAPTION) {

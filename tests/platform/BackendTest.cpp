@@ -105,6 +105,42 @@ TEST_P(BackendTest, WindowsKeepTheirPlacementAndShowState)
     EXPECT_EQ(Platform::GetMainWindow(), nullptr);
 }
 
+// The game centres its window as Windows would: the outer rectangle AdjustWindowRectEx gives,
+// in the middle of the screen. Under SDL the frame is the window manager's, outside the client
+// area, so it is the client area the player sees that must sit in the middle.
+TEST_P(BackendTest, ACentredWindowShowsItsClientAreaInTheMiddleOfTheScreen)
+{
+    if (!m_bSdl)
+        GTEST_SKIP() << "headless windows keep the classic frames nobody sees";
+    const DWORD dwStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    HWND h = CreateWindowEx(0, "BackendTest", "Corvane", dwStyle, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    RECT rc = {0, 0, 320, 200};
+    AdjustWindowRectEx(&rc, dwStyle, FALSE, 0);
+    const int w = rc.right - rc.left, hgt = rc.bottom - rc.top;
+    MoveWindow(h, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - hgt) / 2, w, hgt, TRUE);
+    ShowWindow(h, SW_SHOWNORMAL);
+
+    const POINT want = {(GetSystemMetrics(SM_CXSCREEN) - 320) / 2, (GetSystemMetrics(SM_CYSCREEN) - 200) / 2};
+    EXPECT_EQ(ClientOrigin(h).x, want.x);
+    EXPECT_EQ(ClientOrigin(h).y, want.y);
+    SDL_Window* pWin = nullptr;
+    for (Uint32 uId = 1; uId < 256 && !pWin; ++uId) {
+        SDL_Window* p = SDL_GetWindowFromID(uId);
+        if (p && std::strcmp(SDL_GetWindowTitle(p), "Corvane") == 0)
+            pWin = p;
+    }
+    ASSERT_NE(pWin, nullptr);
+    int x = 0, y = 0, cx = 0, cy = 0;
+    SDL_GetWindowPosition(pWin, &x, &y);
+    SDL_GetWindowSize(pWin, &cx, &cy);
+    EXPECT_EQ(x, want.x);
+    EXPECT_EQ(y, want.y);
+    EXPECT_EQ(cx, 320);
+    EXPECT_EQ(cy, 200);
+    DestroyWindow(h);
+}
+
 // The game's own exit ends the backend; a late call (a static destructor's) finds the null
 // backend, never SDL started again on a display that may be gone.
 TEST_P(BackendTest, ShutdownTakesTheWindowsAndLeavesNothingToReachTheDisplay)

@@ -140,6 +140,30 @@ TEST_F(DesktopTest, AClickOnBareDesktopDeactivatesAndGoesOnToTheMap)
     EXPECT_EQ(m_pDesktop->GetHoverCtrl(), nullptr);
 }
 
+// A window that goes and one that comes in its place under a mouse that does not move (a splash
+// ending, a prompt opening): a press there reaches the new window, not the bare desktop, which
+// would take the keys from every window.
+TEST_F(DesktopTest, APressReachesTheWindowThatCameUnderARestingMouse)
+{
+    UiProbe* pSplash = Wnd("s", {0, 0, 320, 200});
+    Move(60, 50);
+    LDown(60, 50);
+    LUp(60, 50);
+    pSplash->Show(false);
+    UiProbe* pPrompt = Wnd("p", {20, 20, 220, 120});
+    UiProbe* pEdit = Ctrl(pPrompt, "e", {20, 20, 60, 40}, XCtrlType::Edit);
+    pPrompt->Activate();
+    pEdit->SetFocus();
+
+    LDown(60, 50);
+    LUp(60, 50);
+    EXPECT_EQ(m_pDesktop->GetActiveWnd(), pPrompt);
+    EXPECT_EQ(m_pDesktop->GetFocus(), pEdit);
+    m_log.clear();
+    EXPECT_EQ(Char('a'), 0);
+    EXPECT_EQ(m_log, (UiLog{"e:char97"}));
+}
+
 TEST_F(DesktopTest, AShownOpBreakWindowTakesEveryPointFromTheWindowsBeforeIt)
 {
     Wnd("a", {0, 0, 100, 100});

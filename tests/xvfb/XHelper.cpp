@@ -1,6 +1,8 @@
 // What the X tests ask of the X server beyond xdotool, and the picture converter:
 //   xvfb_helper close <title>          a WM_DELETE_WINDOW client message, as a window manager
 //                                      sends it when the close box is pressed
+//   xvfb_helper focus <title>          the keyboard's focus to the window, as a window
+//                                      manager gives it to the window clicked
 //   xvfb_helper geometry <title>       "x y width height" of the window's client area on the
 //                                      screen, once it is mapped
 //   xvfb_helper xwd2bmp <in.xwd> <out.bmp>   an xwd picture as a 24-bit BMP
@@ -72,6 +74,13 @@ int Close(Display* pDisplay, Window w)
     ev.xclient.data.l[0] = static_cast<long>(XInternAtom(pDisplay, "WM_DELETE_WINDOW", False));
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(pDisplay, w, False, NoEventMask, &ev);
+    XSync(pDisplay, False);
+    return 0;
+}
+
+int Focus(Display* pDisplay, Window w)
+{
+    XSetInputFocus(pDisplay, w, RevertToPointerRoot, CurrentTime);
     XSync(pDisplay, False);
     return 0;
 }
@@ -184,7 +193,7 @@ int XwdToBmp(const char* szIn, const char* szOut)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: xvfb_helper close|geometry <title> | xwd2bmp <in.xwd> <out.bmp>\n");
+    std::fprintf(stderr, "usage: xvfb_helper close|focus|geometry <title> | xwd2bmp <in.xwd> <out.bmp>\n");
     return 1;
 }
 
@@ -197,7 +206,7 @@ int main(int argc, char** argv)
     const std::string strMode = argv[1];
     if (strMode == "xwd2bmp")
         return argc == 4 ? XwdToBmp(argv[2], argv[3]) : Usage();
-    if (strMode != "close" && strMode != "geometry")
+    if (strMode != "close" && strMode != "focus" && strMode != "geometry")
         return Usage();
 
     Display* pDisplay = XOpenDisplay(nullptr);
@@ -207,7 +216,7 @@ int main(int argc, char** argv)
     }
     int nResult = 1;
     if (Window w = FindWindow(pDisplay, DefaultRootWindow(pDisplay), argv[2]))
-        nResult = strMode == "close" ? Close(pDisplay, w) : Geometry(pDisplay, w);
+        nResult = strMode == "close" ? Close(pDisplay, w) : strMode == "focus" ? Focus(pDisplay, w) : Geometry(pDisplay, w);
     else
         std::fprintf(stderr, "xvfb_helper: no mapped window \"%s\"\n", argv[2]);
     XCloseDisplay(pDisplay);

@@ -145,9 +145,9 @@ xv_game_running() {
 # Waits at most the given seconds (default XV_EXIT_S) for the game to end; XV_GAME_EXIT is its
 # exit code. False when it still runs.
 xv_wait_exit() {
-    local seconds=${1:-$XV_EXIT_S} i
-    for ((i = 0; i < seconds * 20; i++)); do
-        xv_game_running || break
+    local seconds=${1:-$XV_EXIT_S}
+    local deadline=$(($(date +%s%N) + seconds * 1000000000))
+    while xv_game_running && (($(date +%s%N) < deadline)); do
         sleep 0.05
     done
     xv_game_running && return 1
@@ -166,6 +166,8 @@ xv_stop_game() {
 }
 
 # --- The game's log.
+# The waits read the log in order: each looks only at the lines after the mark and moves the
+# mark to the line it found, so a wait for B after a wait for A finds a B written after A.
 
 # From here on the waits look only at lines written after this.
 xv_mark() {
@@ -173,29 +175,81 @@ xv_mark() {
     [ -f "$XV_LOG" ] && XV_MARK=$(wc -l <"$XV_LOG")
 }
 
-# True when a line written since the mark holds the text.
-xv_logged() {
-    [ -f "$XV_LOG" ] && tail -n "+$((XV_MARK + 1))" "$XV_LOG" | grep -qF -- "$1"
+# The number of the first line after the mark that holds the text; nothing when none does.
+xv_find_line() {
+    [ -f "$XV_LOG" ] || return 1
+    local n
+    n=$(awk -v m="$XV_MARK" -v t="$1" 'NR > m && index($0, t) { print NR; exit }' "$XV_LOG")
+    [ -n "$n" ] && echo "$n"
 }
 
-# Waits for a line holding the text since the mark; fails after the seconds (XV_STEP_S), or at
-# once when the game ends first.
+# True when a line after the mark holds the text; the mark stays.
+xv_logged() {
+    xv_find_line "$1" >/dev/null
+}
+
+# Waits for a line after the mark holding the text, and moves the mark to it. Fails after the
+# seconds (XV_STEP_S), or at once when the game ends first.
 xv_wait_log() {
-    local text=$1 seconds=${2:-$XV_STEP_S} i
-    for ((i = 0; i < seconds * 10; i++)); do
-        xv_logged "$text" && return 0
-        xv_game_running || { xv_logged "$text" && return 0; xv_fail "the game ended before \"$text\""; }
+    local text=$1 seconds=${2:-$XV_STEP_S} n
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        if n=$(xv_find_line "$text"); then
+            XV_MARK=$n
+            return 0
+        fi
+        if ! xv_game_running; then
+            n=$(xv_find_line "$text") && { XV_MARK=$n; return 0; }
+            xv_fail "the game ended before \"$text\""
+        fi
         sleep 0.1
     done
     xv_fail "no \"$text\" in the game's log within ${seconds} s"
+}
+
+# Clicks the point once a second or so until a line holding the text comes (a splash that
+# takes a click once it has drawn, a button that shows before it takes presses); at most the
+# given tries (30).
+xv_click_until() {
+    local x=$1 y=$2 text=$3 tries=${4:-30} t i n
+    for ((t = 0; t < tries; t++)); do
+        xv_click "$x" "$y"
+        for ((i = 0; i < 10; i++)); do
+            if n=$(xv_find_line "$text"); then
+                XV_MARK=$n
+                return 0
+            fi
+            xv_game_running || xv_fail "the game ended before \"$text\""
+            sleep 0.1
+        done
+    done
+    xv_fail "no \"$text\" after $tries clicks at $x,$y"
+}
+
+# The same with a key (xdotool's name for it).
+xv_key_until() {
+    local key=$1 text=$2 tries=${3:-30} t i n
+    for ((t = 0; t < tries; t++)); do
+        xv_key "$key"
+        for ((i = 0; i < 10; i++)); do
+            if n=$(xv_find_line "$text"); then
+                XV_MARK=$n
+                return 0
+            fi
+            xv_game_running || xv_fail "the game ended before \"$text\""
+            sleep 0.1
+        done
+    done
+    xv_fail "no \"$text\" after $tries presses of $key"
 }
 
 # --- The window and the input.
 
 # Waits for the game's window "Corvane" and reads its client area on the screen.
 xv_find_window() {
-    local seconds=${1:-$XV_START_S} i geo
-    for ((i = 0; i < seconds * 10; i++)); do
+    local seconds=${1:-$XV_START_S} geo
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
         if geo=$("$XV_HELPER" geometry Corvane 2>/dev/null); then
             read -r XV_WIN_X XV_WIN_Y XV_WIN_W XV_WIN_H <<<"$geo"
             return 0
@@ -236,14 +290,17 @@ xv_drag() {
 }
 
 # The pointer over every point of a grid over a rectangle of the client area, row by row, as a
-# player sweeps the field: left top right bottom step.
+# player sweeps the field: left top right bottom step. One xdotool for the whole sweep, a few
+# milliseconds a point, so that the game sees the mouse at each.
 xv_sweep() {
     local left=$1 top=$2 right=$3 bottom=$4 step=$5 x y
+    local args=()
     for ((y = top; y <= bottom; y += step)); do
         for ((x = left; x <= right; x += step)); do
-            xv_move "$x" "$y"
+            args+=(mousemove "$((XV_WIN_X + x))" "$((XV_WIN_Y + y))" sleep 0.004)
         done
     done
+    xdotool "${args[@]}"
 }
 
 # Typed text and named keys (xdotool's names: Return, Escape, 1...) go to the game's window.
@@ -253,6 +310,11 @@ xv_type() {
 
 xv_key() {
     xdotool key -- "$@"
+}
+
+# The keyboard to the game's window, as a window manager gives it on a click (there is none).
+xv_focus() {
+    "$XV_HELPER" focus Corvane || xv_fail "no window \"Corvane\" to focus"
 }
 
 # The close box: a WM_DELETE_WINDOW client message, as a window manager sends it.

@@ -1,5 +1,5 @@
 # Full screen and focus under a real X server with no window manager, sourced by first_level.sh
-# after lib.sh. The game's picture stays 1:1 in the middle of the screen, so a point of the game
+# after lib.sh, which calls xv_steps_screen. The game's picture stays 1:1 in the middle of the screen, so a point of the game
 # is on the screen at the point minus the centring origin, ((1024, 600) - screen) / 2 each way.
 
 XS_GAME_W=1024
@@ -7,10 +7,6 @@ XS_GAME_H=600
 # Where the battle clock's digits are drawn, in the game's own coordinates.
 XS_CLOCK="282 558 344 586"
 XS_CLOCK_S=10  # a running clock shows another second within this
-# The window layer centres the window with the frame it reckons a captioned window has (22 px
-# caption, 3 px border), which a bare X server draws none of: the client area sits that much
-# lower. 0 once the layer counts no frame where the system draws it.
-XS_CENTRE_SLACK_Y=11
 
 # The screen point of a game point in full screen on the current X server.
 xs_screen_x() { echo $(($1 - (XS_GAME_W - XS_SCREEN_W) / 2)); }
@@ -64,19 +60,19 @@ xs_wait_region_change() {
 }
 
 # Polls for the window to reach a geometry (the switch goes through the game's frames): left
-# top width height, the top within the slack below.
+# top width height.
 xs_wait_geometry() {
-    local x=$1 y=$2 w=$3 h=$4 slack=$5 what=$6 i
+    local x=$1 y=$2 w=$3 h=$4 what=$5 i
     for ((i = 0; i < XV_STEP_S * 10; i++)); do
         xv_find_window
-        ((XV_WIN_X == x && XV_WIN_Y >= y && XV_WIN_Y <= y + slack && XV_WIN_W == w && XV_WIN_H == h)) && return 0
+        ((XV_WIN_X == x && XV_WIN_Y == y && XV_WIN_W == w && XV_WIN_H == h)) && return 0
         sleep 0.1
     done
     xv_fail "$what: the window is at $XV_WIN_X,$XV_WIN_Y size ${XV_WIN_W}x$XV_WIN_H, not at $x,$y size ${w}x$h"
 }
 
 xs_wait_full_screen() {
-    xs_wait_geometry 0 0 "$XS_SCREEN_W" "$XS_SCREEN_H" 0 "$1"
+    xs_wait_geometry 0 0 "$XS_SCREEN_W" "$XS_SCREEN_H" "$1"
 }
 
 # True once Config.ini holds the line (the options' OK writes the file), within the seconds.
@@ -117,10 +113,10 @@ xs_to_first_level() {
     xv_wait_log "Scene load:(The First Watch)" 180
 }
 
+# SIGTERM ends the game (its exit code is the signal steps' to hold).
 xs_end_game() {
     kill -TERM "$XV_GAME_PID" 2>/dev/null
     xv_wait_exit 10 || xv_fail "the game did not end on SIGTERM"
-    [ "$XV_GAME_EXIT" = 0 ] || xv_fail "the game ended with $XV_GAME_EXIT on SIGTERM"
 }
 
 # The title's Options button, and in the options the full-screen box and OK.
@@ -150,7 +146,7 @@ xs_step_full_screen() {
     xs_wait_ini "FullScreen=0" "the options to the window"
     xs_wait_ini "MusicValue=50" "the options at the offset point"
     xs_wait_geometry $(((XS_SCREEN_W - XS_GAME_W) / 2)) $(((XS_SCREEN_H - XS_GAME_H) / 2)) \
-        $XS_GAME_W $XS_GAME_H $XS_CENTRE_SLACK_Y "back to the window"
+        $XS_GAME_W $XS_GAME_H "back to the window"
     xv_shot full_screen_windowed
 
     # shellcheck disable=SC2086
@@ -253,4 +249,11 @@ xs_step_focus() {
     xv_shot focus_back
     kill "$clock_pid"
     wait "$clock_pid" 2>/dev/null
+}
+
+# Each on a run of its own, from a fresh copy of the run folder.
+xv_steps_screen() {
+    xv_copy_run "$XV_RUN" screen
+    xs_step_full_screen 1280 1024
+    xs_step_small_screen 800 600
 }

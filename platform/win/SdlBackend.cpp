@@ -251,7 +251,9 @@ public:
             return;
         p->rcClient = rcClient;
         p->bBordered = bBordered;
-        Place(*p);
+        // Full screen, the window keeps the screen; the place is taken up when it leaves.
+        if (p->eFull == EFull::No)
+            Place(*p);
     }
 
     void SetAlwaysOnTop(HWND hWnd, bool bOnTop) override
@@ -389,7 +391,10 @@ public:
             }
         }
         // An OpenGL renderer re-creates the SDL window where it was first made: put it back.
-        Place(*p);
+        if (p->eFull == EFull::Covered)
+            Cover(*p);
+        else if (p->eFull == EFull::No)
+            Place(*p);
         if (!pRenderer)
             return SDL_GetWindowSurface(p->pWindow) != nullptr;
         p->pRenderer = pRenderer;
@@ -404,8 +409,24 @@ public:
 
     void SetFullScreen(HWND hWnd, bool bFullScreen) override
     {
-        if (SNative* p = Find(hWnd))
-            SDL_SetWindowFullscreen(p->pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SNative* p = Find(hWnd);
+        if (!p || bFullScreen == (p->eFull != EFull::No))
+            return;
+        if (bFullScreen) {
+            if (Platform::FullScreenIsManaged(p->pWindow)) {
+                p->eFull = EFull::Managed;
+                SDL_SetWindowFullscreen(p->pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else {
+                p->eFull = EFull::Covered;
+                Cover(*p);
+            }
+            return;
+        }
+        if (p->eFull == EFull::Managed)
+            SDL_SetWindowFullscreen(p->pWindow, 0);
+        p->eFull = EFull::No;
+        p->bPlaced = false;
+        Place(*p);
     }
 
     void Present(HWND hWnd, const uint16_t* pPixels, int nPitch, int nWidth, int nHeight) override
@@ -443,12 +464,16 @@ public:
     }
 
 private:
+    // Full screen as the window manager keeps it, or as the backend made it with none to ask.
+    enum class EFull { No, Managed, Covered };
+
     struct SNative {
         SDL_Window* pWindow = nullptr;
         Uint32 uId = 0;
         RECT rcClient = {0, 0, 0, 0};
         bool bBordered = true;
         bool bPlaced = true;  // false: SDL's idea of the window may differ from rcClient
+        EFull eFull = EFull::No;
         SDL_Renderer* pRenderer = nullptr;
         SDL_Texture* pTexture = nullptr;
         int nTextureW = 0;
@@ -501,6 +526,22 @@ private:
         if (!native.bPlaced || x != native.rcClient.left || y != native.rcClient.top)
             SDL_SetWindowPosition(pWin, native.rcClient.left, native.rcClient.top);
         native.bPlaced = true;
+    }
+
+    // With no window manager, full screen is a window without a frame over the whole screen;
+    // SDL is never told, so that it keeps drawing and placing it as the window it is.
+    static void Cover(SNative& native)
+    {
+        SDL_Window* pWin = native.pWindow;
+        // The first screen, the one GetSystemMetrics measures and the game centres on.
+        SDL_Rect rcScreen = {0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &rcScreen) != 0)
+            rcScreen = {0, 0, FALLBACK_DESKTOP.x, FALLBACK_DESKTOP.y};
+        if ((SDL_GetWindowFlags(pWin) & SDL_WINDOW_BORDERLESS) == 0)
+            SDL_SetWindowBordered(pWin, SDL_FALSE);
+        SDL_SetWindowSize(pWin, rcScreen.w, rcScreen.h);
+        SDL_SetWindowPosition(pWin, rcScreen.x, rcScreen.y);
+        SDL_RaiseWindow(pWin);
     }
 
     static bool MakeTexture(SNative& native, int nWidth, int nHeight)

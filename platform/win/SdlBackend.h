@@ -6,6 +6,7 @@
 #include "platform/win/Backend.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace Platform {
 
@@ -16,6 +17,10 @@ std::unique_ptr<IBackend> NewSdlBackend(IEventSink& sink);
 // Hands the sink what one SDL event means for the window hWnd (null: the main window). Makes
 // no SDL call, so tests can feed hand-built events without a display.
 void TranslateSdlEvent(const SDL_Event& ev, HWND hWnd, IEventSink& sink);
+
+// Whether the desktop carries out SDL's full-screen request: always, except under X11 with no
+// window manager running, where nobody answers it and the backend covers the screen itself.
+bool FullScreenIsManaged(SDL_Window* pWindow);
 
 // True for a renderer that draws on the processor, whatever it calls itself: SDL's software
 // renderer, or OpenGL over a software rasteriser (llvmpipe, softpipe, swrast, WARP).

@@ -13,6 +13,8 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
+#include "platform/win/Backend.h"
+#include "platform/win/WindowRecord.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -302,6 +304,80 @@ TEST_F(GameAppTest, FullScreenNeedsRenderModeOne)
     g_GameApp.SwitchFullScreen();
     EXPECT_EQ(g_GlobalSetting.m_bWindowed, 1);
     EXPECT_EQ(g_GlobalSetting.m_ptOrigin.x, 0);
+}
+
+TEST_F(GameAppTest, FullScreenShowsTheGameInTheMiddleAndClicksLandWhereItShows)
+{
+    HWND hWnd = MakeMainWindow();
+    g_GlobalSetting.m_lRenderMode = 1;
+    g_GameApp.m_bInited = 1;
+
+    // The headless screen is 1920 x 1080: the window covers it, the game's picture 1:1 in its
+    // middle, so the game's (512, 300) is on the screen at (960, 540).
+    g_GameApp.SwitchFullScreen();
+    RECT rcClient{};
+    GetClientRect(hWnd, &rcClient);
+    POINT ptOrigin{0, 0};
+    ClientToScreen(hWnd, &ptOrigin);
+    EXPECT_EQ(rcClient.right, 1920);
+    EXPECT_EQ(rcClient.bottom, 1080);
+    EXPECT_EQ(ptOrigin.x, 0);
+    EXPECT_EQ(ptOrigin.y, 0);
+    MSG click{hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(960, 540), 0, {0, 0}};
+    g_GameApp.OnMsg(&click);
+    EXPECT_EQ(g_GlobalSetting.m_ptCursor.x, 512);
+    EXPECT_EQ(g_GlobalSetting.m_ptCursor.y, 300);
+
+    // Back in the window: 1024 x 600, the window with its frame in the middle of the screen,
+    // clicks 1:1.
+    g_GameApp.SwitchFullScreen();
+    GetClientRect(hWnd, &rcClient);
+    EXPECT_EQ(rcClient.right, 1024);
+    EXPECT_EQ(rcClient.bottom, 600);
+    POINT ptClient{0, 0};
+    ClientToScreen(hWnd, &ptClient);
+    RECT rcOuter{ptClient.x, ptClient.y, ptClient.x + 1024, ptClient.y + 600};
+    AdjustWindowRectEx(&rcOuter, static_cast<DWORD>(GetWindowLong(hWnd, GWL_STYLE)), FALSE, 0);
+    EXPECT_EQ(rcOuter.left + rcOuter.right, 1920) << "centred across";
+    EXPECT_EQ(rcOuter.top + rcOuter.bottom, 1080) << "centred down";
+    g_GameApp.OnMsg(&click);
+    EXPECT_EQ(g_GlobalSetting.m_ptCursor.x, 960);
+    EXPECT_EQ(g_GlobalSetting.m_ptCursor.y, 540);
+}
+
+TEST_F(GameAppTest, FocusLostThroughTheWindowSystemStopsTheWorldUntilItComesBack)
+{
+    HWND hWnd = MakeMainWindow();
+    MakeAxes();
+    g_GameApp.Loop();  // starts the frame clock
+    m_clock.Advance(25);
+    g_GameApp.Loop();  // and the axes' clocks
+    struct Case {
+        Platform::SEvent::EKind eKind;
+        int32_t bInactive;
+        uint32_t dwWorldMs, dwMapSkillMs;  // in the 100 ms after the frame that sees it
+    };
+    const Case cases[] = {
+        {Platform::SEvent::EKind::FocusLost, 1, 0, 0},
+        {Platform::SEvent::EKind::FocusGained, 0, 100, 100},
+    };
+    for (const Case& c : cases) {
+        Platform::SEvent ev;
+        ev.eKind = c.eKind;
+        Platform::Internal::WindowEvents().OnEvent(hWnd, ev);
+        Drain();
+        EXPECT_EQ(g_GlobalSetting.m_bInactive, c.bInactive);
+        m_clock.Advance(25);
+        g_GameApp.Loop();
+        const uint32_t dwWorld = g_pTimeAxis->GetTime();
+        const uint32_t dwMapSkill = g_pTimeAxisMapSkill->GetTime();
+        const uint32_t dwNormal = g_pTimeAxisNormal->GetTime();
+        m_clock.Advance(100);
+        g_GameApp.Loop();
+        EXPECT_EQ(g_pTimeAxis->GetTime() - dwWorld, c.dwWorldMs);
+        EXPECT_EQ(g_pTimeAxisMapSkill->GetTime() - dwMapSkill, c.dwMapSkillMs);
+        EXPECT_EQ(g_pTimeAxisNormal->GetTime() - dwNormal, 100u) << "the user interface runs on";
+    }
 }
 
 class RecordingReport : public ICrashReport {

@@ -45,6 +45,8 @@ public:
     virtual void PlaceAt(POINT pt);
     virtual void SetItemPicture(IBitmap* pPicture);
     virtual IBitmap* GetItemPicture();
+    // The carried picture forgotten, as the cursors and their pictures go with the desktop.
+    static void ForgetItemPicture() { s_pItemPicture = nullptr; }
     virtual void SetItemData(CCursorItem* pItem);
     virtual CCursorItem* GetItemData();
     virtual void Draw(ICanvas* pCanvas);

@@ -324,6 +324,11 @@ public:
         return g_pSceneMgr->IsInBattleRect(lTileX, lTileY);
     }
     IBitmap* LoadImage(const char* szName) override { return CImageLoader::Get()->Load(szName); }
+    void ReleaseImage(IBitmap* pImage) override
+    {
+        if (CImageLoader* pCache = CImageLoader::GetIfMade())
+            pCache->Release(pImage);
+    }
 };
 CAppSkillHost g_AppSkillHost;
 
@@ -415,12 +420,15 @@ void CGameApp::ReleaseEngineData()
     g_pWndMgr->Release();
     if (g_pSceneMgr)
         g_pSceneMgr->Release();
-    // Its pictures come from the interface that goes here; a game run later in the process
-    // installs it again, and one that never starts finds none.
-    g_pSkillHost = nullptr;
-    // The hero previews hold sprites and timers of the engine.
+    // The hero previews hold sprites and timers of the engine; the heroes' skills give their
+    // icons back through the skill host.
     g_pHeroMgr->Release();
     g_pStatusMgr->Release();
+    // Its pictures come from the interface that goes below; a game run later in the process
+    // installs it again, and one that never starts finds none.
+    if (g_pSkillMgr)
+        g_pSkillMgr->ReleaseIcons();
+    g_pSkillHost = nullptr;
     // The scene and the life bars give their pictures back to the interface's cache, so it goes
     // after them.
     if (g_pBasicMgr)

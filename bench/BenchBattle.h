@@ -1,6 +1,5 @@
 // What the battle benchmarks share: the sample packs loaded headless into a 1024 x 600 screen,
-// scene 201 on Battle01 with its view on the base, and the crowd of 20 heroes and 80 monsters
-// that fights there, the dead put back.
+// scene 201 on Battle01 with its view on the base, and the crowd (BenchCrowd.h) that fights there.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +28,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserMgr.h"
+#include "bench/BenchCrowd.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
@@ -41,9 +41,6 @@ namespace bench {
 constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
 constexpr uint32_t FRAME_MS = 25;
-constexpr int HEROES_PER_LINE = 4;
-constexpr int MONSTERS_PER_LINE = 16;
-constexpr int32_t MONSTER_KINDS[] = {101, 102, 103};
 constexpr uint32_t SEED = 1717u;
 constexpr int32_t SAMPLE_SCENE = 201;  // Battle01, base (96, 95)
 
@@ -51,15 +48,7 @@ constexpr int32_t SAMPLE_SCENE = 201;  // Battle01, base (96, 95)
 inline constexpr const char* PACKS[FS_COUNT] = {"UI",     "Script",     "Area",   "VSound", "VStatic",
                                      "VAnimation", "VMagic", "VThing", "VStaticUI", "VAniUI"};
 
-// Who stands where, and who is standing there now.
-struct Slot {
-    bool bHero;
-    int32_t lId;   // class or monster id
-    POINT ptTile;  // a hero's cell, a monster's line start
-    int32_t lUID = 0;
-};
-
-struct BattleSetup {
+struct BattleSetup : SCrowd {
     BattleSetup()
     {
         Platform::SetHeadless(true);
@@ -158,61 +147,6 @@ struct BattleSetup {
         }
     }
 
-    // The heroes on the cells nearest the gates, four columns of them on every line; the
-    // monsters spread over the first half of every line, as a wave would have walked in.
-    void Populate()
-    {
-        const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-        for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
-            POINT ptStart{0, 0};
-            g_pSceneMgr->GetLineTile(lLine, ptStart);
-            for (int a = 1; a <= HEROES_PER_LINE; ++a)
-                slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
-            for (int m = 0; m < MONSTERS_PER_LINE; ++m) {
-                const int32_t lKind = MONSTER_KINDS[(lLine + m) % std::size(MONSTER_KINDS)];
-                slots.push_back({false, lKind, POINT{ptStart.x + m / 2, ptStart.y}});
-            }
-        }
-        for (Slot& s : slots)
-            Fill(s);
-        POINT ptFirst{0, 0};
-        g_pSceneMgr->GetLineTile(0, ptFirst);
-        for (Slot& s : slots)  // after the first wave, monsters come back from the line's start
-            if (!s.bHero)
-                s.ptTile.x = ptFirst.x;
-    }
-
-    void Fill(Slot& s)
-    {
-        ICreature* pCrt = nullptr;
-        if (s.bHero) {
-            CActorCreateInfo info;
-            info.lClass = s.lId;
-            info.ptTile = s.ptTile;
-            pCrt = g_pResCreateMgr->CreateActor(info);
-        } else {
-            CMonsterCreateInfo info;
-            info.lMonsterId = s.lId;
-            info.ptTile = s.ptTile;
-            info.lDir = 3;
-            pCrt = g_pResCreateMgr->CreateMonster(info);
-        }
-        s.lUID = pCrt ? pCrt->GetUID() : 0;
-    }
-
-    // The dead are put back; true when every slot is filled.
-    bool Refill()
-    {
-        bool bAll = true;
-        for (Slot& s : slots) {
-            if (s.lUID && Fun_GetCreature(s.lUID))
-                continue;
-            Fill(s);
-            bAll = bAll && s.lUID;
-        }
-        return bAll;
-    }
-
     void Frame()
     {
         Platform::AdvanceClock(FRAME_MS);
@@ -231,7 +165,6 @@ struct BattleSetup {
     IKxEngine* pEngine = nullptr;
     IBitmap* pScreenBitmap = nullptr;
     ICanvas* pScreen = nullptr;
-    std::vector<Slot> slots;
     std::string strError = "the engine did not start";
     bool bReady = false;
 };

@@ -134,6 +134,18 @@ bool CSkill::Fire(SActAttackData*)
     return false;
 }
 
+CSkill::~CSkill()
+{
+    ReleaseIcon();
+}
+
+void CSkill::ReleaseIcon()
+{
+    if (m_pIcon && g_pSkillHost)
+        g_pSkillHost->ReleaseImage(m_pIcon);
+    m_pIcon = nullptr;
+}
+
 IBitmap* CSkill::GetIcon()
 {
     if (!m_pIcon && g_pSkillHost) {

@@ -35,7 +35,7 @@ constexpr int32_t SKILL_VIEW_FRAME_MAX = SKILL_VIEW_FRAME_HEAD + 30;
 class CSkill {
 public:
     CSkill() = default;
-    virtual ~CSkill() = default;
+    virtual ~CSkill();
     CSkill(const CSkill&) = delete;
     CSkill& operator=(const CSkill&) = delete;
 
@@ -66,8 +66,11 @@ public:
     const char* GetSubDesc() const { return m_szSubDesc; }
     const SActSkillData& GetViewActFrame() const { return m_ViewActFrame; }
     const std::vector<POINT>& GetAttTiles() const { return m_vecAttTile; }
-    // "Skill\<id>.tga", loaded on first success and kept.
+    // "Skill\<id>.tga", loaded on first success and kept until ReleaseIcon.
     IBitmap* GetIcon();
+    // The icon back to the skill host, whose interface may be going; the next GetIcon loads it
+    // again.
+    void ReleaseIcon();
 
     // The stored value passed through the slot's enhancement records; 0 for an unknown id.
     int32_t GetParam(int32_t lId, const SActHitData* pSlot = nullptr) const;

@@ -11,6 +11,8 @@ public:
     virtual bool IsInBattleRect(int32_t lTileX, int32_t lTileY) = 0;
     // Null when the picture cannot be loaded.
     virtual IBitmap* LoadImage(const char* szName) = 0;
+    // Gives back what LoadImage gave.
+    virtual void ReleaseImage(IBitmap*) {}
 
 protected:
     ~ISkillHost() = default;

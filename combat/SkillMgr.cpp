@@ -30,6 +30,14 @@ CSkillMgr::~CSkillMgr()
     delete m_pScript;
 }
 
+void CSkillMgr::ReleaseIcons()
+{
+    for (const auto& pLevels : m_pSkillLv)
+        if (pLevels)
+            for (const std::unique_ptr<CSkill>& pSkill : *pLevels)
+                pSkill->ReleaseIcon();
+}
+
 bool CSkillMgr::Init()
 {
     KX_LOG("[CSkillMgr] Create...");

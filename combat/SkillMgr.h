@@ -36,6 +36,8 @@ public:
     // line naming it. A second call reads every file afresh and starts a fresh queue on the world
     // axis of the moment.
     bool Init();
+    // Every skill's icon back to the skill host, before the interface that made them goes.
+    void ReleaseIcons();
     CSkillMgrScript* GetScript() const { return m_pScript; }
 
     int32_t GetSkillParam(CSkill* pSkill, int32_t lParam, const SActHitData* pHitData) override;

@@ -38,7 +38,7 @@ IBitmap* XButton::Fallback(IBitmap*& pSlot)
         // Shared with the normal picture: the cache counts it once more (and ignores a picture
         // it does not hold).
         pSlot = m_pUpImage;
-        CImageLoader::Get()->AddRef(m_pUpImage);
+        HoldImage(CImageLoader::Get()->AddRef(m_pUpImage));
     }
     return pSlot;
 }
@@ -83,13 +83,13 @@ void XButton::Enable(bool bEnable)
 
 void XButton::ReadImageKeys()
 {
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "upimg"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "upimg")))
         SetUpImage(pImage);
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "downimg"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "downimg")))
         SetDownImage(pImage);
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "hoverimg"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "hoverimg")))
         SetHoverImage(pImage);
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "disableimg"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "disableimg")))
         SetDisableImage(pImage);
 }
 
@@ -216,9 +216,9 @@ int XStateButton::GetState()
 void XStateButton::LoadImages()
 {
     XControlBase::LoadImages();
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "state2img"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "state2img")))
         SetState2Image(pImage);
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "state1img"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "state1img")))
         m_pState1Image = pImage;
     if (m_pState1Image)
         SetBackImage(m_pState1Image);
@@ -273,13 +273,13 @@ bool ReadButtonKeys(XControlBase* pCtrl, IResNode* pNode, int)
     auto* pButton = dynamic_cast<XButton*>(pCtrl);
     if (!pButton)
         return false;
-    if (IBitmap* pImage = LoadKeyImage(pNode, "upimg"))
+    if (IBitmap* pImage = pButton->HoldImage(LoadKeyImage(pNode, "upimg")))
         pButton->SetUpImage(pImage);
-    if (IBitmap* pImage = LoadKeyImage(pNode, "downimg"))
+    if (IBitmap* pImage = pButton->HoldImage(LoadKeyImage(pNode, "downimg")))
         pButton->SetDownImage(pImage);
-    if (IBitmap* pImage = LoadKeyImage(pNode, "hoverimg"))
+    if (IBitmap* pImage = pButton->HoldImage(LoadKeyImage(pNode, "hoverimg")))
         pButton->SetHoverImage(pImage);
-    if (IBitmap* pImage = LoadKeyImage(pNode, "disableimg"))
+    if (IBitmap* pImage = pButton->HoldImage(LoadKeyImage(pNode, "disableimg")))
         pButton->SetDisableImage(pImage);
     // Colours only when given whole.
     int rgb[3] = {};
@@ -301,9 +301,9 @@ bool ReadStateButtonKeys(XControlBase* pCtrl, IResNode* pNode, int)
     auto* pButton = dynamic_cast<XStateButton*>(pCtrl);
     if (!pButton)
         return false;
-    if (IBitmap* pImage = LoadKeyImage(pNode, "state2img"))
+    if (IBitmap* pImage = pButton->HoldImage(LoadKeyImage(pNode, "state2img")))
         pButton->SetState2Image(pImage);
-    if (IBitmap* pImage = LoadKeyImage(pNode, "state1img"))
+    if (IBitmap* pImage = pButton->HoldImage(LoadKeyImage(pNode, "state1img")))
         pButton->SetState1Image(pImage);
     return true;
 }

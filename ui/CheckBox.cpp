@@ -40,7 +40,7 @@ void DrawStateCell(XControlBase* pCtrl, ICanvas* pCanvas, const RECT& rcClip, IB
 void XCheckBox::LoadImages()
 {
     XControlBase::LoadImages();
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "stateimg"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "stateimg")))
         m_pStateImage = pImage;
 }
 
@@ -84,7 +84,7 @@ bool ReadCheckBoxKeys(XControlBase* pCtrl, IResNode* pNode, int)
     auto* pBox = dynamic_cast<XCheckBox*>(pCtrl);
     if (!pBox)
         return false;
-    if (IBitmap* pImage = LoadKeyImage(pNode, "stateimg"))
+    if (IBitmap* pImage = pBox->HoldImage(LoadKeyImage(pNode, "stateimg")))
         pBox->SetStateImage(pImage);
     // Absent, the colour stays as it was.
     CColor16 clr;

@@ -366,14 +366,14 @@ IResNode* XControlBase::GetResObject()
 void XControlBase::LoadImages()
 {
     if (m_pResObject && !m_pBackImage)
-        m_pBackImage = CImageLoader::Get()->Load(m_pResObject->GetString("src"));
+        m_pBackImage = HoldImage(CImageLoader::Get()->Load(m_pResObject->GetString("src")));
     for (XControlBase* pChild : m_Children)
         pChild->LoadImages();
 }
 
 void XControlBase::FreeImages()
 {
-    // Pictures stay loaded while the program runs; only the children are told.
+    // Pictures stay loaded while the control lives; only the children are told.
     for (XControlBase* pChild : m_Children)
         pChild->FreeImages();
 }

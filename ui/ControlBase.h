@@ -10,6 +10,7 @@
 #include "common/Color16.h"
 #include "platform/win/WinTypes.h"
 #include "ui/Ani.h"
+#include "ui/ImageHold.h"
 #include "ui/Signal.h"
 
 class IBitmap;
@@ -219,8 +220,11 @@ public:
     bool IsMovable() const { return (m_dwStyle & XS_MOVABLE) != 0; }
     bool IsOpBreak() const { return (m_dwStyle & XS_OPBREAK) != 0; }
 
-    // The image belongs to the image cache; this control never releases it.
+    // The image belongs to the image cache; the control gives back only what it holds.
     IBitmap* SetBackImage(IBitmap* pImage);
+    // A picture this control took from the main cache, given back when the control goes.
+    IBitmap* HoldImage(IBitmap* pImage) { return m_HeldImages.Hold(pImage); }
+    void DropImage(IBitmap* pImage) { m_HeldImages.Drop(pImage); }
     IBitmap* GetBackImage() { return m_pBackImage; }
     // 256 opaque, 1..255 blended, 0 no background.
     void SetAlpha(int nAlpha) { m_nAlpha = nAlpha; }
@@ -303,6 +307,7 @@ protected:
     std::string m_strToolTip;
     XAni m_Ani;
     POINT m_ptAniOffset{0, 0};
+    CImageHold m_HeldImages;
 };
 
 // The IME candidate box: one "n.text" line per candidate. Split out so it can be drawn

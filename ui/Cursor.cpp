@@ -298,7 +298,7 @@ XCursor* XCursor::CreateFromNode(IResNode* pNode)
     if (!pImage)
         return nullptr;
     auto* pCursor = new XCursor;
-    pCursor->SetImage(pImage);
+    pCursor->SetImage(pCursor->HoldImage(pImage));
     pCursor->SetAlpha(pNode->GetValue("alpha", 256));
     pCursor->SetMask(pNode->GetValue("mask", 1));
     pCursor->SetAnimated(pNode->GetValue("animate", 0));

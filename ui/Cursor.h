@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
+#include "ui/ImageHold.h"
 
 class CCursorItem;
 class IBitmap;
@@ -21,6 +22,8 @@ public:
     // Leaves the screen and deletes the cursor.
     virtual void Release();
     virtual IBitmap* SetImage(IBitmap* pImage);
+    // A picture the cursor took from the main cache, given back when it goes.
+    IBitmap* HoldImage(IBitmap* pImage) { return m_HeldImages.Hold(pImage); }
     virtual IBitmap* GetImage();
     virtual void SetAlpha(int nAlpha);
     virtual void SetMask(int bMask);
@@ -42,6 +45,8 @@ public:
     virtual void PlaceAt(POINT pt);
     virtual void SetItemPicture(IBitmap* pPicture);
     virtual IBitmap* GetItemPicture();
+    // The carried picture forgotten, as the cursors and their pictures go with the desktop.
+    static void ForgetItemPicture() { s_pItemPicture = nullptr; }
     virtual void SetItemData(CCursorItem* pItem);
     virtual CCursorItem* GetItemData();
     virtual void Draw(ICanvas* pCanvas);
@@ -67,6 +72,7 @@ private:
     static ICanvas* ScreenCanvas();
 
     IBitmap* m_pImage = nullptr;
+    CImageHold m_HeldImages;
     RECT m_rcRect{};
     int m_nAlpha = 256;
     int m_bMask = 1;

@@ -86,6 +86,8 @@ void XDesktop::Release()
 {
     if (XToolTip* pToolTip = std::exchange(m_pToolTip, nullptr))
         pToolTip->Destroy();
+    // The carried picture may be one of the cursors' own, which go now.
+    XCursor::ForgetItemPicture();
     const std::vector<XCursor*> cursors = std::move(m_Cursors);
     m_Cursors.clear();
     for (XCursor* pCursor : cursors)

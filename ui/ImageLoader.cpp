@@ -237,6 +237,11 @@ CImageLoader* CImageLoader::Get()
     return s_pLoader;
 }
 
+CImageLoader* CImageLoader::GetIfMade()
+{
+    return s_pLoader;
+}
+
 void CImageLoader::Destroy()
 {
     if (!s_pLoader)
@@ -252,6 +257,11 @@ CImageLoaderEx* CImageLoaderEx::Get()
 {
     if (!s_pLoaderEx)
         s_pLoaderEx = new CImageLoaderEx;
+    return s_pLoaderEx;
+}
+
+CImageLoaderEx* CImageLoaderEx::GetIfMade()
+{
     return s_pLoaderEx;
 }
 

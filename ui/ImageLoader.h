@@ -53,6 +53,8 @@ class CImageLoader : public CImageCache {
 public:
     // The cache, made on first use.
     static CImageLoader* Get();
+    // The cache if it is made, without making one (for what is given back after it went).
+    static CImageLoader* GetIfMade();
     // Clears and deletes the cache; the next Get makes a new one.
     static void Destroy();
 
@@ -63,6 +65,7 @@ private:
 class CImageLoaderEx : public CImageCache {
 public:
     static CImageLoaderEx* Get();
+    static CImageLoaderEx* GetIfMade();
     static void Destroy();
 
 private:

@@ -98,7 +98,7 @@ bool ReadProgressBarKeys(XControlBase* pCtrl, IResNode* pNode, int)
     int nStyle = 0;
     pNode->GetInt("style", &nStyle, 0);
     pBar->SetBarStyle(nStyle);
-    IBitmap* pImage = CImageLoader::Get()->Load(pNode->GetString("BarImg"));
+    IBitmap* pImage = pBar->HoldImage(CImageLoader::Get()->Load(pNode->GetString("BarImg")));
     if (!pImage)
         return false;
     pBar->SetBarImage(pImage);

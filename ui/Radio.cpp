@@ -17,7 +17,7 @@ XRadio::~XRadio()
 void XRadio::LoadImages()
 {
     XControlBase::LoadImages();
-    if (IBitmap* pImage = LoadKeyImage(m_pResObject, "stateimg"))
+    if (IBitmap* pImage = HoldImage(LoadKeyImage(m_pResObject, "stateimg")))
         m_pStateImage = pImage;
 }
 
@@ -143,7 +143,7 @@ bool ReadRadioKeys(XControlBase* pCtrl, IResNode* pNode, int)
     auto* pRadio = dynamic_cast<XRadio*>(pCtrl);
     if (!pRadio)
         return false;
-    if (IBitmap* pImage = LoadKeyImage(pNode, "stateimg"))
+    if (IBitmap* pImage = pRadio->HoldImage(LoadKeyImage(pNode, "stateimg")))
         pRadio->SetStateImage(pImage);
     CColor16 clr;
     if (ReadKeyColour(pNode, "forecolor", &clr))

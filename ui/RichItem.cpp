@@ -5,6 +5,7 @@
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
 #include "ui/FontCreate.h"
+#include "ui/ImageLoader.h"
 #include "ui/RichLine.h"
 #include "ui/UIHelpers.h"
 
@@ -283,6 +284,19 @@ void XItemTask::OnClick()
 XItemImage::~XItemImage()
 {
     StopTimer();
+    CImageCache* pCache = nullptr;
+    if (m_eCache == ECache::Main)
+        pCache = CImageLoader::GetIfMade();
+    else if (m_eCache == ECache::Rich)
+        pCache = CImageLoaderEx::GetIfMade();
+    if (pCache)
+        pCache->Release(m_pBitmap);
+}
+
+void XItemImage::SetCachedBitmap(IBitmap* pBitmap, bool bEx)
+{
+    m_pBitmap = pBitmap;
+    m_eCache = !pBitmap ? ECache::None : bEx ? ECache::Rich : ECache::Main;
 }
 
 void XItemImage::StopTimer()

@@ -207,6 +207,8 @@ public:
     ~XItemImage() override;
 
     void SetBitmap(IBitmap* pBitmap) { m_pBitmap = pBitmap; }
+    // A picture of one of the interface caches (bEx: the rich-text one), given back with the item.
+    void SetCachedBitmap(IBitmap* pBitmap, bool bEx);
     // Before the frame count: the frame timer takes the delay when it starts.
     void SetDelay(int nDelay) { m_nDelay = nDelay; }
     // Two frames or more start the frame timer.
@@ -229,6 +231,8 @@ private:
     void StopTimer();
 
     IBitmap* m_pBitmap = nullptr;
+    enum class ECache { None, Main, Rich };
+    ECache m_eCache = ECache::None;  // the cache the picture goes back to
     int m_nFrameCount = 0;
     int m_nFrame = 0;
     int m_nDelay = 200;

@@ -27,7 +27,7 @@ void XSlideBar::LoadImages()
 {
     XControlBase::LoadImages();
     if (m_pResObject)
-        if (IBitmap* pBlock = CImageLoader::Get()->Load(m_pResObject->GetString("blockimg")))
+        if (IBitmap* pBlock = HoldImage(CImageLoader::Get()->Load(m_pResObject->GetString("blockimg"))))
             m_pBlockImage = pBlock;
 }
 
@@ -171,7 +171,7 @@ bool ReadSlideBarKeys(XControlBase* pCtrl, IResNode* pNode, int)
     auto* pBar = dynamic_cast<XSlideBar*>(pCtrl);
     if (!pBar || !pNode)
         return false;
-    IBitmap* pBlock = CImageLoader::Get()->Load(pNode->GetString("blockimg"));
+    IBitmap* pBlock = pBar->HoldImage(CImageLoader::Get()->Load(pNode->GetString("blockimg")));
     if (pBlock)
         pBar->SetBlockImage(pBlock);
     int aRect[4] = {0, 0, 0, 0};

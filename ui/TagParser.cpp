@@ -402,7 +402,7 @@ int CTagParserImage::Parse()
     if (!pBitmap)
         return 0;
     auto* pItem = new XItemImage;
-    pItem->SetBitmap(pBitmap);
+    pItem->SetCachedBitmap(pBitmap, m_state.nType == 0);
     pItem->SetDelay(m_state.nDelay);
     pItem->SetFrameCount(m_state.nFrames);
     return Place(pContainer, pItem, "CTagParserImage::Parse, AddItem return FALSE") ? 1 : 0;

@@ -130,7 +130,7 @@ XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis,
 
     if (pRoot) {
         if (const char* szSrc = pRoot->GetString("src"))
-            if (IBitmap* pImage = LoadImage(szSrc))
+            if (IBitmap* pImage = pDesktop->HoldImage(LoadImage(szSrc)))
                 pDesktop->SetBackImage(pImage);
         const char* szCaption = pRoot->GetString("caption");
         pDesktop->SetCaption(szCaption ? szCaption : pRoot->GetName());
@@ -153,7 +153,7 @@ XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis,
     if (IResNode* pSoundNode = pConfig ? pConfig->FindChild("ButtonClickSound") : nullptr)
         g_nUIClickSound = pSoundNode->GetValue("src", 0);
 
-    pDesktop->SetScrollBarImage(LoadImage("Common\\ScrollBar\\ScrollBar.bmp"));
+    pDesktop->SetScrollBarImage(pDesktop->HoldImage(LoadImage("Common\\ScrollBar\\ScrollBar.bmp")));
 
     XToolTip::CreateShared(pDesktop);
 
@@ -212,7 +212,7 @@ void CWndSysHelper::CreateStockProperty(XControlBase* pCtrl, IResNode* pNode, in
 
     IBitmap* pImage = nullptr;
     if (const char* szSrc = pNode->GetString("src")) {
-        pImage = LoadImage(szSrc);
+        pImage = pCtrl->HoldImage(LoadImage(szSrc));
         if (pImage)
             pCtrl->SetBackImage(pImage);
     }

@@ -66,16 +66,16 @@ void DrawHeadPicture(XControlBase* pCtl, ICanvas* pCanvas, IBitmap* pImage, int 
                      pImage->GetWidth(), nHeight, 0, sy, nFlags);
 }
 
-bool LoadFrameAndShadow(IResNode* pNode, IBitmap*& pFrame, IBitmap*& pShadow)
+bool LoadFrameAndShadow(XControlBase* pOwner, IBitmap*& pFrame, IBitmap*& pShadow)
 {
-    pFrame = LoadKeyImage(pNode, "src");
-    pShadow = CWndSysHelper::LoadImage(SHADOW_PICTURE);
+    pFrame = pOwner->HoldImage(LoadKeyImage(pOwner->GetResObject(), "src"));
+    pShadow = pOwner->HoldImage(CWndSysHelper::LoadImage(SHADOW_PICTURE));
     return pFrame && pShadow;
 }
 
 }  // namespace
 
-void SHeadPictures::Load(const int32_t (&lIds)[2])
+void SHeadPictures::Load(XControlBase* pOwner, const int32_t (&lIds)[2])
 {
     IBitmap* pPictures[2] = {};
     for (int i = 0; i < 2; ++i) {
@@ -84,7 +84,7 @@ void SHeadPictures::Load(const int32_t (&lIds)[2])
             continue;
         char szName[64];
         std::snprintf(szName, sizeof(szName), "Head\\%d.TGA", lIds[i]);
-        pPictures[i] = CWndSysHelper::LoadImage(szName);
+        pPictures[i] = pOwner->HoldImage(CWndSysHelper::LoadImage(szName));
     }
     pNormal = pPictures[0];
     pLit = pPictures[1];
@@ -98,7 +98,7 @@ bool XButton_WndHeadHead::Create(XControlBase* pParent, IResNode* pNode, int nIn
     steps.bButtonImages = true;
     steps.pfnPictures = [](XControlBase* pCtl) {
         auto* p = static_cast<XButton_WndHeadHead*>(pCtl);
-        if (!LoadFrameAndShadow(p->GetResObject(), p->m_pFrame, p->m_pShadow))
+        if (!LoadFrameAndShadow(p, p->m_pFrame, p->m_pShadow))
             return false;
         const bool bChinese = g_GlobalSetting.m_lLanguage == LANGUAGE_CH;
         p->SetFontSize(bChinese ? FONT_SIZE_CH : FONT_SIZE_EN, 0);
@@ -113,9 +113,9 @@ void XButton_WndHeadHead::SetHero(int32_t lIndex)
     m_lHero = lIndex;
     m_Heads = SHeadPictures{};
     if (lIndex == FIFTH_HEAD) {
-        m_Heads.Load(g_FifthSummonInfo.lHeadPic);
+        m_Heads.Load(this, g_FifthSummonInfo.lHeadPic);
     } else if (const ST_ActorInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(lIndex) : nullptr) {
-        m_Heads.Load(pInfo->lHeadPic);
+        m_Heads.Load(this, pInfo->lHeadPic);
     }
     OnUpdateWnd(0, 0);
 }
@@ -226,7 +226,7 @@ bool XButton_Head::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
     steps.bButtonImages = true;
     steps.pfnPictures = [](XControlBase* pCtl) {
         auto* p = static_cast<XButton_Head*>(pCtl);
-        return LoadFrameAndShadow(p->GetResObject(), p->m_pFrame, p->m_pShadow);
+        return LoadFrameAndShadow(p, p->m_pFrame, p->m_pShadow);
     };
     return CCtlFactory::CreateSteps(this, pParent, pNode, nIndex, steps);
 }
@@ -236,7 +236,7 @@ void XButton_Head::SetHeroClass(int32_t lClass)
     m_lClass = lClass;
     m_Heads = SHeadPictures{};
     if (const ST_ActorInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr)
-        m_Heads.Load(pInfo->lHeadPic);
+        m_Heads.Load(this, pInfo->lHeadPic);
     Invalidate(nullptr);
 }
 

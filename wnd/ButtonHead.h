@@ -29,9 +29,9 @@ constexpr int CURSOR_HERO = 9;
 struct SHeadPictures {
     IBitmap* pNormal = nullptr;
     IBitmap* pLit = nullptr;
-    // The two pictures of the ids; a missing one, or an id of 0 or less, stays null and draws
-    // nothing.
-    void Load(const int32_t (&lIds)[2]);
+    // The two pictures of the ids, held by the head that shows them; a missing one, or an id
+    // of 0 or less, stays null and draws nothing.
+    void Load(XControlBase* pOwner, const int32_t (&lIds)[2]);
 };
 
 class XButton_WndHeadHead : public XButton {

@@ -70,7 +70,7 @@ bool XButton_EquipSkill::Create(XControlBase* pParent, IResNode* pNode, int nInd
     };
     steps.pfnPictures = [](XControlBase* pCtl) {
         auto* p = static_cast<XButton_EquipSkill*>(pCtl);
-        p->m_pEquippedMark = CWndSysHelper::LoadImage(EQUIPPED_MARK);
+        p->m_pEquippedMark = p->HoldImage(CWndSysHelper::LoadImage(EQUIPPED_MARK));
         return p->m_pEquippedMark != nullptr;
     };
     if (!CCtlFactory::CreateSteps(this, pParent, pNode, nIndex, steps))

@@ -57,9 +57,9 @@ bool XItemBox::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
     SetParent(pParent);
     CWndSysHelper::CreateStockProperty(this, pNode, nIndex);
     OwnKeys(this, pNode);
-    m_pBack[0] = LoadKeyImage(pNode, "bgimg1");
-    m_pBack[1] = LoadKeyImage(pNode, "bgimg2");
-    m_pBorder = LoadKeyImage(pNode, "borderimg");
+    m_pBack[0] = HoldImage(LoadKeyImage(pNode, "bgimg1"));
+    m_pBack[1] = HoldImage(LoadKeyImage(pNode, "bgimg2"));
+    m_pBorder = HoldImage(LoadKeyImage(pNode, "borderimg"));
     int xy[2] = {};
     if (pNode->GetIntArray("RTStrOffSet", xy, 2) >= 2)
         m_ptCountOffset = POINT{xy[0], xy[1]};

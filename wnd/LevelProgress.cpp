@@ -44,7 +44,7 @@ bool XLevelProgress::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
         return false;
     SetParent(pParent);
     CWndSysHelper::CreateStockProperty(this, pNode, nIndex);
-    m_pMarker = CImageLoader::Get()->Load(MARKER_PICTURE);
+    m_pMarker = HoldImage(CImageLoader::Get()->Load(MARKER_PICTURE));
     if (!m_pMarker)
         return false;
     m_pRunner = g_pBasicMgr ? g_pBasicMgr->CreateMonsterPreView(RUNNER_LOOK) : nullptr;

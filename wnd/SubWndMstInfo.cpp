@@ -30,7 +30,7 @@ bool XSubWnd_MstInfo::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
 {
     static constexpr ST_CtlCreateSteps STEPS{false, nullptr, true, nullptr, [](XControlBase* pCtl) {
                                                  auto* p = static_cast<XSubWnd_MstInfo*>(pCtl);
-                                                 p->m_pBar = CImageLoader::Get()->Load(BAR_PICTURE);
+                                                 p->m_pBar = p->HoldImage(CImageLoader::Get()->Load(BAR_PICTURE));
                                                  return p->m_pBar != nullptr;
                                              }};
     return CCtlFactory::CreateSteps(this, pParent, pNode, nIndex, STEPS);

@@ -41,7 +41,10 @@ void XSubWnd_Scene::SetScene(int32_t lSceneId)
     for (int i = 0; i < LOOK_COUNT; ++i) {
         char szName[64];
         std::snprintf(szName, sizeof(szName), "SceneView\\%d0%d.jpg", lSceneId, i);
-        m_pLooks[i] = CImageLoader::Get()->Load(szName);
+        IBitmap* pOld = m_pLooks[i];
+        m_pLooks[i] = HoldImage(CImageLoader::Get()->Load(szName));
+        if (pOld != m_pLooks[i])
+            DropImage(pOld);
     }
     m_pName->SetCaption(pScene->m_szName);
     const bool bReached = !g_GlobalSetting.m_CurUser.IsEmpty() &&

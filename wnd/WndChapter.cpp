@@ -105,8 +105,9 @@ void CWndChapter::ChooseChapter(int32_t lChapter)
     char szPicture[32];
     std::snprintf(szPicture, sizeof(szPicture), "ChapterView\\%d.jpg", lChapter);
     IBitmap* pOld = m_pPicture;
-    m_pPicture = CImageLoader::Get()->Load(szPicture);
-    CImageLoader::Get()->Release(pOld);
+    m_pPicture = HoldImage(CImageLoader::Get()->Load(szPicture));
+    if (pOld != m_pPicture)
+        DropImage(pOld);
     OnUpdateWnd(0, 0);
 }
 

@@ -84,7 +84,7 @@ int CWndCopyRight::Skip()
 void CWndCopyRight::NextPicture()
 {
     RemoveTimers();
-    m_pPicture = LoadPicture(m_nNext++);
+    m_pPicture = HoldImage(LoadPicture(m_nNext++));
     if (!m_pPicture) {
         Show(false);
         s_pfnStartGame();

@@ -72,8 +72,8 @@ bool CWndFinishLevel::Create(int nWndId)
             return false;
         m_Slots[i]->Offset(i * SLOT_STEP, 0);
     }
-    m_pFull = CImageLoader::Get()->Load(SWORD_FULL);
-    m_pEmpty = CImageLoader::Get()->Load(SWORD_EMPTY);
+    m_pFull = HoldImage(CImageLoader::Get()->Load(SWORD_FULL));
+    m_pEmpty = HoldImage(CImageLoader::Get()->Load(SWORD_EMPTY));
     if (!m_pFull || !m_pEmpty)
         return false;
     m_pBack->m_sigClick.connect(this, &CWndFinishLevel::OnBack);

@@ -40,7 +40,7 @@ bool CWndHand::Create(int nWndId)
         for (int f = 0; f < CHandTip::HAND_PICTURE_FRAMES; ++f) {
             char szName[32];
             std::snprintf(szName, sizeof(szName), "HandWnd\\Hand%d%d.TGA", d, f);
-            m_pPictures[d][f] = CWndSysHelper::LoadImage(szName);
+            m_pPictures[d][f] = HoldImage(CWndSysHelper::LoadImage(szName));
         }
     m_parser.AddParser(&m_textParser);
     // Shown without becoming the active window: it takes no keys and no mouse.

@@ -21,10 +21,10 @@ constexpr const char* MOUSE_PICTURES[2] = {"Common\\MouseLeft_1.tga", "Common\\M
 
 }  // namespace
 
-bool CWndInfo::LoadMousePictures(IBitmap* pPictures[2])
+bool CWndInfo::LoadMousePictures(XControlBase* pOwner, IBitmap* pPictures[2])
 {
     for (int i = 0; i < 2; ++i)
-        pPictures[i] = CWndSysHelper::LoadImage(MOUSE_PICTURES[i]);
+        pPictures[i] = pOwner->HoldImage(CWndSysHelper::LoadImage(MOUSE_PICTURES[i]));
     return pPictures[0] && pPictures[1];
 }
 
@@ -37,7 +37,7 @@ CWndInfo::~CWndInfo()
 
 bool CWndInfo::Create(int nWndId)
 {
-    if (!LoadMousePictures(m_pMousePic) || !CCtlFactory::CreateGameWnd(this, nWndId))
+    if (!LoadMousePictures(this, m_pMousePic) || !CCtlFactory::CreateGameWnd(this, nWndId))
         return false;
     CCtlLookup find(this);
     m_pMouse = find.Get<XControlBase>(CHILD_MOUSE);

@@ -49,7 +49,7 @@ public:
 
     // The blinking left mouse button of the bar and the loading window, from the picture
     // cache; false when either is missing.
-    static bool LoadMousePictures(IBitmap* pPictures[2]);
+    static bool LoadMousePictures(XControlBase* pOwner, IBitmap* pPictures[2]);
 
     int OnEnterKey() override { return Click(); }
     int OnSpaceKey() override { return Click(); }

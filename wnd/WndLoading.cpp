@@ -59,7 +59,7 @@ CWndLoading::~CWndLoading()
 
 bool CWndLoading::Create(int nWndId)
 {
-    if (!CWndInfo::LoadMousePictures(m_pMousePic) || !CCtlFactory::CreateGameWnd(this, nWndId))
+    if (!CWndInfo::LoadMousePictures(this, m_pMousePic) || !CCtlFactory::CreateGameWnd(this, nWndId))
         return false;
     CCtlLookup find(this);
     m_pInvite = find.Get<XControlBase>(CHILD_INVITE);

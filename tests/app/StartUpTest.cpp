@@ -340,9 +340,9 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
 }
 
-// The interface keeps its pictures while the program runs, so the clear of its cache at the end
-// counts them; the life bars and the scene's tile marks give theirs back before that, not to a
-// new cache made after it.
+// The interface keeps its pictures while the program runs and gives them back as its windows
+// go, so the clear of its cache at the end counts none; the life bars and the scene's tile marks
+// give theirs back before that, not to a new cache made after it.
 TEST_F(StartUpTest, TheLifeBarsAndTheSceneGiveTheirPicturesBackBeforeTheInterfaceCacheIsCleared)
 {
     ASSERT_TRUE(Start(Refuse::None)) << Log();
@@ -350,14 +350,12 @@ TEST_F(StartUpTest, TheLifeBarsAndTheSceneGiveTheirPicturesBackBeforeTheInterfac
     const char* const held[] = {"Common\\Blood.TGA", "Common\\BloodBack.TGA", "Common\\Tile.bmp"};
     for (const char* szName : held)
         ASSERT_EQ(CImageLoader::Get()->GetRefCount(szName), 1) << szName << " is held by its one user alone";
-    const size_t nHeldByTheInterface = CImageLoader::Get()->GetEntryCount() - std::size(held);
+    EXPECT_GT(CImageLoader::Get()->GetEntryCount(), std::size(held));
     const size_t nBefore = Log().size();
 
     g_GameApp.ReleaseEngineData();
     const std::string strEnd = Log().substr(nBefore);
-    EXPECT_NE(strEnd.find("CImageLoader::Clear, " + std::to_string(nHeldByTheInterface) + " images is not release"),
-              std::string::npos)
-        << strEnd;
+    EXPECT_NE(strEnd.find("CImageLoader::Clear, 0 images is not release"), std::string::npos) << strEnd;
 }
 
 // The gallery of the sample script, shown at start when asked for, takes the mouse and the keys

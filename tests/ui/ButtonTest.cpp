@@ -36,33 +36,38 @@ protected:
     IBitmap* Picture(const char* szName) { return CImageLoader::Get()->Load(szName); }
 };
 
-TEST_F(ButtonTest, OnlyTheNormalPictureStandsInForTheOthersCountedOncePerFallback)
+// The normal picture stands in for the others, shared, not counted again; whatever the button
+// took from the cache goes back with it.
+TEST_F(ButtonTest, OnlyTheNormalPictureStandsInForTheOthersAndGoesBackWithTheButton)
 {
+    const int nBefore = CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp");
     XButton* pButton = Make<XButton>("B : button {\n rect = 10, 10, 96, 28\n upimg = \"Common\\Button\\Up.bmp\"\n}\n");
     ASSERT_NE(pButton, nullptr);
     IBitmap* pUp = pButton->GetUpImage();
     ASSERT_NE(pUp, nullptr);
     EXPECT_EQ(pButton->GetBackImage(), pUp);
-    const int nBefore = CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp");
+    const int nHeld = CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp");
+    EXPECT_GT(nHeld, nBefore);
 
-    Move(20, 20);
-    EXPECT_EQ(pButton->GetState(), XButton::STATE_HOVER);
-    EXPECT_EQ(pButton->GetBackImage(), pUp);
-    LDown(20, 20);
-    EXPECT_EQ(pButton->GetState(), XButton::STATE_DOWN);
-    EXPECT_EQ(pButton->GetBackImage(), pUp);
-    LUp(20, 20);
-    pButton->Enable(false);
-    EXPECT_EQ(pButton->GetBackImage(), pUp);
-    EXPECT_EQ(CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp"), nBefore + 3);
+    // Two rounds of every state, and shown again: no more counts.
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        pButton->Enable(true);
+        Move(20 + nRound, 20);
+        EXPECT_EQ(pButton->GetState(), XButton::STATE_HOVER);
+        EXPECT_EQ(pButton->GetBackImage(), pUp);
+        LDown(20 + nRound, 20);
+        EXPECT_EQ(pButton->GetState(), XButton::STATE_DOWN);
+        EXPECT_EQ(pButton->GetBackImage(), pUp);
+        LUp(20 + nRound, 20);
+        pButton->Enable(false);
+        EXPECT_EQ(pButton->GetBackImage(), pUp);
+        pButton->Show(false);
+        pButton->Show(true);
+    }
+    EXPECT_EQ(CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp"), nHeld);
 
-    // Kept in their fields: a second round takes no more counts.
-    pButton->Enable(true);
-    Move(30, 20);
-    LDown(30, 20);
-    LUp(30, 20);
-    pButton->Enable(false);
-    EXPECT_EQ(CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp"), nBefore + 3);
+    pButton->Destroy();
+    EXPECT_EQ(CImageLoader::Get()->GetRefCount("Common\\Button\\Up.bmp"), nBefore);
 }
 
 TEST_F(ButtonTest, TheNormalColourIsAppliedLastAndDerivesHoverAndPressed)

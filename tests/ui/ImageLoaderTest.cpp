@@ -12,6 +12,7 @@
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/CacheFixture.h"
+#include "ui/ImageHold.h"
 #include "tools/GroundWriter.h"
 
 namespace test {
@@ -209,6 +210,36 @@ TEST_F(ImageLoaderTest, ClearSaysHowManyWereHeldEvenWhenNone)
     CImageLoader::Destroy();
     EXPECT_EQ(m_log.errors.back(), "CImageLoader::Clear, 1 images is not release");
     EXPECT_EQ(CImageLoader::Get()->GetEntryCount(), 0u);
+}
+
+// What a control holds: one count per picture however often it was loaded, a replaced one given
+// back at once, the rest when the holder goes; after the cache went, nothing is given back and
+// no new cache is made for it.
+TEST_F(ImageLoaderTest, AHolderKeepsOneCountPerPictureAndGivesThemBackOnlyToALivingCache)
+{
+    CImageLoader* pCache = CImageLoader::Get();
+    IBitmap* pBmp = nullptr;
+    {
+        CImageHold hold;
+        for (int i = 0; i < 3; ++i)
+            pBmp = hold.Hold(pCache->Load("Pic\\a.bmp"));
+        EXPECT_EQ(hold.Hold(pCache->AddRef(pBmp)), pBmp);
+        IBitmap* pTga = hold.Hold(pCache->Load("Pic\\a.tga"));
+        EXPECT_EQ(hold.Hold(nullptr), nullptr);
+        EXPECT_EQ(hold.GetCount(), 2u);
+        EXPECT_EQ(pCache->GetRefCount("Pic\\a.bmp"), 1);
+        hold.Drop(pTga);
+        hold.Drop(pTga);
+        EXPECT_EQ(pCache->GetRefCount("Pic\\a.tga"), 0);
+        EXPECT_EQ(pCache->GetRefCount("Pic\\a.bmp"), 1);
+    }
+    EXPECT_EQ(pCache->GetEntryCount(), 0u);
+
+    CImageHold late;
+    late.Hold(CImageLoader::Get()->Load("Pic\\a.bmp"));
+    CImageLoader::Destroy();
+    late.ReleaseAll();
+    EXPECT_EQ(CImageLoader::GetIfMade(), nullptr);
 }
 
 // Three pixels wide: rows of 9 bytes and 3 of padding. The top row is light and the bottom one

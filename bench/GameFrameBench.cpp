@@ -1,0 +1,236 @@
+// One frame as the game runs it, through CGameApp::Loop: the game started headless on the built
+// packs as its entry starts it, the splash clicked away and a profile named at the prompt, then
+// scene 201 on Battle01 entered to its battle with the level's own windows, the crowd of 100
+// fighting there (the dead put back), a hero carried on the cursor over a free cell, and the
+// frame's three axes, windows, cursor and (headless) present. Budget 25 ms, aim 3 ms.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/GameApp.h"
+#include "app/WndProc.h"
+#include "bench/BenchCrowd.h"
+#include "common/CursorItem.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "common/Random.h"
+#include "engine/Canvas.h"
+#include "engine/KxEngine.h"
+#include "map/MapMgr.h"
+#include "platform/kxengine/Engine.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
+#include "scene/HeroMgr.h"
+#include "scene/SceneMgr.h"
+#include "wnd/ButtonHead.h"
+#include "wnd/HeroCursorItem.h"
+#include "wnd/WndMgr.h"
+#include "world/FunThing.h"
+#include "world/ThingMgr.h"
+#include "world/WndId.h"
+
+namespace {
+
+constexpr uint32_t FRAME_MS = 25;
+constexpr uint32_t SEED = 1717u;
+constexpr int32_t LEVEL = 201;  // Battle01
+constexpr int32_t CARRIED_HERO = 2;
+constexpr const char* USER = "Bench";
+constexpr int SCREEN_W = 1024;
+constexpr int SCREEN_H = 600;
+// More than the splash and the prompt take; a start that hangs is reported instead.
+constexpr int START_FRAMES = 400;
+
+class CGameFrame : public bench::SCrowd {
+public:
+    CGameFrame()
+    {
+        Platform::SetHeadless(true);
+        Platform::UseManualClock(1000);
+        g_Random.Seed(SEED);
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane_bench_frame";
+        std::filesystem::remove_all(dir);  // a first run, every time
+        std::filesystem::create_directories(dir / "UserData");
+        CGlobalSetting& gs = g_GlobalSetting;
+        std::snprintf(gs.m_szBaseFolder, sizeof(gs.m_szBaseFolder), "%s", CORVANE_RUN_DIR);
+        std::snprintf(gs.m_szConfigFile, sizeof(gs.m_szConfigFile), "%s", (dir / "Config.ini").string().c_str());
+        std::snprintf(gs.m_szUserFolder, sizeof(gs.m_szUserFolder), "%s", (dir / "UserData").string().c_str());
+        if (!kx::CreateEngine(&m_pEngine, 0, (dir / "Log.txt").string().c_str(), 0))
+            return;
+        g_pEngine = m_pEngine;
+        g_pLog = m_pEngine->GetLog();
+        m_strError = Start();
+        m_bReady = m_strError.empty();
+    }
+    ~CGameFrame()
+    {
+        if (!m_pEngine)
+            return;
+        if (g_GameApp.m_bInited)
+            g_GameApp.EndGame();
+        g_GameApp.ReleaseEngineData();
+        m_pEngine->Release();
+        ClearEngineGlobals();
+        Platform::Reset();
+        Platform::UseRealClock();
+    }
+    CGameFrame(const CGameFrame&) = delete;
+    CGameFrame& operator=(const CGameFrame&) = delete;
+
+    // What the game's loop does in one pass: the queue, then the frame, the clock a gate on.
+    static void Frame()
+    {
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        Platform::AdvanceClock(FRAME_MS);
+        g_GameApp.Loop();
+    }
+
+    // The level's battle again, with the crowd, after it ended; empty when it could be set up.
+    std::string EnterBattle()
+    {
+        g_pSceneMgr->GotoMainScene();
+        if (!g_pSceneMgr->EnterScene(LEVEL))
+            return "level 201 did not load";
+        g_pSceneMgr->SkipSceneView();
+        if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle)
+            return "the skipped view did not lead to the battle";
+        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+        slots.clear();
+        Populate();
+        // The first clashes, and the windows' openings played out.
+        for (int i = 0; i < 200 && g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; ++i) {
+            Frame();
+            Refill();
+        }
+        if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle)
+            return "the battle ended while it was set up";
+        return CarryHero();
+    }
+
+    // A hero on the cursor over a free placement cell, as a player drags one from the heads.
+    // Every window shown or hidden drops what the cursor carries: it is taken up again then.
+    std::string CarryHero()
+    {
+        if (g_pWndMgr->GetCursorItemType() == CURSOR_ITEM_HERO)
+            return {};
+        if (!g_pHeroMgr->GetHero(CARRIED_HERO))
+            return "no hero to carry";
+        POINT ptCell{};
+        for (const POINT& cell : g_pSceneMgr->GetPlaceTiles()) {
+            const POINT pt = g_pMapMgr->TileToScreen(cell);
+            if (pt.x < 0 || pt.x > SCREEN_W || pt.y < 0 || pt.y > 520 ||
+                !Fun_IsTileFreeOfActor(&g_pMapMgr->GetTile(cell)))
+                continue;
+            Platform::SetCursorPos(pt.x, pt.y);
+            g_GlobalSetting.m_ptCursor = pt;
+            if (g_pSceneMgr->GetCursorCell(ptCell) && ptCell.x == cell.x && ptCell.y == cell.y) {
+                g_pWndMgr->SetCursorItemByIndex(CURSOR_HERO, new CHeroCursorItem(CARRIED_HERO));
+                return {};
+            }
+        }
+        return "no free cell in view";
+    }
+
+    IKxEngine* m_pEngine = nullptr;
+    std::string m_strError = "the engine did not start";
+    bool m_bReady = false;
+
+private:
+    // The game as its entry starts it, the first run's splash and prompt answered by the mouse
+    // and the keys, then the battle.
+    std::string Start()
+    {
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = WndProc;
+        wc.lpszClassName = "Kx01";
+        RegisterClassEx(&wc);
+        g_GlobalSetting.m_hWnd = CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, SCREEN_W,
+                                                SCREEN_H, nullptr, nullptr, nullptr, nullptr);
+        if (!g_GlobalSetting.m_hWnd)
+            return "no main window";
+        if (!g_GameApp.InitGame())
+            return "the game did not start";
+        HWND hWnd = g_GlobalSetting.m_hWnd;
+        const LPARAM lMiddle = MAKELPARAM(SCREEN_W / 2, SCREEN_H / 2);
+        for (int i = 0; i < START_FRAMES && !g_pWndMgr->IsWndVisible(ToInt(WndId::InputBox)); ++i) {
+            PostMessage(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lMiddle);
+            PostMessage(hWnd, WM_LBUTTONUP, 0, lMiddle);
+            Frame();
+        }
+        if (!g_pWndMgr->IsWndVisible(ToInt(WndId::InputBox)))
+            return "no name prompt after the splash";
+        for (const char* p = USER; *p; ++p)
+            PostMessage(hWnd, WM_CHAR, static_cast<WPARAM>(*p), 0);
+        PostMessage(hWnd, WM_KEYDOWN, VK_RETURN, 0);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        if (!g_pWndMgr->IsWndVisible(ToInt(WndId::MainMenu)) || g_GlobalSetting.m_CurUser.IsEmpty())
+            return "no title with a profile after the prompt";
+        return EnterBattle();
+    }
+};
+
+CGameFrame& Game()
+{
+    static CGameFrame s_game;
+    return s_game;
+}
+
+void BM_GameFrame_Battle(benchmark::State& state)
+{
+    CGameFrame& game = Game();
+    if (!game.m_bReady) {
+        state.SkipWithError(game.m_strError.c_str());
+        return;
+    }
+    int64_t llCreatures = 0;
+    int64_t llRefills = 0;
+    int64_t llRestarts = 0;
+    int64_t llRetaken = 0;
+    for (auto _ : state) {
+        CGameFrame::Frame();
+        for (const bench::Slot& s : game.slots)
+            llRefills += !(s.lUID && Fun_GetCreature(s.lUID));
+        game.Refill();
+        benchmark::ClobberMemory();
+        // What the frame must keep on screen, put back untimed when the battle or a window
+        // took it away.
+        const bool bBattle = g_GlobalSetting.GetScenePhase() == ScenePhase::Battle;
+        if (!bBattle || g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO) {
+            state.PauseTiming();
+            const std::string strWhy = bBattle ? game.CarryHero() : game.EnterBattle();
+            llRestarts += !bBattle;
+            llRetaken += bBattle;
+            if (!strWhy.empty()) {
+                state.SkipWithError(strWhy.c_str());
+                break;
+            }
+            state.ResumeTiming();
+        }
+        llCreatures += static_cast<int64_t>(g_pSceneMgr->GetThingRegistry().GetCount());
+    }
+    // To look at what is measured: CORVANE_BENCH_SHOT=<file.bmp>, the last frame as presented.
+    if (const char* szShot = std::getenv("CORVANE_BENCH_SHOT"))
+        g_pScreen->SaveToFile(szShot);
+    const double dFrames = static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations());
+    state.counters["things"] = benchmark::Counter(static_cast<double>(llCreatures) / dFrames);
+    state.counters["replaced/frame"] = benchmark::Counter(static_cast<double>(llRefills) / dFrames);
+    state.counters["restarts"] = static_cast<double>(llRestarts);
+    state.counters["hero retaken"] = static_cast<double>(llRetaken);
+}
+BENCHMARK(BM_GameFrame_Battle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -21,6 +21,7 @@
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/app/PlayThroughSave.h"
+#include "tests/support/FixtureProfiles.h"
 #include "ui/Button.h"
 #include "wnd/ButtonHead.h"
 #include "wnd/ButtonSkill.h"
@@ -47,28 +48,7 @@ constexpr int32_t TRAINED_LEVEL = 2;
 // The Mage: the hero panel shows it first, and the lesson's box is its cloak.
 constexpr int32_t MAGE = 2;
 constexpr int32_t LESSON_GOODS = 3401;
-// The heroes' level the profile brings: the test's player wins 108 and 109 with all four at
-// 16, and loses 109 with all at 10, or with the Archer and the Priest at 1. Training gives
-// experience but no level at 16.
-constexpr int32_t HERO_LEVEL = 16;
 constexpr int32_t CLOAK_BOX = 7;
-
-// What the profile at 108 holds, as the levels before leave it.
-const SaveSummary AT_108 = {
-    .lFurthest = 108,
-    .heroLevels = {HERO_LEVEL, HERO_LEVEL, HERO_LEVEL, HERO_LEVEL},
-    .skills = {{103, 1}, {303, 1}, {304, 1}, {404, 1}},
-    .lFlag2 = 0,
-    .lFlag3 = 0,
-};
-// What this stretch's play leaves at 110: the next stretch's profile.
-const SaveSummary AT_110 = {
-    .lFurthest = 110,
-    .heroLevels = {HERO_LEVEL, HERO_LEVEL, HERO_LEVEL, HERO_LEVEL},
-    .skills = {{103, 1}, {203, 1}, {303, 1}, {304, 2}, {403, 1}, {404, 1}},
-    .lFlag2 = 1,
-    .lFlag3 = 1,
-};
 
 template <class T>
 T* Wnd(WndId eId)
@@ -347,12 +327,16 @@ TEST_F(PlayThroughTest, TrainingTheBoxAndTheBagFrom108To110)
         return PlayUntil(done, uLimit);
     };
     BagStretch st(m_run, m_player, playUntil);
-    ASSERT_NO_FATAL_FAILURE(test::MakeProfile(m_run, "Warden", AT_108));
+    UseProfile(test::FixtureFolder(108));
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
     ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(m_run, playUntil));
     ASSERT_TRUE(PlayToScene(108, 60000)) << Trace();
     EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Warden");
-    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), AT_108);
+    const SaveSummary at108 = test::FixtureSummary(108);
+    const SaveSummary at110 = test::FixtureSummary(110);
+    ASSERT_EQ(at108.lFurthest, 108);
+    ASSERT_EQ(at110.lFurthest, 110);
+    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at108);
 
     ASSERT_TRUE(st.PlayLesson(108, [&st](int32_t lStep) {
         st.TouchBoxesInBattle();
@@ -387,7 +371,7 @@ TEST_F(PlayThroughTest, TrainingTheBoxAndTheBagFrom108To110)
     CGoods* pCloak = g_pUserMgr->GetContainer(MAGE)->GetGoods(CLOAK_BOX);
     EXPECT_TRUE(pCloak && pCloak->GetGoodsId() == LESSON_GOODS) << "the Mage wears the lesson's cloak";
     ASSERT_TRUE(PlayToScene(110, 60000)) << Trace();
-    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), AT_110);
+    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at110);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "scene/SceneStoryTutorial.h"
 #include "scene/UserMgr.h"
 #include "tests/app/PlayThroughSave.h"
+#include "tests/support/FixtureProfiles.h"
 #include "tests/support/LessonKit.h"
 #include "wnd/ButtonSkill.h"
 #include "wnd/WndThingInfo.h"
@@ -33,25 +34,6 @@ using test::SaveSummary;
 constexpr int32_t MAGE = 2;
 constexpr int32_t HEAL_SKILL = 404;
 constexpr int32_t QUICK_SKILL = 303;  // quick slot 1's
-constexpr int32_t HERO_LEVEL = 16;
-
-// What the profile at 104 holds. The Archer and the Priest stand ready before their levels
-// unlock them: with the Knight and the Mage alone the test's player loses 104 at any level.
-const SaveSummary AT_104 = {
-    .lFurthest = 104,
-    .heroLevels = {HERO_LEVEL, HERO_LEVEL, HERO_LEVEL, HERO_LEVEL},
-    .skills = {{304, 1}},
-    .lFlag2 = 0,
-    .lFlag3 = 0,
-};
-// What this stretch's play leaves at 108: the next stretch's profile.
-const SaveSummary AT_108 = {
-    .lFurthest = 108,
-    .heroLevels = {HERO_LEVEL, HERO_LEVEL, HERO_LEVEL, HERO_LEVEL},
-    .skills = {{103, 1}, {303, 1}, {304, 1}, {404, 1}},
-    .lFlag2 = 0,
-    .lFlag3 = 0,
-};
 
 int32_t SceneId()
 {
@@ -266,11 +248,15 @@ TEST_F(PlayThroughTest, GatesSkillsAndBoxesFrom104To108)
         return PlayUntil(done, uLimit);
     };
     GatesStretch st(m_run, playUntil);
-    ASSERT_NO_FATAL_FAILURE(test::MakeProfile(m_run, "Warden", AT_104));
+    UseProfile(test::FixtureFolder(104));
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
     ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(m_run, playUntil));
     ASSERT_TRUE(PlayToScene(104, 60000)) << Trace();
-    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), AT_104);
+    const SaveSummary at104 = test::FixtureSummary(104);
+    const SaveSummary at108 = test::FixtureSummary(108);
+    ASSERT_EQ(at104.lFurthest, 104);
+    ASSERT_EQ(at108.lFurthest, 108);
+    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at104);
 
     ASSERT_TRUE(st.PlayLevel(104, [&st](int32_t) { return st.ActGate(); })) << Trace();
     EXPECT_TRUE(st.m_bGateCast) << "no gate's line on the screen";
@@ -292,7 +278,7 @@ TEST_F(PlayThroughTest, GatesSkillsAndBoxesFrom104To108)
         EXPECT_GT(st.m_nTouched, 0) << "no box opened by a touch";
     }
     ASSERT_TRUE(PlayToScene(108, 60000)) << Trace();
-    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), AT_108);
+    EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at108);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "scene/UserDataFile.h"
 #include "world/ConfigMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FixtureProfiles.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/PlayDriver.h"
 #include "tests/support/TempDir.h"
@@ -84,6 +85,13 @@ inline std::filesystem::path SavePath(const TempDir& dir)
 }
 
 using PlayUntilFn = std::function<bool(const std::function<bool()>&, uint32_t)>;
+
+// A fixture's profile as the build wrote it: the save of its one user, once a run has chosen it.
+inline SaveSummary FixtureSummary(int32_t lScene)
+{
+    return SaveSummary::Read(std::filesystem::path(FixtureFolder(lScene)) /
+                             (std::string(g_GlobalSetting.m_szSaveName) + ".dat"));
+}
 
 // The start-up pictures clicked away, a click every half second.
 inline void ClickPastTheSplash(const GameRun& run, const PlayUntilFn& playUntil)

@@ -325,7 +325,7 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     }
     EXPECT_EQ(scene(104).m_vHandHints, (std::vector<int32_t>{10411, 10412}));
     const std::vector<int32_t> heroes104 = scene(104).m_vHeroes;
-    EXPECT_EQ(std::count(heroes104.begin(), heroes104.end(), 0), 3) << "three heroes";
+    EXPECT_EQ(std::count(heroes104.begin(), heroes104.end(), 0), 4) << "two Knights, the Archer, the Priest";
     EXPECT_EQ(scene(105).m_vPreview, (std::vector<int32_t>{101, 44, 48, 82, 0, 103, 85, 88, 0}));
     EXPECT_EQ(scene(105).m_lExtraMonsters, 2);
     EXPECT_EQ(scene(106).m_lShowLength, 2);

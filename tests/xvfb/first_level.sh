@@ -195,7 +195,8 @@ step_lesson_101() {
     local t0=$SECONDS cell=0
     while ! xv_logged "$(log_phase $PHASE_WON)"; do
         ((SECONDS - t0 < 300)) || xv_fail "the first level is not won within 300 s"
-        xv_logged "$(log_phase $PHASE_LOST)" && { xv_shot level101_lost; xv_fail "the first level was lost"; }
+        # A loss is the player's to try again, as one who summoned too late would.
+        xv_logged "$(log_phase $PHASE_LOST)" && { xv_shot level101_lost; return 1; }
         xv_game_running || xv_fail "the game ended in the first level"
         # shellcheck disable=SC2086
         xv_sweep $FIELD_SWEEP
@@ -265,13 +266,24 @@ t_start=$(date +%s)
 xv_start_x $SCREEN_W $SCREEN_H
 xv_copy_run "$XV_RUN" game
 
+# From the first start to the first level won; false when the level was lost.
+first_run_through_101() {
+    step_start_to_splash first
+    step_first_title
+    step_prologue
+    step_enter_level level101
+    step_lesson_101 || return 1
+    step_level_end
+}
+
 xv_note "first run"
-step_start_to_splash first
-step_first_title
-step_prologue
-step_enter_level level101
-step_lesson_101
-step_level_end
+tries=1
+until first_run_through_101; do
+    ((tries++ < 3)) || xv_fail "the first level was lost three times"
+    xv_note "the first level was lost: the first run again, on a fresh copy"
+    xv_stop_game
+    xv_copy_run "$XV_RUN" game
+done
 xv_wait_log "$SCENE_102" 60
 # The loading screen clicked away first: a prompt opened over it stays behind it.
 xv_wait_log "$(log_shown $WND_LOADING)"

@@ -139,34 +139,6 @@ public:
         }
         return false;
     }
-    // The screen points of the boxes on the field that a touch still opens.
-    static std::vector<POINT> BoxPoints()
-    {
-        std::vector<IMapThing*> vecThings;
-        g_pSceneMgr->GetThings(vecThings);
-        std::vector<POINT> vecPoints;
-        for (IMapThing* pThing : vecThings) {
-            CMapItem* pView = pThing->GetKind() == ThingKind::Box ? pThing->GetView() : nullptr;
-            if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
-                continue;
-            RECT rc{};
-            pView->GetRect(rc);
-            const POINT pt = g_pMapMgr->WorldToScreen(pView->GetWorld());
-            vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
-        }
-        return vecPoints;
-    }
-    // The mouse over each box on the screen; how many it touched.
-    static int TouchBoxes()
-    {
-        int n = 0;
-        for (const POINT& pt : BoxPoints())
-            if (PlayDriver::OnScreen(pt)) {
-                PlayDriver::MoveTo(pt);
-                ++n;
-            }
-        return n;
-    }
 };
 
 int32_t SceneId()
@@ -248,7 +220,7 @@ public:
         case 7:
             if (Story()->GetCurTip() != 10807)
                 return false;
-            m_nTouched += BagPlayer::TouchBoxes();
+            m_nTouched += PlayDriver::TouchBoxes();
             return true;
         case 8: return !Shown(WndId::Bag) && BagPlayer::PressPage(CWndMainBar::CHILD_BAG);
         case 9: return Shown(WndId::Bag) && BagPlayer::PressPage(CWndMainBar::CHILD_BAG);
@@ -277,7 +249,7 @@ public:
     void TouchBoxesInBattle()
     {
         if (g_GlobalSetting.GetScenePhase() == ScenePhase::Battle && !g_GlobalSetting.m_bWorldPaused && !PlayDriver::Carries())
-            m_nTouched += BagPlayer::TouchBoxes();
+            m_nTouched += PlayDriver::TouchBoxes();
     }
 
     // What a hero is and wears: its three properties the goods add to, the panel's labels of

@@ -90,23 +90,6 @@ Progress ProgressOf(const CUserData& data)
     return p;
 }
 
-// The points of the closed boxes lying on the field, as the elements' are found.
-std::vector<POINT> BoxPoints()
-{
-    std::vector<IMapThing*> vecThings;
-    g_pSceneMgr->GetThings(vecThings);
-    std::vector<POINT> vecPoints;
-    for (IMapThing* pThing : vecThings) {
-        CMapItem* pView = pThing->GetKind() == ThingKind::Box ? pThing->GetView() : nullptr;
-        if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
-            continue;
-        RECT rc{};
-        pView->GetRect(rc);
-        const POINT pt = g_pMapMgr->WorldToScreen(pView->GetWorld());
-        vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
-    }
-    return vecPoints;
-}
 // The mouse over each box on the screen, which opens it into the bag; not over a tip that waits
 // for its click, nor with a hero in hand.
 void TouchBoxes()
@@ -114,7 +97,7 @@ void TouchBoxes()
     if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle || g_GlobalSetting.m_bWorldPaused ||
         g_pWndMgr->IsTipAwaitingClick() || PlayDriver::Carries())
         return;
-    for (const POINT& pt : BoxPoints())
+    for (const POINT& pt : PlayDriver::BoxPoints())
         if (PlayDriver::OnScreen(pt))
             PlayDriver::MoveTo(pt);
 }
@@ -199,7 +182,7 @@ TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
     Progress atBest = before;
     size_t nBoxesSeen = 0;
     ASSERT_TRUE(PlayUntil([&] {
-        nBoxesSeen = std::max(nBoxesSeen, BoxPoints().size());
+        nBoxesSeen = std::max(nBoxesSeen, PlayDriver::BoxPoints().size());
         if (m_run.Ms() % PlayDriver::SWEEP_MS == 0)
             TouchBoxes();
         const Progress now = InMemory();

@@ -138,28 +138,6 @@ public:
                 return static_cast<ICreature*>(pThing);
         return nullptr;
     }
-    static int TouchBoxes()
-    {
-        int n = 0;
-        std::vector<IMapThing*> vecThings;
-        g_pSceneMgr->GetThings(vecThings);
-        std::vector<POINT> vecPoints;
-        for (IMapThing* pThing : vecThings) {
-            CMapItem* pView = pThing->GetKind() == ThingKind::Box ? pThing->GetView() : nullptr;
-            if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
-                continue;
-            RECT rc{};
-            pView->GetRect(rc);
-            const POINT pt = g_pMapMgr->WorldToScreen(pView->GetWorld());
-            vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
-        }
-        for (const POINT& pt : vecPoints)
-            if (PlayDriver::OnScreen(pt)) {
-                PlayDriver::MoveTo(pt);
-                ++n;
-            }
-        return n;
-    }
 
     // Frames with the level's moves until the scene is left.
     bool PlayLevel(int32_t lScene, const std::function<bool(int32_t)>& act)
@@ -177,7 +155,7 @@ public:
             lFurthest = std::max(lFurthest, lStep);
             m_nBoxesSeen = std::max(m_nBoxesSeen, CountThings(ThingKind::Box));
             if (InBattle() && !g_GlobalSetting.m_bWorldPaused && !PlayDriver::Carries())
-                m_nTouched += TouchBoxes();
+                m_nTouched += PlayDriver::TouchBoxes();
             if (m_run.Ms() - uLast >= ACT_MS && act(lStep))
                 uLast = m_run.Ms();
             return false;

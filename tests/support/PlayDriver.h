@@ -160,14 +160,14 @@ public:
         return pFound;
     }
     static bool Carries() { return g_pWndMgr->GetCursorItem() != nullptr; }
-    // The screen points of the energy elements still lying on the field.
-    static std::vector<POINT> ElementPoints()
+    // The screen points of the things of that kind lying on the field that a touch still takes.
+    static std::vector<POINT> PickablePoints(ThingKind eKind)
     {
         std::vector<IMapThing*> vecThings;
         g_pSceneMgr->GetThings(vecThings);
         std::vector<POINT> vecPoints;
         for (IMapThing* pThing : vecThings) {
-            CMapItem* pView = pThing->GetKind() == ThingKind::MagicEle ? pThing->GetView() : nullptr;
+            CMapItem* pView = pThing->GetKind() == eKind ? pThing->GetView() : nullptr;
             if (!pView || !pView->TestFlag(MAP_ITEM_FLAG_PICKABLE))
                 continue;
             RECT rc{};
@@ -176,6 +176,19 @@ public:
             vecPoints.push_back(POINT{pt.x + (rc.left + rc.right) / 2, pt.y + (rc.top + rc.bottom) / 2});
         }
         return vecPoints;
+    }
+    static std::vector<POINT> ElementPoints() { return PickablePoints(ThingKind::MagicEle); }
+    static std::vector<POINT> BoxPoints() { return PickablePoints(ThingKind::Box); }
+    // The mouse over each closed box on the screen, which opens it into the bag; how many.
+    static int TouchBoxes()
+    {
+        int n = 0;
+        for (const POINT& pt : BoxPoints())
+            if (OnScreen(pt)) {
+                MoveTo(pt);
+                ++n;
+            }
+        return n;
     }
     // The mouse over each element on the screen, as a player sweeps the field.
     static void HoverElements()

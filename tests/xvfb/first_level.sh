@@ -14,6 +14,8 @@ XV_SCRATCH=$(realpath -m "$4")
 XV_SAVE=$(dirname "$XV_HELPER")/xvfb_save
 # shellcheck source=lib.sh
 source "$here/lib.sh"
+# shellcheck source=steps_screen.sh
+source "$here/steps_screen.sh"  # its focus step runs inside the first level
 xv_need_tools
 [ -x "$XV_SAVE" ] || xv_skip "the save reader $XV_SAVE is not built"
 rm -rf "$XV_SCRATCH"
@@ -191,6 +193,12 @@ step_lesson_101() {
     sweep_until "$(log_step 10)" 180
     drag_head "$MAGE_HEAD" "$BOTTOM_ROW_CELL"
     xv_wait_log "$(log_step 11)" 20
+    # The clock stops with the focus gone, once its closing tip has slid off the clock.
+    if [ -z "${focus_done:-}" ]; then
+        sleep 5
+        xs_step_focus
+        focus_done=1
+    fi
     # Then heroes as the energy comes, until the level is won.
     local t0=$SECONDS cell=0
     while ! xv_logged "$(log_phase $PHASE_WON)"; do
@@ -329,7 +337,7 @@ step_signal_ends TERM "at the title" "$XV_SCRATCH/Save1.after-101"
 for steps in "$here"/steps_*.sh; do
     [ -f "$steps" ] || continue
     # shellcheck disable=SC1090
-    source "$steps"
+    source "$steps"  # again for the screen's: harmless, it only defines
     name=$(basename "$steps" .sh)
     xv_note "${name#steps_}"
     "xv_${name}"

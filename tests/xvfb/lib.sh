@@ -211,13 +211,13 @@ xv_wait_log() {
     xv_fail "no \"$text\" in the game's log within ${seconds} s"
 }
 
-# Clicks the point once a second or so until a line holding the text comes (a splash that
-# takes a click once it has drawn, a button that shows before it takes presses); at most the
-# given tries (30).
-xv_click_until() {
-    local x=$1 y=$2 text=$3 tries=${4:-30} t i n
+# Does the action (a command and its words) once a second or so until a line holding the text
+# comes; at most the given tries. Fails with what was tried.
+xv_act_until() {
+    local text=$1 tries=$2 what=$3 t i n
+    shift 3
     for ((t = 0; t < tries; t++)); do
-        xv_click "$x" "$y"
+        "$@"
         for ((i = 0; i < 10; i++)); do
             if n=$(xv_find_line "$text"); then
                 XV_MARK=$n
@@ -227,24 +227,18 @@ xv_click_until() {
             sleep 0.1
         done
     done
-    xv_fail "no \"$text\" after $tries clicks at $x,$y"
+    xv_fail "no \"$text\" after $tries $what"
+}
+
+# Clicks the point until a line holding the text comes (a splash that takes a click once it
+# has drawn, a button that shows before it takes presses); at most the given tries (30).
+xv_click_until() {
+    xv_act_until "$3" "${4:-30}" "clicks at $1,$2" xv_click "$1" "$2"
 }
 
 # The same with a key (xdotool's name for it).
 xv_key_until() {
-    local key=$1 text=$2 tries=${3:-30} t i n
-    for ((t = 0; t < tries; t++)); do
-        xv_key "$key"
-        for ((i = 0; i < 10; i++)); do
-            if n=$(xv_find_line "$text"); then
-                XV_MARK=$n
-                return 0
-            fi
-            xv_game_running || xv_fail "the game ended before \"$text\""
-            sleep 0.1
-        done
-    done
-    xv_fail "no \"$text\" after $tries presses of $key"
+    xv_act_until "$2" "${3:-30}" "presses of $1" xv_key "$1"
 }
 
 # --- The window and the input.

@@ -1,8 +1,8 @@
 // The chapter played through as a player meets it: the whole game started on a user folder of
 // the test's own (empty, or a fixture profile's), frames by the game's own loop, and the player
 // acting only through messages posted into the platform's queue. Each window is saved as it
-// first shows (play_<scene>_<window>.bmp), and the run keeps a trace of the phases and the
-// windows shown, which two runs of one seed must share.
+// first shows in a scene, once it stands still (play_<scene>_<window>.bmp), and the run keeps a
+// trace of the phases and the windows shown, which two runs of one seed must share.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
@@ -101,9 +102,8 @@ protected:
         for (int nId : setNow)
             if (!m_setShown.count(nId)) {
                 m_strTrace += std::to_string(m_run.Ms() - m_uTraceFrom) + " +" + std::to_string(nId) + "\n";
-                // Seen first a frame after it shows, drawn as the screen shows it.
                 if (m_setPictured.insert({lScene, nId}).second)
-                    m_vecShotsDue.push_back(nId);
+                    m_vecShotsDue.push_back(DueShot{nId});
             }
         for (int nId : m_setShown)
             if (!setNow.count(nId))
@@ -128,17 +128,39 @@ protected:
     PlayDriver m_player{SEED};
 
 private:
-    // The screen the game drew last, under each window that showed since the frame before.
+    // A window shown this scene for the first time, pictured once it stands still: a window that
+    // slides in is seen where it comes to rest, not on its way.
+    struct DueShot {
+        int nId = 0;
+        RECT rc{};
+        int nFrames = 0;
+    };
+    static constexpr int SHOT_WAIT_FRAMES = 120;
+
+    // The screen the game drew last, under each due window that stood where it stood the frame
+    // before (or has gone, or waited long enough).
     void SaveDueShots(int32_t lScene)
     {
         if (m_vecShotsDue.empty() || !g_pScreen)
             return;
-        for (int nId : m_vecShotsDue) {
+        std::vector<DueShot> vecWaiting;
+        for (DueShot& shot : m_vecShotsDue) {
+            RECT rc{};
+            XControlBase* pWnd = g_pWndMgr ? g_pWndMgr->GetWnd(shot.nId) : nullptr;
+            if (pWnd)
+                pWnd->GetRect(&rc);
+            const bool bStill = shot.nFrames > 0 && rc.left == shot.rc.left && rc.top == shot.rc.top;
+            if (pWnd && pWnd->IsVisible() && !bStill && shot.nFrames < SHOT_WAIT_FRAMES) {
+                shot.rc = rc;
+                ++shot.nFrames;
+                vecWaiting.push_back(shot);
+                continue;
+            }
             const std::string strPath = std::string(OutputFolder()) + "/play_" + std::to_string(lScene) + "_" +
-                std::to_string(nId) + ".bmp";
+                std::to_string(shot.nId) + ".bmp";
             EXPECT_TRUE(g_pScreen->SaveToFile(strPath.c_str())) << strPath;
         }
-        m_vecShotsDue.clear();
+        m_vecShotsDue = std::move(vecWaiting);
     }
 
     std::string m_strTrace;
@@ -147,7 +169,7 @@ private:
     int32_t m_lPhase = -1;
     std::set<int> m_setShown;
     std::set<std::pair<int32_t, int>> m_setPictured;
-    std::vector<int> m_vecShotsDue;
+    std::vector<DueShot> m_vecShotsDue;
 };
 
 }  // namespace test

@@ -301,7 +301,7 @@ TEST_F(PlayThroughTest, TrainingTheBoxAndTheBagFrom108To110)
     BagStretch st(m_run, m_player, playUntil);
     UseProfile(test::FixtureFolder(108));
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
-    ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(m_run, playUntil));
+    ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(playUntil));
     ASSERT_TRUE(PlayToScene(108, 60000)) << Trace();
     EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, "Warden");
     const SaveSummary at108 = test::FixtureSummary(108);

@@ -7,18 +7,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "scene/HeroLayout.h"
 #include "scene/SceneInfo.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
+#include "tests/app/PlayThroughSave.h"
 #include "tests/support/FixtureProfiles.h"
 #include "wnd/SubWndScene.h"
 #include "wnd/WndChapter.h"
@@ -34,12 +34,6 @@ using test::PlayDriver;
 constexpr int32_t BOSS_LEVEL = 110;
 constexpr int32_t CHAPTER_LEVEL = 201;
 constexpr int32_t LOCKED_LEVEL = 202;
-// The level whose kept layout 201 takes, and the energy left at its end.
-constexpr int32_t LAYOUT_LEVEL = 109;
-// A hero on every line: Knights and Archers on the outer lines, Mages beside the middle one.
-const std::vector<int32_t> LAYOUT_SUMMONED = {1, 1, 1, 101001, 0, 1, 1, 5, 101001, 0, 2, 2, 1, 201001, 0,
-                                              2, 2, 5, 201001, 0, 3, 3, 2, 301001, 0, 3, 3, 4, 301001, 0};
-constexpr uint16_t LAYOUT_ENERGY = 450;
 // The chapter map's index of the chapter of 201-216.
 constexpr int32_t CHAPTER_OF_201 = 0;
 
@@ -97,39 +91,7 @@ void TouchBoxes()
     if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle || g_GlobalSetting.m_bWorldPaused ||
         g_pWndMgr->IsTipAwaitingClick() || PlayDriver::Carries())
         return;
-    for (const POINT& pt : PlayDriver::BoxPoints())
-        if (PlayDriver::OnScreen(pt))
-            PlayDriver::MoveTo(pt);
-}
-
-// What a won level with a kept layout leaves for the level that takes it: the heroes the level
-// lists and those summoned (groups of class + 1, column, row, skill keys, 0, as the scene table
-// lists them), where they stand, and the energy left.
-std::vector<uint8_t> LayoutOf(int32_t lScene, const std::vector<int32_t>& vecSummoned, uint16_t wEnergy)
-{
-    const SceneInfo* pScene = g_pSceneMgr->FindScene(lScene);
-    EXPECT_NE(pScene, nullptr) << lScene;
-    if (!pScene)
-        return {};
-    HeroLayout layout;
-    layout.wEnergy = wEnergy;
-    std::vector<int32_t> v = pScene->m_vHeroes;
-    v.insert(v.end(), vecSummoned.begin(), vecSummoned.end());
-    for (size_t i = 0; i + 2 < v.size();) {
-        HeroLayoutRecord rec;
-        rec.byClass = static_cast<uint8_t>(v[i] - 1);
-        const LONG x = pScene->m_rcBattle.right - (2 * v[i + 1] - 2);
-        const LONG y = pScene->m_rcBattle.top - 2 + 2 * v[i + 2];
-        rec.byX = static_cast<uint8_t>(x - pScene->m_ptBase.x + LAYOUT_OFFSET);
-        rec.byY = static_cast<uint8_t>(y - pScene->m_ptBase.y + LAYOUT_OFFSET);
-        int nSkills = 0;
-        for (i += 3; i < v.size() && v[i] > 0; ++i)
-            if (nSkills < LAYOUT_SKILLS)
-                rec.wSkills[nSkills++] = static_cast<uint16_t>(v[i] / 1000);
-        ++i;
-        layout.vecHeroes.push_back(rec);
-    }
-    return WriteHeroLayout(layout);
+    PlayDriver::TouchBoxes();
 }
 
 Progress InMemory()
@@ -139,11 +101,8 @@ Progress InMemory()
 // The save of the current profile as the game's reader reads it from the disk.
 Progress OnDisk(const test::TempDir& dir)
 {
-    std::ifstream in(dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat"), std::ios::binary);
-    std::vector<uint8_t> vecBytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     CUserData data;
-    EXPECT_TRUE(data.CreateContainers());
-    EXPECT_TRUE(data.GetFile().ReadFromBytes(vecBytes));
+    EXPECT_TRUE(test::ReadSave(test::SavePath(dir), data));
     return ProgressOf(data);
 }
 std::vector<uint8_t> Assembled()
@@ -155,21 +114,14 @@ std::vector<uint8_t> Assembled()
 
 TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
 {
-    // The profile the lessons leave at the boss level. 201 takes the layout 109's win keeps,
-    // which the fixture lacks: without one its battle has no heroes and no energy.
+    // The profile the lessons leave at the boss level, with the layout 109's win kept for 201.
     UseProfile(test::FixtureFolder(BOSS_LEVEL));
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
-    ASSERT_TRUE(g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId));
-    const std::vector<uint8_t> vecLayout = LayoutOf(LAYOUT_LEVEL, LAYOUT_SUMMONED, LAYOUT_ENERGY);
-    g_pUserMgr->SetLayoutBlob(vecLayout.data(), static_cast<int32_t>(vecLayout.size()));
-    ASSERT_TRUE(g_pUserMgr->SaveUserData());
+    const test::PlayUntilFn playUntil = [this](const std::function<bool()>& done, uint32_t uLimit) {
+        return PlayUntil(done, uLimit);
+    };
     // The splash clicked away; the title's start, pressed by the player, enters the furthest level.
-    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::CopyRight); }, 1000));
-    ASSERT_TRUE(PlayUntil([this] {
-        if (Shown(WndId::CopyRight) && m_run.Ms() % 500 == 0)
-            PlayDriver::Click(POINT{512, 300});
-        return !Shown(WndId::CopyRight);
-    }, 10000));
+    ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(playUntil));
     ASSERT_TRUE(PlayToScene(BOSS_LEVEL, 20000)) << Trace();
     const Progress before = InMemory();
     const std::vector<uint8_t> vecBefore = Assembled();

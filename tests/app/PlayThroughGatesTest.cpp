@@ -1,6 +1,7 @@
 // From the profile at 104: 104 to 107 won as their lessons ask, with a gate's skill cast by an
 // Alt-click on its line, the Priest's heal given in the thing info panel, the Mage given its
-// player skill there and the skill cast by key 1, and the boxes on the field opened by touch.
+// player skill there and the skill cast by key 1. Their monsters leave no boxes (the first
+// levels' drop level is 0): the next stretch opens 108's lesson box by touch.
 #include "tests/app/PlayThrough.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ int CountThings(ThingKind eKind)
 }
 
 // The stretch's moves: the Alt-click on a gate's line, a hero's panel opened by a click on it
-// and a skill given there, key 1, the boxes touched.
+// and a skill given there, key 1.
 class GatesStretch {
 public:
     static constexpr uint32_t ACT_MS = 500;
@@ -153,9 +154,6 @@ public:
             const int32_t lStep = pStory ? pStory->GetStep() : -1;
             int32_t& lFurthest = m_mapSteps[lScene];
             lFurthest = std::max(lFurthest, lStep);
-            m_nBoxesSeen = std::max(m_nBoxesSeen, CountThings(ThingKind::Box));
-            if (InBattle() && !g_GlobalSetting.m_bWorldPaused && !PlayDriver::Carries())
-                m_nTouched += PlayDriver::TouchBoxes();
             if (m_run.Ms() - uLast >= ACT_MS && act(lStep))
                 uLast = m_run.Ms();
             return false;
@@ -216,11 +214,9 @@ public:
     int m_nGateObjects = 0;
     bool m_bKeyCast = false;
     int m_nKeyObjects = 0;
-    int m_nTouched = 0;
-    int m_nBoxesSeen = 0;
 };
 
-TEST_F(PlayThroughTest, GatesSkillsAndBoxesFrom104To108)
+TEST_F(PlayThroughTest, GatesSkillsAndTheQuickSlotFrom104To108)
 {
     const test::PlayUntilFn playUntil = [this](const std::function<bool()>& done, uint32_t uLimit) {
         return PlayUntil(done, uLimit);
@@ -228,7 +224,7 @@ TEST_F(PlayThroughTest, GatesSkillsAndBoxesFrom104To108)
     GatesStretch st(m_run, playUntil);
     UseProfile(test::FixtureFolder(104));
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
-    ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(m_run, playUntil));
+    ASSERT_NO_FATAL_FAILURE(test::ClickPastTheSplash(playUntil));
     ASSERT_TRUE(PlayToScene(104, 60000)) << Trace();
     const SaveSummary at104 = test::FixtureSummary(104);
     const SaveSummary at108 = test::FixtureSummary(108);
@@ -251,10 +247,6 @@ TEST_F(PlayThroughTest, GatesSkillsAndBoxesFrom104To108)
     EXPECT_EQ(st.m_mapSteps[107], 2) << "the souls lesson's last step";
     EXPECT_TRUE(st.m_bKeyCast) << "no Mage with " << QUICK_SKILL;
     EXPECT_GT(st.m_nKeyObjects, 0) << "key 1 cast nothing";
-    // The monsters of 104-107 drop no boxes yet; any that lies there is opened by a touch.
-    if (st.m_nBoxesSeen > 0) {
-        EXPECT_GT(st.m_nTouched, 0) << "no box opened by a touch";
-    }
     ASSERT_TRUE(PlayToScene(108, 60000)) << Trace();
     EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at108);
 }

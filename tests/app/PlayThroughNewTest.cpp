@@ -1,14 +1,14 @@
-// From an empty user folder: the splash skipped, a name typed, the prologue, the first lesson won
-// as it asks, the game closed by its close box as the next level loads. The next run on that
-// folder goes on from the save, and a second play of the same seed on an empty folder writes the
-// same save and the same trace.
+// From an empty user folder: the splash skipped, a name typed, the prologue, the first three
+// lessons won as they ask, the game closed by its close box as the next level loads. The next run
+// on that folder goes on from the save, which holds what the fixture at that level holds, and a
+// second play of the same seed on an empty folder writes the same save and the same trace.
 #include "tests/app/PlayThrough.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -23,6 +23,8 @@
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
+#include "tests/app/PlayThroughSave.h"
+#include "tests/support/FixtureProfiles.h"
 #include "ui/Label.h"
 #include "world/Goods.h"
 #include "wnd/HandTip.h"
@@ -37,42 +39,8 @@ namespace {
 using test::GameRun;
 using test::PlayDriver;
 
-// The first level a new profile cannot win yet: the stretch ends as it loads.
-constexpr int32_t STRETCH_END_SCENE = 102;
-
-// What the save holds that the next stretch's fixture profile must hold too.
-struct Progress {
-    int32_t lMaxScene = 0;
-    std::array<int32_t, USER_HEROES> heroLv{};
-    std::map<int32_t, int32_t> skills;  // key: level
-    int32_t lFlag2 = 0;
-    int32_t lFlag3 = 0;
-};
-
-std::string Describe(const Progress& p)
-{
-    std::string str = "scene " + std::to_string(p.lMaxScene) + ", heroes";
-    for (int32_t lLv : p.heroLv)
-        str += " " + std::to_string(lLv);
-    str += ", skills";
-    for (const auto& [lKey, lLv] : p.skills)
-        str += " " + std::to_string(lKey) + ":" + std::to_string(lLv);
-    return str + ", values 2 and 3: " + std::to_string(p.lFlag2) + " " + std::to_string(p.lFlag3);
-}
-
-Progress ProgressOf(const CUserData& data)
-{
-    Progress p;
-    p.lMaxScene = data.GetUserValue(static_cast<int32_t>(UserValue::MaxScene));
-    for (int32_t i = 0; i < USER_HEROES; ++i)
-        p.heroLv[static_cast<size_t>(i)] = data.GetHeroLv(i);
-    for (int32_t lKey = 1; lKey <= 0xFF; ++lKey)
-        if (const int32_t lLv = data.GetSkillLv(lKey))
-            p.skills[lKey] = lLv;
-    p.lFlag2 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag2));
-    p.lFlag3 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag3));
-    return p;
-}
+// The level the next stretch starts from: this one ends as it loads.
+constexpr int32_t STRETCH_END_SCENE = 104;
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
 {
@@ -82,7 +50,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
 
 // The lessons' own moves beside the test's player: where a lesson's hand points at what to
 // press, the hand's point is clicked a moment after it shows, and the player's own summons wait
-// while the lesson guides the hand.
+// while the lesson guides the hand: the head and the cell of 101's first summon, 102's special
+// head, and 103's hero, its skill button and the panel's close box.
 class LessonHands {
 public:
     explicit LessonHands(PlayDriver& player) : m_player(player) {}
@@ -139,11 +108,15 @@ public:
     }
 
 private:
-    // The steps whose hand points at what to press: the head, then the cell, of the first
-    // summon, from the first wave's tip on.
+    // The steps whose hand points at what to press.
     static bool Guided(int32_t lScene, int32_t lStep)
     {
-        return lScene == FIRST_LEVEL_ID && lStep >= 1 && lStep <= 2;
+        switch (lScene) {
+        case 101: return lStep >= 1 && lStep <= 2;
+        case 102: return lStep == 1;
+        case 103: return lStep == 2;
+        default: return false;
+        }
     }
     static const CHandTip* LastHand()
     {
@@ -169,20 +142,21 @@ TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNex
 {
     namespace fs = std::filesystem;
 
-    // The splash, a click a picture, then the name asked for at the first run.
-    const auto skipSplash = [this] {
-        ASSERT_TRUE(PlayUntil([] { return Shown(WndId::CopyRight); }, 1000));
-        uint32_t uShownMs = 0;
-        ASSERT_TRUE(PlayUntil([&uShownMs] {
-            if (Shown(WndId::CopyRight) && (uShownMs += GameRun::FRAME_MS) % 500 == 0)
-                PlayDriver::Click(POINT{512, 300});
-            return !Shown(WndId::CopyRight);
-        }, 10000));
+    const test::PlayUntilFn playUntil = [this](const std::function<bool()>& done, uint32_t uLimit) {
+        return PlayUntil(done, uLimit);
     };
+    // The splash, a click a picture, then the name asked for at the first run.
+    const auto skipSplash = [&] { test::ClickPastTheSplash(playUntil); };
     std::string strSaveName;
-    // The whole stretch on an empty folder: what it saved, and what it traced.
-    const auto play = [&](std::vector<uint8_t>& vecSave, std::string& strTrace, std::vector<POINT>& vecHands,
-                          int32_t& lLessonStep) {
+    // What one play of the stretch leaves.
+    struct Played {
+        std::vector<uint8_t> vecSave;
+        std::string strTrace;
+        std::vector<POINT> vecHands;
+        std::map<int32_t, int32_t> mapSteps;  // scene: the furthest step of its lesson
+    };
+    // The whole stretch on an empty folder.
+    const auto play = [&](Played& out) {
         NewTrace();
         m_player = PlayDriver(SEED);
         LessonHands hands(m_player);
@@ -197,10 +171,13 @@ TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNex
         strSaveName = g_GlobalSetting.m_szSaveName;
         ASSERT_TRUE(PlayUntil([&hands] {
             hands.Frame();
-            return SceneId() == STRETCH_END_SCENE;
+            EXPECT_NE(Phase(), ScenePhase::BattleLost) << "scene " << SceneId() << " lost";
+            return SceneId() == STRETCH_END_SCENE || Phase() == ScenePhase::BattleLost;
         })) << Trace();
-        vecHands = hands.Pressed();
-        lLessonStep = hands.StepOf(FIRST_LEVEL_ID);
+        ASSERT_EQ(SceneId(), STRETCH_END_SCENE) << Trace();
+        out.vecHands = hands.Pressed();
+        for (int32_t lScene : {101, 102, 103})
+            out.mapSteps[lScene] = hands.StepOf(lScene);
         // The next level loads; the player closes the game's window there.
         m_player.m_bWindows = false;
         ASSERT_TRUE(PlayUntil([] { return Shown(WndId::Loading); }, 5000));
@@ -211,31 +188,26 @@ TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNex
         ASSERT_TRUE(m_run.Quit()) << Trace();
         EXPECT_EQ(m_run.ExitCode(), 0);
         m_run.End();
-        vecSave = ReadBytes(m_dir.Path() / "UserData" / (strSaveName + ".dat"));
-        ASSERT_FALSE(vecSave.empty()) << strSaveName;
-        strTrace = Trace();
+        out.vecSave = ReadBytes(m_dir.Path() / "UserData" / (strSaveName + ".dat"));
+        ASSERT_FALSE(out.vecSave.empty()) << strSaveName;
+        out.strTrace = Trace();
     };
 
-    std::vector<uint8_t> vecSave;
-    std::string strTrace;
-    std::vector<POINT> vecHands;
-    int32_t lLessonStep = -1;
+    Played first;
     const uint32_t uStart = m_run.Ms();
-    ASSERT_NO_FATAL_FAILURE(play(vecSave, strTrace, vecHands, lLessonStep));
+    ASSERT_NO_FATAL_FAILURE(play(first));
     std::printf("the stretch: %u s of play\n", (m_run.Ms() - uStart) / 1000);
-    // The lesson to its end, its first summon by the hand: the head, then the cell.
-    EXPECT_EQ(lLessonStep, 11);
-    EXPECT_GE(vecHands.size(), 2u);
+    // Each lesson to its end; the first summon by the hand, the head then the cell, and the
+    // special head and the skill lesson's three presses.
+    EXPECT_EQ(first.mapSteps, (std::map<int32_t, int32_t>{{101, 11}, {102, 3}, {103, 3}}));
+    EXPECT_GE(first.vecHands.size(), 6u);
 
     // The next run: the name on the title, and Start goes on where the save left with all it holds.
     m_player = PlayDriver(SEED);
     ASSERT_NO_FATAL_FAILURE(m_run.Start());
     CUserData saved;
     ASSERT_TRUE(saved.CreateContainers());
-    ASSERT_TRUE(saved.GetFile().ReadFromBytes(vecSave));
-    const Progress progress = ProgressOf(saved);
-    std::printf("the save at the stretch's end: %s\n", Describe(progress).c_str());
-    EXPECT_EQ(progress.lMaxScene, STRETCH_END_SCENE);
+    ASSERT_TRUE(saved.GetFile().ReadFromBytes(first.vecSave));
     ASSERT_NO_FATAL_FAILURE(skipSplash());
     ASSERT_TRUE(PlayUntil([] { return Shown(WndId::MainMenu); }, 2000));
     EXPECT_FALSE(Shown(WndId::InputBox));
@@ -243,6 +215,10 @@ TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNex
     ASSERT_NE(pMenu, nullptr);
     EXPECT_EQ(std::string(pMenu->GetUserNameCtl()->GetCaption()), "Warden");
     ASSERT_TRUE(PlayToScene(STRETCH_END_SCENE, 60000)) << Trace();
+    // What the next stretch starts from is what this one leaves.
+    const test::SaveSummary summary = test::SaveSummary::Read(test::SavePath(m_dir));
+    EXPECT_EQ(summary, test::FixtureSummary(STRETCH_END_SCENE));
+    std::printf("the save at the stretch's end: %s\n", ::testing::PrintToString(summary).c_str());
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), saved.GetUserValue(static_cast<int32_t>(UserValue::Souls)));
     for (int32_t i = 0; i < USER_HEROES; ++i) {
         EXPECT_EQ(g_pUserMgr->GetHeroLv(i), saved.GetHeroLv(i)) << i;
@@ -253,17 +229,14 @@ TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNex
     // All the rest too: the profile as the game would write it now is the one it wrote.
     CUserDataFile now(g_pUserMgr->GetUserData());
     const std::span<uint8_t> bytesNow = now.Assemble();
-    EXPECT_EQ(std::vector<uint8_t>(bytesNow.begin(), bytesNow.end()), vecSave);
+    EXPECT_EQ(std::vector<uint8_t>(bytesNow.begin(), bytesNow.end()), first.vecSave);
     m_run.End();
 
     // The same seed on an empty folder: the same save, the same trace.
     fs::remove_all(m_dir.Path() / "UserData");
     fs::remove(m_dir.Path() / "Config.ini");
-    std::vector<uint8_t> vecSave2;
-    std::string strTrace2;
-    std::vector<POINT> vecHands2;
-    int32_t lLessonStep2 = -1;
-    ASSERT_NO_FATAL_FAILURE(play(vecSave2, strTrace2, vecHands2, lLessonStep2));
-    EXPECT_EQ(vecSave2, vecSave);
-    EXPECT_EQ(strTrace2, strTrace);
+    Played second;
+    ASSERT_NO_FATAL_FAILURE(play(second));
+    EXPECT_EQ(second.vecSave, first.vecSave);
+    EXPECT_EQ(second.strTrace, first.strTrace);
 }

@@ -28,6 +28,14 @@
 
 namespace test {
 
+// The save at that path read by the game's reader into data; false when it does not read.
+inline bool ReadSave(const std::filesystem::path& path, CUserData& data)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return !bytes.empty() && data.CreateContainers() && data.GetFile().ReadFromBytes(bytes);
+}
+
 struct SaveSummary {
     int32_t lFurthest = 0;
     std::array<int32_t, HERO_CLASSES> heroLevels{};
@@ -41,10 +49,8 @@ struct SaveSummary {
     static SaveSummary Read(const std::filesystem::path& path)
     {
         SaveSummary s;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         CUserData data;
-        if (bytes.empty() || !data.CreateContainers() || !data.GetFile().ReadFromBytes(bytes)) {
+        if (!ReadSave(path, data)) {
             s.lFurthest = -1;
             return s;
         }
@@ -93,13 +99,15 @@ inline SaveSummary FixtureSummary(int32_t lScene)
                              (std::string(g_GlobalSetting.m_szSaveName) + ".dat"));
 }
 
-// The start-up pictures clicked away, a click every half second.
-inline void ClickPastTheSplash(const GameRun& run, const PlayUntilFn& playUntil)
+// The start-up pictures clicked away, a click every half second from when they show: counted
+// from there, so two plays of one seed click on the same frames.
+inline void ClickPastTheSplash(const PlayUntilFn& playUntil)
 {
     const auto shown = [] { return g_pWndMgr && g_pWndMgr->IsWndVisible(ToInt(WndId::CopyRight)); };
     ASSERT_TRUE(playUntil(shown, 1000));
+    uint32_t uShownMs = 0;
     ASSERT_TRUE(playUntil([&] {
-        if (shown() && run.Ms() % 500 == 0)
+        if (shown() && (uShownMs += GameRun::FRAME_MS) % 500 == 0)
             PlayDriver::Click(PlayDriver::CentreOf(g_pWndMgr->GetWnd(ToInt(WndId::CopyRight))));
         return !shown();
     }, 10000));

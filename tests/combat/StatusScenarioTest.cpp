@@ -165,7 +165,7 @@ TEST_F(StatusScenarioTest, ThreePoisonsStackAndDrainTheHPToZeroAndNoLower)
     Tick(250);
     const int32_t lAfterQuarter = pGrunt->GetCrtPropNum(CrtProp::HP);
     EXPECT_LT(lAfterQuarter, lFull);
-    EXPECT_LE(lAfterQuarter, lFull - 25) << "three poisons drain faster than one (-10 each quarter second)";
+    EXPECT_LE(lAfterQuarter, lFull - 12) << "three poisons drain faster than one (-5 each quarter second)";
     int32_t lLowest = lAfterQuarter;
     for (int i = 0; i < 60; ++i) {
         Tick(100);

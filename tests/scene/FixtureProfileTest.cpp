@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "scene/HeroLayout.h"
 #include "scene/UserList.h"
 #include "tests/support/FixtureProfiles.h"
 #include "tests/support/SaveKit.h"
 
 namespace {
+
+// Where the sample battles' rows and columns lie from their base (Battle01's and Battle02's
+// battles alike): the right edge 9 tiles right of it, the top row 4 above.
+constexpr int32_t LAYOUT_RIGHT_COLUMN = 9;
+constexpr int32_t LAYOUT_TOP_ROW = -4;
 
 class FixtureProfileTest : public test::SaveTest {
 protected:
@@ -87,6 +93,26 @@ TEST_F(FixtureProfileTest, EachFixtureReadsBackAsItsDescriptionSays)
         std::sort(goods.begin(), goods.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(goods, expected);
+        // The kept layout, its heroes on the tiles the scene table's columns and rows give.
+        int32_t lLen = 0;
+        const uint8_t* pLayout = d.GetLayoutBlob(lLen);
+        HeroLayout layout;
+        if (p.lLayoutScene == 0) {
+            EXPECT_EQ(lLen, 0) << "no layout kept";
+        } else {
+            ASSERT_TRUE(ReadHeroLayout(ByteSpan(pLayout, static_cast<size_t>(lLen)), layout));
+            EXPECT_EQ(layout.wEnergy, p.lLayoutEnergy);
+            std::vector<std::string> placed, described;
+            for (const HeroLayoutRecord& r : layout.vecHeroes)
+                placed.push_back(std::to_string(r.byClass) + " " + std::to_string(r.byX) + "+" + std::to_string(r.byY) +
+                                 " " + std::to_string(r.wSkills[0]));
+            for (const test::SFixturePlace& pl : p.vLayout)
+                described.push_back(std::to_string(pl.lClass) + " " +
+                                    std::to_string(LAYOUT_OFFSET + LAYOUT_RIGHT_COLUMN - 2 * (pl.lColumn - 1)) + "+" +
+                                    std::to_string(LAYOUT_OFFSET + LAYOUT_TOP_ROW + 2 * (pl.lRow - 1)) + " " +
+                                    std::to_string(pl.vSkills.empty() ? 0 : pl.vSkills[0]));
+            EXPECT_EQ(placed, described);
+        }
         for (int32_t c = 0; c < DROP_CLASSES; ++c)
             for (int32_t t = 0; t < DROP_TYPES; ++t)
                 EXPECT_EQ(d.GetDropCount(c, t), 0u) << "the chapter's first levels drop no goods by chance";
@@ -108,6 +134,11 @@ TEST_F(FixtureProfileTest, ADescriptionThatDoesNotReadNamesItsLine)
          "line 4: goods <container 0..4> <location> <id> <attack> <defence> <hp>"},
         {"fixture 104\nuser Warden\nfurthest 104\nsouls 5 6\n", "line 4: souls <count>"},
         {"fixture 104\nuser Warden\nfurthest 104\nlevel 3\n", "line 4: unknown key \"level\""},
+        {"fixture 104\nuser Warden\nfurthest 104\nplace 0 1 3 101\n", "line 4: \"place\" before its \"layout\""},
+        {"fixture 104\nuser Warden\nfurthest 104\nlayout 109 450\nplace 0 10 3 101\n",
+         "line 5: place <class 0..3> <column 1..9> <row 1..5> <skill id>..."},
+        {"fixture 104\nuser Warden\nfurthest 104\nlayout 109 450\nplace 0 1 3 101 102 103 104 105\n",
+         "line 5: place: at most four skill ids, each 1..65535"},
         {"# nothing\n", "line 1: no fixture"},
     };
     for (const Case& c : cases) {

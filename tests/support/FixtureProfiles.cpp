@@ -1,5 +1,6 @@
 #include "tests/support/FixtureProfiles.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int32_t HEROES = 4;
 constexpr int32_t CONTAINERS = 5;
+constexpr int32_t PLACE_SKILLS = 4;
 
 bool Refuse(std::string& strError, int nLine, const std::string& strWhy)
 {
@@ -96,6 +98,24 @@ bool ReadFixtureProfiles(const std::string& strPath, std::vector<SFixtureProfile
                 if (v < 0 || v > 65535)
                     return Refuse(strError, nLine, "a goods attribute is 0..65535");
             p.vGoods.push_back(g);
+        } else if (strKey == "layout") {
+            if (!ReadInts(in, al, 2) || al[0] <= 0 || al[1] < 0 || al[1] > 65535)
+                return Refuse(strError, nLine, "layout <scene> <energy 0..65535>");
+            p.lLayoutScene = al[0];
+            p.lLayoutEnergy = al[1];
+        } else if (strKey == "place") {
+            SFixturePlace place;
+            if (p.lLayoutScene == 0)
+                return Refuse(strError, nLine, "\"place\" before its \"layout\"");
+            if (!(in >> place.lClass >> place.lColumn >> place.lRow) || place.lClass < 0 || place.lClass >= HEROES ||
+                place.lColumn < 1 || place.lColumn > 9 || place.lRow < 1 || place.lRow > 5)
+                return Refuse(strError, nLine, "place <class 0..3> <column 1..9> <row 1..5> <skill id>...");
+            for (int32_t lSkill; in >> lSkill;)
+                place.vSkills.push_back(lSkill);
+            if (!in.eof() || place.vSkills.size() > PLACE_SKILLS ||
+                std::any_of(place.vSkills.begin(), place.vSkills.end(), [](int32_t l) { return l <= 0 || l > 65535; }))
+                return Refuse(strError, nLine, "place: at most four skill ids, each 1..65535");
+            p.vLayout.push_back(place);
         } else {
             return Refuse(strError, nLine, "unknown key \"" + strKey + "\"");
         }

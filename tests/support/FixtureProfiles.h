@@ -26,6 +26,14 @@ struct SFixtureGoods {
     int32_t alAttr[3] = {};  // attack, defence, max HP
 };
 
+// A hero of the battle layout a won level kept, placed as the scene table places its heroes.
+struct SFixturePlace {
+    int32_t lClass = 0;   // 0..3
+    int32_t lColumn = 0;  // 1..9 from the battle's right edge
+    int32_t lRow = 0;     // 1..5 from the top
+    std::vector<int32_t> vSkills;  // skill ids, at most four
+};
+
 struct SFixtureProfile {
     int32_t lScene = 0;
     std::string strUser;
@@ -36,6 +44,9 @@ struct SFixtureProfile {
     SFixtureHero aHeroes[4];
     std::vector<SFixtureSkill> vSkills;
     std::vector<SFixtureGoods> vGoods;
+    int32_t lLayoutScene = 0;  // 0: no layout kept
+    int32_t lLayoutEnergy = 0;
+    std::vector<SFixturePlace> vLayout;
 };
 
 // The blocks of the description; false with the line and the reason for a line that does not

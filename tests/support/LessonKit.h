@@ -1,6 +1,6 @@
-// What the player does for the lessons that the test's player (PlayDriver) does not: a skill put
-// on a hero as the equip-skill button puts it, and the boxes on the map picked. The lesson tests and the chapter's
-// play do it through these, whatever window stands in front.
+// What the lesson tests do for the lessons without the windows: a skill put on a hero as the
+// equip-skill button puts it, and the boxes on the map picked, whatever window stands in front;
+// and what the play-through asks of a hero's skills.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -6,9 +6,10 @@
 // invites the click), a second after a tip starts to blink it clicks the bar, and in a battle,
 // once a second, it sweeps the mouse over the energy elements lying on the field and drags a hero
 // from its head to a free cell. The heads are tried from the left, the special head first; a hero
-// goes first to a row an enemy walks and no hero holds, then to a row without one, and a drop the
-// level refuses is tried on the next cell. Its choice of cells draws from a source of its own, so
-// its play leaves the game's numbers alone. The message chain must be up (LevelTest brings it up).
+// goes first to a row an enemy walks and no hero holds, then to a row without one, near the gates
+// before further out, and a drop the level refuses is tried on the next cell. Its choice of rows
+// draws from a source of its own, so its play leaves the game's numbers alone. The message chain
+// must be up (LevelTest brings it up).
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -243,7 +244,9 @@ public:
         return false;
     }
     // The placement cells without a hero on their tiles: those on a row an enemy walks and no
-    // hero holds, then those on rows without a hero, then the rest; each group in random order.
+    // hero holds, then those on rows without a hero, then the rest; in each group the cells
+    // nearest the gates first, as a hero put there has the whole field to fight over before
+    // anything reaches the gate, and rows alike in random order.
     std::vector<POINT> FreeCellsByNeed()
     {
         std::vector<POINT> vecFree;
@@ -268,8 +271,9 @@ public:
                 return 2;
             return setThreat.count(pt.y) ? 0 : 1;
         };
-        std::stable_sort(vecFree.begin(), vecFree.end(),
-                         [&need](const POINT& a, const POINT& b) { return need(a) < need(b); });
+        std::stable_sort(vecFree.begin(), vecFree.end(), [&need](const POINT& a, const POINT& b) {
+            return need(a) != need(b) ? need(a) < need(b) : a.x > b.x;
+        });
         return vecFree;
     }
 

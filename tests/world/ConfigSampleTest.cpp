@@ -92,7 +92,7 @@ TEST_F(ConfigSampleTest, MonsterLevelsRiseAndEveryRowHasASoulBase)
         EXPECT_GT(lv.lSoulBase, below.lSoulBase) << i;
         EXPECT_GT(lv.lDropBase, below.lDropBase) << i;
     }
-    EXPECT_EQ(m_pMgr->GetMonsterLv(0).lHPBase, 100);
+    EXPECT_EQ(m_pMgr->GetMonsterLv(0).lHPBase, 50);
     EXPECT_EQ(m_pMgr->GetMonsterLv(5).lHPBase, 500);
     EXPECT_EQ(m_pMgr->GetMonsterLv(5).lDropBase, 1000);
 }

@@ -1,7 +1,7 @@
 // The user manager on the headless world with a user folder of its own: what each change tells
 // the windows, profiles added, deleted and selected with their saves, a failed load that writes
-// nothing afterwards, a furthest scene the scene table lacks, the start-up checks and sweep, and
-// the profile window's stand-in.
+// nothing afterwards, the current save's name given, a furthest scene the scene table lacks, and
+// the start-up checks and sweep.
 #include <gtest/gtest.h>
 
 #include <filesystem>

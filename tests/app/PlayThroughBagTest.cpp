@@ -141,10 +141,6 @@ public:
     }
 };
 
-int32_t SceneId()
-{
-    return g_pSceneMgr && g_pSceneMgr->IsSceneLoaded() ? g_pSceneMgr->GetSceneInfo().m_lId : 0;
-}
 bool Shown(WndId eId)
 {
     return g_pWndMgr && g_pWndMgr->IsWndVisible(ToInt(eId));
@@ -154,33 +150,16 @@ bool Shown(WndId eId)
 class BagStretch {
 public:
     // A patient hand: one move of the lesson's this often.
-    static constexpr uint32_t ACT_MS = 500;
 
     BagStretch(test::GameRun& run, PlayDriver& player, test::PlayUntilFn playUntil)
         : m_run(run), m_player(player), m_playUntil(std::move(playUntil))
     {
     }
 
-    // Frames with the lesson's moves, until the scene is left. A move at most every ACT_MS.
+    // Frames with the lesson's moves, until the scene is left.
     bool PlayLesson(int32_t lScene, const std::function<bool(int32_t)>& act, uint32_t uLimitMs)
     {
-        uint32_t uLast = 0;
-        return m_playUntil([&] {
-            if (SceneId() != lScene)
-                return true;
-            // The heroes the profile brings win these levels; a loss is the stretch's fault.
-            EXPECT_NE(g_GlobalSetting.GetScenePhase(), ScenePhase::BattleLost) << "scene " << lScene << " lost";
-            if (g_GlobalSetting.GetScenePhase() == ScenePhase::BattleLost)
-                return true;
-            CSceneStory* pStory = Story();
-            if (!pStory)
-                return false;
-            int32_t& lFurthest = m_mapSteps[lScene];
-            lFurthest = std::max(lFurthest, pStory->GetStep());
-            if (m_run.Ms() - uLast >= ACT_MS && act(pStory->GetStep()))
-                uLast = m_run.Ms();
-            return false;
-        }, uLimitMs);
+        return test::PlayLevel(m_run, m_playUntil, lScene, act, m_mapSteps, uLimitMs);
     }
 
     // Held down until the skill has its next level or the training stops.

@@ -36,17 +36,9 @@ constexpr int32_t MAGE = 2;
 constexpr int32_t HEAL_SKILL = 404;
 constexpr int32_t QUICK_SKILL = 303;  // quick slot 1's
 
-int32_t SceneId()
-{
-    return g_pSceneMgr && g_pSceneMgr->IsSceneLoaded() ? g_pSceneMgr->GetSceneInfo().m_lId : 0;
-}
 bool Shown(WndId eId)
 {
     return g_pWndMgr && g_pWndMgr->IsWndVisible(ToInt(eId));
-}
-CSceneStory* Story()
-{
-    return g_pSceneMgrStory ? g_pSceneMgrStory->GetStory() : nullptr;
 }
 bool InBattle()
 {
@@ -65,7 +57,6 @@ int CountThings(ThingKind eKind)
 // and a skill given there, key 1.
 class GatesStretch {
 public:
-    static constexpr uint32_t ACT_MS = 500;
     // Far more than a level takes.
     static constexpr uint32_t LEVEL_LIMIT_MS = 20 * 60 * 1000;
 
@@ -143,21 +134,7 @@ public:
     // Frames with the level's moves until the scene is left.
     bool PlayLevel(int32_t lScene, const std::function<bool(int32_t)>& act)
     {
-        uint32_t uLast = 0;
-        return m_playUntil([&] {
-            if (SceneId() != lScene)
-                return true;
-            EXPECT_NE(g_GlobalSetting.GetScenePhase(), ScenePhase::BattleLost) << "scene " << lScene << " lost";
-            if (g_GlobalSetting.GetScenePhase() == ScenePhase::BattleLost)
-                return true;
-            CSceneStory* pStory = Story();
-            const int32_t lStep = pStory ? pStory->GetStep() : -1;
-            int32_t& lFurthest = m_mapSteps[lScene];
-            lFurthest = std::max(lFurthest, lStep);
-            if (m_run.Ms() - uLast >= ACT_MS && act(lStep))
-                uLast = m_run.Ms();
-            return false;
-        }, LEVEL_LIMIT_MS);
+        return test::PlayLevel(m_run, m_playUntil, lScene, act, m_mapSteps, LEVEL_LIMIT_MS);
     }
 
     // The gate's skill once in the first battle, when the world runs and no tip waits.

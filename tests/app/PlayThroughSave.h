@@ -1,28 +1,33 @@
-// What of a save the play-through's stretches hand on to each other: the furthest scene, the
-// heroes' levels, the learned skills with their levels and the two story flags, read from the
-// file with the game's own reader. The game must be running (the containers and the skill table).
+// What the play-through's stretches share: what of a save they hand on to each other (the
+// furthest scene, the heroes' levels, the learned skills with their levels and the two story
+// flags, read from the file with the game's own reader; the game must be running for the
+// containers and the skill table), the splash clicked away, and a level played with its moves.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <string>
 #include <vector>
 
-#include <functional>
-#include <string>
-
 #include "common/GlobalSetting.h"
+#include "scene/SceneInfo.h"
+#include "scene/SceneMgr.h"
+#include "scene/SceneMgrStory.h"
+#include "scene/SceneStory.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
-#include "world/ConfigMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/FixtureProfiles.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/PlayDriver.h"
 #include "tests/support/TempDir.h"
+#include "world/ConfigMgr.h"
 #include "world/HeroDataHost.h"
 #include "world/WndId.h"
 
@@ -111,6 +116,33 @@ inline void ClickPastTheSplash(const PlayUntilFn& playUntil)
             PlayDriver::Click(PlayDriver::CentreOf(g_pWndMgr->GetWnd(ToInt(WndId::CopyRight))));
         return !shown();
     }, 10000));
+}
+
+// A player's hand is not quicker than this between two of a level's moves.
+constexpr uint32_t LEVEL_ACT_MS = 500;
+
+// Frames until the level's scene is left, with its moves: act (the step of the scene's story,
+// -1 while it has none) until one is made, then again LEVEL_ACT_MS after it. The furthest step
+// goes into mapSteps. The profile's heroes win these levels: a lost battle fails the stretch.
+inline bool PlayLevel(const GameRun& run, const PlayUntilFn& playUntil, int32_t lScene,
+                      const std::function<bool(int32_t)>& act, std::map<int32_t, int32_t>& mapSteps,
+                      uint32_t uLimitMs)
+{
+    uint32_t uLast = 0;
+    return playUntil([&] {
+        if (!g_pSceneMgr || !g_pSceneMgr->IsSceneLoaded() || g_pSceneMgr->GetSceneInfo().m_lId != lScene)
+            return true;
+        EXPECT_NE(g_GlobalSetting.GetScenePhase(), ScenePhase::BattleLost) << "scene " << lScene << " lost";
+        if (g_GlobalSetting.GetScenePhase() == ScenePhase::BattleLost)
+            return true;
+        const CSceneStory* pStory = g_pSceneMgrStory ? g_pSceneMgrStory->GetStory() : nullptr;
+        const int32_t lStep = pStory ? pStory->GetStep() : -1;
+        int32_t& lFurthest = mapSteps[lScene];
+        lFurthest = std::max(lFurthest, lStep);
+        if (run.Ms() - uLast >= LEVEL_ACT_MS && act(lStep))
+            uLast = run.Ms();
+        return false;
+    }, uLimitMs);
 }
 
 inline void PrintTo(const SaveSummary& s, std::ostream* os)

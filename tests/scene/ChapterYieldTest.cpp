@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserData.h"
+#include "tests/support/SceneKit.h"
 #include "tests/support/SeededRandom.h"
 #include "tests/support/WorldKit.h"
 #include "world/ConfigMgr.h"
@@ -53,25 +55,18 @@ protected:
         WorldTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_pLoader = m_pEngine->CreateScriptUpdateMgr();
-        ASSERT_NE(m_pLoader, nullptr);
-        g_pScriptUpdate = m_pLoader;
-        m_pOldConfig = g_pConfigMgr;
-        g_pConfigMgr = &m_config;
-        ASSERT_TRUE(m_config.Init()) << ::testing::PrintToString(m_log.errors);
-        m_pOldSkills = g_pSkillMgr;
-        g_pSkillMgr = &m_skills;
-        ASSERT_TRUE(m_skills.Init()) << ::testing::PrintToString(m_log.errors);
+        g_pScriptUpdate = m_pEngine->CreateScriptUpdateMgr();
+        ASSERT_NE(g_pScriptUpdate, nullptr);
+        m_pTables = std::make_unique<test::SceneTableChecks>();
+        ASSERT_NO_FATAL_FAILURE(m_pTables->Start()) << ::testing::PrintToString(m_log.errors);
         ASSERT_TRUE(m_script.Init()) << ::testing::PrintToString(m_log.errors);
     }
     void TearDown() override
     {
-        if (m_pOldSkills)
-            g_pSkillMgr = m_pOldSkills;
-        if (m_pOldConfig)
-            g_pConfigMgr = m_pOldConfig;
+        m_pTables.reset();
         WorldTest::TearDown();
     }
+    const CConfigMgr& Config() const { return m_pTables->Config(); }
 
     std::vector<const SceneInfo*> ChapterLevels() const
     {
@@ -86,7 +81,7 @@ protected:
     // either share count the rounding of the count can give.
     int32_t LeastSouls(const ST_MonsterInfo& m, int32_t lLevel) const
     {
-        const int32_t lBase = m_config.GetMonsterLv(lLevel).lSoulBase;
+        const int32_t lBase = Config().GetMonsterLv(lLevel).lSoulBase;
         const int32_t lValue = lBase * m.lReward / 100;
         if (lValue <= 0)
             return 0;
@@ -110,7 +105,7 @@ protected:
             return y;
         if (!scene.m_bNoGate) {
             // Each slot pays a thousandth of soul base x seconds x 20, the fraction by chance.
-            const int64_t llSlot = static_cast<int64_t>(m_config.GetMonsterLv(lLevel).lSoulBase) *
+            const int64_t llSlot = static_cast<int64_t>(Config().GetMonsterLv(lLevel).lSoulBase) *
                                    scene.m_pCage->m_lTotalTime * 20 / 1000;
             y.lSouls += static_cast<int32_t>(GATES * llSlot);
         }
@@ -118,7 +113,7 @@ protected:
             if (sub.m_lMode != -1 || sub.m_vMonsters.size() != 1 || sub.m_lProp10 != 0)
                 continue;
             const CageMonsterInfo& entry = sub.m_vMonsters[0];
-            const ST_MonsterInfo* pMonster = m_config.GetMonster(entry.m_lMonsterId);
+            const ST_MonsterInfo* pMonster = Config().GetMonster(entry.m_lMonsterId);
             if (!pMonster || pMonster->lCamp != 1 || pMonster->lSplitId > 0 || entry.m_lTimeCost <= 0)
                 continue;
             // Sends until their time fills the send limit.
@@ -133,11 +128,8 @@ protected:
         return y;
     }
 
-    IScriptUpdateMgr* m_pLoader = nullptr;
-    CConfigMgr m_config;
-    CConfigMgr* m_pOldConfig = nullptr;
-    CSkillMgr m_skills;
-    CSkillMgr* m_pOldSkills = nullptr;
+    // The monster, goods and skill tables the scene rows name, from the Script pack.
+    std::unique_ptr<test::SceneTableChecks> m_pTables;
     CSceneMgrScript m_script;
 };
 
@@ -164,7 +156,7 @@ TEST_F(ChapterYieldTest, ThePlayThroughFindsEveryTypeAndClassOfGoods)
         CUserData profile;  // a fresh profile's counters
         std::set<int32_t> types, classes;
         auto found = [&](int32_t lGoodsId) {
-            const ST_GoodsInfo* pGoods = m_config.GetGoods(lGoodsId);
+            const ST_GoodsInfo* pGoods = Config().GetGoods(lGoodsId);
             ASSERT_NE(pGoods, nullptr) << lGoodsId;
             types.insert(pGoods->lType);
             if (pGoods->lClass != ANY_CLASS)
@@ -190,7 +182,7 @@ TEST_F(ChapterYieldTest, ItsSoulsTrainTheLessonsSkillTwice)
     }
     int32_t lCost = 0;
     for (int32_t lLv = 1; lLv <= 2; ++lLv) {
-        const CSkill* pLevel = m_skills.GetSkillByLv(LESSON_SKILL, lLv);
+        const CSkill* pLevel = m_pTables->Skills().GetSkillByLv(LESSON_SKILL, lLv);
         ASSERT_NE(pLevel, nullptr) << lLv;
         lCost += pLevel->GetParam(SkillParam::LvUpCost);
     }

@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/GameApp.h"
 #include "app/WndProc.h"
+#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "engine/KxEngine.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 
@@ -31,6 +35,18 @@ inline void CreateGameWindow()
     RegisterClassEx(&wc);
     g_GlobalSetting.m_hWnd =
         CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, 1024, 600, nullptr, nullptr, nullptr, nullptr);
+}
+
+// As the entry ends: the game's end, which saves (when it started and bEnd asks for it), then
+// what the game holds of the engine before the engine goes.
+inline void EndGame(IKxEngine* pEngine, bool bEnd = true)
+{
+    if (bEnd && g_GameApp.m_bInited)
+        g_GameApp.EndGame();
+    g_GameApp.ReleaseEngineData();
+    pEngine->Release();
+    ClearEngineGlobals();
+    Platform::Reset();
 }
 
 }  // namespace test

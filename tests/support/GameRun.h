@@ -60,13 +60,8 @@ public:
     {
         if (!m_pEngine)
             return;
-        if (g_GameApp.m_bInited)
-            g_GameApp.EndGame();
-        g_GameApp.ReleaseEngineData();
-        m_pEngine->Release();
+        EndGame(m_pEngine);
         m_pEngine = nullptr;
-        ClearEngineGlobals();
-        Platform::Reset();
         m_clock.reset();
     }
     bool Running() const { return m_pEngine != nullptr; }

@@ -47,6 +47,9 @@ public:
         g_pSkillMgr = m_pSkills.get();
         ASSERT_TRUE(m_pSkills->Init());
     }
+    // Once started.
+    const CConfigMgr& Config() const { return *m_pConfig; }
+    const CSkillMgr& Skills() const { return *m_pSkills; }
 
 private:
     CConfigMgr* m_pOldConfig = g_pConfigMgr;

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "app/GameApp.h"
-#include "app/WndProc.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/KxEngine.h"
@@ -14,6 +13,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 #include "scene/UserMgr.h"
+#include "tests/support/GameFolders.h"
 
 namespace {
 
@@ -42,13 +42,7 @@ int Read(const char* szBase)
     g_pEngine = pEngine;
     g_pLog = pEngine->GetLog();
 
-    WNDCLASSEX wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = WndProc;
-    wc.lpszClassName = "Kx01";
-    RegisterClassEx(&wc);
-    gs.m_hWnd = CreateWindowEx(0, "Kx01", "Corvane", WS_POPUP | WS_CAPTION, 0, 0, 1024, 600, nullptr, nullptr,
-                               nullptr, nullptr);
+    test::CreateGameWindow();
 
     int nResult = 1;
     if (!g_GameApp.InitGame())
@@ -61,10 +55,7 @@ int Read(const char* szBase)
         std::printf("%s %d\n", gs.m_CurUser.m_szName, static_cast<int>(g_pUserMgr->GetUserValue(UserValue::MaxScene)));
         nResult = 0;
     }
-    g_GameApp.ReleaseEngineData();
-    pEngine->Release();
-    ClearEngineGlobals();
-    Platform::Reset();
+    test::EndGame(pEngine, false);
     return nResult;
 }
 

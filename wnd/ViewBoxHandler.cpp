@@ -35,6 +35,27 @@ CGoods* CarriedGoods()
     return pGoods && pGoods->GetContainer() ? pGoods : nullptr;
 }
 
+// The goods to a place of pTo; what lies there goes to the place they left. A place that takes
+// either of them puts both back where they were, so nothing is ever lost between two boxes.
+bool PutInPlace(CGoods* pGoods, CContainer* pTo, int32_t lTo)
+{
+    CContainer* pFrom = pGoods->GetContainer();
+    const int32_t lFrom = pGoods->GetLocation();
+    CGoods* pThere = pTo->GetGoods(lTo);
+    pFrom->RemoveGoods(pGoods);
+    if (pThere)
+        pTo->RemoveGoods(pThere);
+    const bool bThereMoved = !pThere || pFrom->AddGoods(pThere, lFrom);
+    if (bThereMoved && pTo->AddGoods(pGoods, lTo))
+        return true;
+    if (pThere && bThereMoved)
+        pFrom->RemoveGoods(pThere);
+    if (pThere)
+        pTo->AddGoods(pThere, lTo);
+    pFrom->AddGoods(pGoods, lFrom);
+    return false;
+}
+
 void Moved()
 {
     Fun_PlaySound(SOUND_GOODS_MOVED, 0);
@@ -127,15 +148,8 @@ void XEquipBoxHandler::Drop(int nIndex)
     default: return;
     }
     CContainer* pHero = HeroContainer();
-    if (!pHero)
+    if (!pHero || !PutInPlace(pGoods, pHero, nIndex))
         return;
-    const int32_t lFrom = pGoods->GetLocation();
-    pFrom->RemoveGoods(pGoods);
-    if (CGoods* pWorn = pHero->GetGoods(nIndex)) {
-        pHero->RemoveGoods(pWorn);
-        pFrom->AddGoods(pWorn, lFrom);
-    }
-    pHero->AddGoods(pGoods, nIndex);
     Moved();
 }
 
@@ -178,10 +192,8 @@ void XBagBoxHandler::Drop(int nIndex)
         pBag->SwapGoods(pGoods->GetLocation(), nIndex);
         break;
     case ContainerType::Equip:
-        if (!pBag || pBag->GetGoods(nIndex))
+        if (!pBag || pBag->GetGoods(nIndex) || !PutInPlace(pGoods, pBag, nIndex))
             return;
-        pFrom->RemoveGoods(pGoods);
-        pBag->AddGoods(pGoods, nIndex);
         break;
     default: return;
     }
@@ -212,12 +224,8 @@ void XBagBoxHandler::QuickEquip(int nIndex)
             break;
         }
     }
-    pBag->RemoveGoods(pGoods);
-    if (CGoods* pWorn = pHero->GetGoods(lTarget)) {
-        pHero->RemoveGoods(pWorn);
-        pBag->AddGoods(pWorn, nIndex);
-    }
-    pHero->AddGoods(pGoods, lTarget);
+    if (!PutInPlace(pGoods, pHero, lTarget))
+        return;
     Fun_PlaySound(SOUND_GOODS_MOVED, 0);
 }
 

@@ -93,6 +93,9 @@ void CWndBag::OnArrange()
         g_pWndMgr->SetTipID(static_cast<int32_t>(BoxTip::BagInLevel), TIP_SECONDS);
         return;
     }
+    // Carried goods are named by the box they came from, which the sort fills anew.
+    if (g_pWndMgr->GetCursorItemType() == CURSOR_ITEM_GOODS)
+        g_pWndMgr->ClearCursorItem();
     if (CContainer* pBag = Bag())
         pBag->ArrangeGoods();
 }

@@ -346,6 +346,30 @@ TEST_F(HeroPanelTest, ArrangeAndTheSellToolWorkOnlyOutsideALevel)
     }
 }
 
+TEST_F(HeroPanelTest, ArrangingTheBagPutsCarriedGoodsBackBeforeTheySort)
+{
+    ASSERT_NO_FATAL_FAILURE(ToIntro());
+    CContainer* pBag = g_pUserMgr->GetContainer(CONTAINER_BAG);
+    CGoods* pRing = ToBag(RING, 0);
+    CGoods* pAmulet = ToBag(AMULET, 1);  // sorted before the ring
+    Send(WND_MSG_OPEN);
+    Frames(50);
+    Click(BagPage()->GetGrid()->GetBox(1));
+    ASSERT_EQ(g_pWndMgr->GetCursorThing(), pAmulet);
+    Click(BagPage()->GetArrangeButton());
+    Frames(50);
+    ASSERT_EQ(pBag->GetGoods(0), pAmulet);
+    ASSERT_EQ(pBag->GetGoods(1), pRing);
+    EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
+    // A press on a free box afterwards moves nothing: the ring in the amulet's old box stays.
+    Click(BagPage()->GetGrid()->GetBox(5));
+    EXPECT_EQ(pBag->GetGoods(1), pRing);
+    EXPECT_EQ(pBag->GetGoods(5), nullptr);
+    g_pWndMgr->ClearCursorItem();
+    pBag->Clear();
+    g_pSceneMgr->Release();
+}
+
 TEST_F(HeroPanelTest, AChosenHeroFillsThePanelAndItsPagesAndAnIntroGoesBackToTheFirst)
 {
     g_pUserMgr->SetHeroLv(KNIGHT, 1);

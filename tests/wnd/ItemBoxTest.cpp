@@ -302,6 +302,69 @@ TEST_F(ItemBoxTest, RightClickWearsGoodsInTheirFirstFreeBoxElseTheFirst)
     }
 }
 
+TEST_F(ItemBoxTest, AMoveToAPlaceItsContainerLacksPutsEveryGoodsBackWhereItWas)
+{
+    // Grids drawn with more boxes than their containers have places, as a window script may.
+    enum class Act { BagToEquip, RightClick, EquipToBag };
+    struct Case {
+        const char* szWhy;
+        int32_t lShrunk;  // the container with fewer places
+        int32_t lPlaces;
+        Act eAct;
+    };
+    const Case cases[] = {
+        {"bag goods onto a ring box the hero lacks", MAGE, RING_BOX_A, Act::BagToEquip},
+        {"bag goods worn by right click where the hero lacks the ring boxes", MAGE, RING_BOX_A, Act::RightClick},
+        {"worn goods onto a bag box the bag lacks", BAG, 4, Act::EquipToBag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        CContainer* pShrunk = g_pUserMgr->GetContainer(c.lShrunk);
+        const int32_t lOldSize = pShrunk->GetMaxSize();
+        const ContainerType eType = pShrunk->GetContainerType();
+        ASSERT_TRUE(pShrunk->Init(c.lPlaces, eType, c.lShrunk));
+        CGoods* pWorn = Equip(STAFF_1, WEAPON_BOX);
+        CGoods* pRing = Bag(RING_1, 2);
+        Sync();
+        const std::vector<CGoods*> before = Snapshot();
+        m_sound.played.clear();
+        switch (c.eAct) {
+        case Act::BagToEquip: Drag(m_pBag, 2, m_pEquip, RING_BOX_A); break;
+        case Act::RightClick: Click(m_pBag, 2, MOUSE_RIGHT); break;
+        case Act::EquipToBag: Drag(m_pEquip, WEAPON_BOX, m_pBag, 6); break;
+        }
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Worn(WEAPON_BOX), pWorn);
+        EXPECT_EQ(InBag(2), pRing);
+        for (CGoods* pGoods : {pWorn, pRing})
+            EXPECT_NE(pGoods->GetContainer(), nullptr) << "every goods lies in a container";
+        EXPECT_TRUE(m_sound.played.empty()) << "nothing moved";
+        g_pWndMgr->ClearCursorItem();
+        g_pUserMgr->GetContainer(MAGE)->Clear();
+        g_pUserMgr->GetContainer(BAG)->Clear();
+        ASSERT_TRUE(pShrunk->Init(lOldSize, eType, c.lShrunk));
+    }
+}
+
+TEST_F(ItemBoxTest, CarriedGoodsGoBackWhenTheirBoxShowsOtherGoods)
+{
+    CGoods* pRing = Bag(RING_1, 1);
+    CGoods* pStaff = Bag(STAFF_1, 0);
+    Sync();
+    Click(m_pBag, 1);
+    ASSERT_EQ(g_pWndMgr->GetCursorThing(), pRing);
+    // The bag sorted under the carried ring: its box shows the staff now.
+    g_pUserMgr->GetContainer(BAG)->SwapGoods(0, 1);
+    Sync();
+    EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr) << "the ring is no longer carried";
+    m_sound.played.clear();
+    Click(m_pBag, 5);
+    EXPECT_EQ(InBag(0), pRing);
+    EXPECT_EQ(InBag(1), pStaff) << "the staff was never picked up";
+    EXPECT_EQ(InBag(5), nullptr);
+    EXPECT_TRUE(m_sound.played.empty());
+}
+
 TEST_F(ItemBoxTest, RefusalsShowTheirTipAndChangeNothing)
 {
     struct Case {

@@ -12,6 +12,7 @@
 #include "wnd/ButtonSkill.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndMsgBox.h"
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
@@ -79,8 +80,10 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
         g_pSceneMgr && g_pSceneMgr->IsSceneLoaded() && !g_pSceneMgr->GetSceneInfo().m_bNoThingInfo;
     if (!pCreature || !bSceneAllows) {
         m_lCreatureUID = 0;
-        // The message box may still ask whether to buy a skill for it.
-        g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+        // The message box may still ask whether to buy a skill for it; any other question it
+        // asks (the quit prompt) is not the panel's to close.
+        if (IsAskingForSkill())
+            g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
         Show(false);
         return;
     }
@@ -102,6 +105,27 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
     for (int i = 0; i < SKILLS; ++i)
         m_pSkills[i]->SetSkill(pCreature, pClass ? pClass->lSkills[i] : 0);
     Show(true);
+}
+
+bool CWndThingInfo::IsAskingForSkill() const
+{
+    const auto* pBox = dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox)));
+    if (!pBox || !pBox->IsVisible())
+        return false;
+    for (XButton_EquipSkill* pSkill : m_pSkills)
+        if (pSkill && pBox->GetMsg().pListener == static_cast<IMsgBoxListener*>(pSkill))
+            return true;
+    return false;
+}
+
+void CWndThingInfo::OnShow(bool bShow)
+{
+    XGeneralWnd::OnShow(bShow);
+    // Closed, the panel follows no hero: a hero released later is none of its business.
+    if (!bShow) {
+        StopListening();
+        m_lCreatureUID = 0;
+    }
 }
 
 int CWndThingInfo::OnMouseDown(int nButton, int nMods, int x, int y)

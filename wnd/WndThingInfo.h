@@ -35,6 +35,8 @@ public:
     int OnEscapeKey() override { return Close(); }
     int OnEnterKey() override { return Close(); }
     int OnSpaceKey() override { return Close(); }
+    // Hidden, it forgets its creature and stops listening.
+    void OnShow(bool bShow) override;
 
     // The creature shown, looked up again; null once it is gone or none was shown.
     ICreature* GetCreature() const;
@@ -48,6 +50,8 @@ protected:
 private:
     void ShowCreature(ICreature* pCreature);
     void StopListening();
+    // The message box asks one of the panel's skill buttons' purchase questions.
+    bool IsAskingForSkill() const;
     int Close();
     void OnClose() { Show(false); }
 

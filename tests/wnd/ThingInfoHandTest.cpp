@@ -30,6 +30,7 @@
 #include "wnd/HandTip.h"
 #include "wnd/WndHand.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndMsgBox.h"
 #include "wnd/WndThingInfo.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
@@ -108,6 +109,13 @@ protected:
         g_pWndMgr->SendWndMsg(ToInt(WndId::ThingInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(pHero), 0);
     }
     static bool PanelShown() { return Shown(WndId::ThingInfo); }
+    static CWndMsgBox* MsgBox() { return dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox))); }
+    // The question a skill button of the panel asks before it replaces a skill.
+    static void AskForSkill()
+    {
+        const ST_MsgBoxMsg msg{Panel()->GetSkillButton(0), "Replace?", 0};
+        g_pWndMgr->SendWndMsg(ToInt(WndId::MsgBox), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
+    }
     static int PanelLeft()
     {
         return RectOf(Panel()).left;
@@ -316,7 +324,8 @@ TEST_F(ThingInfoHandTest, ThingInfo_ALevelMayForbidItAndClosingItClosesTheSkillQ
         ICreature* pHero = c.bHero ? PlaceHero(MAGE, POINT{3, 2}) : nullptr;
         ASSERT_EQ(pHero != nullptr, c.bHero);
         // A skill purchase question up from an earlier panel.
-        ASSERT_TRUE(g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), true));
+        AskForSkill();
+        ASSERT_TRUE(Shown(WndId::MsgBox));
         ClearSounds();
         Open(pHero);
         EXPECT_EQ(PanelShown(), c.bShown);
@@ -334,6 +343,45 @@ TEST_F(ThingInfoHandTest, ThingInfo_ALevelMayForbidItAndClosingItClosesTheSkillQ
     ASSERT_TRUE(PanelShown());
     g_pSceneMgr->Release();
     EXPECT_FALSE(PanelShown()) << "the hero left with the scene";
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_AHeroLeavingClosesOnlyItsOwnPanelsQuestionNeverTheQuitPrompt)
+{
+    struct Case {
+        const char* szWhy;
+        bool bClosedFirst;  // the panel closed by the player before the hero goes
+        bool bSkillQuestion;
+        bool bBoxStays;
+    };
+    const Case cases[] = {
+        {"the quit prompt over the hero's panel", false, false, true},
+        {"the quit prompt after the panel was closed", true, false, true},
+        {"the panel's own skill question", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+        ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+        ASSERT_NE(pHero, nullptr);
+        Open(pHero);
+        ASSERT_TRUE(PanelShown());
+        if (c.bClosedFirst)
+            g_pWndMgr->OnMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        if (c.bSkillQuestion)
+            AskForSkill();
+        else
+            g_pWndMgr->AskQuit();
+        ASSERT_TRUE(Shown(WndId::MsgBox));
+        const ST_MsgBoxMsg asked = MsgBox()->GetMsg();
+        IMapThing::Destroy(pHero);
+        EXPECT_FALSE(PanelShown());
+        EXPECT_EQ(Panel()->GetCreatureUID(), 0);
+        EXPECT_EQ(Shown(WndId::MsgBox), c.bBoxStays);
+        if (c.bBoxStays)
+            EXPECT_EQ(MsgBox()->GetMsg().pListener, asked.pListener) << "the same question";
+        g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+        g_pSceneMgr->Release();
+    }
 }
 
 TEST_F(ThingInfoHandTest, ThingInfo_ScreensInBothLanguages)

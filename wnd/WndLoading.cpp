@@ -155,9 +155,10 @@ int CWndLoading::IsTransparentAt(int x, int y)
 
 int CWndLoading::OnMouseDown(int nButton, int nMods, int x, int y)
 {
-    if (nButton == MOUSE_LEFT)
-        return Continue() ? 0 : -1;
-    return XMainWnd::OnMouseDown(nButton, nMods, x, y);
+    // Any button goes on, as any of the keys does.
+    if (Continue())
+        return 0;
+    return nButton == MOUSE_LEFT ? -1 : XMainWnd::OnMouseDown(nButton, nMods, x, y);
 }
 
 void CWndLoading::OnShow(bool bShow)

@@ -82,6 +82,8 @@ void CWndUser::Refresh()
 {
     m_pList->ResetContent();
     m_nSelected = 0;
+    // The rows may have moved under the mouse; the next move says which one it is on.
+    m_nHover = -1;
     const uint16_t wCurrent = g_GlobalSetting.m_CurUser.m_wUserId;
     int nUsers = 0;
     for (; nUsers < CUserList::MAX_USERS; ++nUsers) {

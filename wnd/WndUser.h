@@ -49,6 +49,8 @@ public:
 
     XListBoxEx* GetListCtl() const { return m_pList; }
     int GetSelectedRow() const { return m_nSelected; }
+    // -1 until the mouse moves over a row of the list as it now reads.
+    int GetHoverRow() const { return m_nHover; }
 
 protected:
     ~CWndUser() override = default;

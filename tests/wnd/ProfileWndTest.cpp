@@ -196,6 +196,7 @@ TEST_F(ProfileWndTest, DeletingAsksFirstAndLeavesTheFirstOtherUserOrAPromptThatS
         Users(c.nUsers);
         Open();
         PressRow(c.nRow);
+        ASSERT_EQ(Wnd()->GetHoverRow(), c.nRow);
         ASSERT_NO_FATAL_FAILURE(Press(WndId::User, CWndUser::CHILD_DELETE));
         ASSERT_TRUE(Shown(WndId::MsgBox));
         EXPECT_STREQ(Box()->GetMsg().szText, "Are you sure to permanently delete this user?");
@@ -207,6 +208,7 @@ TEST_F(ProfileWndTest, DeletingAsksFirstAndLeavesTheFirstOtherUserOrAPromptThatS
         EXPECT_EQ(g_pUserMgr->FindUser(NAMES[c.nRow]), nullptr);
         EXPECT_STREQ(Current(), c.szThen);
         EXPECT_EQ(static_cast<int>(Rows().size()), c.nUsers) << "read again: one user fewer, the new-user row";
+        EXPECT_EQ(Wnd()->GetHoverRow(), -1) << "the row pressed is another user's now, or none";
         const bool bNone = !*c.szThen;
         EXPECT_EQ(Shown(WndId::InputBox), bNone) << "no one left to play: a name is asked for";
         if (bNone) {

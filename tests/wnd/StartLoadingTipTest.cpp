@@ -52,7 +52,7 @@ public:
     std::vector<int32_t> m_clicks;
 };
 
-enum class Trigger { Enter, Space, Escape, Click };
+enum class Trigger { Enter, Space, Escape, Click, RightClick };
 
 const char* TriggerName(Trigger e)
 {
@@ -61,6 +61,7 @@ const char* TriggerName(Trigger e)
     case Trigger::Space: return "Space";
     case Trigger::Escape: return "Esc";
     case Trigger::Click: return "click";
+    case Trigger::RightClick: return "right click";
     }
     return "";
 }
@@ -95,11 +96,12 @@ protected:
                                    static_cast<uint16_t>(x));
     }
     // The player's click through the message hook; true when the interface took the press.
-    static bool Click(int x, int y)
+    static bool Click(int x, int y, bool bRight = false)
     {
         g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, Pos(x, y));
-        const bool bTaken = g_pWndMgr->OnMessage(WM_LBUTTONDOWN, MK_LBUTTON, Pos(x, y)) == 0;
-        g_pWndMgr->OnMessage(WM_LBUTTONUP, 0, Pos(x, y));
+        const UINT uDown = bRight ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+        const bool bTaken = g_pWndMgr->OnMessage(uDown, bRight ? MK_RBUTTON : MK_LBUTTON, Pos(x, y)) == 0;
+        g_pWndMgr->OnMessage(bRight ? WM_RBUTTONUP : WM_LBUTTONUP, 0, Pos(x, y));
         return bTaken;
     }
     static RECT RectOf(XControlBase* pCtl)
@@ -119,6 +121,7 @@ protected:
         case Trigger::Space: return Key(VK_SPACE);
         case Trigger::Escape: return Key(VK_ESCAPE);
         case Trigger::Click: return Click(x, y);
+        case Trigger::RightClick: return Click(x, y, true);
         }
         return false;
     }
@@ -247,7 +250,7 @@ TEST_F(StartLoadingTipTest, ALessonsHoldHidesTheStartButtonUntilLifted)
 
 TEST_F(StartLoadingTipTest, LoadingTakesNoInputUntilItsFifthTickThenStartsTheIntro)
 {
-    for (enum Trigger e : {Trigger::Click, Trigger::Enter, Trigger::Space, Trigger::Escape}) {
+    for (enum Trigger e : {Trigger::Click, Trigger::RightClick, Trigger::Enter, Trigger::Space, Trigger::Escape}) {
         SCOPED_TRACE(TriggerName(e));
         ASSERT_TRUE(g_pSceneMgr->EnterScene(BUTTON_SCENE));
         ASSERT_TRUE(Shown(WndId::Loading));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/ByteReader.h"
@@ -182,6 +183,14 @@ bool CResLoader::LoadAllData()
     if (!m_pStatusViewRes) {
         KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "StatusView.res");
         return false;
+    }
+    // A script that reads but holds nothing is a damaged file: the game plays on without its
+    // magic or status looks, and the log says why.
+    const std::pair<const char*, IResScript*> scripts[] = {{"magic.res", m_pMagicRes},
+                                                           {"StatusView.res", m_pStatusViewRes}};
+    for (const auto& [szName, pScript] : scripts) {
+        if (!pScript->GetRoot() || pScript->GetRoot()->GetChildCount() == 0)
+            KX_ERROR("ERROR: LoadAllData, script has no nodes[%s]", szName);
     }
     if (!LoadFrameSort()) {
         KX_ERROR("ERROR: LoadAllData, script load failed[%s]", "FameSort.Dat");

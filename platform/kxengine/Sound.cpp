@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/kxengine/BufferedFile.h"
 #include "platform/kxengine/EngineParts.h"
@@ -75,6 +76,9 @@ CSound* CSound::Open(IResScript* pSoundScript, IFileSystem* pFileSystem, int nCh
             pLog->WriteError("Sound: %d channels asked for", nChannels);
         return nullptr;
     }
+    // Read first: a damaged table is said so also where no audio device would play it.
+    CSoundTable table;
+    table.Load(pSoundScript, pLog);
     if (!InitAudio(pLog))
         return nullptr;
     // Ogg support is wanted for music; WAV needs no decoder, so a missing one is no failure.
@@ -89,7 +93,7 @@ CSound* CSound::Open(IResScript* pSoundScript, IFileSystem* pFileSystem, int nCh
     Mix_AllocateChannels(nChannels);
     CSound* pSound = new CSound(pFileSystem, nChannels, pLog);
     pSound->m_bOpen = true;
-    pSound->m_table.Load(pSoundScript, pLog);
+    pSound->m_table = std::move(table);
     return pSound;
 }
 

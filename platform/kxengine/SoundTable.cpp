@@ -45,6 +45,9 @@ void CSoundTable::Load(IResScript* pScript, ILog* pLog)
         rec.bMusic = pNode->GetValue("music", 0) != 0;
         m_records.emplace(nId, std::move(rec));
     }
+    // An empty or damaged script would otherwise leave the game silent without a word.
+    if (m_records.empty() && pLog)
+        pLog->WriteError("Sound.res: no sounds, the game runs silent");
 }
 
 const SSoundRecord* CSoundTable::Find(int nId) const

@@ -330,6 +330,20 @@ TEST_F(ResLoaderTest, ResLoader_LoadFailsWithTheLineOfWhatIsMissing)
     }
 }
 
+TEST_F(ResLoaderTest, ResLoader_AnEmptyScriptLoadsWithItsLine)
+{
+    for (const char* szEmpty : {"magic.res", "StatusView.res"}) {
+        SCOPED_TRACE(szEmpty);
+        WriteFixture();
+        m_resMgr.AddScript(szEmpty, "");
+        m_log.errors.clear();
+        EXPECT_TRUE(m_loader.LoadAllData()) << "the game plays on without it";
+        EXPECT_EQ(ErrorCount(std::string("ERROR: LoadAllData, script has no nodes[") + szEmpty + "]"), 1);
+        EXPECT_EQ(m_log.errors.size(), 1u) << ::testing::PrintToString(m_log.errors);
+        m_loader.ReleaseAllData();
+    }
+}
+
 TEST_F(ResLoaderTest, ResLoader_ScriptsOpenWithTheKeyOfTheSettings)
 {
     ASSERT_TRUE(m_loader.LoadAllData());

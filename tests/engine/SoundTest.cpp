@@ -119,6 +119,28 @@ TEST(SoundTable, ReadsIdsFilesOwnVolumesAndMusicFlags)
     EXPECT_EQ(table.GetCount(), 0);
 }
 
+TEST(SoundTable, AScriptWithNoSoundSaysSo)
+{
+    struct Case {
+        const char* szWhy;
+        std::string strText;
+    };
+    const Case cases[] = {
+        {"an empty file", ""},
+        {"only sounds without their files", "Silent : sound #3005 {\n    volume = 20\n}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        test::CaptureLog log;
+        auto pScript = ParseScript(c.strText, &log);
+        ASSERT_NE(pScript, nullptr);
+        kx::CSoundTable table;
+        table.Load(pScript.get(), &log);
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_TRUE(log.HasError("Sound.res: no sounds, the game runs silent")) << ::testing::PrintToString(log.errors);
+    }
+}
+
 TEST(SoundTable, MixerVolumeScalesMasterTimesOwnToTheMixerRange)
 {
     struct Case {

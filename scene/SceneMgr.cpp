@@ -296,7 +296,9 @@ bool CSceneMgr::StartSceneView(bool bSmooth)
 {
     if (!Step(ScenePhase::SceneLoaded, ScenePhase::Intro))
         return false;
-    MoveCamera(m_pScene->m_ptView.x, m_pScene->m_ptView.y, bSmooth);
+    // What heard of the intro may have closed the scene or gone on to another phase.
+    if (m_pScene && g_GlobalSetting.GetScenePhase() == ScenePhase::Intro)
+        MoveCamera(m_pScene->m_ptView.x, m_pScene->m_ptView.y, bSmooth);
     return true;
 }
 
@@ -312,7 +314,7 @@ bool CSceneMgr::SkipSceneView()
     Step(ScenePhase::SceneLoaded, ScenePhase::Intro);
     Step(ScenePhase::Intro, ScenePhase::CameraToBase);
     // A jump arrives before it returns, and its arrival gives 9.
-    if (g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
+    if (m_pScene && g_GlobalSetting.GetScenePhase() == ScenePhase::CameraToBase)
         MoveCamera(m_pScene->m_ptBase.x, m_pScene->m_ptBase.y, false);
     return true;
 }

@@ -63,9 +63,11 @@ void CSceneMgrCage::DeleteRunning()
 
 bool CSceneMgrCage::OnCloseScene()
 {
-    // The rest stays as the battle left it, for the time shown until the next one.
+    // The rest stays as the battle left it, for the time shown until the next one; the cage
+    // is the scene table's, which a new start reads anew, so its total was kept apart.
     DeleteRunning();
     StopTimers();
+    m_pCage = nullptr;
     return true;
 }
 
@@ -81,10 +83,12 @@ void CSceneMgrCage::OnChangeSceneModule(int32_t lPhase)
 void CSceneMgrCage::StartBattle()
 {
     m_pCage = g_pSceneMgr ? g_pSceneMgr->GetSceneInfo().m_pCage : nullptr;
+    m_lTotalTime = NO_CLOCK;
     // A level without waves never ends from here.
     if (!m_pCage)
         return;
     DeleteRunning();
+    m_lTotalTime = m_pCage->m_lTotalTime;
     m_lCountdown = m_pCage->m_lStartDelay;
     m_lElapsed = 0;
     m_lNextSubCage = 0;
@@ -134,7 +138,7 @@ void CSceneMgrCage::OnSecond()
         return;
     }
 
-    if (m_bFinal && m_lElapsed >= m_pCage->m_lTotalTime) {
+    if (m_bFinal && m_lElapsed >= m_lTotalTime) {
         if (!g_pSceneMgr->HasEnemy(false, false)) {
             g_pSceneMgr->WinBattle();
             return;
@@ -210,13 +214,13 @@ void CSceneMgrCage::SpawnDue()
 
 int32_t CSceneMgrCage::BattleTime() const
 {
-    if (!m_pCage)
+    if (m_lTotalTime == NO_CLOCK)
         return 0;
     if (m_lCountdown > 0)
         return -m_lCountdown;
-    const int64_t llTotal = static_cast<int64_t>(m_pCage->m_lTotalTime) * SECOND_MS;
+    const int64_t llTotal = static_cast<int64_t>(m_lTotalTime) * SECOND_MS;
     int64_t llTime = static_cast<int64_t>(m_lElapsed) * SECOND_MS;
-    if (!IsBattleStop() && m_lElapsed < m_pCage->m_lTotalTime && g_pTimeAxis)
+    if (!IsBattleStop() && m_pCage && m_lElapsed < m_lTotalTime && g_pTimeAxis)
         llTime += static_cast<uint32_t>(g_pTimeAxis->GetTime() - m_uLastTick);
     return ClampInt(std::min(llTime, llTotal));
 }
@@ -239,7 +243,7 @@ void CSceneMgrCage::JumpToSubCage(int32_t lSubCageId)
         return;
     if (lSubCageId == -1) {
         m_bFinal = true;
-        m_lElapsed = m_pCage->m_lTotalTime;
+        m_lElapsed = m_lTotalTime;
         return;
     }
     // Looked at again each time: beginning a sub-cage tells the story, which may jump too.

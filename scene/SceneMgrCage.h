@@ -103,7 +103,10 @@ private:
     int32_t GetMaxLineLoad() const;
     void DeleteRunning();
 
-    const CageInfo* m_pCage = nullptr;
+    static constexpr int32_t NO_CLOCK = -1;
+
+    const CageInfo* m_pCage = nullptr;  // the running battle's; none after its scene closed
+    int32_t m_lTotalTime = NO_CLOCK;    // the last battle's, shown until the next one
     CSubCage* m_pRunning = nullptr;
     ICageStoryHost* m_pStory = nullptr;
     bool m_bHeld = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -250,6 +251,26 @@ TEST_F(BattleStageTest, BattleTimeCountsDownThenRunsWithTheSecondUpToTheTotal)
     }
     // The last case's wave, of no monsters, was the last one begun: the clear field won at second 3.
     EXPECT_TRUE(Won());
+}
+
+TEST_F(BattleStageTest, AClosedBattleShowsItsLastTimeAfterItsCageIsGone)
+{
+    // The cage as the scene table holds it, which a new start of the scene manager frees.
+    auto pCage = std::make_unique<CageInfo>();
+    pCage->m_lId = 2;
+    pCage->m_vSubCages = {Wave({.m_lId = 1, .m_lDuration = 100, .m_lEndFlag = 1})};
+    ASSERT_TRUE(CSceneMgrScript::MakeCageInfo(pCage.get()));
+    ASSERT_NO_FATAL_FAILURE(ChangeScene([&pCage](SceneInfo& info) { info.m_pCage = pCage.get(); }));
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle);
+    Tick(2500);
+    const int32_t lShown = g_pSceneMgr->BattleTime();
+    ASSERT_GT(lShown, 0);
+    g_pSceneMgr->Release();
+    pCage.reset();
+    EXPECT_EQ(Stage().GetCage(), nullptr);
+    EXPECT_EQ(g_pSceneMgr->BattleTime(), 2000) << "the seconds counted, as the battle left them";
+    Tick(1000);
+    EXPECT_EQ(g_pSceneMgr->BattleTime(), 2000);
 }
 
 TEST_F(BattleStageTest, LineIsChosenByTheLoadsAmongTheAllowedOnes)

@@ -144,6 +144,19 @@ TEST_F(ScenePhaseTest, SkippingTheViewRunsOnToTheBaseInOneCall)
     EXPECT_EQ(pt.y, 300);
 }
 
+TEST_F(ScenePhaseTest, AViewStartHeardByAModuleThatClosesTheSceneEndsWithNoScene)
+{
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneLoaded);
+    m_recorders[6].onHear = [](int32_t lPhase) {
+        if (lPhase == static_cast<int32_t>(ScenePhase::Intro))
+            g_pSceneMgr->CloseScene();
+    };
+    EXPECT_TRUE(g_pSceneMgr->StartSceneView(false));
+    m_recorders[6].onHear = nullptr;
+    EXPECT_EQ(Phase(), ScenePhase::None);
+    EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());
+}
+
 TEST_F(ScenePhaseTest, AStepFromAnotherPhaseOrWithoutASceneChangesNothing)
 {
     using StepFn = bool (*)();

@@ -74,6 +74,15 @@ void CSceneMgrStory::OnChangeSceneModule(int32_t lPhase)
         StartTipChain();
     if (m_pStory)
         m_pStory->OnChangeSceneModule(lPhase);
+    // A lesson still waiting when its level is won or lost ends with it: no tip of it stays
+    // over the level's end, and no step follows.
+    const auto ePhase = static_cast<ScenePhase>(lPhase);
+    if (ePhase == ScenePhase::BattleWon || ePhase == ScenePhase::BattleLost) {
+        if (m_pStory)
+            m_pStory->EndLesson();
+        g_pSceneWndHost->ClearHand();
+        g_pSceneWndHost->ClearFixedTip();
+    }
 }
 
 int CSceneMgrStory::OnBattleLight()

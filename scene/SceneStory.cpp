@@ -17,6 +17,17 @@ CSceneStory::~CSceneStory()
     g_pSceneWndHost->ClearFixedTip();
 }
 
+void CSceneStory::EndLesson()
+{
+    for (const SSub& sub : m_vSubs)
+        UnSub(sub);
+    m_vSubs.clear();
+    for (const STimer& timer : m_vTimers)
+        timer.pAxis->RemoveTimer(timer.nId, this);
+    m_vTimers.clear();
+    ShowStoryTip(0);
+}
+
 void CSceneStory::OnLoadScene()
 {
     // The interface's axis runs while the world is paused, so a lesson reads on.

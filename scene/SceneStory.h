@@ -63,6 +63,10 @@ public:
     void OnTipClick(int32_t /*lTipId*/) override {}
     void OnTimer(int /*nTimerId*/) override {}
 
+    // The level is over: the step it waits in waits no more. Its tip and hands go, and so do
+    // its timers and subscriptions; the story itself stays until its scene closes.
+    void EndLesson();
+
     int32_t GetStep() const { return m_lStep; }
     int32_t GetCurTip() const { return m_lCurTip; }
 

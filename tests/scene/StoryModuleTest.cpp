@@ -459,6 +459,34 @@ TEST_F(StoryModuleTest, StoryTipShowsOnceWithItsHandAndOffsetAndZeroClearsIt)
     EXPECT_TRUE(m_host.m_vHands.empty());
 }
 
+TEST_F(StoryModuleTest, ALessonStillWaitingEndsWithItsLevel)
+{
+    for (ScenePhase eEnd : {ScenePhase::BattleWon, ScenePhase::BattleLost}) {
+        SCOPED_TRACE(static_cast<int>(eEnd));
+        m_trace = {};
+        TestStory* pStory = LoadWithStory();
+        ASSERT_NE(pStory, nullptr);
+        ToBattle();
+        pStory->AddStoryTimer(g_pTimeAxis, 5, 100, "StoryModuleTest");
+        pStory->Subscribe(CSceneStory::Channel::Query, TEST_EVENT_TYPE, TEST_EVENT_SUB, pStory);
+        pStory->ShowStoryTip(STORY_TIP, {.bClick = true, .lHandDir = 2, .x = 242, .y = 331});
+        Run(150);
+        ASSERT_EQ(m_host.m_lFixedTip, STORY_TIP);
+        ASSERT_FALSE(m_host.m_vHands.empty());
+        g_pSceneMgr->ChangeSceneModule(eEnd);
+        EXPECT_EQ(m_host.m_lFixedTip, 0) << "no lesson tip over the level's end";
+        EXPECT_EQ(m_host.m_pListener, nullptr);
+        EXPECT_TRUE(m_host.m_vHands.empty());
+        const StoryTrace after = m_trace;
+        g_pEventServer->QueryEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0);
+        Run(500);
+        EXPECT_EQ(m_trace.nTimer0, after.nTimer0) << "its checks stopped";
+        EXPECT_EQ(m_trace.heard, after.heard) << "nothing asked of it, no timer of its own";
+        EXPECT_EQ(m_trace.nAlive, 1) << "kept until the scene closes";
+        g_pSceneMgr->CloseScene();
+    }
+}
+
 TEST_F(StoryModuleTest, StoryTimerTicksEveryTenMsWhileTheWorldIsStopped)
 {
     ASSERT_NE(LoadWithStory(), nullptr);

@@ -16,6 +16,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "map/DrawOrder.h"
+#include "map/FunMapSize.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinApi.h"
 
@@ -554,10 +555,7 @@ bool CMapMgr::SnapshotItemByWorldRect(const RECT& rcWorld, int32_t& lCount, SMap
 
 bool CMapMgr::IsTileOnMap(const POINT& ptTile) const
 {
-    if (!m_bLoaded)
-        return false;
-    const POINT pt = m_Map.TileToWorld(ptTile);
-    return pt.x >= 0 && pt.y >= 0 && pt.x < m_Map.GetMapWidth() && pt.y < m_Map.GetMapHeight();
+    return m_bLoaded && Fun_IsTileOnMapOfSize(ptTile, m_Map.GetMapWidth(), m_Map.GetMapHeight());
 }
 
 bool CMapMgr::MoveView(LONG dx, LONG dy)

@@ -10,8 +10,10 @@
 #include "common/EngineGlobals.h"
 #include "common/FunText.h"
 #include "engine/Log.h"
+#include "map/FunMapSize.h"
 #include "map/MapCoord.h"
 #include "map/MapFormat.h"
+#include "scene/SceneMgrTile.h"
 #include "world/ConfigMgr.h"
 #include "world/ScriptValue.h"
 
@@ -252,6 +254,24 @@ bool ReadSceneRow(CScriptValue row, int nRow, const CSceneMgrScript& script, Sce
         CheckPreview(info.m_vPreview, bTitle, at);
 }
 
+// Every line must start on the scene's map, or the level could not be entered; a map that
+// cannot be read yet is left to the load, which says so itself.
+bool CheckLinesOnMap(const SceneInfo& info, const SceneRow& at)
+{
+    LONG lWidth = 0, lHeight = 0;
+    if (!Fun_ReadMapSize(info.m_szMapFile, lWidth, lHeight))
+        return true;
+    for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i) {
+        const POINT pt = CSceneMgrTile::LineStart(info.m_ptBase, i);
+        if (!Fun_IsTileOnMapOfSize(pt, lWidth, lHeight)) {
+            at.Reject("line %d starts at %d,%d, off the map %s", static_cast<int>(i + 1), static_cast<int>(pt.x),
+                      static_cast<int>(pt.y), info.m_szMapFile);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CSceneMgrScript::Init()
@@ -323,7 +343,7 @@ bool CSceneMgrScript::LoadScene(CScriptValue& table)
     for (int r = 0; r < nCount; ++r) {
         SceneInfo info;
         // A later row of the same id replaces the earlier one.
-        if (ReadSceneRow(table.GetAt(r), r, *this, info))
+        if (ReadSceneRow(table.GetAt(r), r, *this, info) && CheckLinesOnMap(info, SceneRow{r, info.m_lId}))
             m_Scenes[info.m_lId] = std::move(info);
     }
     return true;

@@ -68,7 +68,7 @@ bool CSceneMgrTile::OnLoadScene()
             if (onMap(POINT{x, y}, "cell"))
                 m_vCells.push_back(POINT{x, y});
     for (int32_t i = 0; i < BATTLE_LINE_NUM; ++i) {
-        m_aLines[static_cast<size_t>(i)] = POINT{ptBase.x - 9, ptBase.y - 4 + 2 * i};
+        m_aLines[static_cast<size_t>(i)] = LineStart(ptBase, i);
         if (!onMap(m_aLines[static_cast<size_t>(i)], "line start"))
             return false;
     }

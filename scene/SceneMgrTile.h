@@ -26,6 +26,12 @@ public:
     static constexpr int32_t DASH_FIRST = 10;
     static constexpr const char* PICTURE = "Common\\Tile.bmp";
 
+    // Where line lLine (0..4) begins, the gates' column, for a scene based at ptBase.
+    static constexpr POINT LineStart(const POINT& ptBase, int32_t lLine)
+    {
+        return POINT{ptBase.x - 9, ptBase.y - 4 + 2 * lLine};
+    }
+
     // Where heroes wait, from the base point, in the order they are taken.
     static constexpr POINT HeroTileOffsets[20] = {
         {0, -9}, {2, -11}, {0, -11}, {2, -9},  {-2, -9},  {2, -13},  {-4, -9}, {-2, -11}, {0, -13}, {2, -15},

@@ -689,6 +689,9 @@ TEST_F(SceneTableTest, ASceneRowThatCannotBePlayedIsLeftOutWithItsLine)
         {SceneRowText(150, {{3, strLong}}), "map name " + strLong + " is too long for 32 bytes with .mai"},
         {SceneRowText(150, {{5, "96+2147483647"}}), "base point 96,2147483647 lies off every map"},
         {SceneRowText(150, {{4, "-2147483648+95"}}), "view point -2147483648,95 lies off every map"},
+        // Found here, where the map is known, and not when a player enters the level.
+        {SceneRowText(150, {{5, "12+95"}}), "line 1 starts at 3,91, off the map Battle01.map"},
+        {SceneRowText(150, {{5, "50+134"}}), "line 5 starts at 41,138, off the map Battle01.map"},
         // The title scene's lists take their own forms.
         {SceneRowText(1, {{23, "1+1+3+10669+999999+0"}}), "hero skill key 999999 is no skill"},
         {SceneRowText(1, {{24, "3+101+1+0+2+102+2+0"}}), "intro tick 2 does not come after tick 3"},

@@ -1,15 +1,21 @@
 // A player's first run, through the game's own start-up and message pump: no profile yet, so
 // after the splash the game asks for a name, and the name typed stays for the next run. A run
 // from the title into a battle ends with every interface picture given back.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/GlobalSetting.h"
+#include "platform/win/SdlBackend.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WindowRecord.h"
 #include "scene/SceneMgr.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/ScopedSettings.h"
@@ -42,6 +48,23 @@ protected:
     {
         for (char c : strName)
             Post(WM_CHAR, static_cast<WPARAM>(c));
+        Post(WM_KEYDOWN, VK_RETURN);
+        Frame();
+        Frame();
+    }
+    // A name as an input method gives it: the composition while it is typed, then the
+    // committed text, each as SDL hands them to the platform layer; then Enter.
+    void TypeNameByInputMethod(const char* szComposing, const char* szCommitted)
+    {
+        SDL_Event ev = {};
+        ev.type = SDL_TEXTEDITING;
+        std::strncpy(ev.edit.text, szComposing, sizeof(ev.edit.text) - 1);
+        Platform::TranslateSdlEvent(ev, g_GlobalSetting.m_hWnd, Platform::Internal::WindowEvents());
+        Frame();
+        ev = {};
+        ev.type = SDL_TEXTINPUT;
+        std::strncpy(ev.text.text, szCommitted, sizeof(ev.text.text) - 1);
+        Platform::TranslateSdlEvent(ev, g_GlobalSetting.m_hWnd, Platform::Internal::WindowEvents());
         Post(WM_KEYDOWN, VK_RETURN);
         Frame();
         Frame();
@@ -95,6 +118,40 @@ TEST_F(FirstRunTest, TheNameTypedAtTheFirstRunIsOnTheTitleNowAndAtTheNextRun)
     EXPECT_FALSE(Shown(WndId::User));
     EXPECT_TRUE(Shown(WndId::MainMenu));
     EXPECT_EQ(TitleName(), "Warden");
+}
+
+// A name from an input method, as SDL hands over its composition and then the committed text:
+// the committed text reaches the prompt as GBK bytes, the letters of a Latin one are kept once,
+// while a name's edit takes letters and digits only, so a Chinese name is refused there.
+TEST_F(FirstRunTest, ANameFromAnInputMethodIsKeptWhenItIsLettersOnly)
+{
+    struct Case {
+        const char* szWhy;
+        const char* szComposing;
+        const char* szCommitted;  // UTF-8
+        const char* szKept;       // GBK; "" refused
+    };
+    const Case cases[] = {
+        {"Chinese characters", "shou wang zhe", "\xe5\xae\x88\xe6\x9c\x9b\xe8\x80\x85", ""},
+        {"Latin letters", "Warden", "Warden", "Warden"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartTheGame());
+    ASSERT_NO_FATAL_FAILURE(WaitOutTheSplash());
+    Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        ASSERT_TRUE(Shown(WndId::InputBox));
+        TypeNameByInputMethod(c.szComposing, c.szCommitted);
+        const bool bKept = *c.szKept != '\0';
+        EXPECT_EQ(Shown(WndId::InputBox), !bKept) << "an empty name keeps the prompt";
+        EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, c.szKept);
+        EXPECT_EQ(TitleName(), c.szKept);
+    }
+    EndTheGame();
+    std::ifstream file(m_dir.Path() / "UserData" / "Users.dat", std::ios::binary);
+    const std::string strList((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(strList.find("Warden"), std::string::npos);
+    EXPECT_EQ(strList.find("\xca\xd8"), std::string::npos) << "no byte of the refused name";
 }
 
 // Every window of the title and of a level's battle shown, then the game ended: each window and

@@ -180,7 +180,8 @@ protected:
     IMapItemHost* m_pOldHost = nullptr;
     tools::MemFileSystem m_ScriptFs, m_AniFs, m_AniUIFs, m_MagicFs, m_PicFs, m_PicUIFs, m_UIFs;
     std::vector<kx::SResTableItem> m_AniRecs, m_BmpRecs;
-    std::string m_strMagicRes;
+    // Each script holds a node of its own, as an empty one is a damaged file.
+    std::string m_strMagicRes = "M0 #0 {\n}\n";
     std::string m_strStatusViewRes = "S #1 {\n}\n";
 };
 

@@ -43,8 +43,16 @@ void WriteLifeBars(const std::vector<const Entry*>& bars, const OutFolder& out)
     if (bars.size() != 1) throw DescError("the description needs exactly one lifebar entry");
     const Entry& e = *bars[0];
     int w = static_cast<int>(e.IntIn("width", 40, 3, 512)), h = static_cast<int>(e.IntIn("height", 6, 3, 64));
-    out.Write("UI/Common/BloodBack.TGA", WriteTga32(MakeLifeBarBack(w, h), w, h));
-    out.Write("UI/Common/Blood.TGA", WriteTga32(MakeLifeBar(w, h), w, h));
+    const int nDrop = static_cast<int>(e.IntIn("drop", 0, 0, 100));
+    // The game centres the pictures a fixed height over a creature's feet; clear rows above the
+    // bar bring it down by the drop, to the heads of figures shorter than that height.
+    auto hang = [&](const std::vector<uint32_t>& bar) {
+        std::vector<uint32_t> px(static_cast<size_t>(w) * 2 * nDrop, 0u);
+        px.insert(px.end(), bar.begin(), bar.end());
+        return WriteTga32(px, w, h + 2 * nDrop);
+    };
+    out.Write("UI/Common/BloodBack.TGA", hang(MakeLifeBarBack(w, h)));
+    out.Write("UI/Common/Blood.TGA", hang(MakeLifeBar(w, h)));
 }
 
 void WriteSkillIcons(const std::vector<const Entry*>& icons, const OutFolder& out)

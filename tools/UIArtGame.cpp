@@ -170,7 +170,13 @@ SPicture PaintSkillSlot(int w, int h, const std::vector<uint32_t>& c)
     Plate(pic, 5, 5, w - 5, h - 5, 5, face, Mix(face, light, 0.5), Mix(face, shadow, 0.5), true);
     Plate(pic, 10, 14, 48, 52, 2, socket, light, shadow, true);
     Plate(pic, 54, 14, w - 10, 34, 3, Shade(face, -14), light, shadow, true);
-    Plate(pic, 54, 38, w - 10, 52, 3, Shade(face, -14), light, shadow, true);
+    // The level's band is as tall as the name's: its words stand inside it, not on its edge.
+    Plate(pic, 54, 37, w - 10, 57, 3, Shade(face, -14), light, shadow, true);
+    // A short slot has its bar's groove beside the training button, at its right.
+    if (h < 120) {
+        Plate(pic, 10, 64, w - 106, 80, 6, socket, light, shadow, true);
+        return pic;
+    }
     Plate(pic, 10, 62, w - 10, 76, 6, socket, light, shadow, true);
     // A thin gold line under the bands, where the page's training button sits below.
     for (int x = 14; x < w - 14; ++x)

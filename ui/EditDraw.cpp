@@ -126,7 +126,8 @@ int XEdit::FitBytes(std::string_view run, int nRoom, bool bFresh)
         } else {
             nWidth = UnitWidth(run, i, nSize);
         }
-        if (nRun + nWidth > nRoom) {
+        // A space at the wrap hangs past the edge: the next line starts with the word after it.
+        if (nRun + nWidth > nRoom && run[static_cast<size_t>(i)] != ' ') {
             if (i > 0)
                 return i;
             // A word that opens the run is cut after the letter that passes the room.

@@ -220,7 +220,8 @@ int XEdit::PosFromPoint(std::string_view text, int x, int y, bool bNearest, bool
                 } else {
                     u.nWidth = UnitWidth(text, i, u.nSize);
                 }
-                if (m_bAutoWrap && nRun > 0 && nRun + u.nWidth > nWrap) {
+                // A space that passes the wrap width hangs at the end of its line, as drawn.
+                if (m_bAutoWrap && nRun > 0 && nRun + u.nWidth > nWrap && text[static_cast<size_t>(i)] != ' ') {
                     rowEnds.push_back(i);
                     rows.emplace_back();
                     nRun = 0;

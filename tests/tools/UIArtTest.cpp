@@ -441,7 +441,7 @@ TEST(UIArt, SampleGameWindowPicturesHaveTheSizesTheWindowsDrawBy)
         {"Common\\MouseLeft_1.tga", 32, 48},    {"Common\\MouseLeft_2.tga", 32, 48},
         {"Common\\Sword1_1.tga", 64, 96},       {"Common\\Sword1_2.tga", 64, 96},
         {"Common\\Energy.tga", 32, 32},         {"Common\\Soul.tga", 32, 32},
-        {"Common\\Skill\\PageSlot.bmp", 235, 145}, {"Common\\Button\\CloseUp.bmp", 20, 20},
+        {"Common\\Skill\\PageSlot.bmp", 235, 90}, {"Common\\Button\\CloseUp.bmp", 20, 20},
         {"Common\\Button\\CloseDown.bmp", 20, 20},  {"Common\\Button\\CloseHover.bmp", 20, 20},
     };
     for (const auto& p : kPictures) {

@@ -86,6 +86,8 @@ TEST_F(EditTest, AClickPutsTheCaretAtTheNearestPlace)
         {"inside a word nearer its end", WRAP, "hello world", 60, 3, 11},
         {"inside a word without wrap", MULTI, "hello world", 40, 3, 7},
         {"a wrapped word on the second line", WRAP, "aaaaaaaaaaaa bbbbbbbbbbbb", 70, LINE + 3, 25},
+        // The space after a full line hangs on it; the second line begins with the word.
+        {"a second line opens on its word", WRAP, "aaaaaaaaaaaaaaaa bbb", 2, LINE + 3, 17},
         {"a pair", ONE, "a" NI "b", 13, 3, 3},
         // A password's mask has a star per byte; the caret still never stands inside a pair.
         {"inside a masked pair", EditSetup{0, 0, 1, 0, 0, 1024}, "a" NI "b", 13, 3, 1},
@@ -488,12 +490,16 @@ TEST_F(EditTest, DrawingWrapsByWordsAndEveryLineTakesACharacter)
     const Case cases[] = {
         {"hello world", 40, true, 6},   // the word that does not fit goes down whole
         {"hello world", 96, true, 11},
+        // A space that does not fit stays at the line's end: the next line opens on "world".
+        {"hello world", 32, true, 6},
+        {"hello  world", 32, true, 7},
+        {" world", 3, false, 1},
         {"hello", 20, true, 4},         // a word opening the run is cut after the letter past the room
         {"hello", 0, false, 1},
         {NI "ab", 5, true, 2},           // a character wider than a fresh line still takes it
         {NI "ab", 5, false, 0},          // mid-line it goes down to the next one
         {NI "ab", -3, true, 2},
-        {"a " NI, 10, false, 1},
+        {"a " NI, 10, false, 2},
         {"", 10, true, 0},
     };
     XEdit* pEdit = Make(WRAP, BOX);

@@ -189,9 +189,10 @@ TEST_F(WorldBattleShotTest, HeroAndMonsterAfterTradingDamageShowTheirHPBars)
         const POINT pt = ScreenPoint(p);
         ASSERT_TRUE(pt.x > 64 && pt.x < g_GlobalSetting.m_lWidth - 64 && pt.y > 160) << pt.x << "," << pt.y;
         EXPECT_GT(Shown(RECT{pt.x - 48, pt.y - 90, pt.x + 48, pt.y + 16}), 300u) << "the body";
-        const LONG lBarY = pt.y - HP_BAR_RISE;
-        EXPECT_GT(Shown(RECT{pt.x - lBarW / 2, lBarY - lBarH / 2, pt.x + lBarW / 2, lBarY + lBarH / 2}),
-                  static_cast<size_t>(lBarW * lBarH / 2))
+        // The bar stands at the foot of its pictures, which may hang it below their centre.
+        const LONG lBarBottom = pt.y - HP_BAR_RISE - lBarH / 2 + lBarH;
+        EXPECT_GT(Shown(RECT{pt.x - lBarW / 2, lBarBottom - 8, pt.x + lBarW / 2, lBarBottom}),
+                  static_cast<size_t>(lBarW * 2))
             << "the bar";
     }
     DrawFrame();

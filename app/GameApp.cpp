@@ -511,7 +511,8 @@ bool CGameApp::Loop()
 void CGameApp::OnDraw()
 {
     const CGlobalSetting& gs = g_GlobalSetting;
-    g_pScreen->Fill(0, nullptr);
+    if (!g_pMapMgr->CoversScreen(g_pScreen))
+        g_pScreen->Fill(0, nullptr);
 
     int32_t lMapUs = 0, lTopUs = 0, lWndUs = 0, lTestUs = 0;
     {

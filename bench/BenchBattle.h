@@ -138,9 +138,9 @@ struct BattleSetup : SCrowd {
     }
 
     // The crowd set down and into the fight: the first clashes, deaths and statuses.
-    void Fight()
+    void Fight(int lHeroesPerLine = HEROES_PER_LINE, int lMonstersPerLine = MONSTERS_PER_LINE)
     {
-        Populate();
+        Populate(lHeroesPerLine, lMonstersPerLine);
         for (int i = 0; i < 400; ++i) {
             Frame();
             Refill();

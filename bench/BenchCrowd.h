@@ -1,5 +1,7 @@
 // The crowd of the battle benchmarks: 20 heroes on the cells nearest the gates and 80 monsters
 // walking in down the five lines of the scene loaded, the dead put back so a hundred always fight.
+// The sweep sizes it: heroes and monsters per line given, monsters two to a tile over the first
+// half of the line, more sharing a tile as the crowd grows.
 #pragma once
 #include <cstdint>
 #include <iterator>
@@ -16,6 +18,9 @@ namespace bench {
 constexpr int HEROES_PER_LINE = 4;
 constexpr int MONSTERS_PER_LINE = 16;
 constexpr int32_t MONSTER_KINDS[] = {101, 102, 103};
+// A line's cells: no more heroes than these stand on it.
+constexpr int MAX_HEROES_PER_LINE = 9;
+constexpr int MONSTER_SPREAD = 8;
 
 // Who stands where, and who is standing there now.
 struct Slot {
@@ -28,17 +33,17 @@ struct Slot {
 struct SCrowd {
     // The heroes on the cells nearest the gates, four columns of them on every line; the
     // monsters spread over the first half of every line, as a wave would have walked in.
-    void Populate()
+    void Populate(int lHeroesPerLine = HEROES_PER_LINE, int lMonstersPerLine = MONSTERS_PER_LINE)
     {
         const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
         for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
             POINT ptStart{0, 0};
             g_pSceneMgr->GetLineTile(lLine, ptStart);
-            for (int a = 1; a <= HEROES_PER_LINE; ++a)
+            for (int a = 1; a <= lHeroesPerLine && a <= MAX_HEROES_PER_LINE; ++a)
                 slots.push_back({true, (lLine + a) % 4, POINT{scene.m_rcBattle.right - (2 * a - 2), ptStart.y}});
-            for (int m = 0; m < MONSTERS_PER_LINE; ++m) {
+            for (int m = 0; m < lMonstersPerLine; ++m) {
                 const int32_t lKind = MONSTER_KINDS[(lLine + m) % std::size(MONSTER_KINDS)];
-                slots.push_back({false, lKind, POINT{ptStart.x + m / 2, ptStart.y}});
+                slots.push_back({false, lKind, POINT{ptStart.x + (m / 2) % MONSTER_SPREAD, ptStart.y}});
             }
         }
         for (Slot& s : slots)

@@ -2,11 +2,14 @@
 // packs as its entry starts it, the splash clicked away and a profile named at the prompt, then
 // scene 201 on Battle01 entered to its battle with the level's own windows, the crowd of 100
 // fighting there (the dead put back), a hero carried on the cursor over a free cell, and the
-// frame's three axes, windows, cursor and (headless) present. Budget 25 ms, aim 3 ms.
+// frame's three axes, windows, cursor and (headless) present. Budget 25 ms, aim 3 ms. The
+// program counts its allocations, so a frame shows how many it makes.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +35,53 @@
 #include "world/FunThing.h"
 #include "world/ThingMgr.h"
 #include "world/WndId.h"
+
+namespace {
+
+std::atomic<int64_t> s_llAllocs{0};
+
+void* CountedAlloc(std::size_t n)
+{
+    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* CountedAlignedAlloc(std::size_t n, std::align_val_t al)
+{
+    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
+    const auto a = static_cast<std::size_t>(al);
+    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every allocation of the program goes through these.
+void* operator new(std::size_t n) { return CountedAlloc(n); }
+void* operator new[](std::size_t n) { return CountedAlloc(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t al) { return CountedAlignedAlloc(n, al); }
+void* operator new[](std::size_t n, std::align_val_t al) { return CountedAlignedAlloc(n, al); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -197,16 +247,26 @@ void BM_GameFrame_Battle(benchmark::State& state)
     int64_t llRefills = 0;
     int64_t llRestarts = 0;
     int64_t llRetaken = 0;
+    int64_t llAllocs = 0;
+    int64_t llAllFrames = 0;
+    int64_t llCounted = 0;  // steady frames: nobody died in them or was put back before them
+    bool bSteady = false;
     for (auto _ : state) {
+        const int64_t llBefore = s_llAllocs.load(std::memory_order_relaxed);
         CGameFrame::Frame();
+        const int64_t llFrame = s_llAllocs.load(std::memory_order_relaxed) - llBefore;
+        int64_t llDead = 0;
         for (const bench::Slot& s : game.slots)
-            llRefills += !(s.lUID && Fun_GetCreature(s.lUID));
+            llDead += !(s.lUID && Fun_GetCreature(s.lUID));
+        llRefills += llDead;
+        llAllFrames += llFrame;
         game.Refill();
         benchmark::ClobberMemory();
         // What the frame must keep on screen, put back untimed when the battle or a window
         // took it away.
         const bool bBattle = g_GlobalSetting.GetScenePhase() == ScenePhase::Battle;
-        if (!bBattle || g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO) {
+        const bool bPutBack = !bBattle || g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO;
+        if (bPutBack) {
             state.PauseTiming();
             const std::string strWhy = bBattle ? game.CarryHero() : game.EnterBattle();
             llRestarts += !bBattle;
@@ -217,6 +277,11 @@ void BM_GameFrame_Battle(benchmark::State& state)
             }
             state.ResumeTiming();
         }
+        if (bSteady && llDead == 0) {
+            llAllocs += llFrame;
+            ++llCounted;
+        }
+        bSteady = llDead == 0 && !bPutBack;
         llCreatures += static_cast<int64_t>(g_pSceneMgr->GetThingRegistry().GetCount());
     }
     // To look at what is measured: CORVANE_BENCH_SHOT=<file.bmp>, the last frame as presented.
@@ -228,6 +293,10 @@ void BM_GameFrame_Battle(benchmark::State& state)
     state.counters["replaced/frame"] = benchmark::Counter(static_cast<double>(llRefills) / dFrames);
     state.counters["restarts"] = static_cast<double>(llRestarts);
     state.counters["hero retaken"] = static_cast<double>(llRetaken);
+    state.counters["allocs_per_frame"] =
+        llCounted ? static_cast<double>(llAllocs) / static_cast<double>(llCounted) : 0.0;
+    state.counters["steady frames"] = static_cast<double>(llCounted);
+    state.counters["allocs_any_frame"] = static_cast<double>(llAllFrames) / dFrames;
 }
 BENCHMARK(BM_GameFrame_Battle)->Unit(benchmark::kMicrosecond);
 

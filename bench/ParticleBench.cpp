@@ -1,6 +1,7 @@
 // Particles on a 1024 x 600 screen: two body parts of 64 x 96, each with a full emitter of about
 // 500 sparks that fade as they rise, stepped, spawned and drawn as the creature views draw them
 // each frame; beside it the same frames drawn plainly, and the sampling of one 64 x 96 frame.
+// Then how the cost grows with the count: 1 to 16 such bodies, each with its full emitter.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -114,10 +115,14 @@ struct SParticleSetup {
         def.m_lAlphaEnd = 0;
         for (auto& pEmitter : emitters)
             pEmitter = std::make_unique<CParticleEmitter>(def);
+        for (auto& pEmitter : crowd)
+            pEmitter = std::make_unique<CParticleEmitter>(def);
     }
     ~SParticleSetup()
     {
         for (auto& pEmitter : emitters)
+            pEmitter.reset();
+        for (auto& pEmitter : crowd)
             pEmitter.reset();
         group.Load(nullptr, nullptr, 0);
         g_ResLoader.ReleaseAllData();
@@ -136,6 +141,14 @@ struct SParticleSetup {
 
     int32_t LiveParticles() const { return emitters[0]->GetCount() + emitters[1]->GetCount(); }
 
+    // n bodies of the crowd, eight to a row over the screen.
+    void DrawCrowd(size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            group.Draw(pCanvas, 80 + 120 * static_cast<int32_t>(i % 8), 250 + 250 * static_cast<int32_t>(i / 8), 0, 0,
+                       0, 0, nullptr, crowd[i].get());
+    }
+
     IKxEngine* pEngine = nullptr;
     ICanvas* pCanvas = nullptr;
     IBitmap* pScreen = nullptr;
@@ -145,6 +158,8 @@ struct SParticleSetup {
     CColor16 colors[256];
     CAniGroup group;
     std::unique_ptr<CParticleEmitter> emitters[2];
+    static constexpr size_t CROWD = 16;
+    std::unique_ptr<CParticleEmitter> crowd[CROWD];
     bool bLoaded = false;
 };
 
@@ -170,6 +185,27 @@ void BM_Particles_1000(benchmark::State& state)
     state.counters["particles"] = setup.LiveParticles();
 }
 BENCHMARK(BM_Particles_1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Particles_Bodies(benchmark::State& state)
+{
+    SParticleSetup& setup = Setup();
+    if (!setup.bLoaded) {
+        state.SkipWithError("the sprites did not load");
+        return;
+    }
+    const auto n = static_cast<size_t>(state.range(0));
+    for (int i = 0; i < WARM_UP_DRAWS; ++i)
+        setup.DrawCrowd(n);
+    for (auto _ : state) {
+        setup.DrawCrowd(n);
+        benchmark::ClobberMemory();
+    }
+    int32_t lLive = 0;
+    for (size_t i = 0; i < n; ++i)
+        lLive += setup.crowd[i]->GetCount();
+    state.counters["particles"] = lLive;
+}
+BENCHMARK(BM_Particles_Bodies)->Unit(benchmark::kMicrosecond)->RangeMultiplier(2)->Range(1, SParticleSetup::CROWD);
 
 // The same sprites at the same places, drawn plainly: what the particles cost beyond the blits.
 void BM_Ref_DrawAlpha_1000(benchmark::State& state)

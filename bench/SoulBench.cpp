@@ -103,6 +103,10 @@ public:
     }
     bool IsRedrawAll() override { return m_p->IsRedrawAll(); }
     void AddRedrawRect(const RECT* r) override { m_p->AddRedrawRect(r); }
+    void DrawSpans(const SCanvasSpan* p, int n, int dx, int dy, uint16_t w) override
+    {
+        m_p->DrawSpans(p, n, dx, dy, w);
+    }
 
     int nFrames = 0;
 

@@ -234,9 +234,9 @@ ICreature* CSkill::FindFireTarget(int32_t lCamp, int32_t lX, int32_t lY, const S
     return nullptr;
 }
 
-std::vector<ICreature*> CSkill::CollectTargets(int32_t lCamp, const POINT& ptTile, const SActHitData* pSlot) const
+CTargetList CSkill::CollectTargets(int32_t lCamp, const POINT& ptTile, const SActHitData* pSlot) const
 {
-    std::vector<ICreature*> vec;
+    CTargetList vec;
     int32_t lIndex = 0;
     while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex)) {
         if (IsValidTarget(lCamp, pCrt, pSlot, false))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat/SkillParam.h"
+#include "combat/TargetList.h"
 #include "display/ViewCmd.h"
 #include "platform/win/WinTypes.h"
 
@@ -79,7 +80,7 @@ public:
     ICreature* FindCastTarget(int32_t lCamp, ICreature* pCaster, const SActHitData* pSlot) const;
     ICreature* FindFireTarget(int32_t lCamp, int32_t lX, int32_t lY, const SActHitData* pSlot) const;
     // Everything on the tile the skill's object may hit.
-    std::vector<ICreature*> CollectTargets(int32_t lCamp, const POINT& ptTile, const SActHitData* pSlot) const;
+    CTargetList CollectTargets(int32_t lCamp, const POINT& ptTile, const SActHitData* pSlot) const;
     // The use flag picks the cast's rules, else the hit's.
     bool IsValidTarget(int32_t lCamp, ICreature* pCrt, const SActHitData* pSlot, bool bUse) const;
     POINT GetAttackPoint(const POINT& ptCaster, const POINT& ptTarget) const;

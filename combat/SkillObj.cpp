@@ -79,7 +79,7 @@ int32_t CSkillObj::GetParam(int32_t lIndex) const
     return lValue;
 }
 
-std::vector<ICreature*> CSkillObj::TargetsAt(const POINT& ptTile) const
+CTargetList CSkillObj::TargetsAt(const POINT& ptTile) const
 {
     if (!m_pSkill)
         return {};

@@ -10,6 +10,7 @@
 #include "combat/MapCastData.h"
 #include "combat/SkillHitRecord.h"
 #include "combat/SkillObjStart.h"
+#include "combat/TargetList.h"
 #include "display/ViewCmd.h"
 
 class CSkill;
@@ -88,5 +89,5 @@ protected:
 
 private:
     // What the skill may hit on one tile, in the order found; none without a skill.
-    std::vector<ICreature*> TargetsAt(const POINT& ptTile) const;
+    CTargetList TargetsAt(const POINT& ptTile) const;
 };

@@ -1,11 +1,12 @@
 #include "common/FunMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "common/DistanceTable.h"
 #include "common/FunRandom.h"
-#include "common/LinePath.h"
 #include "engine/Canvas.h"
 
 const POINT g_ptUnset = {0, 0};
@@ -161,23 +162,109 @@ void Fun_TurnDir32(float& fDir, float fTarget, float fStep)
         fDir = fTarget;
 }
 
+namespace {
+
+constexpr int32_t DASH_ON = 7;
+constexpr int32_t DASH_PERIOD = 11;
+
+// The dashed line's points as CLinePath walks them, from the start (drawn) to the end (not
+// drawn; a line of one point draws it), the pixels that are on joined into runs of a row and
+// handed to fnSpan. Returns the phase after the line.
+template <class FnSpan>
+int32_t WalkDashes(int32_t lPhase, int64_t x, int64_t y, int64_t x2, int64_t y2, FnSpan&& fnSpan)
+{
+    const int64_t adx = x2 > x ? x2 - x : x - x2;
+    const int64_t ady = y2 > y ? y2 - y : y - y2;
+    const int64_t sx = x2 > x ? 1 : -1;
+    const int64_t sy = y2 > y ? 1 : -1;
+    const bool bXMajor = adx >= ady;
+    const int64_t llMajor = bXMajor ? adx : ady;
+    const int64_t llMinor = bXMajor ? ady : adx;
+    const int64_t llBelow = 2 * llMinor;
+    const int64_t llAbove = 2 * llMinor - 2 * llMajor;
+    int64_t llError = 2 * llMinor - llMajor;
+    const int64_t llPoints = llMajor > 0 ? llMajor : 1;
+    // The run being gathered: [l, r] on row ry.
+    bool bRun = false;
+    int64_t l = 0, r = 0, ry = 0;
+    auto flush = [&] {
+        if (bRun)
+            fnSpan(SCanvasSpan{static_cast<int32_t>(l), static_cast<int32_t>(ry), static_cast<int32_t>(r - l + 1)});
+        bRun = false;
+    };
+    for (int64_t i = 0; i < llPoints; ++i) {
+        if (lPhase < DASH_ON) {
+            if (bRun && y == ry && (x == r + 1 || x == l - 1)) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+            } else {
+                flush();
+                bRun = true;
+                l = r = x;
+                ry = y;
+            }
+        } else {
+            flush();
+        }
+        lPhase = lPhase >= DASH_PERIOD - 1 ? 0 : lPhase + 1;
+        // The next point, as CLinePath::Advance steps.
+        if (bXMajor) {
+            x += sx;
+            if (llMinor != 0 && llError >= 0) {
+                llError += llAbove;
+                y += sy;
+            } else if (llMinor != 0) {
+                llError += llBelow;
+            }
+        } else {
+            y += sy;
+            if (llMinor != 0 && llError >= 0) {
+                llError += llAbove;
+                x += sx;
+            } else if (llMinor != 0) {
+                llError += llBelow;
+            }
+        }
+    }
+    flush();
+    return lPhase;
+}
+
+}  // namespace
+
 int32_t Fun_DrawDashLine(ICanvas* pCanvas, int32_t lPhase, uint16_t wColor, const POINT& ptFrom, const POINT& ptTo)
 {
     if (!pCanvas)
         return lPhase;
-    CLinePath path(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y);
-    POINT pt = ptFrom;
-    for (;;) {
-        if (lPhase < 7)
-            pCanvas->DrawPixel(pt.x, pt.y, wColor, 0, 255);
-        lPhase = lPhase >= 10 ? 0 : lPhase + 1;
-        if (path.IsEnd())
-            break;
-        path.Next(pt);
-        if (path.IsEnd())
-            break;
+    // A line wholly off the canvas only moves the pattern on.
+    const int64_t w = pCanvas->GetWidth();
+    const int64_t h = pCanvas->GetHeight();
+    if (lPhase >= 0 && lPhase < DASH_PERIOD &&
+        (std::max(ptFrom.x, ptTo.x) < 0 || std::min<int64_t>(ptFrom.x, ptTo.x) >= w || std::max(ptFrom.y, ptTo.y) < 0 ||
+         std::min<int64_t>(ptFrom.y, ptTo.y) >= h)) {
+        const int64_t adx = std::llabs(static_cast<int64_t>(ptTo.x) - ptFrom.x);
+        const int64_t ady = std::llabs(static_cast<int64_t>(ptTo.y) - ptFrom.y);
+        const int64_t llPoints = std::max<int64_t>(std::max(adx, ady), 1);
+        return static_cast<int32_t>((lPhase + llPoints) % DASH_PERIOD);
     }
+    constexpr int BATCH = 64;
+    SCanvasSpan spans[BATCH];
+    int n = 0;
+    lPhase = WalkDashes(lPhase, ptFrom.x, ptFrom.y, ptTo.x, ptTo.y, [&](const SCanvasSpan& s) {
+        spans[n++] = s;
+        if (n == BATCH) {
+            pCanvas->DrawSpans(spans, n, 0, 0, wColor);
+            n = 0;
+        }
+    });
+    if (n > 0)
+        pCanvas->DrawSpans(spans, n, 0, 0, wColor);
     return lPhase;
+}
+
+int32_t Fun_AddDashSpans(std::vector<SCanvasSpan>& vSpans, int32_t lPhase, const POINT& ptFrom, const POINT& ptTo)
+{
+    return WalkDashes(lPhase, ptFrom.x, ptFrom.y, ptTo.x, ptTo.y, [&](const SCanvasSpan& s) { vSpans.push_back(s); });
 }
 
 int32_t Fun_DrawDashLine(ICanvas* pCanvas, int32_t lPhase, uint16_t wColor, int32_t x1, int32_t y1, int32_t x2,

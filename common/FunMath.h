@@ -2,10 +2,12 @@
 // World points are integer pixels; x grows to the right and y downwards.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
 class ICanvas;
+struct SCanvasSpan;
 
 // A point parameter equal to it counts as not given. Never changed.
 extern const POINT g_ptUnset;
@@ -54,3 +56,5 @@ void Fun_TurnDir32(float& fDir, float fTarget, float fStep);
 int32_t Fun_DrawDashLine(ICanvas* pCanvas, int32_t lPhase, uint16_t wColor, const POINT& ptFrom, const POINT& ptTo);
 int32_t Fun_DrawDashLine(ICanvas* pCanvas, int32_t lPhase, uint16_t wColor, int32_t x1, int32_t y1, int32_t x2,
                          int32_t y2);
+// The same dashes as runs of rows added to vSpans, for a figure drawn many times as it is.
+int32_t Fun_AddDashSpans(std::vector<SCanvasSpan>& vSpans, int32_t lPhase, const POINT& ptFrom, const POINT& ptTo);

@@ -217,7 +217,7 @@ void CActorView::DrawTop(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags
 
 void CActorView::DrawHighlight(ICanvas* pCanvas, const POINT& p, int32_t lFlags)
 {
-    COutlineMaker outline(g_pTempScreen);
+    COutlineMaker outline(g_pTempScreen, m_Outlines);
     DrawShownBody(pCanvas, p, lFlags, outline.IsActive() ? &outline : nullptr);
     outline.Draw(pCanvas, p);
 }

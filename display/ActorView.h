@@ -7,6 +7,7 @@
 
 #include "display/ActCreatureView.h"
 #include "display/ActState.h"
+#include "display/FunCreatureDraw.h"
 
 class IBitmap;
 
@@ -60,4 +61,5 @@ private:
 
     BOOL m_bSkillLookSet;
     IBitmap* m_pSkillLook[SKILL_PLACES];
+    COutlineCache m_Outlines;
 };

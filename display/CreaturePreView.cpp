@@ -154,7 +154,7 @@ void CActorPreView::Draw(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, int3
         DrawParts(pCanvas, pt, lFlags, nullptr);
         return;
     }
-    COutlineMaker outline(g_pTempScreen);
+    COutlineMaker outline(g_pTempScreen, m_Outlines);
     DrawParts(pCanvas, pt, lFlags, outline.IsActive() ? &outline : nullptr);
     outline.Draw(pCanvas, pt);
 }

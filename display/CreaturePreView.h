@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/FunCreatureDraw.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
 #include "display/ViewCmd.h"
@@ -83,6 +84,9 @@ public:
     bool SetPart(int32_t lPart, int32_t lResId, int32_t lPalShift, int32_t lAlpha) override;
     // With the outline flag, the yellow outline of the hero view round the figure.
     void Draw(ICanvas* pCanvas, const POINT& pt, int32_t lFlags, int32_t bOutline) override;
+
+private:
+    COutlineCache m_Outlines;
 };
 
 class CMonsterPreView : public CCreaturePreViewBase {

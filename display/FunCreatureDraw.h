@@ -3,11 +3,13 @@
 // frame's parts in drawing order, and the yellow outline of a highlighted figure.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "display/AniGroup.h"
 #include "display/FrameSort.h"
 #include "display/ResLoader.h"
 #include "display/ViewCmd.h"
+#include "engine/Canvas.h"
 #include "platform/win/WinTypes.h"
 
 class CColor16;
@@ -23,12 +25,38 @@ bool Fun_ShiftPartPalette(CPalette& palette, int32_t lResId, int32_t lShift);
 // among the groups of the actions the map holds up to this one.
 int32_t Fun_GetPartFrameGroup(const uint8_t* pActMap, int32_t lAction, int32_t lDir);
 
+// The outlines one view has made, each kept by the frames it was made of, so a figure's pose
+// is outlined once and then drawn from its runs of rows. A few poses are kept, the one drawn
+// longest ago given up for a new one.
+class COutlineCache {
+public:
+    // One frame of the figure: which, and where about the point the figure stands on.
+    struct SPart {
+        CAniGroup* pGroup;
+        uint32_t dwKey;
+        int32_t lGroup, lFrame, dx, dy, w, h;
+        bool operator==(const SPart&) const = default;
+    };
+    static constexpr size_t MAX_POSES = 32;
+
+private:
+    friend class COutlineMaker;
+    struct SPose {
+        std::vector<SPart> vParts;
+        std::vector<SCanvasSpan> vSpans;  // about the standing point
+        uint32_t dwUsed = 0;
+    };
+    std::vector<SPart> m_vPending;  // the frames of the drawing under way
+    std::vector<SPose> m_vPoses;
+    uint32_t m_dwDraws = 0;
+};
+
 // The outline is made on the temporary canvas: the figure is drawn there plain, centred, as
 // if the canvas's middle were the point the figure stands on, and the box grows round it.
 class COutlineMaker {
 public:
-    // Fills the temporary canvas with the key colour; without one nothing is outlined.
-    explicit COutlineMaker(ICanvas* pTemp);
+    // Without a temporary canvas nothing is outlined. The cache keeps what was made.
+    COutlineMaker(ICanvas* pTemp, COutlineCache& cache);
     // The frame drawn plain at the canvas's middle moved by (dx, dy).
     void AddFrame(CAniGroup* pGroup, int32_t lGroup, int32_t lFrame, int32_t dx, int32_t dy);
     // The one-pixel border of what was drawn, drawn on the canvas round the point.
@@ -36,9 +64,12 @@ public:
     bool IsActive() const { return m_pTemp != nullptr; }
 
 private:
+    // The border's runs about the standing point, from the frames on the temporary canvas.
+    void Make(std::vector<SCanvasSpan>& vSpans);
+
     ICanvas* m_pTemp;
+    COutlineCache& m_Cache;
     int32_t m_lW, m_lH;
-    RECT m_rcBox;
 };
 
 // What one part is drawn with; the walk's callers differ only in this.

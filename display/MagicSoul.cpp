@@ -42,10 +42,16 @@ void CMagicSoul::AddTrailPoint()
 {
     const int32_t dx = Fun_Random(3) - 1;
     const int32_t dy = Fun_Random(3) - 1;
-    m_Trail.push_back(POINT{m_ptWorld.x + m_ptTileOffset.x + m_ptDrawOffset.x + dx,
-                            m_ptWorld.y + m_ptTileOffset.y + m_ptDrawOffset.y + dy});
     // A point as old as the sprites have frames is never drawn again.
     const size_t nKeep = static_cast<size_t>(std::max(TrailFrames() - std::min(m_lTrailStart, 0), 1));
+    // Room for the whole trail at once, and for the frames picked from it, rather than a
+    // growth every few points of every frame the soul flies.
+    if (m_Trail.capacity() < nKeep + 1) {
+        m_Trail.reserve(nKeep + 1);
+        m_Picked.reserve(nKeep + 1);
+    }
+    m_Trail.push_back(POINT{m_ptWorld.x + m_ptTileOffset.x + m_ptDrawOffset.x + dx,
+                            m_ptWorld.y + m_ptTileOffset.y + m_ptDrawOffset.y + dy});
     if (m_Trail.size() > nKeep)
         m_Trail.erase(m_Trail.begin(), m_Trail.end() - static_cast<std::ptrdiff_t>(nKeep));
 }

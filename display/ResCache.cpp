@@ -13,8 +13,9 @@ constexpr size_t MAX_IDLE = 1000;
 constexpr size_t LOW_MEMORY = 100 * static_cast<size_t>(MB);
 constexpr uint32_t BUDGET_STEP_MB = 10;
 constexpr uint32_t BUDGET_MAX_MB = 150;
-// One frame of the game's loop: memory read once in it is fresh enough for all its tests.
-constexpr uint32_t PROBE_MS = 25;
+// Free memory read every two seconds is fresh enough: the reading costs a file read, which
+// would otherwise come every frame.
+constexpr uint32_t PROBE_MS = 2000;
 
 size_t SystemAvailPhys()
 {
@@ -112,8 +113,8 @@ void CResCache::Clear()
 
 bool CResCache::MustEvict()
 {
-    // The budget moves on every test, whatever the answer, by the frame's reading of the
-    // free memory. A clock that went back reads again.
+    // The budget moves on every test, whatever the answer, by the last reading of the free
+    // memory. A clock that went back reads again.
     const uint32_t dwNow = timeGetTime();
     if (!m_bProbed || dwNow - m_dwProbedAt >= PROBE_MS) {
         m_nAvailPhys = m_pfnProbe();

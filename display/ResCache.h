@@ -55,8 +55,8 @@ public:
     uint32_t GetBudgetMB() const { return m_dwBudgetMB; }
     size_t GetIdleCount() const { return m_Idle.size(); }
     size_t GetInUseCount() const { return m_InUse.size(); }
-    // Null puts the system's back. The budget test reads the probe at most once per frame of
-    // the platform clock: a memory status costs a file read, and the test runs per add.
+    // Null puts the system's back. The budget test reads the probe at most once every two
+    // seconds of the platform clock: a memory status costs a file read, and the test runs per add.
     void SetMemoryProbe(MemoryProbe pfnProbe);
 
 private:

@@ -7,6 +7,13 @@
 class ICanvas;
 class ITTFont;
 
+// A run of w pixels of one row, from (x, y) rightwards.
+struct SCanvasSpan {
+    int32_t x;
+    int32_t y;
+    int32_t w;
+};
+
 // Draw flags of images.
 constexpr int DRAW_ALPHA = 3;      // blend by the image's alpha (IBitmap::SetAlpha)
 constexpr int DRAW_COLORKEY = 4;   // magenta 0xF81F is transparent
@@ -113,6 +120,9 @@ public:
                                          uint16_t wOutline, RECT rcClip, int nFlag) = 0;
     virtual bool IsRedrawAll() = 0;
     virtual void AddRedrawRect(const RECT* pRect) = 0;
+    // Opaque runs of one colour, each moved by (dx, dy) and clipped once: outlines and dashed
+    // lines drawn by rows, a call for all of them rather than one a pixel.
+    virtual void DrawSpans(const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor) = 0;
 
 protected:
     ~ICanvas() = default;

@@ -71,7 +71,31 @@ bool MapItemLayerLess(CMapItem* pA, CMapItem* pB)
 
 void SortMapItemsByLayer(std::vector<CMapItem*>& items)
 {
-    std::stable_sort(items.begin(), items.end(), MapItemLayerLess);
+    // Each item's keys read once, its place breaking ties, so a plain sort is as stable as
+    // stable_sort without its buffer; the keys' buffer stays from frame to frame.
+    struct SKey {
+        uint32_t uLayer;
+        int64_t llY;
+        size_t nPlace;
+        CMapItem* pItem;
+    };
+    static std::vector<SKey> s_vKeys;
+    s_vKeys.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+        s_vKeys.push_back(SKey{static_cast<uint32_t>(items[i]->GetLayerValue()), WorldY(items[i]), i, items[i]});
+    auto less = [](const SKey& a, const SKey& b) {
+        if (a.uLayer != b.uLayer)
+            return a.uLayer < b.uLayer;
+        if (a.llY != b.llY)
+            return a.llY < b.llY;
+        return a.nPlace < b.nPlace;
+    };
+    // Most frames the view's order holds from the last.
+    if (std::is_sorted(s_vKeys.begin(), s_vKeys.end(), less))
+        return;
+    std::sort(s_vKeys.begin(), s_vKeys.end(), less);
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = s_vKeys[i].pItem;
 }
 
 int32_t CompareMapItemDepth(CMapItem* pA, CMapItem* pB)

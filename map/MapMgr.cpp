@@ -248,6 +248,12 @@ void CMapMgr::DrawMapCanvas()
     pCanvas->SetClipRect(nullptr);
 }
 
+bool CMapMgr::CoversScreen(ICanvas* pScreen) const
+{
+    return pScreen && m_bLoaded && m_pMapCanvas && m_pMapCanvas->GetWidth() >= pScreen->GetWidth() &&
+           m_pMapCanvas->GetHeight() >= pScreen->GetHeight();
+}
+
 void CMapMgr::Draw(ICanvas* pScreen)
 {
     if (!pScreen || !m_bLoaded || !m_pMapCanvas)

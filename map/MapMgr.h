@@ -53,6 +53,9 @@ public:
 
     // Once a frame before the windows.
     void Draw(ICanvas* pScreen);
+    // True when Draw copies the map's canvas over every pixel of the screen, so a clear under
+    // it would be painted over.
+    bool CoversScreen(ICanvas* pScreen) const;
     // Items above the windows.
     void DrawTopLayer(ICanvas* pScreen);
     void DrawDebugGrid(ICanvas* pScreen, int32_t lWidth, int32_t lHeight, uint16_t wLine, uint16_t wText);

@@ -193,11 +193,16 @@ void CSceneMgrTile::DrawLineHighlight(ICanvas* pCanvas, const POINT& ptTile)
 
 void CSceneMgrTile::DrawCellOutline(ICanvas* pCanvas, const POINT& ptTile)
 {
+    if (!pCanvas || m_lDash < 0 || m_lDash > DASH_FIRST)
+        return;
+    std::vector<SCanvasSpan>& vSpans = m_aOutlineSpans[static_cast<size_t>(m_lDash)];
+    if (vSpans.empty()) {
+        int32_t lPhase = m_lDash;
+        for (size_t i = 0; i + 1 < std::size(CellOutline); ++i)
+            lPhase = Fun_AddDashSpans(vSpans, lPhase, CellOutline[i], CellOutline[i + 1]);
+    }
     const POINT pt = g_pMapMgr->TileToScreen(ptTile);
-    int32_t lPhase = m_lDash;
-    for (size_t i = 0; i + 1 < std::size(CellOutline); ++i)
-        lPhase = Fun_DrawDashLine(pCanvas, lPhase, OUTLINE_COLOUR, pt.x + CellOutline[i].x, pt.y + CellOutline[i].y,
-                                  pt.x + CellOutline[i + 1].x, pt.y + CellOutline[i + 1].y);
+    pCanvas->DrawSpans(vSpans.data(), static_cast<int>(vSpans.size()), pt.x, pt.y, OUTLINE_COLOUR);
 }
 
 void CSceneMgrTile::OnTimer(int nTimerId)

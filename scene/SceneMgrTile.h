@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/CallbackObj.h"
+#include "engine/Canvas.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneModule.h"
 
 class IBitmap;
-class ICanvas;
 
 class CSceneMgrTile : public ISceneModule, public ITimerHandler {
 public:
@@ -82,6 +82,9 @@ private:
     int32_t m_lDash = 0;
     int32_t m_lAlpha = ALPHA_FIRST;
     IBitmap* m_pPicture = nullptr;
+    // The dashed outline about (0, 0) as runs of rows, for each phase of the march: made at the
+    // first draw, as every frame draws some 45 of them while a hero is dragged.
+    std::array<std::vector<SCanvasSpan>, DASH_FIRST + 1> m_aOutlineSpans{};
 };
 
 // Made with the scene manager; never null after it.

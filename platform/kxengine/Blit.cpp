@@ -193,7 +193,11 @@ void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
     const __m128i w0 = _mm_set1_epi16(static_cast<short>(nWeight));
     for (; i + 8 <= n; i += 8) {
         const __m128i s = Load8(pSrc + i);
-        const __m128i w = _mm_andnot_si128(_mm_cmpeq_epi16(s, key), w0);
+        const __m128i keyed = _mm_cmpeq_epi16(s, key);
+        // Eight keyed pixels leave the target as it is: the picture's empty parts cost a load.
+        if (_mm_movemask_epi8(keyed) == 0xFFFF)
+            continue;
+        const __m128i w = _mm_andnot_si128(keyed, w0);
         Store8(pDst + i, Mix8(Load8(pDst + i), s, w, _mm_sub_epi16(full, w)));
     }
 #endif
@@ -598,6 +602,27 @@ void PutPixel(const SPixelTarget& target, int x, int y, uint16_t wColor, int nMo
         return;
     uint16_t& d = target.pPixels[static_cast<ptrdiff_t>(y) * target.nPitch + x];
     d = nMode == DRAW_MODE_BLEND ? Mix(d, wColor, WidenAlpha(nAlpha)) : wColor;
+}
+
+void FillSpans(const SPixelTarget& target, const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor)
+{
+    const RECT& c = target.rcClip;
+    if (!target.pPixels || c.left >= c.right || c.top >= c.bottom)
+        return;
+    for (int i = 0; i < nCount; ++i) {
+        const SCanvasSpan& s = pSpans[i];
+        // In 64 bits: a span far out with a large move must not wrap onto the canvas.
+        const int64_t y = static_cast<int64_t>(s.y) + dy;
+        if (y < c.top || y >= c.bottom || s.w <= 0)
+            continue;
+        const int64_t l = std::max<int64_t>(static_cast<int64_t>(s.x) + dx, c.left);
+        const int64_t r = std::min<int64_t>(static_cast<int64_t>(s.x) + dx + s.w, c.right);
+        if (l >= r)
+            continue;
+        uint16_t* pRow = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch;
+        for (int64_t x = l; x < r; ++x)
+            pRow[x] = wColor;
+    }
 }
 
 void DrawLine(const SPixelTarget& target, int x0, int y0, int x1, int y1, uint16_t wColor, int nMode, int nAlpha)

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/Canvas.h"
 #include "platform/kxengine/TextRender.h"
 
 namespace kx::blit {
@@ -57,6 +58,8 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
 // Modes: 0 opaque, 3 blended by nAlpha (others draw opaque).
 void FillRect(const SPixelTarget& target, const RECT& rc, uint16_t wColor, int nMode, int nAlpha);
 void PutPixel(const SPixelTarget& target, int x, int y, uint16_t wColor, int nMode, int nAlpha);
+// Opaque runs, each moved by (dx, dy); a run of w 0 or less draws nothing.
+void FillSpans(const SPixelTarget& target, const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor);
 // Both ends drawn.
 void DrawLine(const SPixelTarget& target, int x0, int y0, int x1, int y1, uint16_t wColor, int nMode, int nAlpha);
 

@@ -23,7 +23,7 @@ bool CBufferedFile::Open(const char* szMode)
         m_nPos = 0;
         return true;
     }
-    std::vector<uint8_t> data;
+    FileBytes data;
     if (!Load(data))
         return false;
     m_data = std::move(data);

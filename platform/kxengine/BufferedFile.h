@@ -2,7 +2,9 @@
 // into memory anyway, and the game reads its files start to end.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/FileSystem.h"
@@ -11,6 +13,32 @@ namespace kx {
 
 // Nothing a game file holds comes near this; a bigger size announced by a file is refused.
 constexpr int64_t kMaxFileSize = 512ll * 1024 * 1024;
+
+// Bytes that are read into at once: growing them leaves the new bytes as they are rather than
+// zeroing what the read overwrites.
+template <class T>
+struct SNoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = SNoInitAllocator<U>;
+    };
+    SNoInitAllocator() = default;
+    template <class U>
+    SNoInitAllocator(const SNoInitAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using FileBytes = std::vector<uint8_t, SNoInitAllocator<uint8_t>>;
 
 class CBufferedFile : public IFileObject {
 public:
@@ -26,12 +54,12 @@ public:
 protected:
     virtual ~CBufferedFile() = default;
     // Fills the bytes; false (after logging why) when the file cannot be read whole.
-    virtual bool Load(std::vector<uint8_t>& data) = 0;
+    virtual bool Load(FileBytes& data) = 0;
 
 private:
     std::string m_strName;
     int64_t m_nAnnouncedLength;
-    std::vector<uint8_t> m_data;
+    FileBytes m_data;
     size_t m_nPos = 0;
     bool m_bOpen = false;
 };

@@ -227,6 +227,12 @@ void CCanvas::SetTarget(IBitmap* pTarget)
     m_bClipEmpty = false;
 }
 
+void CCanvas::DrawSpans(const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor)
+{
+    if (pSpans && nCount > 0)
+        blit::FillSpans(GetPixelTarget(), pSpans, nCount, dx, dy, wColor);
+}
+
 void CCanvas::DrawCanvas(int x, int y, ICanvas* pCanvas, int nFlags)
 {
     const CCanvas* pOther = dynamic_cast<CCanvas*>(pCanvas);

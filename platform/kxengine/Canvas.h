@@ -54,6 +54,7 @@ public:
                                  uint16_t wOutline, RECT rcClip, int nFlag) override;
     bool IsRedrawAll() override { return m_bRedrawAll; }
     void AddRedrawRect(const RECT* pRect) override { AddDirtyRect(pRect); }
+    void DrawSpans(const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor) override;
 
     // Engine side.
     CBitmap* GetBitmap() const { return m_pBitmap; }

@@ -22,7 +22,7 @@ public:
     }
 
 protected:
-    bool Load(std::vector<uint8_t>& data) override
+    bool Load(FileBytes& data) override
     {
         std::ifstream in(m_path, std::ios::binary);
         std::error_code ec;

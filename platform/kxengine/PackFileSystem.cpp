@@ -17,6 +17,8 @@ namespace {
 // CRC to a data descriptor; Zip64 fields). What matters, each member's size and CRC, is
 // checked when the member is read.
 constexpr int kOpenFlags = ZIP_RDONLY;
+// What a member's announced size may claim before its bytes arrive: more than any sprite.
+constexpr int64_t kFirstReserve = 16ll * 1024 * 1024;
 
 class CPackFile final : public CBufferedFile {
 public:
@@ -26,7 +28,7 @@ public:
     }
 
 protected:
-    bool Load(std::vector<uint8_t>& data) override
+    bool Load(FileBytes& data) override
     {
         return m_pPack->ReadMember(m_nZipIndex, m_nSize, GetName(), data);
     }
@@ -167,7 +169,7 @@ bool CPackFileSystem::Exists(const char* szPath)
     return Lookup(szPath) != nullptr;
 }
 
-bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, std::vector<uint8_t>& data)
+bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, FileBytes& data)
 {
     zip_file_t* pFile = zip_fopen_index(m_pZip, nZipIndex, 0);
     if (!pFile) {
@@ -175,8 +177,11 @@ bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* 
             m_pLog->WriteError("Pack %s: cannot open %s: %s", m_strPath.c_str(), szName, zip_strerror(m_pZip));
         return false;
     }
-    // Grow with what really arrives: a damaged head may announce far more than the member holds.
+    // Grow with what really arrives: a damaged head may announce far more than the member holds,
+    // so only a first chunk's worth is set aside before the bytes come.
     data.clear();
+    if (nSize > 0)
+        data.reserve(static_cast<size_t>(nSize < kFirstReserve ? nSize : kFirstReserve));
     int64_t nDone = 0;
     bool bOk = true;
     while (nDone < nSize) {

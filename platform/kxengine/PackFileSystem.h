@@ -8,6 +8,7 @@
 
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "platform/kxengine/BufferedFile.h"
 #include "platform/kxengine/EngineObject.h"
 
 struct zip;
@@ -33,7 +34,7 @@ public:
     const char* GetMemberName(int nIndex) const;
 
     // Reads member nIndex of the archive whole; false (logged) when it is damaged.
-    bool ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, std::vector<uint8_t>& data);
+    bool ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, FileBytes& data);
 
 private:
     struct SMember {

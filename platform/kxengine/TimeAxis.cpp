@@ -1,9 +1,10 @@
 // A time axis: its own clock, running at a speed relative to the platform clock, with timers
-// named by (number, handler). Hundreds of timers run at once, so due timers come from a heap;
-// removal only marks a timer, and the heap drops stale entries as they surface.
+// named by (number, handler). Hundreds of timers run at once, so due timers come from a heap,
+// a fired timer taking its next due time at the top in one sift; removal only marks a timer,
+// and the heap drops stale entries as they surface. The index of
+// pairs is a flat table, so adding a timer allocates nothing once the axis has grown.
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/CallbackObj.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr uint64_t STALL_MS = 1000;
 // Keeps elapsed × speed well inside 64 bits.
 constexpr int MAX_SPEED = 1000000;
+constexpr size_t HEAP_ARITY = 2;
 
 struct STimerKey {
     ITimerHandler* pHandler;
@@ -25,11 +27,91 @@ struct STimerKey {
     bool operator==(const STimerKey&) const = default;
 };
 
-struct STimerKeyHash {
-    size_t operator()(const STimerKey& key) const
+// Handlers are aligned and numbers small: both are spread over the high bits, folded down.
+uint64_t HashKey(const STimerKey& key)
+{
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key.pHandler)) * 0x9e3779b97f4a7c15ull +
+                 static_cast<uint64_t>(static_cast<uint32_t>(key.nId)) * 0xc2b2ae3d27d4eb4full;
+    return h ^ (h >> 32);
+}
+
+// (number, handler) to slot: open addressing with linear probing, removal by shifting the
+// run after it back, so there are no tombstones and a full run never outgrows the table.
+class CTimerIndex {
+public:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    uint32_t Find(const STimerKey& key) const
     {
-        return std::hash<const void*>()(key.pHandler) ^ (std::hash<int>()(key.nId) * 0x9e3779b97f4a7c15ull);
+        if (m_vCells.empty())
+            return NONE;
+        for (size_t i = Home(key);; i = Next(i)) {
+            const SCell& cell = m_vCells[i];
+            if (cell.uSlot == NONE)
+                return NONE;
+            if (cell.key == key)
+                return cell.uSlot;
+        }
     }
+    // For a key not held.
+    void Insert(const STimerKey& key, uint32_t uSlot)
+    {
+        if ((m_nCount + 1) * 4 > m_vCells.size() * 3)
+            Grow();
+        size_t i = Home(key);
+        while (m_vCells[i].uSlot != NONE)
+            i = Next(i);
+        m_vCells[i] = SCell{key, uSlot};
+        ++m_nCount;
+    }
+    // The slot it held, or NONE.
+    uint32_t Erase(const STimerKey& key)
+    {
+        if (m_vCells.empty())
+            return NONE;
+        size_t i = Home(key);
+        while (m_vCells[i].uSlot != NONE && !(m_vCells[i].key == key))
+            i = Next(i);
+        const uint32_t uSlot = m_vCells[i].uSlot;
+        if (uSlot == NONE)
+            return NONE;
+        // Every later cell of the run whose home is not between the hole and it moves into the hole.
+        size_t hole = i;
+        for (size_t j = Next(i); m_vCells[j].uSlot != NONE; j = Next(j)) {
+            const size_t home = Home(m_vCells[j].key);
+            const bool bStays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (!bStays) {
+                m_vCells[hole] = m_vCells[j];
+                hole = j;
+            }
+        }
+        m_vCells[hole].uSlot = NONE;
+        --m_nCount;
+        return uSlot;
+    }
+    size_t Size() const { return m_nCount; }
+
+private:
+    struct SCell {
+        STimerKey key{};
+        uint32_t uSlot = NONE;
+    };
+
+    size_t Home(const STimerKey& key) const { return static_cast<size_t>(HashKey(key)) & (m_vCells.size() - 1); }
+    size_t Next(size_t i) const { return (i + 1) & (m_vCells.size() - 1); }
+    void Grow()
+    {
+        std::vector<SCell> vOld;
+        vOld.swap(m_vCells);
+        m_vCells.assign(vOld.empty() ? 64 : vOld.size() * 2, SCell{});
+        m_nCount = 0;
+        for (const SCell& cell : vOld)
+            if (cell.uSlot != NONE)
+                Insert(cell.key, cell.uSlot);
+    }
+
+    std::vector<SCell> m_vCells;  // a power of two of them
+    size_t m_nCount = 0;
 };
 
 struct STimer {
@@ -53,7 +135,7 @@ struct SQueued {
     uint32_t uGen;
 };
 
-// std::*_heap keeps the largest on top; "largest" here is the earliest due.
+// The earliest due is on top; "later" orders the heap.
 struct SLater {
     bool operator()(const SQueued& a, const SQueued& b) const
     {
@@ -71,17 +153,22 @@ public:
     void RemoveTimer(int nId, ITimerHandler* pHandler) override;
     void SetSpeed(int nSpeed) override { m_nSpeed = std::clamp(nSpeed, 0, MAX_SPEED); }
     int GetSpeed() override { return m_nSpeed; }
-    size_t Count() const { return m_index.size(); }
+    size_t Count() const { return m_index.Size(); }
 
 private:
     void Advance();
     void Push(uint32_t uSlot);
+    void PushQueued(const SQueued& queued);
+    // Puts queued at node i, or below it where the order asks.
+    void SiftDown(size_t i, SQueued queued);
+    void ReplaceTop(const SQueued& queued);
+    void PopTop();
     void FreeSlot(uint32_t uSlot);
     void Compact();
 
     std::vector<STimer> m_timers;
     std::vector<uint32_t> m_freeSlots;
-    std::unordered_map<STimerKey, uint32_t, STimerKeyHash> m_index;
+    CTimerIndex m_index;
     std::vector<SQueued> m_heap;
     std::vector<SQueued> m_deferred;
     size_t m_nStale = 0;
@@ -134,16 +221,15 @@ void CTimeAxis::OnCheck()
     m_deferred.clear();
 
     while (!m_heap.empty() && m_heap.front().uDue <= uNow) {
-        SQueued top = m_heap.front();
-        std::pop_heap(m_heap.begin(), m_heap.end(), SLater());
-        m_heap.pop_back();
+        const SQueued top = m_heap.front();
         STimer& timer = m_timers[top.uSlot];
-        if (!timer.bLive || timer.uGen != top.uGen) {
-            --m_nStale;
-            continue;
-        }
-        if (timer.uFirstCheck > m_uCheck) {
-            m_deferred.push_back(top);
+        const bool bStale = !timer.bLive || timer.uGen != top.uGen;
+        if (bStale || timer.uFirstCheck > m_uCheck) {
+            PopTop();
+            if (bStale)
+                --m_nStale;
+            else
+                m_deferred.push_back(top);
             continue;
         }
         // Re-queue before firing, so whatever the handler does to its timers applies cleanly.
@@ -155,7 +241,9 @@ void CTimeAxis::OnCheck()
         } else {
             timer.uDue += static_cast<uint64_t>(timer.nPeriod);
         }
-        Push(top.uSlot);
+        // The fired entry's place at the top goes to its next due time: one sift, not a pop
+        // and a push.
+        ReplaceTop(SQueued{timer.uDue, timer.uOrder, top.uSlot, timer.uGen});
         ITimerHandler* pHandler = timer.key.pHandler;
         int nId = timer.key.nId;
         // The handler may add, remove or delete anything from here on; nothing of it is
@@ -164,12 +252,11 @@ void CTimeAxis::OnCheck()
     }
 
     for (const SQueued& queued : m_deferred) {
-        m_heap.push_back(queued);
-        std::push_heap(m_heap.begin(), m_heap.end(), SLater());
+        PushQueued(queued);
     }
     m_deferred.clear();
     m_bInCheck = false;
-    if (m_nStale > 64 && m_nStale > 2 * m_index.size())
+    if (m_nStale > 64 && m_nStale > 2 * m_index.Size())
         Compact();
 }
 
@@ -178,11 +265,9 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
     if (!pHandler)
         return false;
     STimerKey key{pHandler, nId};
-    uint32_t uSlot;
-    auto it = m_index.find(key);
-    if (it != m_index.end()) {
+    uint32_t uSlot = m_index.Find(key);
+    if (uSlot != CTimerIndex::NONE) {
         // Replacing: the old queued entry goes stale.
-        uSlot = it->second;
         ++m_timers[uSlot].uGen;
         ++m_nStale;
     } else {
@@ -193,7 +278,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
             uSlot = static_cast<uint32_t>(m_timers.size());
             m_timers.emplace_back();
         }
-        m_index.emplace(key, uSlot);
+        m_index.Insert(key, uSlot);
     }
     STimer& timer = m_timers[uSlot];
     timer.key = key;
@@ -209,21 +294,67 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
 
 void CTimeAxis::RemoveTimer(int nId, ITimerHandler* pHandler)
 {
-    auto it = m_index.find(STimerKey{pHandler, nId});
-    if (it == m_index.end())
+    const uint32_t uSlot = m_index.Erase(STimerKey{pHandler, nId});
+    if (uSlot == CTimerIndex::NONE)
         return;
-    uint32_t uSlot = it->second;
-    m_index.erase(it);
     FreeSlot(uSlot);
-    if (!m_bInCheck && m_nStale > 64 && m_nStale > 2 * m_index.size())
+    if (!m_bInCheck && m_nStale > 64 && m_nStale > 2 * m_index.Size())
         Compact();
 }
 
 void CTimeAxis::Push(uint32_t uSlot)
 {
     const STimer& timer = m_timers[uSlot];
-    m_heap.push_back(SQueued{timer.uDue, timer.uOrder, uSlot, timer.uGen});
-    std::push_heap(m_heap.begin(), m_heap.end(), SLater());
+    PushQueued(SQueued{timer.uDue, timer.uOrder, uSlot, timer.uGen});
+}
+
+void CTimeAxis::PushQueued(const SQueued& queued)
+{
+    const SLater later;
+    size_t i = m_heap.size();
+    m_heap.push_back(queued);
+    while (i > 0) {
+        const size_t parent = (i - 1) / HEAP_ARITY;
+        if (!later(m_heap[parent], queued))
+            break;
+        m_heap[i] = m_heap[parent];
+        i = parent;
+    }
+    m_heap[i] = queued;
+}
+
+void CTimeAxis::SiftDown(size_t i, SQueued queued)
+{
+    const SLater later;
+    const size_t n = m_heap.size();
+    for (;;) {
+        const size_t first = HEAP_ARITY * i + 1;
+        if (first >= n)
+            break;
+        size_t c = first;
+        const size_t last = std::min(first + HEAP_ARITY, n);
+        for (size_t k = first + 1; k < last; ++k)
+            if (later(m_heap[c], m_heap[k]))
+                c = k;
+        if (!later(queued, m_heap[c]))
+            break;
+        m_heap[i] = m_heap[c];
+        i = c;
+    }
+    m_heap[i] = queued;
+}
+
+void CTimeAxis::ReplaceTop(const SQueued& queued)
+{
+    SiftDown(0, queued);
+}
+
+void CTimeAxis::PopTop()
+{
+    const SQueued last = m_heap.back();
+    m_heap.pop_back();
+    if (!m_heap.empty())
+        SiftDown(0, last);
 }
 
 void CTimeAxis::FreeSlot(uint32_t uSlot)
@@ -244,7 +375,9 @@ void CTimeAxis::Compact()
         if (m_timers[uSlot].bLive)
             m_heap.push_back(SQueued{m_timers[uSlot].uDue, m_timers[uSlot].uOrder, uSlot, m_timers[uSlot].uGen});
     }
-    std::make_heap(m_heap.begin(), m_heap.end(), SLater());
+    for (size_t i = m_heap.size() / HEAP_ARITY + 1; i-- > 0;)
+        if (i < m_heap.size())
+            SiftDown(i, m_heap[i]);
     m_nStale = 0;
 }
 

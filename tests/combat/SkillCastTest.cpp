@@ -290,7 +290,8 @@ TEST_F(SkillTest, AnObjectHitsWhatTheHitRulesAllowOnATile_InTheMapOrder)
     s.SetParam(SkillParam::ObjCampUse, 1);  // the cast's rules play no part
     s.SetParam(SkillParam::ObjCampAttack, 0);
     s.SetParam(SkillParam::AttFlyAttack, 2);
-    const std::vector<ICreature*> hit = s.CollectTargets(2, ptTile, nullptr);
+    const CTargetList targets = s.CollectTargets(2, ptTile, nullptr);
+    const std::vector<ICreature*> hit(targets.begin(), targets.end());
     int32_t lIndex = 0;
     std::vector<ICreature*> mapOrder;
     while (ICreature* pCrt = Fun_GetNextCreatureAtTile(ptTile, lIndex))

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/FunMath.h"
+#include "common/LinePath.h"
 #include "engine/Canvas.h"
 #include "tests/support/SeededRandom.h"
 
@@ -155,11 +157,14 @@ TEST(FunMath, TurnDir32TurnsTheShortWayAndSnapsToTheTarget)
     EXPECT_EQ(sides.size(), 2u);
 }
 
-// Keeps the pixels drawn; the rest of the canvas is not used by the dashed line.
+// Keeps the pixels drawn, clipped to the canvas as the engine's is; the rest of the canvas is
+// not used by the dashed line.
 class PixelCanvas : public ICanvas {
 public:
-    int GetWidth() override { return 1024; }
-    int GetHeight() override { return 600; }
+    static constexpr int W = 1024;
+    static constexpr int H = 600;
+    int GetWidth() override { return W; }
+    int GetHeight() override { return H; }
     void Fill(uint16_t, const RECT*) override {}
     void DrawImageRect(int, int, int, int, IBitmap*, int, int, int) override {}
     void DrawBitmapRect(int, int, int, int, IBitmap*, int, int, int) override {}
@@ -169,7 +174,7 @@ public:
         EXPECT_EQ(wColor, 0x07E0);
         EXPECT_EQ(nMode, 0);
         EXPECT_EQ(nAlpha, 255);
-        pixels.emplace_back(x, y);
+        Put(x, y);
     }
     void FillRect(const RECT*, uint16_t, int, int) override {}
     void DrawLine(POINT, POINT, uint16_t, int, int) override {}
@@ -193,9 +198,90 @@ public:
     void DrawTextFontOutlineClip(ITTFont*, int, int, const char*, uint16_t, uint16_t, RECT, int) override {}
     bool IsRedrawAll() override { return false; }
     void AddRedrawRect(const RECT*) override {}
+    void DrawSpans(const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor) override
+    {
+        EXPECT_EQ(wColor, 0x07E0);
+        ++spanCalls;
+        for (int i = 0; i < nCount; ++i)
+            for (int x = 0; x < pSpans[i].w; ++x)
+                Put(pSpans[i].x + dx + x, pSpans[i].y + dy);
+    }
+
+    void Put(int x, int y)
+    {
+        if (x >= 0 && y >= 0 && x < W && y < H)
+            pixels.emplace_back(x, y);
+    }
 
     std::vector<std::pair<int, int>> pixels;
+    int spanCalls = 0;
 };
+
+// The dashed line as it was drawn before rows: CLinePath walked, a pixel at a time.
+int32_t DashLineByPixels(PixelCanvas& canvas, int32_t lPhase, POINT ptFrom, POINT ptTo)
+{
+    CLinePath path(ptFrom.x, ptFrom.y, ptTo.x, ptTo.y);
+    POINT pt = ptFrom;
+    for (;;) {
+        if (lPhase < 7)
+            canvas.DrawPixel(pt.x, pt.y, 0x07E0, 0, 255);
+        lPhase = lPhase >= 10 ? 0 : lPhase + 1;
+        if (path.IsEnd())
+            break;
+        path.Next(pt);
+        if (path.IsEnd())
+            break;
+    }
+    return lPhase;
+}
+
+std::vector<std::pair<int, int>> Sorted(std::vector<std::pair<int, int>> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Lines of every octant, steep and shallow, the cell outline's slopes, single points, lines
+// across the canvas's edges and wholly off it, from every phase of the pattern: the runs give
+// exactly the pixels and the phase of the walk a pixel at a time.
+TEST(FunMath, DashLineByRowsDrawsThePixelsOfThePixelWalk)
+{
+    const struct {
+        POINT ptFrom, ptTo;
+    } kLines[] = {
+        {{100, 100}, {152, 74}},  {{152, 74}, {100, 100}},  {{100, 100}, {48, 126}},  {{100, 100}, {48, 74}},
+        {{100, 100}, {108, 100}}, {{108, 100}, {100, 100}}, {{100, 100}, {100, 140}}, {{100, 140}, {100, 100}},
+        {{10, 10}, {40, 40}},     {{40, 10}, {10, 40}},     {{10, 10}, {17, 60}},     {{17, 60}, {10, 10}},
+        {{5, 5}, {5, 5}},         {{-20, 30}, {30, -5}},    {{1000, 590}, {1100, 640}}, {{-80, -40}, {-2, -1}},
+        {{1030, 10}, {1090, 40}}, {{0, 0}, {1023, 599}},    {{500, 300}, {499, 300}}, {{3, 7}, {4, 9}},
+    };
+    for (const auto& line : kLines)
+        for (int32_t lPhase = 0; lPhase <= 11; ++lPhase) {
+            PixelCanvas rows, pixels;
+            const int32_t lRows = Fun_DrawDashLine(&rows, lPhase, 0x07E0, line.ptFrom, line.ptTo);
+            const int32_t lPixels = DashLineByPixels(pixels, lPhase, line.ptFrom, line.ptTo);
+            const std::string strCase = "(" + std::to_string(line.ptFrom.x) + ", " + std::to_string(line.ptFrom.y) +
+                                        ") to (" + std::to_string(line.ptTo.x) + ", " + std::to_string(line.ptTo.y) +
+                                        ") from phase " + std::to_string(lPhase);
+            EXPECT_EQ(lRows, lPixels) << strCase;
+            EXPECT_EQ(Sorted(rows.pixels), Sorted(pixels.pixels)) << strCase;
+            // The spans kept for a figure are the same runs.
+            std::vector<SCanvasSpan> vSpans;
+            EXPECT_EQ(Fun_AddDashSpans(vSpans, lPhase, line.ptFrom, line.ptTo), lPixels) << strCase;
+            PixelCanvas kept;
+            kept.DrawSpans(vSpans.data(), static_cast<int>(vSpans.size()), 0, 0, 0x07E0);
+            EXPECT_EQ(Sorted(kept.pixels), Sorted(pixels.pixels)) << strCase;
+        }
+}
+
+// A cell outline's long side is drawn in a few calls, not one a pixel.
+TEST(FunMath, DashLineDrawsARowAtATime)
+{
+    PixelCanvas canvas;
+    Fun_DrawDashLine(&canvas, 0, 0x07E0, POINT{100, 100}, POINT{152, 74});
+    EXPECT_EQ(canvas.spanCalls, 1);
+    EXPECT_EQ(canvas.pixels.size(), 35u);
+}
 
 TEST(FunMath, DashLineDrawsSevenOnFourOffAndCarriesThePhase)
 {

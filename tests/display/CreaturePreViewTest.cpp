@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/BasicMgr.h"
@@ -226,6 +227,30 @@ TEST_F(CreaturePreViewTest, HeroOutlineIsAOnePixelYellowBorder)
     EXPECT_TRUE(m_pCanvas->SaveToFile(strPath.c_str()));
     p->Release();
     EXPECT_EQ(g_ResLoader.GetCache().GetInUseCount(), 0u) << "the parts are given back";
+}
+
+// The outline is made once for a pose and drawn from what was kept: the same pixels when the
+// temporary screen has since been painted over, moved with the point it is drawn at.
+TEST_F(CreaturePreViewTest, HeroOutlineIsKeptForItsPoseAndDrawnAgainAsMade)
+{
+    constexpr uint16_t BACK = 0x4208;
+    CActorPreView* p = Hero();
+    auto yellow = [&](POINT at) {
+        m_pCanvas->Fill(BACK, nullptr);
+        p->Draw(m_pCanvas, at, 0, 1);
+        std::vector<std::pair<int, int>> vYellow;
+        for (int y = 0; y < SCREEN_H; ++y)
+            for (int x = 0; x < SCREEN_W; ++x)
+                if (Pixel(x, y) == YELLOW)
+                    vYellow.emplace_back(x - at.x, y - at.y);
+        return vYellow;
+    };
+    const std::vector<std::pair<int, int>> vFirst = yellow(AT);
+    ASSERT_FALSE(vFirst.empty());
+    g_pTempScreen->Fill(0x1234, nullptr);
+    EXPECT_EQ(yellow(AT), vFirst) << "drawn from the kept outline";
+    EXPECT_EQ(yellow(POINT{AT.x - 7, AT.y + 5}), vFirst) << "the same outline about another point";
+    p->Release();
 }
 
 }  // namespace

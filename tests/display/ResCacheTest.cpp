@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(m_cache.Add(CResHandle(new CountedRes(dwSize, &m_released, lKey), lKey)));
     }
 
-    // Every test runs in one frame unless it moves the clock.
+    // Every test sees one reading of the memory unless it moves the clock.
     test::ManualClock m_clock{1000};
     CResCache m_cache;
     std::vector<int32_t> m_released;
@@ -192,18 +192,18 @@ TEST_F(ResCacheTest, ResCache_ClearLetsGoOfEveryEntry)
     EXPECT_FALSE(m_cache.Find(1, nullptr));
 }
 
-// Free memory is read once a frame: every test in it moves the budget by that reading, and the
-// next reading comes once the clock has moved on a whole frame (or gone back).
-TEST_F(ResCacheTest, ResCache_MemoryIsReadAtMostOncePerFrame)
+// Free memory is read once every two seconds: every test in them moves the budget by that
+// reading, and the next reading comes once the clock has moved on two seconds (or gone back).
+TEST_F(ResCacheTest, ResCache_MemoryIsReadAtMostOnceInTwoSeconds)
 {
     for (int32_t lKey = 1; lKey <= 3; ++lKey)
         AddRes(lKey);
     EXPECT_EQ(s_nProbes, 1);
     EXPECT_EQ(m_cache.GetBudgetMB(), 30u);
 
-    // Memory runs low within the frame: this frame's tests still see the old reading.
+    // Memory runs low within the two seconds: their tests still see the old reading.
     s_nAvailPhys = 50 * static_cast<size_t>(MB);
-    m_clock.Advance(24);
+    m_clock.Advance(1999);
     AddRes(4);
     EXPECT_EQ(s_nProbes, 1);
     EXPECT_EQ(m_cache.GetBudgetMB(), 40u);
@@ -230,7 +230,7 @@ TEST_F(ResCacheTest, ResCache_LowMemoryLowersTheBudgetUntilIdleEntriesGo)
     EXPECT_EQ(m_cache.GetIdleCount(), 1u) << "26 MB fit a budget of 30";
 
     s_nAvailPhys = 99 * static_cast<size_t>(MB);
-    m_clock.Advance(25);
+    m_clock.Advance(2000);
     // 20 MB: the oldest idle entry goes; 10 MB then holds what is left.
     ASSERT_TRUE(m_cache.Release(2));
     EXPECT_EQ(m_released, std::vector<int32_t>{1});

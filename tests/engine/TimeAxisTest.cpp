@@ -296,6 +296,44 @@ TEST_F(TimeAxisTest, ManyRemovalsAndReaddsKeepOnlyLiveTimers)
     EXPECT_EQ(Count("h49:0"), 1u);
 }
 
+// Hundreds of pairs, as a crowded battle has: a pattern of them removed, some of those added
+// again, and a second pattern replaced; every pair is still found for what it is.
+TEST_F(TimeAxisTest, HundredsOfPairsRemovedAndReaddedAreEachFoundAgain)
+{
+    constexpr int HANDLERS = 300;
+    constexpr int IDS = 3;
+    std::vector<std::unique_ptr<CRecorder>> handlers;
+    for (int i = 0; i < HANDLERS; ++i)
+        handlers.push_back(std::make_unique<CRecorder>("h" + std::to_string(i), m_log));
+    for (int i = 0; i < HANDLERS; ++i)
+        for (int id = 0; id < IDS; ++id)
+            m_pAxis->AddTimer(id, handlers[i].get(), 10, "test");
+    auto removed = [](int i, int id) { return (i * 7 + id) % 3 == 0 && i % 5 != 0; };
+    for (int i = 0; i < HANDLERS; ++i)
+        for (int id = 0; id < IDS; ++id)
+            if ((i * 7 + id) % 3 == 0)
+                m_pAxis->RemoveTimer(id, handlers[i].get());
+    for (int i = 0; i < HANDLERS; i += 5)
+        for (int id = 0; id < IDS; ++id)
+            if ((i * 7 + id) % 3 == 0)
+                m_pAxis->AddTimer(id, handlers[i].get(), 10, "test");
+    for (int i = 1; i < HANDLERS; i += 4)
+        for (int id = 0; id < IDS; ++id)
+            if (!removed(i, id))
+                m_pAxis->AddTimer(id, handlers[i].get(), 20, "test");
+    Step(10);
+    for (int i = 0; i < HANDLERS; ++i)
+        for (int id = 0; id < IDS; ++id) {
+            const size_t nWanted = removed(i, id) || i % 4 == 1 ? 0 : 1;
+            ASSERT_EQ(Count("h" + std::to_string(i) + ":" + std::to_string(id)), nWanted) << i << ":" << id;
+        }
+    size_t nLive = 0;
+    for (int i = 0; i < HANDLERS; ++i)
+        for (int id = 0; id < IDS; ++id)
+            nLive += !removed(i, id);
+    EXPECT_EQ(kx::CountTimers(m_pAxis), nLive);
+}
+
 // The count a long run compares before and after a scene: replaced and removed timers are gone
 // from it at once, inside a check too.
 TEST_F(TimeAxisTest, CountHookSeesOnlyLiveTimers)

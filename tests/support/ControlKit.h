@@ -101,6 +101,10 @@ public:
     }
     bool IsRedrawAll() override { return m_pReal->IsRedrawAll(); }
     void AddRedrawRect(const RECT* p) override { m_pReal->AddRedrawRect(p); }
+    void DrawSpans(const SCanvasSpan* p, int n, int dx, int dy, uint16_t w) override
+    {
+        m_pReal->DrawSpans(p, n, dx, dy, w);
+    }
 
     void Clear()
     {

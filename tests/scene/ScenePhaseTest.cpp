@@ -234,6 +234,32 @@ TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
     EXPECT_TRUE(posts.heard.empty());
 }
 
+// The end windows save as they open, and souls of the battle still land after it: they are
+// in the save before the next scene loads, so a next level abandoned or lost keeps them.
+TEST_F(ScenePhaseTest, SoulsLandingAfterAWonLevelsSaveAreSavedWhenItCloses)
+{
+    struct KeptEngine {
+        IKxEngine* pOld = g_pEngine;
+        ~KeptEngine() { g_pEngine = pOld; }
+    } kept;
+    g_pEngine = m_pEngine;
+    ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+    g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+    g_pUserMgr->SetUserValue(UserValue::Souls, 300);
+    ASSERT_TRUE(g_pUserMgr->SaveUserData());  // as the end window does
+    g_pUserMgr->AddUserValue(UserValue::Souls, 40);  // a soul landing after
+
+    for (ScenePhase eNext : {ScenePhase::Battle, ScenePhase::BattleLost}) {
+        SCOPED_TRACE(static_cast<int>(eNext));
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+        g_GlobalSetting.SetScenePhase(eNext);
+        g_pUserMgr->AddUserValue(UserValue::Souls, 1000);  // the next level's, which go
+        EXPECT_TRUE(g_pSceneMgr->CloseScene());
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 340);
+    }
+}
+
 // A scene that cannot be played is no scene: the one before is closed all the same, no module
 // sets anything up, and the phase is 0, also for a level entered.
 TEST_F(ScenePhaseTest, AMissingSceneOrAMapThatDoesNotLoadLeavesNoSceneAtPhase0)

@@ -399,9 +399,11 @@ bool CGameApp::StartGame()
 
 void CGameApp::EndGame()
 {
-    // A level in progress is not saved.
+    // A level in progress is not saved; a won one keeps what its end windows would have.
     if (!g_pSceneMgr->IsInLevel())
         g_pUserMgr->SaveUserData();
+    else
+        g_pSceneMgr->SaveWonLevel();
     g_GlobalSetting.m_bQuitting = 1;
     g_pTestSome->EndGame();
     g_pSceneMgr->Release();

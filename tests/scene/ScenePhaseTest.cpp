@@ -200,8 +200,6 @@ TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
     } kept;
     g_pEngine = m_pEngine;  // the saves are written through it
     ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
-    g_pUserMgr->SetUserValue(UserValue::Souls, 300);
-    ASSERT_TRUE(g_pUserMgr->SaveUserData());
     const struct Case {
         ScenePhase ePhase;
         int32_t lSouls;  // after the close
@@ -211,6 +209,9 @@ TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ePhase));
+        // A won close saves what it kept: each case starts from the same save.
+        g_pUserMgr->SetUserValue(UserValue::Souls, 300);
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
         ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
         g_GlobalSetting.SetScenePhase(c.ePhase);
         g_pUserMgr->SetUserValue(UserValue::Souls, 800);  // the battle's gains

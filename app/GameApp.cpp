@@ -30,6 +30,7 @@
 #include "ui/WndSysHelper.h"
 #include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
+#include "wnd/WndOption.h"
 #include "world/AIMgr.h"
 #include "world/ConfigMgr.h"
 #include "world/ResCreateMgr.h"
@@ -95,8 +96,8 @@ bool InitSound()
     IResScript* pSoundScript = g_pResMgr->OpenResScript("Sound.res", 0, g_ResLoader.GetResKey());
     g_pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32);
     if (g_pSound) {
-        g_pSound->SetMusicVolume(g_GameApp.GetOption("MusicValue", 50));
-        g_pSound->SetSoundVolume(g_GameApp.GetOption("SoundValue", 50));
+        g_pSound->SetMusicVolume(CWndOption::StoredMusicVolume());
+        g_pSound->SetSoundVolume(CWndOption::StoredSoundVolume());
     }
     return true;
 }
@@ -399,9 +400,11 @@ bool CGameApp::StartGame()
 
 void CGameApp::EndGame()
 {
-    // A level in progress is not saved.
+    // A level in progress is not saved; a won one keeps what its end windows would have.
     if (!g_pSceneMgr->IsInLevel())
         g_pUserMgr->SaveUserData();
+    else
+        g_pSceneMgr->SaveWonLevel();
     g_GlobalSetting.m_bQuitting = 1;
     g_pTestSome->EndGame();
     g_pSceneMgr->Release();

@@ -20,6 +20,7 @@
 #include "scene/SceneMgrThing.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
+#include "world/ConfigMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/GameEvt.h"
@@ -126,6 +127,9 @@ bool CSceneMgr::CloseScene()
     // A scene loaded but not yet entered is still at 0, and it is closed all the same.
     if (ePhase == ScenePhase::None && !m_pScene)
         return false;
+    // Souls still landing after the end windows saved would be lost with the next level.
+    if (ePhase == ScenePhase::BattleWon)
+        SaveWonLevel();
     if (ePhase == ScenePhase::BattleReady || ePhase == ScenePhase::Battle || ePhase == ScenePhase::BattleLost) {
         // Only a won battle keeps what it gave. The reload writes the current save name from
         // the one it is given, so it gets a copy, not that very buffer.
@@ -211,6 +215,20 @@ void CSceneMgr::TellModules(bool bLoad)
 bool CSceneMgr::IsInLevel() const
 {
     return g_GlobalSetting.GetScenePhase() > ScenePhase::Intro;
+}
+
+bool CSceneMgr::SaveWonLevel()
+{
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::BattleWon || !m_pScene || !g_pUserMgr)
+        return false;
+    // As the notices that come before the end windows give them.
+    const int32_t lHero = m_pScene->m_lNewHero;
+    if (lHero >= 0 && lHero < HERO_CLASSES && g_pUserMgr->GetHeroLv(lHero) < 1)
+        g_pUserMgr->SetHeroLv(lHero, 1);
+    const int32_t lSkill = m_pScene->m_lNewSkill;
+    if (lSkill > 0 && g_pUserMgr->GetSkillLv(lSkill) < 1)
+        g_pUserMgr->SetSkillLv(lSkill, 1);
+    return g_pUserMgr->SaveUserData();
 }
 
 void CSceneMgr::Release()

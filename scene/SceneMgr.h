@@ -29,7 +29,8 @@ public:
     // loaded, its music started and every module sets it up; the phase stays. A missing id
     // or a map that does not load leaves no scene current (phase 0).
     bool LoadScene(int32_t lId);
-    // The current scene goes; only a won battle (12) keeps what it gave, a battle being
+    // The current scene goes; only a won battle (12) keeps what it gave, saved with the souls
+    // that landed after its end windows saved, a battle being
     // prepared, fought or lost has the profile read again from its save. Nothing is open at
     // phase 0 without a scene, and then it is false.
     bool CloseScene();
@@ -47,6 +48,10 @@ public:
     void EnterNextScene();
     // A level is being played or is ending.
     bool IsInLevel() const;
+    // A won level (12) saves what its end windows keep: the new hero and skill its notices
+    // give, with the furthest scene, the kept layout and the souls in. False when not won or
+    // not written.
+    bool SaveWonLevel();
     // At game end: closes the current scene.
     void Release();
     // The scene's tile markers, drawn by the map between the ground and the items.

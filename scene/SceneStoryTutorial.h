@@ -153,6 +153,7 @@ private:
 
     CStoryRelay<CSceneStory_108> m_Died{*this, &CSceneStory_108::OnDied};
     POINT m_ptBox{-1, -1};
+    int32_t m_lBoxUID = 0;  // the lesson's box while it is on the map
 };
 
 // Emptying the bag before the battle, then a chain of tips at its start; every monster of the

@@ -52,7 +52,8 @@ int32_t BagGoods()
     return g_pHeroMgr ? g_pHeroMgr->GetBagGoodsNum() : 0;
 }
 
-void MakeBox(const POINT& ptTile, int32_t lGoodsId)
+// The box's UID, 0 when it could not be made.
+int32_t MakeBox(const POINT& ptTile, int32_t lGoodsId)
 {
     CBoxCreateInfo info;
     info.ptTile = ptTile;
@@ -61,9 +62,13 @@ void MakeBox(const POINT& ptTile, int32_t lGoodsId)
     info.lGoodsId = lGoodsId;
     info.lDropLevel = BOX_DROP_LEVEL;
     // A box that cannot be made is missing; the lesson goes on.
-    if (!g_pResCreateMgr || !g_pResCreateMgr->CreateBox(info))
+    IMapThing* pBox = g_pResCreateMgr ? g_pResCreateMgr->CreateBox(info) : nullptr;
+    if (!pBox) {
         KX_ERROR("CSceneStory::CreateBox, goods %d not dropped at (%d, %d)", lGoodsId, static_cast<int>(ptTile.x),
                  static_cast<int>(ptTile.y));
+        return 0;
+    }
+    return pBox->GetUID();
 }
 
 // The tile of a monster of the first wave that has just died; false for any other death.
@@ -167,7 +172,7 @@ void CSceneStory_108::OnStep(int32_t lStep)
         break;
     case 6: ShowTip(0); break;
     case 7:
-        MakeBox(m_ptBox, 3401);
+        m_lBoxUID = MakeBox(m_ptBox, 3401);
         if (g_pUserMgr)
             g_pUserMgr->SetUserValue(UserValue::Flag3, 1);
         HoldCage(true);
@@ -220,7 +225,8 @@ void CSceneStory_108::OnTimer(int nTimerId)
             ShowTip(0);
         break;
     case 7:
-        if (TipElapsed() >= 2000 && BagGoods() > 0)
+        // Without the box, or with it gone and nothing come of it, the bag is shown empty.
+        if (TipElapsed() >= 2000 && (BagGoods() > 0 || !g_pSceneMgr->GetThing(m_lBoxUID)))
             SetStep(8);
         break;
     case 8:

@@ -54,6 +54,7 @@ void CUserData::Reset()
     }
     m_Drop.Reset();
     m_vLayout.clear();
+    m_bMaxSceneCorrected = false;
 }
 
 int32_t CUserData::GetUserValue(int32_t lType) const
@@ -77,6 +78,23 @@ void CUserData::SetUserValue(int32_t lType, int32_t lValue)
     case UserValue::Flag3: m_User.byFlag3 = static_cast<uint8_t>(lValue); return;
     }
     KX_ERROR("CUserData::SetUserValue, user value %d is unknown!", lType);
+}
+
+void CUserData::CorrectMaxScene(int32_t lPlay)
+{
+    if (!m_bMaxSceneCorrected)
+        m_lReadMaxScene = m_User.lMaxScene;
+    m_bMaxSceneCorrected = true;
+    m_lPlayMaxScene = lPlay;
+    m_User.lMaxScene = lPlay;
+}
+
+int32_t CUserData::StoredMaxScene() const
+{
+    if (!m_bMaxSceneCorrected)
+        return m_User.lMaxScene;
+    // Once play moves it on, play's own is written.
+    return m_User.lMaxScene == m_lPlayMaxScene ? m_lReadMaxScene : m_User.lMaxScene;
 }
 
 int32_t CUserData::GetHeroLv(int32_t lHero) const

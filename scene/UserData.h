@@ -62,6 +62,11 @@ public:
     int32_t GetUserValue(int32_t lType) const;
     void SetUserValue(int32_t lType, int32_t lValue);
     static bool IsUserValue(int32_t lType) { return lType >= 0 && lType <= static_cast<int32_t>(UserValue::Flag3); }
+    // Play goes on from lPlay while the save keeps the furthest scene it holds, until play moves
+    // it on: a scene row that is mended later finds the progress again.
+    void CorrectMaxScene(int32_t lPlay);
+    // The furthest scene as a save writes it.
+    int32_t StoredMaxScene() const;
 
     // Heroes outside 0..3 read 0 and take nothing.
     int32_t GetHeroLv(int32_t lHero) const;
@@ -115,4 +120,8 @@ private:
     uint32_t m_adwDrops[DROP_PAIRS] = {};
     CContainer* m_pContainers[USER_CONTAINERS] = {};
     std::vector<uint8_t> m_vLayout;
+    // The furthest scene as read and the one play was given for it; unset without a correction.
+    bool m_bMaxSceneCorrected = false;
+    int32_t m_lReadMaxScene = 0;
+    int32_t m_lPlayMaxScene = 0;
 };

@@ -297,8 +297,10 @@ std::span<uint8_t> CUserDataFile::Assemble()
         return bOk;
     };
 
+    UserBlock user = m_pData->m_User;
+    user.lMaxScene = m_pData->StoredMaxScene();
     uint8_t abyUser[USER_BYTES];
-    EncodeUser(m_pData->m_User, abyUser);
+    EncodeUser(user, abyUser);
     bool bOk = Head(TAG_USER, USER_BYTES) && s.Write(abyUser, USER_BYTES);
 
     bOk = bOk && Head(TAG_HEROES, HEROES_BYTES);

@@ -274,6 +274,7 @@ bool CUserMgr::LoadUser(const char* szSaveName)
 void CUserMgr::CheckMaxScene(const char* szSaveName)
 {
     // The title's Start enters the furthest scene: one the table lacks would be an empty map.
+    // Only play is sent below it; the save keeps what it holds, for a table mended later.
     // Before the table is read (the saves on their own) there is nothing to judge it by.
     const CSceneMgrScript* pScript = g_pSceneMgrScript;
     if (!pScript || !pScript->FindScene(TITLE_SCENE_ID))
@@ -292,7 +293,7 @@ void CUserMgr::CheckMaxScene(const char* szSaveName)
     }
     KX_ERROR("CUserMgr::LoadUser, %s is damaged: furthest scene %d is no level, %d is read", szSaveName, lMaxScene,
              lBelow);
-    m_pUserData->SetUserValue(MAX_SCENE, lBelow);
+    m_pUserData->CorrectMaxScene(lBelow);
 }
 
 bool CUserMgr::NewUserSave(int32_t lUserId)

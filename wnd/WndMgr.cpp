@@ -434,7 +434,8 @@ int CWndMgr::OnResponse(IEvent* pEvent)
         case ScenePhase::BattleWon:
         case ScenePhase::BattleLost:
             for (WndId eId : REFUSED_WNDS)
-                ShowWnd(ToInt(eId), false);
+                if (eId != WndId::MsgBox || !IsQuitPromptOpen())
+                    ShowWnd(ToInt(eId), false);
             break;
         default: break;
         }
@@ -534,9 +535,19 @@ bool CWndMgr::HasOpBreakWnd()
     return false;
 }
 
+bool CWndMgr::IsQuitPromptOpen()
+{
+    // The box takes its question before it shows, so this holds from the showing on.
+    const auto* pBox = dynamic_cast<CWndMsgBox*>(GetWnd(ToInt(WndId::MsgBox)));
+    return pBox && pBox->GetMsg().pListener == static_cast<IMsgBoxListener*>(this);
+}
+
 int CWndMgr::CanShow(int nId, bool bShow)
 {
     if (!bShow || !IsRefusingPhase(g_GlobalSetting.GetScenePhase()))
+        return 1;
+    // The close box always answers: the level's own questions wait, the quit prompt never.
+    if (nId == ToInt(WndId::MsgBox) && IsQuitPromptOpen())
         return 1;
     for (WndId eId : REFUSED_WNDS)
         if (ToInt(eId) == nId)

@@ -125,13 +125,15 @@ public:
     // Asks whether to quit in the message box; OK closes the main window, Cancel plays on.
     void AskQuit();
     int OnMsgBoxOK(intptr_t lTag) override;
+    // The message box holds the quit prompt; it shows in every phase.
+    bool IsQuitPromptOpen();
     // The chapter, hero or pause window is shown: the world stops behind it.
     bool IsPauseWndVisible();
     // Some shown window stops the battle map's input.
     bool HasOpBreakWnd();
 
     // The desktop's show listener: the camera going to the base and a battle's end refuse the
-    // windows that would act on the level. Every change but the tip bar's drops the carried
+    // windows that would act on the level, but not the quit prompt. Every change but the tip bar's drops the carried
     // item, and the world's speed follows what is shown.
     int CanShow(int nId, bool bShow) override;
     void OnWndShown(int nId, bool bShow) override;

@@ -1,5 +1,7 @@
 #include "wnd/WndOption.h"
 
+#include <algorithm>
+
 #include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
@@ -29,7 +31,23 @@ int Heard(int nValue)
     return nValue < CWndOption::VOLUME_LOWEST ? 0 : nValue;
 }
 
+int StoredVolume(const char* szKey)
+{
+    // A hand-edited Config.ini may hold anything.
+    return Heard(std::clamp(g_GameApp.GetOption(szKey, CWndOption::VOLUME_DEFAULT), 0, CWndOption::VOLUME_MAX));
+}
+
 }  // namespace
+
+int CWndOption::StoredMusicVolume()
+{
+    return StoredVolume(OPTION_MUSIC);
+}
+
+int CWndOption::StoredSoundVolume()
+{
+    return StoredVolume(OPTION_SOUND);
+}
 
 bool CWndOption::Create(int nWndId)
 {
@@ -77,8 +95,8 @@ void CWndOption::OnShow(bool bShow)
 
 void CWndOption::Load()
 {
-    const int nMusic = g_GameApp.GetOption(OPTION_MUSIC, VOLUME_DEFAULT);
-    const int nSound = g_GameApp.GetOption(OPTION_SOUND, VOLUME_DEFAULT);
+    const int nMusic = StoredMusicVolume();
+    const int nSound = StoredSoundVolume();
     m_pMusicBar->SetPos(nMusic);
     m_pSoundBar->SetPos(nSound);
     // The blocks stand where the stored values are; putting them there plays nothing.
@@ -146,8 +164,8 @@ void CWndOption::OnOK()
 void CWndOption::OnCancel()
 {
     if (g_pSound) {
-        g_pSound->SetMusicVolume(g_GameApp.GetOption(OPTION_MUSIC, VOLUME_DEFAULT));
-        g_pSound->SetSoundVolume(g_GameApp.GetOption(OPTION_SOUND, VOLUME_DEFAULT));
+        g_pSound->SetMusicVolume(StoredMusicVolume());
+        g_pSound->SetSoundVolume(StoredSoundVolume());
     }
     g_pWndMgr->ShowWnd(GetID(), false);
 }

@@ -29,6 +29,11 @@ public:
     static constexpr int VOLUME_LOWEST = 9;
     static constexpr int32_t SAMPLE_SOUND = 5101;
 
+    // The stored volumes as they are heard: within 0..100, and silent below 9 as the sliders
+    // make them. What the options show and store again, and what the game starts with.
+    static int StoredMusicVolume();
+    static int StoredSoundVolume();
+
     // From the window script's node of nWndId; hidden afterwards. False when the node or one of
     // the children it uses is missing or of another class.
     bool Create(int nWndId);

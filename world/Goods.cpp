@@ -334,6 +334,7 @@ void CContainer::Clear()
             IMapThing::Destroy(pHeld);
         }
     }
+    m_vKept.clear();
     PostEvent(GoodsEvt::Clear, nullptr, 0);
 }
 
@@ -344,6 +345,10 @@ bool CContainer::SaveGoodsData(IDataStream* pStream)
         return false;
     for (CGoods* pGoods : m_vGoods) {
         if (pGoods && !WriteGoodsRecord(pStream, pGoods->GetData()))
+            return false;
+    }
+    for (const CGoodsData& data : m_vKept) {
+        if (!WriteGoodsRecord(pStream, data))
             return false;
     }
     const int32_t lEnd = pStream->GetPos();
@@ -370,18 +375,21 @@ bool CContainer::LoadGoodsData(IDataStream* pStream)
         CGoods* pGoods = g_pResCreateMgr ? g_pResCreateMgr->CreateGoodsByData(data) : nullptr;
         if (!pGoods) {
             KX_ERROR("CContainer::LoadGoodsData pGoods == NULL %d", data.wGoodsId);
+            m_vKept.push_back(data);
             continue;
         }
-        // Goods kept nowhere would live on unseen: they go with their line.
+        // Goods kept nowhere would live on unseen: they go, their record stays.
         const int32_t lLocation = pGoods->GetLocation();
         if (lLocation < 0 || lLocation >= GetMaxSize()) {
             KX_ERROR("CContainer::LoadGoodsData, lLocation < 0 || lLocation >= m_lMaxSize!");
             IMapThing::Destroy(pGoods);
+            m_vKept.push_back(data);
             continue;
         }
         if (GetGoods(lLocation)) {
             KX_ERROR("CContainer::LoadGoodsData, GetGoods(lLocation) != NULL!");
             IMapThing::Destroy(pGoods);
+            m_vKept.push_back(data);
             continue;
         }
         m_vGoods[static_cast<size_t>(lLocation)] = pGoods;

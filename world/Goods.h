@@ -121,14 +121,17 @@ public:
     // The bag only: goods to the front by required class, then goods id; equal goods keep
     // their order.
     void ArrangeGoods();
-    // Destroys every goods it holds.
+    // Destroys every goods it holds and forgets the records kept aside.
     void Clear();
+    // Records read that made no goods here: unknown goods, or a location outside or taken.
+    const std::vector<CGoodsData>& GetKeptRecords() const { return m_vKept; }
 
     // The container's part of a save: a 32-bit byte count, then each goods' 9 bytes in location
-    // order. False only when the stream is full.
+    // order, then the records kept unplaced as they were read. False only when the stream is full.
     bool SaveGoodsData(IDataStream* pStream);
     // Reads a part SaveGoodsData wrote; false when its count is not whole records or passes the
-    // stream's end. Goods that cannot be made or placed are logged and left out.
+    // stream's end. Records whose goods cannot be made or placed are logged and kept aside
+    // unchanged, for the next save to write back.
     bool LoadGoodsData(IDataStream* pStream);
     // Reads a part's byte count and steps over its records, with LoadGoodsData's checks.
     static bool SkipGoodsData(IDataStream* pStream);
@@ -142,4 +145,6 @@ private:
     ContainerType m_eType = ContainerType::None;
     int32_t m_lIndex = 4;
     std::vector<CGoods*> m_vGoods;
+    // A profile is never cut short by its tables: a table mended later finds these again.
+    std::vector<CGoodsData> m_vKept;
 };

@@ -422,14 +422,19 @@ TEST_F(ContainerTest, APartWhoseCountIsNotWholeGoodsOrPassesItsBlockIsRefused)
     }
 }
 
-TEST_F(ContainerTest, LoadedGoodsThatCannotBePlacedAreDestroyedWithTheirLine)
+// A table that lacks a goods today may have it tomorrow: what cannot be placed goes from the
+// container but its record is written back as it was read, behind the placed goods.
+TEST_F(ContainerTest, LoadedGoodsThatCannotBePlacedAreLoggedAndTheirRecordsWrittenBackUnchanged)
 {
     const uint16_t wGoods = static_cast<uint16_t>(GoodsOf(0));
+    const Record unknown{999, 3, {5, 6, 7}};
+    const Record outside{wGoods, 8, {2, 0, 0}};
+    const Record taken{wGoods, 2, {3, 0, 0}};
     std::vector<uint8_t> bytes = Part({
         {wGoods, 2, {1, 0, 0}},
-        {999, 3, {0, 0, 0}},     // no such goods
-        {wGoods, 8, {2, 0, 0}},  // past the eight locations
-        {wGoods, 2, {3, 0, 0}},  // where the first already lies
+        unknown,  // no such goods
+        outside,  // past the eight locations
+        taken,    // where the first already lies
         {wGoods, 7, {4, 0, 0}},
     });
     CContainer* pEquip = NewContainer(8, ContainerType::Equip, 0);
@@ -444,7 +449,7 @@ TEST_F(ContainerTest, LoadedGoodsThatCannotBePlacedAreDestroyedWithTheirLine)
     EXPECT_EQ(Attack(pEquip->GetGoods(2)), 1);
     ASSERT_NE(pEquip->GetGoods(7), nullptr);
     EXPECT_EQ(Attack(pEquip->GetGoods(7)), 4);
-    EXPECT_EQ(ThingCount(), nThings + 2) << "the two that could not be placed are gone";
+    EXPECT_EQ(ThingCount(), nThings + 2) << "the two that could not be placed are no things";
     EXPECT_TRUE(m_log.HasError("CContainer::LoadGoodsData pGoods == NULL 999"));
     EXPECT_TRUE(m_log.HasError("CContainer::LoadGoodsData, lLocation < 0 || lLocation >= m_lMaxSize!"));
     EXPECT_TRUE(m_log.HasError("CContainer::LoadGoodsData, GetGoods(lLocation) != NULL!"));
@@ -452,6 +457,26 @@ TEST_F(ContainerTest, LoadedGoodsThatCannotBePlacedAreDestroyedWithTheirLine)
     CMemStream skip(bytes.data(), static_cast<int32_t>(bytes.size()));
     EXPECT_TRUE(CContainer::SkipGoodsData(&skip));
     EXPECT_EQ(skip.GetPos(), static_cast<int32_t>(bytes.size()));
+
+    // Saved, loaded and saved again: the same bytes each time.
+    const std::vector<uint8_t> want = Part({{wGoods, 2, {1, 0, 0}}, {wGoods, 7, {4, 0, 0}}, unknown, outside, taken});
+    std::vector<uint8_t> buffer(4096);
+    CContainer* pFrom = pEquip;
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        CMemStream out(buffer.data(), static_cast<int32_t>(buffer.size()));
+        ASSERT_TRUE(pFrom->SaveGoodsData(&out));
+        ASSERT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + out.GetPos()), want);
+        pFrom = NewContainer(8, ContainerType::Equip, 0);
+        CMemStream back(buffer.data(), out.GetPos());
+        ASSERT_TRUE(pFrom->LoadGoodsData(&back));
+        EXPECT_EQ(pFrom->GetGoodsNum(), 2);
+    }
+
+    pFrom->Clear();
+    CMemStream out(buffer.data(), static_cast<int32_t>(buffer.size()));
+    ASSERT_TRUE(pFrom->SaveGoodsData(&out));
+    EXPECT_EQ(out.GetPos(), 4) << "a cleared container keeps no records either";
 }
 
 }  // namespace

@@ -213,8 +213,6 @@ TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
     } kept;
     g_pEngine = m_pEngine;  // the saves are written through it
     ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
-    g_pUserMgr->SetUserValue(UserValue::Souls, 300);
-    ASSERT_TRUE(g_pUserMgr->SaveUserData());
     const struct Case {
         ScenePhase ePhase;
         int32_t lSouls;  // after the close
@@ -224,6 +222,9 @@ TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ePhase));
+        // A won close saves what it kept: each case starts from the same save.
+        g_pUserMgr->SetUserValue(UserValue::Souls, 300);
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
         ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
         g_GlobalSetting.SetScenePhase(c.ePhase);
         g_pUserMgr->SetUserValue(UserValue::Souls, 800);  // the battle's gains
@@ -245,6 +246,32 @@ TEST_F(ScenePhaseTest, ClosingABattleThatWasNotWonReadsTheSaveAgain)
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 800);
     EXPECT_TRUE(m_log.lines.empty());
     EXPECT_TRUE(posts.heard.empty());
+}
+
+// The end windows save as they open, and souls of the battle still land after it: they are
+// in the save before the next scene loads, so a next level abandoned or lost keeps them.
+TEST_F(ScenePhaseTest, SoulsLandingAfterAWonLevelsSaveAreSavedWhenItCloses)
+{
+    struct KeptEngine {
+        IKxEngine* pOld = g_pEngine;
+        ~KeptEngine() { g_pEngine = pOld; }
+    } kept;
+    g_pEngine = m_pEngine;
+    ASSERT_TRUE(g_pUserMgr->NewUserData("Save1"));
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+    g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+    g_pUserMgr->SetUserValue(UserValue::Souls, 300);
+    ASSERT_TRUE(g_pUserMgr->SaveUserData());  // as the end window does
+    g_pUserMgr->AddUserValue(UserValue::Souls, 40);  // a soul landing after
+
+    for (ScenePhase eNext : {ScenePhase::Battle, ScenePhase::BattleLost}) {
+        SCOPED_TRACE(static_cast<int>(eNext));
+        ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE));
+        g_GlobalSetting.SetScenePhase(eNext);
+        g_pUserMgr->AddUserValue(UserValue::Souls, 1000);  // the next level's, which go
+        EXPECT_TRUE(g_pSceneMgr->CloseScene());
+        EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 340);
+    }
 }
 
 // A scene that cannot be played is no scene: the one before is closed all the same, no module

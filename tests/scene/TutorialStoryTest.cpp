@@ -812,6 +812,40 @@ TEST_F(WndLessonTest, TrainingLessonIsSkippedWhenTheSkillIsTrainedAlready)
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), 5);
 }
 
+// The bag's lesson waits for the box's goods only while the box is there: a box gone with
+// nothing come of it (or none made) leaves an empty bag to be shown.
+TEST_F(WndLessonTest, TheBoxLessonGoesOnWithAnEmptyBagOnceItsBoxIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(Load(108, 108, 5));
+    g_pUserMgr->SetSkillLv(304, 2);
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
+    g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase);
+    ToBattle();
+    ASSERT_FALSE(KillFirstWave().empty());
+    Run(25);
+    ASSERT_EQ(Story()->GetStep(), 7);
+    std::vector<IMapThing*> things;
+    g_pSceneMgr->GetThings(things);
+    IMapThing* pBox = nullptr;
+    for (IMapThing* pThing : things)
+        if (pThing->GetKind() == ThingKind::Box)
+            pBox = pThing;
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_EQ(g_pHeroMgr->GetBagGoodsNum(), 0);
+
+    Run(3000);
+    EXPECT_EQ(Story()->GetStep(), 7) << "the box still waits to be picked";
+    IMapThing::Destroy(pBox);
+    ASSERT_NO_FATAL_FAILURE(RunToStep(8, 3000));
+    EXPECT_EQ(m_host.m_lFixedTip, 10808);
+    Show(WND_BAG, true);
+    EXPECT_EQ(Story()->GetStep(), 9);
+    Show(WND_BAG, false);
+    EXPECT_EQ(Story()->GetStep(), 10);
+    Click();
+    EXPECT_EQ(Story()->GetStep(), 11) << "and the battle's holds are off";
+}
+
 TEST_F(WndLessonTest, BagLessonEmptiesTheBagThenTheBattleOpensWithItsTips)
 {
     ASSERT_NO_FATAL_FAILURE(Load(109));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/ByteReader.h"
@@ -357,6 +358,58 @@ TEST_F(UserDataTest, ASaveKeepsOnlyAWholeFileAsThePreviousOne)
     EXPECT_EQ(ReadUserFile("Save1.bak"), a);
     EXPECT_EQ(ReadUserFile("Save1.dat"), a) << "the previous save, saved again";
     EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// Goods the tables cannot make, or two on one place, are no goods for play but stay in the
+// profile: saves after it, and the previous save kept beside it, hold them as they were.
+TEST_F(UserDataTest, GoodsThatCannotBeMadeOrPlacedStayInEverySaveAfter)
+{
+    const uint16_t wKnown = static_cast<uint16_t>(CConfigMgr::MakeGoodsId(1, 0, 0));
+    auto Record = [](std::vector<uint8_t>& out, uint16_t wId, uint8_t byLocation, uint16_t wAttack) {
+        PutU16(out, wId);
+        PutU8(out, byLocation);
+        PutU16(out, wAttack);
+        PutU16(out, 0);
+        PutU16(out, 0);
+    };
+    Blocks b;
+    b.goods.clear();
+    const struct {
+        std::vector<std::tuple<uint16_t, uint8_t, uint16_t>> records;
+    } parts[USER_CONTAINERS] = {
+        {{{wKnown, 0, 1}, {wKnown, 0, 2}}},  // the second where the first lies
+        {},
+        {{{60000, 3, 3}}},  // no such goods
+        {},
+        {{{wKnown, 10, 4}, {60001, 11, 5}}},
+    };
+    for (const auto& part : parts) {
+        PutU32(b.goods, static_cast<uint32_t>(part.records.size() * 9));
+        for (const auto& [wId, byLocation, wAttack] : part.records)
+            Record(b.goods, wId, byLocation, wAttack);
+    }
+    const std::vector<uint8_t> file = b.Bytes();
+    WriteUserFile("Save1.dat", file);
+
+    ASSERT_TRUE(m_pData->LoadUserData("Save1"));
+    EXPECT_EQ(m_pData->GetContainer(0)->GetGoodsNum(), 1);
+    EXPECT_EQ(m_pData->GetContainer(2)->GetGoodsNum(), 0);
+    EXPECT_EQ(m_pData->GetContainer(USER_BAG)->GetGoodsNum(), 1);
+    for (int i = 0; i < 2; ++i) {
+        m_pData->SetUserValue(0, 10 + i);
+        ASSERT_TRUE(m_pData->Save());
+    }
+    auto GoodsBlock = [](const std::vector<uint8_t>& bytes) {
+        // The user, hero and empty skill blocks come first: 19 + 25 + 5 bytes.
+        CByteReader r(ByteSpan(bytes.data(), bytes.size()));
+        r.Skip(49);
+        const uint8_t byTag = r.U8();
+        const uint32_t dwLen = r.U32();
+        return byTag == 3 && r.Has(dwLen) ? std::vector<uint8_t>(bytes.begin() + 54, bytes.begin() + 54 + dwLen)
+                                           : std::vector<uint8_t>{};
+    };
+    EXPECT_EQ(GoodsBlock(ReadUserFile("Save1.dat")), b.goods);
+    EXPECT_EQ(GoodsBlock(ReadUserFile("Save1.bak")), b.goods) << "two saves on, the previous one too";
 }
 
 TEST_F(UserDataTest, AWriteThatLeavesNoFileFailsWithABox)

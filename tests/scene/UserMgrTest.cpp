@@ -191,8 +191,9 @@ TEST_F(UserMgrTest, TheCurrentSaveNameCanBeGivenToReloadOrRenewIt)
 }
 
 // The title's Start enters the furthest scene, so a save naming one the scene table lacks must
-// not send it to an empty map: the highest level below is read, the first level when none.
-TEST_F(UserMgrTest, AFurthestSceneTheTableLacksReadsAsTheHighestLevelBelowIt)
+// not send it to an empty map: the highest level below is read, the first level when none. The
+// save keeps what it held until play moves on, so a mended table finds the progress again.
+TEST_F(UserMgrTest, AFurthestSceneTheTableLacksIsPlayedAsTheHighestLevelBelowAndSavedAsRead)
 {
     for (int i = 1; i <= CSceneMgrScript::CAGE_FILES; ++i)
         m_files.Add("Cage_" + std::to_string(i) + ".cse", {});
@@ -208,21 +209,29 @@ TEST_F(UserMgrTest, AFurthestSceneTheTableLacksReadsAsTheHighestLevelBelowIt)
     } installed;
     g_pSceneMgrScript = &script;
     g_pUserMgr->AddUser("A");
+    // The user block comes first: tag, length, then the furthest scene at 10.
+    auto Written = [this] {
+        const std::vector<uint8_t> bytes = ReadUserFile("Save1.dat");
+        return bytes.size() < 19 ? -1 : static_cast<int32_t>(CByteReader(ByteSpan(bytes.data() + 15, 4)).U32());
+    };
 
     const struct Case {
         const char* szWhat;
         int32_t lSaved;
-        int32_t lRead;  // the same: nothing is logged
+        int32_t lRead;      // the same: nothing is logged
+        int32_t lAdvanced;  // where play takes it next, 0 for nowhere
     } cases[] = {
-        {"a new profile", 0, 0},
-        {"a level of the table", 102, 102},
-        {"the highest level", 201, 201},
-        {"between two levels", 104, 102},
-        {"between two others", 150, 105},
-        {"above every level", 300, 201},
-        {"below every level", 50, 101},
-        {"below every level and 0", -4, 101},
-        {"the title, which is no level", 1, 101},
+        {"a new profile", 0, 0, 0},
+        {"a level of the table", 102, 102, 0},
+        {"the highest level", 201, 201, 0},
+        {"between two levels", 104, 102, 0},
+        {"between two levels, then won", 104, 102, 105},
+        {"between two others", 150, 105, 0},
+        {"between two others, then won", 150, 105, 201},
+        {"above every level", 300, 201, 0},
+        {"below every level", 50, 101, 0},
+        {"below every level and 0", -4, 101, 102},
+        {"the title, which is no level", 1, 101, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -238,6 +247,15 @@ TEST_F(UserMgrTest, AFurthestSceneTheTableLacksReadsAsTheHighestLevelBelowIt)
                       std::vector<std::string>{"CUserMgr::LoadUser, Save1 is damaged: furthest scene " +
                                                std::to_string(c.lSaved) + " is no level, " + std::to_string(c.lRead) +
                                                " is read"});
+        }
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
+        EXPECT_EQ(Written(), c.lSaved) << "saved again as it was read";
+        ASSERT_TRUE(g_pUserMgr->LoadUserSave(1));
+        EXPECT_EQ(g_pUserMgr->GetUserValue(1), c.lRead) << "and read again the same";
+        if (c.lAdvanced != 0) {
+            g_pUserMgr->SetUserValue(1, c.lAdvanced);
+            ASSERT_TRUE(g_pUserMgr->SaveUserData());
+            EXPECT_EQ(Written(), c.lAdvanced) << "play's own once it moves on";
         }
     }
 }

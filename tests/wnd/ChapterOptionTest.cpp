@@ -376,6 +376,36 @@ TEST_F(OptionWndTest, CancelBringsBackTheStoredVolumes)
     }
 }
 
+// Config.ini is the player's to edit: a volume outside what the sliders give is read as what
+// is heard, shown so, given to the sound device so and stored so by OK.
+TEST_F(OptionWndTest, AStoredVolumeOutOfRangeIsReadShownAndStoredAsItIsHeard)
+{
+    const struct Case {
+        const char* szStored;
+        int nHeard;
+    } cases[] = {
+        {"-20", 0}, {"1", 0}, {"8", 0}, {"9", 9}, {"60", 60}, {"100", 100}, {"250", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szStored);
+        WritePrivateProfileString("option", "MusicValue", c.szStored, m_strConfig.c_str());
+        WritePrivateProfileString("option", "SoundValue", c.szStored, m_strConfig.c_str());
+        EXPECT_EQ(CWndOption::StoredMusicVolume(), c.nHeard);
+        EXPECT_EQ(CWndOption::StoredSoundVolume(), c.nHeard);
+        Open();
+        EXPECT_EQ(Wnd()->GetMusicBar()->GetPos(), c.nHeard);
+        EXPECT_EQ(Wnd()->GetSoundBar()->GetPos(), c.nHeard);
+        EXPECT_EQ(Wnd()->GetMusicSlider()->GetPos(), c.nHeard);
+        ASSERT_NO_FATAL_FAILURE(Press(WndId::Option, CWndOption::CHILD_CANCEL));
+        EXPECT_EQ(m_sound.nMusicVolume, c.nHeard) << "Cancel gives the device what is heard";
+        EXPECT_EQ(m_sound.nSoundVolume, c.nHeard);
+        Open();
+        EXPECT_EQ(Key(VK_RETURN), 0);
+        EXPECT_EQ(Stored("MusicValue"), c.nHeard) << "OK stores what was shown";
+        EXPECT_EQ(Stored("SoundValue"), c.nHeard);
+    }
+}
+
 TEST_F(OptionWndTest, TheDifficultyIsTheCurrentUsersAndGoesToTheUserList)
 {
     // Without a user: Normal, and nothing is stored.

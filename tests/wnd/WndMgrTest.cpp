@@ -499,6 +499,53 @@ TEST_F(WndMgrTest, Show_ThePhaseRefusesTheWindowsThatWouldActOnTheLevel)
     EXPECT_FALSE(g_pWndMgr->IsWndVisible(62));
 }
 
+// The close box always answers: the quit prompt shows in every phase and outlasts a change to
+// a refusing one, while the questions of the level's windows stay refused there.
+TEST_F(WndMgrTest, Show_TheQuitPromptShowsInEveryPhaseTheLevelsQuestionsOnlyWhereAllowed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWindows());
+    auto* pBox = dynamic_cast<CWndMsgBox*>(g_pWndMgr->GetWnd(ToInt(WndId::MsgBox)));
+    ASSERT_NE(pBox, nullptr);
+    IMsgBoxListener level;
+    const ST_MsgBoxMsg question{&level, "Buy?", 0};
+    auto Ask = [&question] {
+        g_pWndMgr->SendWndMsg(ToInt(WndId::MsgBox), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&question), 0);
+    };
+    const struct Case {
+        ScenePhase ePhase;
+        bool bQuestion;  // the level's question shows
+    } cases[] = {
+        {ScenePhase::TitleMenu, true},     {ScenePhase::Intro, true},      {ScenePhase::CameraToBase, false},
+        {ScenePhase::Battle, true},        {ScenePhase::BattleWon, false}, {ScenePhase::BattleLost, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.ePhase));
+        g_GlobalSetting.SetScenePhase(c.ePhase);
+        Ask();
+        EXPECT_EQ(g_pWndMgr->IsWndVisible(ToInt(WndId::MsgBox)), c.bQuestion);
+        g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+        g_pWndMgr->AskQuit();
+        EXPECT_TRUE(g_pWndMgr->IsWndVisible(ToInt(WndId::MsgBox)));
+        EXPECT_EQ(pBox->GetMsg().pListener, static_cast<IMsgBoxListener*>(g_pWndMgr));
+        g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+    }
+
+    // Asked in the battle, the prompt stays as the battle ends; the level's question does not.
+    for (bool bQuit : {true, false}) {
+        SCOPED_TRACE(bQuit ? "the quit prompt" : "the level's question");
+        g_GlobalSetting.SetScenePhase(ScenePhase::Battle);
+        if (bQuit)
+            g_pWndMgr->AskQuit();
+        else
+            Ask();
+        ASSERT_TRUE(g_pWndMgr->IsWndVisible(ToInt(WndId::MsgBox)));
+        g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
+        g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
+        EXPECT_EQ(g_pWndMgr->IsWndVisible(ToInt(WndId::MsgBox)), bQuit);
+        g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+    }
+}
+
 TEST_F(WndMgrTest, Show_EveryWindowButTheTipBarDropsTheCarriedItem)
 {
     struct Case {

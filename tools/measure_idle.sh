@@ -113,7 +113,7 @@ run_game() {
     # What was reached, from the log: the title's load, then the level's.
     local log=$dir/Log/Log.txt
     grep -q "Scene load:(Title)" "$log" || echo "warning: $mode never showed the title" >&2
-    grep -q "Scene load:(The First Watch)" "$log" || echo "warning: $mode never entered level 101" >&2
+    grep -q "Scene load:(1: The First Watch)" "$log" || echo "warning: $mode never entered level 101" >&2
     [ "$rc" = 0 ] || echo "warning: $mode exited $rc on SIGTERM" >&2
     echo "title: $title"
     echo "battle: $battle"

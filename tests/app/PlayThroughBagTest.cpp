@@ -323,6 +323,8 @@ TEST_F(PlayThroughTest, TrainingTheBoxAndTheBagFrom108To110)
     EXPECT_TRUE(pCloak && pCloak->GetGoodsId() == LESSON_GOODS) << "the Mage wears the lesson's cloak";
     ASSERT_TRUE(PlayToScene(110, 60000)) << Trace();
     EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at110);
+    // The souls are play's, not held: printed for the fixture that the next stretch starts from.
+    std::printf("souls at the stretch's end: %d\n", g_pUserMgr->GetUserValue(UserValue::Souls));
 }
 
 }  // namespace

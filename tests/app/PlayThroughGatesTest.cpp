@@ -5,6 +5,7 @@
 #include "tests/app/PlayThrough.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -226,6 +227,8 @@ TEST_F(PlayThroughTest, GatesSkillsAndTheQuickSlotFrom104To108)
     EXPECT_GT(st.m_nKeyObjects, 0) << "key 1 cast nothing";
     ASSERT_TRUE(PlayToScene(108, 60000)) << Trace();
     EXPECT_EQ(SaveSummary::Read(test::SavePath(m_dir)), at108);
+    // The souls are play's, not held: printed for the fixture that the next stretch starts from.
+    std::printf("souls at the stretch's end: %d\n", g_pUserMgr->GetUserValue(UserValue::Souls));
 }
 
 }  // namespace

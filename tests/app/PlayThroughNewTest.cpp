@@ -218,7 +218,9 @@ TEST_F(PlayThroughTest, FromAnEmptyUserFolderThroughTheFirstLessonsAndOnAtTheNex
     // What the next stretch starts from is what this one leaves.
     const test::SaveSummary summary = test::SaveSummary::Read(test::SavePath(m_dir));
     EXPECT_EQ(summary, test::FixtureSummary(STRETCH_END_SCENE));
-    std::printf("the save at the stretch's end: %s\n", ::testing::PrintToString(summary).c_str());
+    // The souls are play's, not held: printed for the fixture that the next stretch starts from.
+    std::printf("the save at the stretch's end: %s, souls %d\n", ::testing::PrintToString(summary).c_str(),
+                g_pUserMgr->GetUserValue(UserValue::Souls));
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), saved.GetUserValue(static_cast<int32_t>(UserValue::Souls)));
     for (int32_t i = 0; i < USER_HEROES; ++i) {
         EXPECT_EQ(g_pUserMgr->GetHeroLv(i), saved.GetHeroLv(i)) << i;

@@ -45,7 +45,8 @@
 namespace {
 
 constexpr int32_t LESSON_SCENE = 101;  // no special head
-constexpr int32_t LEVEL_SCENE = 102;   // the special head, the decoration, the thing info allowed
+constexpr int32_t LEVEL_SCENE = 102;   // the special head, the thing info allowed
+constexpr int32_t SOULS_SCENE = 107;   // the souls lesson's: the first with the bar's decoration
 constexpr int32_t MAGE = 2;
 constexpr int32_t HERO_CLASSES = 4;
 constexpr std::array<int32_t, 4> SLOT_SKILLS = {303, 103, 403, 203};
@@ -143,7 +144,7 @@ protected:
         switch (e) {
         case Stand::OneHead: ASSERT_NO_FATAL_FAILURE(ToBattle(LESSON_SCENE)); break;
         case Stand::TwoHeads:
-        case Stand::Bar: ASSERT_NO_FATAL_FAILURE(ToBattle(LEVEL_SCENE)); break;
+        case Stand::Bar: ASSERT_NO_FATAL_FAILURE(ToBattle(SOULS_SCENE)); break;
         case Stand::BagPage: g_pWndMgr->SendWndMsg(ToInt(WndId::Hero), WND_MSG_OPEN, 0, 0); break;
         case Stand::SkillPage:
             // The skill the lesson trains learned: an unlearned slot shows no button.

@@ -37,7 +37,8 @@
 namespace {
 
 constexpr int32_t LESSON_SCENE = 101;  // no special head, no decoration
-constexpr int32_t LEVEL_SCENE = 102;   // the special head and the decoration
+constexpr int32_t LEVEL_SCENE = 102;   // the special head, still no decoration
+constexpr int32_t SOULS_SCENE = 107;   // the souls lesson's: the first with the decoration
 constexpr int32_t KNIGHT = 0;
 constexpr int32_t MAGE = 2;
 constexpr int32_t HERO_CLASSES = 4;
@@ -308,9 +309,9 @@ TEST_F(MainBarTest, TheDecorationFollowsTheSceneAndThePageButtonsTheProfile)
         bool bDecoration;
     };
     const Case cases[] = {
-        {LEVEL_SCENE, 0, 0, true},
-        {LEVEL_SCENE, 1, 0, true},
-        {LEVEL_SCENE, 0, 7, true},
+        {SOULS_SCENE, 0, 0, true},
+        {SOULS_SCENE, 1, 0, true},
+        {SOULS_SCENE, 0, 7, true},
         {LESSON_SCENE, 1, 1, false},  // a plain scene
     };
     for (const Case& c : cases) {

@@ -265,15 +265,15 @@ TEST_F(ConfigSampleTest, TrapsTipsAndTechs)
     for (int32_t lTip = 1; lTip <= 20; ++lTip)
         EXPECT_STRNE(m_pMgr->GetTip(lTip), "") << lTip;
 
-    ASSERT_EQ(m_pMgr->GetTechs().size(), 16u);
+    ASSERT_EQ(m_pMgr->GetTechs().size(), 17u);
     std::set<std::string> anyScene;
     for (const ST_TechInfo& t : m_pMgr->GetTechs()) {
         if (t.lMinLevel <= 0)
             anyScene.insert(t.szText);
         else
-            EXPECT_TRUE(t.lMinLevel >= 101 && t.lMinLevel <= 104) << t.lId;
+            EXPECT_TRUE(t.lMinLevel >= 101 && t.lMinLevel <= 110) << t.lId << ": the first chapter's";
     }
-    EXPECT_EQ(anyScene.size(), 8u);
+    EXPECT_EQ(anyScene.size(), 7u);
     test::SeededRandom seeded;
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(anyScene.count(m_pMgr->GetRandomTech(100)), 1u) << "before the first scene with techs of its own";

@@ -39,8 +39,8 @@ PHASE_BATTLE=11
 PHASE_WON=12
 PHASE_LOST=13
 SCENE_TITLE="Scene load:(Title)"
-SCENE_101="Scene load:(The First Watch)"
-SCENE_102="Scene load:(Runners at Dawn)"
+SCENE_101="Scene load:(1: The First Watch)"
+SCENE_102="Scene load:(2: Runners at Dawn)"
 
 # Points of the game's client area. From the window script (data/Script/Window_EN.res):
 # Anywhere on the splash; there the prompt's edit comes (its window 360 x 160 centred, the edit

@@ -110,7 +110,7 @@ xs_start_full_screen() {
 xs_to_first_level() {
     xv_mark
     "$1" 853 268  # the title's Start
-    xv_wait_log "Scene load:(The First Watch)" 180
+    xv_wait_log "Scene load:(1: The First Watch)" 180
 }
 
 # SIGTERM ends the game (its exit code is the signal steps' to hold).

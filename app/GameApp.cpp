@@ -400,8 +400,8 @@ bool CGameApp::StartGame()
 void CGameApp::EndGame()
 {
     // A level in progress is not saved.
-    if (!g_pSceneMgr->IsInLevel())
-        g_pUserMgr->SaveUserData();
+    if (!g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData())
+        KX_ERROR("CGameApp::EndGame, the profile was not saved");
     g_GlobalSetting.m_bQuitting = 1;
     g_pTestSome->EndGame();
     g_pSceneMgr->Release();

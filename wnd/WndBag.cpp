@@ -1,6 +1,8 @@
 #include "wnd/WndBag.h"
 
 #include "common/CursorItem.h"
+#include "common/EngineGlobals.h"
+#include "engine/Log.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -111,6 +113,6 @@ void CWndBag::OnSell()
 void CWndBag::OnShow(bool bShow)
 {
     XMainWnd::OnShow(bShow);
-    if (!bShow && !g_pSceneMgr->IsInLevel())
-        g_pUserMgr->SaveUserData();
+    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData())
+        KX_ERROR("CWndBag::OnShow, the goods were not saved");
 }

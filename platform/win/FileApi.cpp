@@ -53,7 +53,7 @@ void SyncFolderOf(const std::string& path)
         ::close(fd);
 }
 
-// A move syncs the folder it left and, when another, the one it reached.
+// A move syncs the folder it reached and, when another, the one it left.
 BOOL Moved(const std::string& from, const std::string& to)
 {
     SyncFolderOf(to);

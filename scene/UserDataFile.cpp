@@ -292,7 +292,8 @@ bool CUserDataFile::SetAside(const std::string& strPath)
     const std::string strDamaged = PathOf(g_GlobalSetting.m_szSaveName, ".dat.damaged");
     // The first damaged file is the one kept: a later one gives way to the save written next.
     if (Fun_IsFileExist(strDamaged.c_str())) {
-        KX_ERROR("CUserDataFile::Read, %s is not kept: %s is there already", strPath.c_str(), strDamaged.c_str());
+        KX_ERROR("CUserDataFile::Read, %s is not kept: %s is there already", strPath.c_str(),
+                 strDamaged.c_str());
         return true;
     }
     if (!Fun_MoveFile(strPath.c_str(), strDamaged.c_str())) {

@@ -235,7 +235,8 @@ bool CUserMgr::SaveUserData()
 {
     if (!m_pUserData)
         return false;
-    if (g_GlobalSetting.m_szSaveName[0] == '\0' && !g_GlobalSetting.m_bQuitting && !g_GlobalSetting.m_CurUser.IsEmpty()) {
+    if (g_GlobalSetting.m_szSaveName[0] == '\0' && !g_GlobalSetting.m_bQuitting &&
+        !g_GlobalSetting.m_CurUser.IsEmpty()) {
         // A current user always has a save; should one ever lack it, the player hears of it as
         // of any save that did not reach the disk.
         const SaveName name(g_GlobalSetting.m_CurUser.m_wUserId);

@@ -103,7 +103,8 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
         {"a save without a list entry", {{"Users.dat", list}, {"Save1.dat", save}, {"Save7.dat", save}}},
         {"a list entry without a save", {{"Users.dat", listTwo}, {"Save1.dat", save}}},
         {"the list missing, only a previous save", {{"Save1.bak", save}, {"Save4.dat.damaged", {3}}}},
-        {"save and previous save unreadable", {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", Cut(save, 31)}}},
+        {"save and previous save unreadable",
+         {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", Cut(save, 31)}}},
         {"a damaged save set aside before",
          {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", save}, {"Save1.dat.damaged", {4, 4}}},
          "Save1.dat"},
@@ -135,8 +136,8 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
             // Still there as it was, or set aside as damaged, or (a list) kept as the previous one.
             const auto it = after.find(name);
             const bool bKept = (it != after.end() && it->second == bytes) ||
-                               (after.count(name + ".damaged") && after.at(name + ".damaged") == bytes) ||
-                               (name == "Users.dat" && after.count("Users.bak") && after.at("Users.bak") == bytes);
+                (after.count(name + ".damaged") && after.at(name + ".damaged") == bytes) ||
+                (name == "Users.dat" && after.count("Users.bak") && after.at("Users.bak") == bytes);
             EXPECT_TRUE(bKept);
         }
         // The new user's play is in its save.

@@ -64,8 +64,9 @@ size_t DieAtPlannedCall(kx::DiskCall eCall, size_t nBytes)
 // disk's slow syncs would only stretch the test.
 class CKillFolder {
 public:
-    CKillFolder() : m_dir(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                      : std::filesystem::temp_directory_path())
+    CKillFolder()
+        : m_dir(std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                          : std::filesystem::temp_directory_path())
     {
         std::memcpy(m_szOld, g_GlobalSetting.m_szUserFolder, sizeof(m_szOld));
         Fun_StrCopy(g_GlobalSetting.m_szUserFolder, m_dir.Str().c_str(), sizeof(g_GlobalSetting.m_szUserFolder));
@@ -146,8 +147,8 @@ void KillWhileSaving(uint32_t uSeed, const CKillFolder& folder, test::CaptureLog
         log.errors.clear();
         const std::string strLoaded = load();
         ASSERT_TRUE(strLoaded == strA || strLoaded == strB)
-            << "child " << i << " died before call " << nDieAt << " of " << nCalls << "\nloaded " << strLoaded
-            << "\nA " << strA << "\nB " << strB;
+            << "child " << i << " died before call " << nDieAt << " of " << nCalls << "\nloaded " << strLoaded << "\nA "
+            << strA << "\nB " << strB;
         ASSERT_TRUE(log.errors.empty()) << "child " << i << ": " << log.errors.front();
         (strLoaded == strA ? nLoadedA : nLoadedB)++;
 
@@ -171,8 +172,8 @@ protected:
 
 std::string Describe(CUserList& list)
 {
-    std::string s = "counter " + std::to_string(list.GetIdCounter()) + " current " +
-                    std::to_string(list.GetCurrentId());
+    std::string s =
+        "counter " + std::to_string(list.GetIdCounter()) + " current " + std::to_string(list.GetCurrentId());
     for (int32_t i = 0; i < CUserList::MAX_USERS; ++i) {
         if (const ST_UserSlot* p = list.GetUser(i))
             s += " | " + std::to_string(p->m_wUserId) + " " + p->m_szName + " " + std::to_string(p->m_byDifficulty);
@@ -238,7 +239,7 @@ protected:
         for (int32_t lId = 1; lId <= 256; ++lId) {
             if (data.GetSkillLv(lId) || data.GetSkillExp(lId))
                 s += " " + std::to_string(lId) + ":" + std::to_string(data.GetSkillLv(lId)) + "/" +
-                     std::to_string(data.GetSkillExp(lId));
+                    std::to_string(data.GetSkillExp(lId));
         }
         s += " | drops";
         for (int32_t c = 0; c < DROP_CLASSES; ++c)
@@ -337,8 +338,7 @@ protected:
     Files Snapshot() const
     {
         Files files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_pFolder->Path()))
-            {
+        for (const auto& entry : std::filesystem::directory_iterator(m_pFolder->Path())) {
             const std::string name = entry.path().filename().string();
             files[name] = m_pFolder->Read(name);
         }
@@ -376,7 +376,9 @@ protected:
 TEST_F(ProfileLifeKillTest, EveryKillLeavesEachListedUserWithASaveItHadAndNewIdsNameNoSave)
 {
     std::mt19937 rng(20261217u);
-    auto Pick = [&rng](int32_t lLow, int32_t lHigh) { return std::uniform_int_distribution<int32_t>(lLow, lHigh)(rng); };
+    auto Pick = [&rng](int32_t lLow, int32_t lHigh) {
+        return std::uniform_int_distribution<int32_t>(lLow, lHigh)(rng);
+    };
     // A level won: the furthest scene and souls rise, a hero learns, goods drop into the bag,
     // the layout is kept; one save.
     auto LevelWon = [&](int32_t lScene) {
@@ -407,7 +409,8 @@ TEST_F(ProfileLifeKillTest, EveryKillLeavesEachListedUserWithASaveItHadAndNewIds
             for (int32_t lLoc = 0; lLoc < pBag->GetMaxSize(); ++lLoc) {
                 if (CGoods* pGoods = pBag->GetGoods(lLoc)) {
                     ASSERT_TRUE(pBag->RemoveGoods(pGoods));
-                    ASSERT_TRUE(bOntoHero ? g_pUserMgr->GetContainer(2)->AddGoods(pGoods, 3) : pBag->AddGoods(pGoods, lTo));
+                    ASSERT_TRUE(bOntoHero ? g_pUserMgr->GetContainer(2)->AddGoods(pGoods, 3)
+                                          : pBag->AddGoods(pGoods, lTo));
                     break;
                 }
             }
@@ -485,7 +488,7 @@ TEST_F(ProfileLifeKillTest, EveryKillLeavesEachListedUserWithASaveItHadAndNewIds
             ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
             ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "kill " << i;
             const std::string strAt = "kill " + std::to_string(i) + " before call " + std::to_string(nDieAt) + " of " +
-                                      std::to_string(calls[k]);
+                std::to_string(calls[k]);
 
             // The next start, and every listed user chosen in turn.
             Start();
@@ -495,7 +498,8 @@ TEST_F(ProfileLifeKillTest, EveryKillLeavesEachListedUserWithASaveItHadAndNewIds
                 if (!pSlot)
                     break;
                 const uint16_t wId = pSlot->m_wUserId;
-                ASSERT_TRUE(files.count("Save" + std::to_string(wId) + ".dat")) << strAt << ": user " << wId << " has no save";
+                ASSERT_TRUE(files.count("Save" + std::to_string(wId) + ".dat"))
+                    << strAt << ": user " << wId << " has no save";
                 ASSERT_TRUE(g_pUserMgr->LoadUserSave(wId)) << strAt;
                 ASSERT_TRUE(saved[wId].count(Describe(*g_pUserMgr->GetUserData())))
                     << strAt << ": user " << wId << " loads " << Describe(*g_pUserMgr->GetUserData());
@@ -506,7 +510,8 @@ TEST_F(ProfileLifeKillTest, EveryKillLeavesEachListedUserWithASaveItHadAndNewIds
                 ASSERT_TRUE(g_pUserMgr->AddUser("New")) << strAt;
                 const std::string strSave = "Save" + std::to_string(g_GlobalSetting.m_CurUser.m_wUserId);
                 for (const char* szSuffix : {".dat", ".bak", ".dat.damaged"})
-                    ASSERT_FALSE(files.count(strSave + szSuffix)) << strAt << ": " << strSave + szSuffix << " written over";
+                    ASSERT_FALSE(files.count(strSave + szSuffix))
+                        << strAt << ": " << strSave + szSuffix << " written over";
             }
         }
     }

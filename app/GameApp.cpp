@@ -401,10 +401,13 @@ bool CGameApp::StartGame()
 void CGameApp::EndGame()
 {
     // A level in progress is not saved; a won one keeps what its end windows would have.
+    bool bSaved = true;
     if (!g_pSceneMgr->IsInLevel())
-        g_pUserMgr->SaveUserData();
-    else
-        g_pSceneMgr->SaveWonLevel();
+        bSaved = g_pUserMgr->SaveUserData();
+    else if (g_GlobalSetting.GetScenePhase() == ScenePhase::BattleWon)
+        bSaved = g_pSceneMgr->SaveWonLevel();
+    if (!bSaved)
+        KX_ERROR("CGameApp::EndGame, the profile was not saved");
     g_GlobalSetting.m_bQuitting = 1;
     g_pTestSome->EndGame();
     g_pSceneMgr->Release();

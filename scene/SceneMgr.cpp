@@ -128,8 +128,8 @@ bool CSceneMgr::CloseScene()
     if (ePhase == ScenePhase::None && !m_pScene)
         return false;
     // Souls still landing after the end windows saved would be lost with the next level.
-    if (ePhase == ScenePhase::BattleWon)
-        SaveWonLevel();
+    if (ePhase == ScenePhase::BattleWon && !SaveWonLevel())
+        KX_ERROR("CSceneMgr::CloseScene, the won level was not saved");
     if (ePhase == ScenePhase::BattleReady || ePhase == ScenePhase::Battle || ePhase == ScenePhase::BattleLost) {
         // Only a won battle keeps what it gave. The reload writes the current save name from
         // the one it is given, so it gets a copy, not that very buffer.

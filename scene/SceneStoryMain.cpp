@@ -253,7 +253,8 @@ void CSceneStory_Main::OnFadeOut()
     RemoveStoryTimer(g_pTimeAxis, TIMER_FADE_OUT);
     if (g_pUserMgr) {
         g_pUserMgr->SetUserValue(UserValue::MaxScene, FIRST_LEVEL_ID);
-        g_pUserMgr->SaveUserData();
+        if (!g_pUserMgr->SaveUserData())
+            KX_ERROR("CSceneStory_Main::OnFadeOut, the first level was not saved as reached");
     }
     // Entering the level closes the title and deletes this story: it is the last thing done.
     g_pSceneMgr->EnterScene(FIRST_LEVEL_ID);

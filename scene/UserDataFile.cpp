@@ -264,15 +264,19 @@ bool CUserDataFile::Read()
     if (Load(strDat))
         return true;
     const std::string strBak = PathOf(szName, ".bak");
-    if (!Fun_IsFileExist(strBak.c_str()) || !Load(strBak))
+    const bool bBakExists = Fun_IsFileExist(strBak.c_str());
+    if (!bBakExists || !Load(strBak)) {
+        // Neither loads, and the profile starts again under this name: the bad file is kept
+        // first, so the fresh save never writes over what may yet be mended.
+        if (Fun_IsFileExist(strDat.c_str()))
+            SetAside(strDat);
+        else if (bBakExists)
+            SetAside(strBak);
         return false;
-    // The bad file is kept for a look, under a name nothing reads.
-    const std::string strDamaged = strDat + ".damaged";
-    if (Fun_IsFileExist(strDat.c_str()) && !Fun_MoveFile(strDat.c_str(), strDamaged.c_str())) {
-        KX_ERROR("CUserDataFile::Read, %s not moved to %s", strDat.c_str(), strDamaged.c_str());
-    } else {
-        // The previous save becomes the save again, so the reloads that follow (every scene's
-        // close) read it without falling back and telling of damage once more.
+    }
+    // The previous save becomes the save again, so the reloads that follow (every scene's
+    // close) read it without falling back and telling of damage once more.
+    if (!Fun_IsFileExist(strDat.c_str()) || SetAside(strDat)) {
         IFileObject* pRestored = g_pEngine->CreateFileObject(strDat.c_str(), pBuffer, lLen);
         if (pRestored)
             pRestored->Release();
@@ -280,6 +284,22 @@ bool CUserDataFile::Read()
             KX_ERROR("CUserDataFile::Read, %s not written", strDat.c_str());
     }
     Fun_ErrorBox("Save %d was damaged; the previous save was loaded", SaveIdOf(szName));
+    return true;
+}
+
+bool CUserDataFile::SetAside(const std::string& strPath)
+{
+    const std::string strDamaged = PathOf(g_GlobalSetting.m_szSaveName, ".dat.damaged");
+    // The first damaged file is the one kept: a later one gives way to the save written next.
+    if (Fun_IsFileExist(strDamaged.c_str())) {
+        KX_ERROR("CUserDataFile::Read, %s is not kept: %s is there already", strPath.c_str(),
+                 strDamaged.c_str());
+        return true;
+    }
+    if (!Fun_MoveFile(strPath.c_str(), strDamaged.c_str())) {
+        KX_ERROR("CUserDataFile::Read, %s not moved to %s", strPath.c_str(), strDamaged.c_str());
+        return false;
+    }
     return true;
 }
 

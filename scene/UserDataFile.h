@@ -12,7 +12,8 @@
 // cut file never loads as a profile without its goods and gets saved over the good one. Before
 // a save replaces the file, a file that reads back whole is kept as "<name>.bak", which loading
 // falls back on: the damaged file is set aside as "<name>.dat.damaged", never read, and the
-// previous save written in its place.
+// previous save written in its place. When neither loads, the damaged file is set aside the same
+// way before a fresh profile takes the name. Only the first damaged file is kept.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
 private:
     // Walks the blocks, checking each; with user data it also takes them in.
     static bool Parse(std::span<uint8_t> bytes, CUserData* pInto, SaveFault& fault);
+    // Moves a file that does not load to "<name>.dat.damaged", unless an earlier one is kept
+    // there; false when it could not be moved, so the file must not be written over.
+    bool SetAside(const std::string& strPath);
     // Keeps the file about to be replaced when it reads back whole.
     void KeepPrevious(const std::string& strPath, const std::string& strBak);
 

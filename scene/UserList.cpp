@@ -1,5 +1,6 @@
 #include "scene/UserList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@ public:
     bool NewUserSave(int32_t) override { return true; }
     bool LoadUserSave(int32_t) override { return true; }
     bool DeleteUserSave(int32_t) override { return true; }
+    int32_t HighestSaveId() override { return 0; }
     void UnloadUserSave() override {}
 };
 CNullUserSaveHost g_NullUserSaveHost;
@@ -184,7 +186,14 @@ bool CUserList::Read(const char* szPath)
 bool CUserList::Load()
 {
     Reset();
-    if (!Read(UserPath("Users.dat").c_str())) {
+    const std::string strPath = UserPath("Users.dat");
+    if (!Read(strPath.c_str())) {
+        // A list that is there but refused is kept for a look before any write replaces it; an
+        // earlier one kept so stays, as the first sign of the trouble.
+        const std::string strDamaged = strPath + ".damaged";
+        if (Fun_IsFileExist(strPath.c_str()) && !Fun_IsFileExist(strDamaged.c_str()) &&
+            !Fun_MoveFile(strPath.c_str(), strDamaged.c_str()))
+            KX_ERROR("CUserList::Load, %s not moved to %s", strPath.c_str(), strDamaged.c_str());
         const std::string strBak = UserPath("Users.bak");
         if (Read(strBak.c_str()))
             KX_LOG("CUserList::Load, the previous list %s was read", strBak.c_str());
@@ -261,7 +270,7 @@ ST_UserSlot* CUserList::GetUser(int32_t lIndex)
     return &m_Slots[lIndex];
 }
 
-void CUserList::AddUser(const char* szName)
+bool CUserList::AddUser(const char* szName)
 {
     if (!szName || !*szName) {
         KX_ERROR("CUserList::AddUser, the name is empty!");
@@ -278,16 +287,39 @@ void CUserList::AddUser(const char* szName)
         KX_ERROR("CUserList::AddUser, no empty slot for %s!", szName);
         std::abort();
     }
-    // Ids only grow; past the last one a new user would get id 0, the mark of an empty slot.
-    if (m_wIdCounter == UINT16_MAX) {
+    // A new id never names a save that is there: a list lost or read from its previous
+    // generation has a counter below the ids its saves carry.
+    const int32_t lNewId = std::max<int32_t>(m_wIdCounter, m_pSaves->HighestSaveId()) + 1;
+    // Past the last id a new user would get id 0, the mark of an empty slot.
+    if (lNewId > UINT16_MAX) {
         KX_ERROR("CUserList::AddUser, no id left for %s!", szName);
-        std::abort();
+        return false;
     }
     pSlot->Clear();
-    pSlot->m_wUserId = ++m_wIdCounter;
+    pSlot->m_wUserId = static_cast<uint16_t>(lNewId);
     pSlot->SetName(szName);
-    m_pSaves->NewUserSave(pSlot->m_wUserId);
+    if (!m_pSaves->NewUserSave(pSlot->m_wUserId)) {
+        // The list never names a user without a save; the current user's profile comes back.
+        KX_ERROR("CUserList::AddUser, no save for %s!", szName);
+        pSlot->Clear();
+        if (!g_GlobalSetting.m_CurUser.IsEmpty())
+            m_pSaves->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
+        else
+            m_pSaves->UnloadUserSave();
+        return false;
+    }
+    m_wIdCounter = static_cast<uint16_t>(lNewId);
     SelectUser(szName);
+    return true;
+}
+
+bool CUserList::Select(const ST_UserSlot& slot)
+{
+    g_GlobalSetting.m_CurUser = slot;
+    m_wCurrentId = slot.m_wUserId;
+    const bool bWritten = Write();
+    m_pSaves->LoadUserSave(m_wCurrentId);
+    return bWritten;
 }
 
 void CUserList::SelectUser(const char* szName)
@@ -297,10 +329,7 @@ void CUserList::SelectUser(const char* szName)
         KX_ERROR("CUserList::SelectUser, no user %s!", szName ? szName : "");
         std::abort();
     }
-    g_GlobalSetting.m_CurUser = *pSlot;
-    m_wCurrentId = pSlot->m_wUserId;
-    Write();
-    m_pSaves->LoadUserSave(m_wCurrentId);
+    Select(*pSlot);
 }
 
 void CUserList::DeleteUser(const char* szName)
@@ -314,17 +343,21 @@ void CUserList::DeleteUser(const char* szName)
     for (ST_UserSlot* p = pSlot; p + 1 < m_Slots + MAX_USERS; ++p)
         *p = p[1];
     m_Slots[MAX_USERS - 1].Clear();
-    m_pSaves->DeleteUserSave(wUserId);
-    if (wUserId == g_GlobalSetting.m_CurUser.m_wUserId) {
-        if (m_Slots[0].IsEmpty()) {
+    bool bWritten = false;
+    if (wUserId == g_GlobalSetting.m_CurUser.m_wUserId && !m_Slots[0].IsEmpty()) {
+        bWritten = Select(m_Slots[0]);
+    } else {
+        if (wUserId == g_GlobalSetting.m_CurUser.m_wUserId) {
             // The stored current id stays: at the next start it matches no slot.
             g_GlobalSetting.m_CurUser.Clear();
             m_pSaves->UnloadUserSave();
-        } else {
-            char szFirst[ST_UserSlot::NAME_SIZE];
-            std::memcpy(szFirst, m_Slots[0].m_szName, sizeof(szFirst));
-            SelectUser(szFirst);
         }
+        bWritten = Write();
     }
-    Write();
+    // The saves go only once no list on disk names the user: a crash in between leaves a save
+    // that no user has, never a user without a save.
+    if (bWritten)
+        m_pSaves->DeleteUserSave(wUserId);
+    else
+        KX_ERROR("CUserList::DeleteUser, the saves of user %d are kept: the list was not written", wUserId);
 }

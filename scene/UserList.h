@@ -1,6 +1,7 @@
 // The five profiles of Users.dat. The image in memory is the file's 86 bytes; each write first
 // keeps the file it replaces, when that file is whole, as Users.bak, and a damaged Users.dat
-// gives way to it at start-up.
+// gives way to it at start-up, set aside as Users.dat.damaged. A save is on disk before the list
+// names its user, and the list no longer names a user when the user's save is removed.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ public:
     virtual bool LoadUserSave(int32_t lUserId) = 0;
     // Removes the user's save files.
     virtual bool DeleteUserSave(int32_t lUserId) = 0;
+    // The highest user id that names a save file in the folder, 0 when none does: a list that
+    // was lost must not give that id again.
+    virtual int32_t HighestSaveId() = 0;
     // The current user was deleted and none is left: the loaded save is dropped, so that no
     // later save writes the deleted user's file again.
     virtual void UnloadUserSave() = 0;
@@ -44,11 +48,13 @@ public:
     // is then kept.
     bool Write();
 
-    // Fatal for an empty name or a full list; the new user is selected.
-    void AddUser(const char* szName);
+    // Fatal for an empty name or a full list; the new user is selected. False, with the list and
+    // the current user as they were, when no id is left or the new save cannot be written.
+    bool AddUser(const char* szName);
     // Fatal for a name not in the list; writes the list and loads that user's save.
     void SelectUser(const char* szName);
-    // Fatal for an empty name or one not in the list; later users move up.
+    // Fatal for an empty name or one not in the list; later users move up. The save files go
+    // once the list without the user is written.
     void DeleteUser(const char* szName);
     // The first slot holding exactly that name, or null.
     ST_UserSlot* FindUser(const char* szName);
@@ -69,6 +75,9 @@ public:
 private:
     std::string UserPath(const char* szFile) const;
     void KeepPreviousGeneration(const std::string& strPath);
+    // Makes the slot current, writes the list and loads its save; false when the list was not
+    // written.
+    bool Select(const ST_UserSlot& slot);
 
     IUserSaveHost* m_pSaves;
     uint16_t m_wVersion = VERSION;

@@ -1,7 +1,11 @@
 #include "scene/UserMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/EngineGlobals.h"
 #include "common/FunFile.h"
@@ -195,10 +199,9 @@ void CUserMgr::SetLayoutBlob(const void* pData, int32_t lLen)
         m_pUserData->SetLayoutBlob(pData, lLen);
 }
 
-void CUserMgr::AddUser(const char* szName)
+bool CUserMgr::AddUser(const char* szName)
 {
-    if (m_pUserList)
-        m_pUserList->AddUser(szName);
+    return m_pUserList && m_pUserList->AddUser(szName);
 }
 
 void CUserMgr::DeleteUser(const char* szName)
@@ -230,13 +233,25 @@ ST_UserSlot* CUserMgr::GetUser(int32_t lIndex)
 
 bool CUserMgr::SaveUserData()
 {
-    return m_pUserData && m_pUserData->Save();
+    if (!m_pUserData)
+        return false;
+    if (g_GlobalSetting.m_szSaveName[0] == '\0' && !g_GlobalSetting.m_bQuitting &&
+        !g_GlobalSetting.m_CurUser.IsEmpty()) {
+        // A current user always has a save; should one ever lack it, the player hears of it as
+        // of any save that did not reach the disk.
+        const SaveName name(g_GlobalSetting.m_CurUser.m_wUserId);
+        KX_ERROR("CUserMgr::SaveUserData, %s has no save name", g_GlobalSetting.m_CurUser.m_szName);
+        Fun_ErrorBox("Save Fail:Write File Fail %s", name.sz);
+        return false;
+    }
+    // A write that fails shows its own box.
+    return m_pUserData->Save();
 }
 
 bool CUserMgr::AfterProfile(bool bDone)
 {
     if (!bDone) {
-        // A blank profile without a save name: nothing is written over the file that failed.
+        // The fresh save was not written: a blank profile without a save name.
         m_pUserData->Reset();
         g_GlobalSetting.m_bUserLoaded = 0;
         return false;
@@ -267,8 +282,18 @@ bool CUserMgr::LoadUser(const char* szSaveName)
         CheckMaxScene(szName);
         KX_LOG("CUserMgr::LoadUser, %s of %s, furthest scene %d", szName, g_GlobalSetting.m_CurUser.m_szName,
                static_cast<int>(m_pUserData->GetUserValue(static_cast<int32_t>(UserValue::MaxScene))));
+        return AfterProfile(true);
     }
-    return AfterProfile(bLoaded);
+    // The box has told the player the save did not load, and what could not be read is set
+    // aside. Playing on with no save would lose all that follows; a fresh profile under the
+    // user's own name keeps it. A fresh save that cannot be written keeps its name, so the next
+    // save tries again and tells of it.
+    KX_ERROR("CUserMgr::LoadUser, %s of %s cannot be read: a new profile starts", szName,
+             g_GlobalSetting.m_CurUser.m_szName);
+    m_pUserData->NewUserData(szName);
+    g_GlobalSetting.m_bUserLoaded = 1;
+    Post(UserEvt::Loaded);
+    return false;
 }
 
 void CUserMgr::CheckMaxScene(const char* szSaveName)
@@ -312,6 +337,27 @@ bool CUserMgr::DeleteUserSave(int32_t lUserId)
     for (const char* szSuffix : {".dat", ".bak", ".dat.damaged"})
         DeleteUserFile(CUserDataFile::PathOf(name.sz, szSuffix).c_str());
     return true;
+}
+
+int32_t CUserMgr::HighestSaveId()
+{
+    std::vector<std::string> vFiles;
+    Fun_GetFileList(g_GlobalSetting.m_szUserFolder, vFiles);
+    int32_t lHighest = 0;
+    for (const std::string& strName : vFiles) {
+        // "Save<id>" with a suffix a save file takes; an id past the last the list can give names
+        // no user.
+        if (strName.compare(0, 4, "Save") != 0 || strName.size() < 5 || strName[4] < '1' || strName[4] > '9')
+            continue;
+        size_t nEnd = 4;
+        int32_t lId = 0;
+        while (nEnd < strName.size() && nEnd < 10 && strName[nEnd] >= '0' && strName[nEnd] <= '9')
+            lId = lId * 10 + (strName[nEnd++] - '0');
+        const std::string_view suffix = std::string_view(strName).substr(nEnd);
+        if (lId <= UINT16_MAX && (suffix == ".dat" || suffix == ".bak" || suffix == ".dat.damaged"))
+            lHighest = std::max(lHighest, lId);
+    }
+    return lHighest;
 }
 
 void CUserMgr::UnloadUserSave()

@@ -50,25 +50,31 @@ public:
 
     // The profiles. An empty name, a sixth user, or deleting or selecting a name that is not
     // in the list ends the program: the profile window prevents them.
-    void AddUser(const char* szName);
+    // False when the user could not be made (no id left, or its save not written).
+    bool AddUser(const char* szName);
     void DeleteUser(const char* szName);
     void SelectUser(const char* szName);
     bool SaveUserList();
     ST_UserSlot* FindUser(const char* szName);
     ST_UserSlot* GetUser(int32_t lIndex);
 
-    // The current profile's save; does nothing once the game is quitting.
-    bool SaveUserData();
-    // A fresh profile saved under the name, or the save of that name; on failure the profile
-    // is blank and no save is current. A loaded furthest scene that is no level of the scene
-    // table is logged and read as the highest level below it (the first level when none).
+    // The current profile's save; does nothing once the game is quitting. False when it was not
+    // written, after the error box that says so.
+    [[nodiscard]] bool SaveUserData();
+    // A fresh profile saved under the name; on failure the profile is blank and no save is
+    // current.
     bool NewUserData(const char* szSaveName);
+    // The save of that name. A loaded furthest scene that is no level of the scene table is
+    // logged and read as the highest level below it (the first level when none). A save that
+    // cannot be read (nor its previous one) is set aside and the user starts again from a fresh
+    // profile written at once under the same name, so that play from then on is kept: false.
     bool LoadUser(const char* szSaveName);
     // The same by user id ("Save<id>").
     bool NewUserSave(int32_t lUserId) override;
     bool LoadUserSave(int32_t lUserId) override;
     // Removes the user's save and its previous and damaged copies. Always true.
     bool DeleteUserSave(int32_t lUserId) override;
+    int32_t HighestSaveId() override;
     void UnloadUserSave() override;
     static bool DeleteUserFile(const char* szPath);
 

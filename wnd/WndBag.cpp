@@ -1,6 +1,9 @@
 #include "wnd/WndBag.h"
 
 #include "common/CursorItem.h"
+#include "common/EngineGlobals.h"
+#include "common/GlobalSetting.h"
+#include "engine/Log.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -114,6 +117,7 @@ void CWndBag::OnSell()
 void CWndBag::OnShow(bool bShow)
 {
     XMainWnd::OnShow(bShow);
-    if (!bShow && !g_pSceneMgr->IsInLevel())
-        g_pUserMgr->SaveUserData();
+    // With no user current (the profile window's first start) there is nothing to save.
+    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData() && !g_GlobalSetting.m_CurUser.IsEmpty())
+        KX_ERROR("CWndBag::OnShow, the goods were not saved");
 }

@@ -7,6 +7,7 @@
 #include "common/FunMath.h"
 #include "common/FunRandom.h"
 #include "engine/Canvas.h"
+#include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
@@ -97,7 +98,8 @@ bool CWndFinishLevel::IsSlotFull(int i) const
 
 void CWndFinishLevel::Open()
 {
-    g_pUserMgr->SaveUserData();
+    if (!g_pUserMgr->SaveUserData())
+        KX_ERROR("CWndFinishLevel::Open, the won level was not saved");
     Reset();
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
     m_lScene = scene.m_lId;
@@ -281,7 +283,8 @@ void CWndFinishLevel::CheckEnd()
     if (!m_Flights.empty() || g_pSceneMgr->FindMonster(GATE_MONSTER) || g_pSceneMgr->HasSoulExp())
         return;
     if (!m_bSaved) {
-        g_pUserMgr->SaveUserData();
+        if (!g_pUserMgr->SaveUserData())
+            KX_ERROR("CWndFinishLevel::CheckEnd, the level's souls were not saved");
         m_bSaved = true;
     }
     if (!m_bSlidOut)

@@ -1,5 +1,7 @@
 #include "wnd/WndLevelEnd.h"
 
+#include "common/EngineGlobals.h"
+#include "engine/Log.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -84,7 +86,8 @@ int CWndNextLevel::OnWndEvent(int nEvent, intptr_t, intptr_t)
     if (nEvent != WND_MSG_RESULT || !g_pSceneMgr->IsSceneLoaded())
         return 1;
     // What the level gave is kept before the way on is offered.
-    g_pUserMgr->SaveUserData();
+    if (!g_pUserMgr->SaveUserData())
+        KX_ERROR("CWndNextLevel::OnWndEvent, the level was not saved");
     m_pNext->Enable(false);
     SlideInFromLeft();
     return 1;

@@ -2,6 +2,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
@@ -53,6 +54,7 @@ void CWndSkill::OnUpdateWnd(intptr_t, intptr_t)
 void CWndSkill::OnShow(bool bShow)
 {
     XMainWnd::OnShow(bShow);
-    if (!bShow && !g_pSceneMgr->IsInLevel())
-        g_pUserMgr->SaveUserData();
+    // With no user current (the profile window's first start) there is nothing to save.
+    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData() && !g_GlobalSetting.m_CurUser.IsEmpty())
+        KX_ERROR("CWndSkill::OnShow, the skills were not saved");
 }

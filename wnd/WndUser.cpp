@@ -225,7 +225,12 @@ int CWndUser::OnInputOK(const char* szText)
     // A sixth user would end the program.
     if (IsListFull())
         return 0;
-    g_pUserMgr->AddUser(szText);
+    // No user could be made (no id left, or no save written): one of the list is chosen, as
+    // when it is full.
+    if (!g_pUserMgr->AddUser(szText)) {
+        g_pWndMgr->ShowWnd(GetID(), true);
+        return 1;
+    }
     g_pWndMgr->ShowWnd(GetID(), false);
     return 1;
 }

@@ -140,19 +140,23 @@ bool WriteAll(int fd, const char* p, size_t n)
     return true;
 }
 
-// Makes the rename itself durable.
+// Makes the rename itself durable; a folder that cannot be synced is told of, though the file
+// is written.
 void SyncFolderOf(const std::string& path)
 {
     size_t nSlash = path.rfind('/');
     std::string folder = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
     BeforeCall(DiskCall::OpenFolder);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        BeforeCall(DiskCall::SyncFolder);
-        ::fsync(fd);
-        BeforeCall(DiskCall::CloseFolder);
-        ::close(fd);
+    if (fd < 0) {
+        std::fprintf(stderr, "KxEngine: cannot sync the folder of %s: %s\n", path.c_str(), std::strerror(errno));
+        return;
     }
+    BeforeCall(DiskCall::SyncFolder);
+    if (::fsync(fd) != 0)
+        std::fprintf(stderr, "KxEngine: cannot sync the folder of %s: %s\n", path.c_str(), std::strerror(errno));
+    BeforeCall(DiskCall::CloseFolder);
+    ::close(fd);
 }
 
 }  // namespace

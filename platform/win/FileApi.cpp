@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -26,7 +27,42 @@ struct FindHandle__ {
     size_t uNext = 0;
 };
 
+namespace Platform {
+PFN_FileCallHook g_pfnFileCallHook = nullptr;
+}  // namespace Platform
+
 namespace {
+
+void BeforeCall(Platform::FileCall eCall)
+{
+    if (Platform::g_pfnFileCallHook)
+        Platform::g_pfnFileCallHook(eCall);
+}
+
+// A delete or a move is only lasting once its folder is synced; a failure is told of, the file
+// itself being gone or moved.
+void SyncFolderOf(const std::string& path)
+{
+    const size_t nSlash = path.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
+    BeforeCall(Platform::FileCall::SyncFolder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        std::fprintf(stderr, "cannot sync the folder %s: %s\n", folder.c_str(), std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A move syncs the folder it reached and, when another, the one it left.
+BOOL Moved(const std::string& from, const std::string& to)
+{
+    SyncFolderOf(to);
+    const size_t nFrom = from.rfind('/');
+    const size_t nTo = to.rfind('/');
+    if (from.substr(0, nFrom == std::string::npos ? 0 : nFrom) != to.substr(0, nTo == std::string::npos ? 0 : nTo))
+        SyncFolderOf(from);
+    return TRUE;
+}
 
 std::unordered_set<HANDLE_FIND>& OpenFinds()
 {
@@ -118,7 +154,11 @@ BOOL DeleteFile(LPCSTR szPath)
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return FALSE;
-    return ::unlink(path.c_str()) == 0 ? TRUE : FALSE;
+    BeforeCall(Platform::FileCall::Unlink);
+    if (::unlink(path.c_str()) != 0)
+        return FALSE;
+    SyncFolderOf(path);
+    return TRUE;
 }
 
 BOOL MoveFile(LPCSTR szFrom, LPCSTR szTo)
@@ -128,15 +168,16 @@ BOOL MoveFile(LPCSTR szFrom, LPCSTR szTo)
     std::string from = Platform::NativePath(szFrom);
     std::string to = Platform::NativePath(szTo);
     // Never over an existing destination, as Windows refuses it.
+    BeforeCall(Platform::FileCall::Rename);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return TRUE;
+        return Moved(from, to);
     if (errno != EINVAL && errno != ENOSYS)
         return FALSE;
     // A file system without the no-replace rename: check, then rename.
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0)
         return FALSE;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? Moved(from, to) : FALSE;
 }
 
 BOOL MoveFileEx(LPCSTR szFrom, LPCSTR szTo, DWORD dwFlags)
@@ -150,7 +191,8 @@ BOOL MoveFileEx(LPCSTR szFrom, LPCSTR szTo, DWORD dwFlags)
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return FALSE;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? TRUE : FALSE;
+    BeforeCall(Platform::FileCall::Rename);
+    return std::rename(from.c_str(), to.c_str()) == 0 ? Moved(from, to) : FALSE;
 }
 
 HANDLE_FIND FindFirstFile(LPCSTR szPattern, WIN32_FIND_DATA* pData)

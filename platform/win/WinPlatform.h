@@ -49,6 +49,13 @@ std::string Utf8ToGbk(std::string_view sUtf8);
 // A game path ('\' or '/' separators) as this system writes it.
 std::string NativePath(const char* szPath);
 
+// The system calls that delete and move files (DeleteFile, MoveFile, MoveFileEx), each followed
+// by a sync of the folder it changed. Tests install a hook to stop the process at any of them;
+// null in the game.
+enum class FileCall { Unlink, Rename, SyncFolder };
+using PFN_FileCallHook = void (*)(FileCall eCall);
+extern PFN_FileCallHook g_pfnFileCallHook;
+
 // The end of the process, from its own exit path: the windows go and the backend with them
 // (SDL video and the display connection) while the display can still answer. Nothing after it
 // reaches the display; exit handlers and static destructors never do.

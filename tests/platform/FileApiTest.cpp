@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -58,6 +61,46 @@ TEST_F(FileApiTest, MoveAndDelete_RefuseExistingDestinationAndFolders)
     EXPECT_TRUE(DeleteFile(Path("new.txt").c_str()));
     EXPECT_FALSE(DeleteFile(Path("new.txt").c_str()));
     EXPECT_FALSE(DeleteFile(m_dir.Str().c_str()));
+}
+
+// A delete or a move lasts through a power cut only once its folder is synced: each is followed by
+// a sync of the folder it changed, a move between folders by both.
+std::vector<Platform::FileCall> g_Calls;
+
+TEST_F(FileApiTest, MoveAndDelete_EachSyncsTheFolderItChanged)
+{
+    using C = Platform::FileCall;
+    m_dir.Write("a.txt", "x");
+    ASSERT_TRUE(CreateDirectory(Path("sub").c_str(), nullptr));
+    Platform::g_pfnFileCallHook = [](C eCall) { g_Calls.push_back(eCall); };
+    const struct {
+        const char* szWhat;
+        std::function<bool()> pfnDo;
+        std::vector<C> calls;
+    } cases[] = {
+        {"a move", [this] { return MoveFile(Path("a.txt").c_str(), Path("b.txt").c_str()) != FALSE; },
+         {C::Rename, C::SyncFolder}},
+        {"a replacing move",
+         [this] {
+             m_dir.Write("c.txt", "y");
+             return MoveFileEx(Path("b.txt").c_str(), Path("c.txt").c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+         },
+         {C::Rename, C::SyncFolder}},
+        {"a move into another folder",
+         [this] { return MoveFile(Path("c.txt").c_str(), Path("sub\\c.txt").c_str()) != FALSE; },
+         {C::Rename, C::SyncFolder, C::SyncFolder}},
+        {"a delete", [this] { return DeleteFile(Path("sub\\c.txt").c_str()) != FALSE; },
+         {C::Unlink, C::SyncFolder}},
+        {"a delete that finds nothing", [this] { return DeleteFile(Path("c.txt").c_str()) == FALSE; },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        g_Calls.clear();
+        EXPECT_TRUE(c.pfnDo());
+        EXPECT_EQ(g_Calls, c.calls);
+    }
+    Platform::g_pfnFileCallHook = nullptr;
 }
 
 TEST_F(FileApiTest, Find_ListsEveryEntryWithDotsFirst)

@@ -274,6 +274,7 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
     ASSERT_NE(a, b);
     const std::vector<uint8_t> cut(b.begin(), b.begin() + 100);
 
+    const std::vector<uint8_t> earlier{7, 7, 7};
     const struct Case {
         const char* szWhat;
         const std::vector<uint8_t>* pDat;  // null: no file
@@ -281,12 +282,16 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
         bool bLoads;
         int32_t lSouls;  // when it loads
         bool bBox;       // the previous save was taken
+        const std::vector<uint8_t>* pEarlier = nullptr;  // a damaged file set aside before
     } cases[] = {
         {"a whole save", &b, &a, true, 999, false},
         {"a damaged save, a whole previous one", &cut, &a, true, 123456, true},
         {"no save, a whole previous one", nullptr, &a, true, 123456, true},
+        {"a damaged save, a whole previous one, an earlier damaged one", &cut, &a, true, 123456, true, &earlier},
         {"both damaged", &cut, &cut, false, 0, false},
         {"a damaged save, no previous one", &cut, nullptr, false, 0, false},
+        {"no save, a damaged previous one", nullptr, &cut, false, 0, false},
+        {"both damaged, an earlier damaged one", &cut, &cut, false, 0, false, &earlier},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -297,6 +302,8 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
             WriteUserFile("Save1.dat", *c.pDat);
         if (c.pBak)
             WriteUserFile("Save1.bak", *c.pBak);
+        if (c.pEarlier)
+            WriteUserFile("Save1.dat.damaged", *c.pEarlier);
         Platform::Reset();
 
         auto pLoaded = Fresh();
@@ -304,13 +311,15 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
         EXPECT_EQ(pLoaded->GetUserValue(0), c.lSouls);
         if (c.bBox) {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"Save 1 was damaged; the previous save was loaded"});
-            EXPECT_EQ(fs::exists(UserFile("Save1.dat.damaged")), c.pDat != nullptr);
-            if (c.pDat) {
-                EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), *c.pDat);
+            // The first damaged file is the one kept.
+            EXPECT_EQ(fs::exists(UserFile("Save1.dat.damaged")), c.pDat != nullptr || c.pEarlier);
+            if (c.pDat || c.pEarlier) {
+                EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), c.pEarlier ? *c.pEarlier : *c.pDat);
             }
             // The previous save is the save again: reloading it, as a scene's close does, is
             // no damage to tell of.
             EXPECT_EQ(ReadUserFile("Save1.dat"), *c.pBak);
+            EXPECT_EQ(ReadUserFile("Save1.bak"), *c.pBak);
             Platform::Reset();
             m_log.errors.clear();
             EXPECT_TRUE(Fresh()->LoadUserData("Save1"));
@@ -318,13 +327,15 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
             EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
         } else if (c.bLoads) {
             EXPECT_TRUE(Boxes().empty());
+            EXPECT_EQ(ReadUserFile("Save1.bak"), *c.pBak);
         } else {
-            // Neither file is written over.
-            EXPECT_EQ(ReadUserFile("Save1.dat"), *c.pDat);
-            EXPECT_EQ(fs::exists(UserFile("Save1.bak")), c.pBak != nullptr);
-            EXPECT_FALSE(fs::exists(UserFile("Save1.dat.damaged")));
+            // Neither loads, and a fresh profile will take the name: the bad file is set aside
+            // first, the save before the previous one, unless an earlier one is kept there.
+            const std::vector<uint8_t>& aside = c.pEarlier ? *c.pEarlier : c.pDat ? *c.pDat : *c.pBak;
+            EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), aside);
+            EXPECT_EQ(fs::exists(UserFile("Save1.dat")), c.pEarlier && c.pDat);
+            EXPECT_EQ(fs::exists(UserFile("Save1.bak")), c.pBak && (c.pDat || c.pEarlier));
         }
-        EXPECT_EQ(ReadUserFile("Save1.bak"), c.pBak ? *c.pBak : std::vector<uint8_t>{});
     }
     // What was set aside as damaged is never taken, even a file that would read.
     fs::remove(UserFile("Save1.dat"));

@@ -1,6 +1,9 @@
 // The five profiles of Users.dat: adding, deleting and selecting users, the file's bytes, the
-// damaged lists that give way to the previous generation, and writes that fail.
+// damaged lists that give way to the previous generation and are kept aside, new ids past every
+// save on disk, the order of list and save files, and writes that fail.
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,15 +23,22 @@ public:
     bool NewUserSave(int32_t lUserId) override { return Note("new", lUserId); }
     bool LoadUserSave(int32_t lUserId) override { return Note("load", lUserId); }
     bool DeleteUserSave(int32_t lUserId) override { return Note("delete", lUserId); }
+    int32_t HighestSaveId() override { return lHighestSave; }
     void UnloadUserSave() override { calls.push_back("unload"); }
 
     std::vector<std::string> calls;
+    int32_t lHighestSave = 0;
+    bool bRefuseNew = false;
+    // Heard at each call, before it is noted.
+    std::function<void(const std::string&, int32_t)> onCall;
 
 private:
     bool Note(const char* szWhat, int32_t lUserId)
     {
+        if (onCall)
+            onCall(szWhat, lUserId);
         calls.push_back(std::string(szWhat) + " " + std::to_string(lUserId));
-        return true;
+        return !(bRefuseNew && std::strcmp(szWhat, "new") == 0);
     }
 };
 
@@ -119,14 +129,14 @@ TEST_F(UserListTest, DeletingTheCurrentUserSelectsTheFirstLeftOrNone)
     m_list.DeleteUser("C");
     EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, 2);
     EXPECT_EQ(m_list.GetCurrentId(), 2);
-    EXPECT_EQ(m_saves.calls, (Texts{"delete 3", "load 2"}));
+    EXPECT_EQ(m_saves.calls, (Texts{"load 2", "delete 3"}));
 
     // The last user: no one is current and the loaded save is dropped, but the file keeps the
     // deleted id, which matches no slot at the next start.
     m_saves.calls.clear();
     m_list.DeleteUser("B");
     EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
-    EXPECT_EQ(m_saves.calls, (Texts{"delete 2", "unload"}));
+    EXPECT_EQ(m_saves.calls, (Texts{"unload", "delete 2"}));
     EXPECT_EQ(ReadUserFile("Users.dat"), Image(3, 2, {}));
 
     g_GlobalSetting.m_CurUser.m_wUserId = 2;
@@ -315,6 +325,115 @@ TEST_F(UserListTest, AWriteThatGivesNoFileFailsAndKeepsTheOldOne)
     // With no folder to write into.
     std::filesystem::remove_all(m_dir.Path() / "UserData");
     EXPECT_FALSE(m_list.Write());
+}
+
+// A kill between two steps must never leave the list naming a user without a save: a new save is
+// there before the list names its user, and a user's saves go only once the list on disk lacks it.
+TEST_F(UserListTest, TheListNamesAUserOnlyWhileItsSaveIsThere)
+{
+    std::vector<std::string> wrong;
+    m_saves.onCall = [&](const std::string& strWhat, int32_t lId) {
+        CUserList onDisk;
+        const bool bListed = onDisk.Read(UserFile("Users.dat").c_str()) && [&] {
+            for (int32_t i = 0; i < CUserList::MAX_USERS; ++i)
+                if (onDisk.GetUser(i) && onDisk.GetUser(i)->m_wUserId == lId)
+                    return true;
+            return false;
+        }();
+        if ((strWhat == "new" || strWhat == "delete") && bListed)
+            wrong.push_back(strWhat + " " + std::to_string(lId) + " while the list names it");
+    };
+    for (const char* sz : {"A", "B", "C", "D"})
+        ASSERT_TRUE(m_list.AddUser(sz));
+    m_list.DeleteUser("B");  // not the current user
+    m_list.DeleteUser("D");  // the current user, with others left
+    m_list.DeleteUser("A");
+    m_list.DeleteUser("C");  // the last
+    EXPECT_EQ(wrong, Texts{});
+    EXPECT_EQ(std::count_if(m_saves.calls.begin(), m_saves.calls.end(),
+                            [](const std::string& s) { return s.rfind("delete", 0) == 0; }),
+              4);
+
+    // A list that cannot be written keeps the user's saves, and a save that cannot be written
+    // makes no user: the current user's profile is loaded again.
+    ASSERT_TRUE(m_list.AddUser("E"));
+    m_saves.calls.clear();
+    m_engine.m_bRefuseWrites = true;
+    m_list.DeleteUser("E");
+    EXPECT_EQ(m_saves.calls, Texts{"unload"});
+    EXPECT_TRUE(m_log.HasError("CUserList::DeleteUser, the saves of user 5 are kept: the list was not written"));
+    m_engine.m_bRefuseWrites = false;
+    ASSERT_TRUE(m_list.AddUser("F"));
+    m_saves.calls.clear();
+    m_saves.bRefuseNew = true;
+    const std::vector<uint8_t> before = m_list.ToBytes();
+    EXPECT_FALSE(m_list.AddUser("G"));
+    EXPECT_EQ(m_saves.calls, (Texts{"new 7", "load 6"}));
+    EXPECT_EQ(m_list.ToBytes(), before);
+    EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, 6);
+    EXPECT_EQ(ReadUserFile("Users.dat"), Str(before));
+}
+
+// A list lost, cut or read from its previous generation has a counter below the ids of saves
+// that are there: a new id is past all of them, and with none left the user is refused.
+TEST_F(UserListTest, ANewIdNamesNoSaveOnDiskAndNoneLeftRefusesTheUser)
+{
+    const struct {
+        const char* szWhat;
+        uint16_t wCounter;
+        int32_t lHighestSave;
+        int32_t lNewId;  // 0: refused
+    } cases[] = {
+        {"no save on disk", 3, 0, 4},
+        {"saves below the counter", 3, 2, 4},
+        {"the list lost, a save there", 0, 1, 2},
+        {"an older list, later saves there", 2, 7, 8},
+        {"the counter at the last id", UINT16_MAX, 0, 0},
+        {"a save with the last id", 4, UINT16_MAX, 0},
+        {"a save with the last id but one", 4, UINT16_MAX - 1, UINT16_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        WriteUserFile("Users.dat", Image(c.wCounter, 0, {}));
+        std::filesystem::remove(m_dir.Path() / "UserData" / "Users.bak");
+        CSaveCalls saves;
+        saves.lHighestSave = c.lHighestSave;
+        CUserList list(&saves);
+        list.Load();
+        m_log.errors.clear();
+        EXPECT_EQ(list.AddUser("Ann"), c.lNewId != 0);
+        if (c.lNewId == 0) {
+            EXPECT_EQ(saves.calls, Texts{});
+            EXPECT_EQ(list.GetUser(0), nullptr);
+            EXPECT_EQ(m_log.errors, Texts{"CUserList::AddUser, no id left for Ann!"});
+            continue;
+        }
+        EXPECT_EQ(saves.calls, (Texts{"new " + std::to_string(c.lNewId), "load " + std::to_string(c.lNewId)}));
+        EXPECT_EQ(list.GetIdCounter(), c.lNewId);
+    }
+}
+
+TEST_F(UserListTest, ARefusedListIsKeptAsideAndTheFirstOneKeptStays)
+{
+    const std::string strFirst = Image(4, 4, {{2, "Bea", 0}}).substr(0, 50);
+    const std::string strSecond = "damaged";
+    WriteUserFile("Users.dat", strFirst);
+    CUserList list(&m_saves);
+    list.Load();
+    EXPECT_FALSE(HasUserFile("Users.dat"));
+    EXPECT_EQ(ReadUserFile("Users.dat.damaged"), strFirst);
+    ASSERT_TRUE(list.AddUser("Cy"));
+    EXPECT_EQ(ReadUserFile("Users.dat.damaged"), strFirst);
+
+    WriteUserFile("Users.dat", strSecond);
+    list.Load();
+    EXPECT_EQ(ReadUserFile("Users.dat.damaged"), strFirst);
+    EXPECT_EQ(ReadUserFile("Users.dat"), strSecond) << "given way to at the next write";
+    // A missing list is no damage: nothing is set aside.
+    std::filesystem::remove(m_dir.Path() / "UserData" / "Users.dat");
+    std::filesystem::remove(m_dir.Path() / "UserData" / "Users.dat.damaged");
+    list.Load();
+    EXPECT_FALSE(HasUserFile("Users.dat.damaged"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The user manager on the headless world with a user folder of its own: what each change tells
-// the windows, profiles added, deleted and selected with their saves, a failed load that writes
-// nothing afterwards, the current save's name given, a furthest scene the scene table lacks, and
-// the start-up checks and sweep.
+// the windows, profiles added, deleted and selected with their saves, a save that cannot be read
+// starting again from a fresh one, saves that fail telling of it, the current save's name given,
+// a furthest scene the scene table lacks, and the start-up checks and sweep.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/GlobalSetting.h"
+#include "platform/win/WinPlatform.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserData.h"
 #include "scene/UserMgr.h"
@@ -146,27 +147,74 @@ TEST_F(UserMgrTest, DeletingTheLastUserDropsItsProfileSoNoSaveBringsItBack)
     EXPECT_FALSE(fs::exists(UserFile("Save1.dat")));
 }
 
-TEST_F(UserMgrTest, AFailedLoadLeavesABlankProfileThatWritesNothing)
+// A user whose save cannot be read starts again, told by the load's box, from a fresh profile
+// written at once under its own name, the unreadable file set aside: what is played from then on
+// is saved.
+TEST_F(UserMgrTest, AnUnreadableSaveStartsAFreshProfileThatIsSaved)
 {
     g_pUserMgr->AddUser("A");
     FillProfile(*g_pUserMgr->GetUserData());
     ASSERT_TRUE(g_pUserMgr->SaveUserData());
     const std::vector<uint8_t> saved = ReadUserFile("Save1.dat");
     const std::vector<uint8_t> damaged(saved.begin(), saved.begin() + 60);
-    WriteUserFile("Save1.dat", damaged);
-    fs::remove(UserFile("Save1.bak"));
-    test::EventRecorder events({GameEvtType::User});
+    const struct {
+        const char* szWhat;
+        bool bDat, bBak;  // each damaged when there
+    } cases[] = {
+        {"save and previous save damaged", true, true},
+        {"the save damaged, no previous one", true, false},
+        {"neither there", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        for (const char* sz : {"Save1.dat", "Save1.bak", "Save1.dat.damaged"})
+            fs::remove(UserFile(sz));
+        if (c.bDat)
+            WriteUserFile("Save1.dat", damaged);
+        if (c.bBak)
+            WriteUserFile("Save1.bak", damaged);
+        Platform::Reset();
+        test::EventRecorder events({GameEvtType::User});
 
-    EXPECT_FALSE(g_pUserMgr->LoadUserSave(1));
+        EXPECT_FALSE(g_pUserMgr->LoadUserSave(1));
 
-    EXPECT_TRUE(events.heard.empty());
-    EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 0);
-    EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "");
-    EXPECT_EQ(g_pUserMgr->GetContainer(USER_BAG)->GetGoodsNum(), 0);
-    // Quitting, a scene's close and the next level all save: none of them writes over it.
+        EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"LoadUserData fail"});
+        EXPECT_EQ(events.Ids(), Loaded(1));
+        EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 1);
+        EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "Save1");
+        EXPECT_EQ(g_pUserMgr->GetHeroLv(2), 1) << "a new profile's";
+        EXPECT_EQ(g_pUserMgr->GetContainer(USER_BAG)->GetGoodsNum(), 0);
+        EXPECT_EQ(ReadUserFile("Save1.dat").size(), 191u) << "written at once";
+        if (c.bDat) {
+            EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), damaged);
+        }
+        // Play goes on and is kept.
+        g_pUserMgr->SetUserValue(0, 321);
+        ASSERT_TRUE(g_pUserMgr->SaveUserData());
+        ASSERT_TRUE(g_pUserMgr->LoadUserSave(1));
+        EXPECT_EQ(g_pUserMgr->GetUserValue(0), 321);
+    }
+}
+
+// Every save that does not reach the disk tells the player once, and the caller hears of it.
+TEST_F(UserMgrTest, ASaveThatIsNotWrittenShowsTheWriteBoxOnce)
+{
+    g_pUserMgr->AddUser("A");
+    const std::vector<uint8_t> before = ReadUserFile("Save1.dat");
+    fs::remove(UserFile("Save1.dat"));
+    // A folder where the file should be: the engine cannot rename its new file over it.
+    fs::create_directory(UserFile("Save1.dat"));
+    Platform::Reset();
+    g_pUserMgr->SetUserValue(0, 5);
     EXPECT_FALSE(g_pUserMgr->SaveUserData());
-    EXPECT_EQ(ReadUserFile("Save1.dat"), damaged);
-    EXPECT_FALSE(fs::exists(UserFile("Save1.bak")));
+    EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
+
+    // A current user that lost its save name is told of the same way.
+    fs::remove(UserFile("Save1.dat"));
+    Platform::Reset();
+    g_GlobalSetting.m_szSaveName[0] = '\0';
+    EXPECT_FALSE(g_pUserMgr->SaveUserData());
+    EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
 }
 
 TEST_F(UserMgrTest, TheCurrentSaveNameCanBeGivenToReloadOrRenewIt)

@@ -1,5 +1,5 @@
-// Map decorations of the synthetic art: trees, rocks, bushes, a house, a fence, and the animated
-// flag, camp fire and well.
+// Map decorations of the synthetic art: trees, rocks, bushes, a house, a fence, reeds, and the
+// animated flag, camp fire and well.
 #include <algorithm>
 #include <cmath>
 
@@ -108,6 +108,30 @@ void DrawBush(Scene& s)
     for (const auto& b : berries) pen.Ball({b[0], b[1], b[2]}, 1.4f, P(M_Tunic, 0, 0.1f));
 }
 
+// A clump of reeds for a river's edge: leaning stalks, a few bent blades and cattail heads.
+void DrawReeds(Scene& s)
+{
+    Pen pen{s, Xform{}};
+    s.GroundShadow(s.AnchorX() + 2, s.AnchorY(), 16, 6, 0.45f);
+    for (int i = 0; i < 15; ++i) {
+        const float a = 2 * kPi * Hash01(i, 31), r = 7 * std::sqrt(Hash01(i, 32));
+        const V3 foot{r * std::cos(a), r * std::sin(a), 0};
+        const float h = 22 + 20 * Hash01(i, 33);
+        const V3 lean{(Hash01(i, 34) - 0.5f) * 10 + foot.x * 0.4f, (Hash01(i, 35) - 0.5f) * 6, 0};
+        const V3 top = foot + lean + V3{0, 0, h};
+        const Paint stalk = P(i % 3 == 0 ? M_Straw : M_Leaves, 0, -0.12f + 0.2f * Hash01(i, 36));
+        if (i % 4 == 1) {  // a blade that bends over half way up
+            const V3 knee = foot + lean * 0.4f + V3{0, 0, h * 0.6f};
+            pen.Limb(foot, knee, 0.8f, stalk);
+            pen.Limb(knee, knee + lean * 1.2f + V3{lean.x > 0 ? 6.0f : -6.0f, 0, -4}, 0.6f, stalk);
+            continue;
+        }
+        pen.Limb(foot, top, 0.7f, stalk);
+        if (i % 3 == 2)
+            pen.Ball(top - lean * 0.08f - V3{0, 0, 4}, {1.6f, 1.6f, 4.2f}, P(M_Wood, 0, -0.25f));
+    }
+}
+
 void DrawFence(Scene& s)
 {
     Pen pen{s, Diagonal()};
@@ -208,6 +232,7 @@ DecorCanvas DecorCanvasOf(DecorKind kind)
     case DecorKind::Flag: return {64, 80, 20, 72, 8};
     case DecorKind::CampFire: return {48, 64, 24, 52, 6};
     case DecorKind::Well: return {80, 80, 40, 66, 4};
+    case DecorKind::Reeds: return {64, 64, 32, 54, 1};
     }
     return {64, 64, 32, 56, 1};
 }
@@ -236,6 +261,7 @@ ArtFrame MakeDecoration(DecorKind kind, int nFrame)
     case DecorKind::Flag: DrawFlag(s, f); break;
     case DecorKind::CampFire: DrawCampFire(s, f); break;
     case DecorKind::Well: DrawWell(s, f); break;
+    case DecorKind::Reeds: DrawReeds(s); break;
     }
     return s.Finish(-1);
 }

@@ -70,8 +70,8 @@ std::vector<ArtFrame> MakeFigurePartFrames(FigureKind kind, int nAction, int nDi
 // sword, claws, clubs, the tower).
 bool FigureAttackPoint(FigureKind kind, int nDir, int* pX, int* pY);
 
-enum class DecorKind { Tree, Rock, Bush, House, Fence, Flag, CampFire, Well };
-constexpr int kDecorKindCount = 8;
+enum class DecorKind { Tree, Rock, Bush, House, Fence, Flag, CampFire, Well, Reeds };
+constexpr int kDecorKindCount = 9;
 
 int DecorationFrameCount(DecorKind kind);  // 1 for the static ones; flag 8, camp fire 6, well 4
 ArtFrame MakeDecoration(DecorKind kind, int nFrame);

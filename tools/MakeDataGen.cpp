@@ -173,7 +173,8 @@ private:
         return Named<DecorKind>(e, "art",
                                 {{"tree", DecorKind::Tree}, {"rock", DecorKind::Rock}, {"bush", DecorKind::Bush},
                                  {"house", DecorKind::House}, {"fence", DecorKind::Fence}, {"flag", DecorKind::Flag},
-                                 {"campfire", DecorKind::CampFire}, {"well", DecorKind::Well}});
+                                 {"campfire", DecorKind::CampFire}, {"well", DecorKind::Well},
+                                 {"reeds", DecorKind::Reeds}});
     }
 
     void Statics()

@@ -1,6 +1,7 @@
 // makemap DESCRIPTION_DIR OUTDIR: builds the sample maps from their text descriptions (see
 // data/map/*.txt for the form) into OUTDIR/Area/: the map file with its decorations, the piece
-// index and the ground pieces, painted procedurally (grass, earth patches, a dirt road).
+// index and the ground pieces, painted procedurally (grass, earth patches, a dirt road, a river
+// and its ford).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -48,10 +49,23 @@ struct SPoint {
 struct SItemDesc {
     uint8_t byCID = 0;
     int32_t lId = 0;
-    int nTileX = 0, nTileY = 0;  // item
-    int nCount = 0, nNear = 0;   // scatter
+    int nTileX = 0, nTileY = 0;            // item
+    int nCount = 0, nNear = 0, nBank = 0;  // scatter
     bool bScatter = false;
     std::string strWhere;
+};
+
+struct SColour {
+    double r, g, b;
+};
+
+// The ground's colours, each pair dark then light; Battle01's unless a map names its own.
+struct SPalette {
+    SColour grassDark{50, 88, 36}, grassLight{106, 146, 62};
+    SColour earthDark{96, 74, 50}, earth{124, 98, 64};
+    SColour road{164, 138, 96}, rut{128, 104, 72};
+    SColour deep{30, 62, 84}, shallow{70, 122, 132};
+    SColour bed{146, 134, 104}, mud{78, 66, 46};
 };
 
 struct SMapDesc {
@@ -62,6 +76,12 @@ struct SMapDesc {
     int nEarthCover = 30;
     double dPathWidth = 0;
     std::vector<SPoint> path;
+    double dRiverWidth = 0;
+    std::vector<SPoint> river;
+    SPoint ford{0, 0};
+    double dFordRadius = 0;
+    SPalette colours;
+    std::vector<RECT> clear;  // tiles, edges included
     std::vector<SItemDesc> items;
     std::string strWhere;
 };
@@ -119,6 +139,37 @@ struct Line {
         if (v.size() != 2)
             Fail("takes two numbers: " + strValue);
         return {v[0], v[1]};
+    }
+    // KEY=R,G,B,R,G,B into the two colours, when the key is given.
+    void Colours(const std::string& strKey, SColour& first, SColour& second) const
+    {
+        const std::string* p = Find(strKey);
+        if (!p)
+            return;
+        const std::vector<long> v = Ints(*p);
+        if (v.size() != 6)
+            Fail(strKey + " takes two colours of three numbers");
+        for (long n : v)
+            if (n < 0 || n > 255)
+                Fail(strKey + " out of 0..255");
+        first = SColour{static_cast<double>(v[0]), static_cast<double>(v[1]), static_cast<double>(v[2])};
+        second = SColour{static_cast<double>(v[3]), static_cast<double>(v[4]), static_cast<double>(v[5])};
+    }
+    std::vector<SPoint> Points() const
+    {
+        const std::string* pPoints = Find("points");
+        if (!pPoints)
+            Fail("missing points");
+        std::stringstream ss(*pPoints);
+        std::string word;
+        std::vector<SPoint> points;
+        while (ss >> word) {
+            const auto pt = Pair(word);
+            points.push_back(SPoint{static_cast<double>(pt.first), static_cast<double>(pt.second)});
+        }
+        if (points.size() < 2)
+            Fail("a line needs two points");
+        return points;
     }
 };
 
@@ -218,18 +269,33 @@ std::vector<SMapDesc> ReadDescription(const std::string& strDir)
                 map.nEarthCover = static_cast<int>(line.NeedInt("cover", 0, 100));
             } else if (strKind == "path") {
                 map.dPathWidth = static_cast<double>(line.NeedInt("width", 8, 400));
-                const std::string* pPoints = line.Find("points");
-                if (!pPoints)
-                    line.Fail("missing points");
-                std::stringstream ss(*pPoints);
-                std::string word;
-                map.path.clear();
-                while (ss >> word) {
-                    const auto pt = line.Pair(word);
-                    map.path.push_back(SPoint{static_cast<double>(pt.first), static_cast<double>(pt.second)});
-                }
-                if (map.path.size() < 2)
-                    line.Fail("a path needs two points");
+                map.path = line.Points();
+            } else if (strKind == "river") {
+                map.dRiverWidth = static_cast<double>(line.NeedInt("width", 16, 800));
+                map.river = line.Points();
+            } else if (strKind == "ford") {
+                const std::string* pAt = line.Find("at");
+                if (!pAt)
+                    line.Fail("missing at");
+                const auto at = line.Pair(*pAt);
+                map.ford = SPoint{static_cast<double>(at.first), static_cast<double>(at.second)};
+                map.dFordRadius = static_cast<double>(line.NeedInt("radius", 16, 2000));
+            } else if (strKind == "clear") {
+                const std::string* pTiles = line.Find("tiles");
+                if (!pTiles)
+                    line.Fail("missing tiles");
+                const std::vector<long> v = line.Ints(*pTiles);
+                if (v.size() != 4 || v[0] > v[2] || v[1] > v[3])
+                    line.Fail("tiles takes X1,Y1,X2,Y2, the first corner the smaller");
+                const auto at = [&v](size_t i) { return static_cast<LONG>(v[i]); };
+                map.clear.push_back(RECT{at(0), at(1), at(2), at(3)});
+            } else if (strKind == "colours") {
+                SPalette& c = map.colours;
+                line.Colours("grass", c.grassDark, c.grassLight);
+                line.Colours("earth", c.earthDark, c.earth);
+                line.Colours("road", c.road, c.rut);
+                line.Colours("water", c.deep, c.shallow);
+                line.Colours("bank", c.bed, c.mud);
             } else if (strKind == "item" || strKind == "scatter") {
                 if (line.words.size() != 3)
                     line.Fail(strKind + " takes a kind and an id");
@@ -251,12 +317,20 @@ std::vector<SMapDesc> ReadDescription(const std::string& strDir)
                     item.bScatter = true;
                     item.nCount = static_cast<int>(line.NeedInt("count", 1, 10000));
                     item.nNear = static_cast<int>(line.Int("near", 0, 1, 1000));
+                    item.nBank = static_cast<int>(line.Int("bank", 0, 1, 1000));
                 }
                 map.items.push_back(item);
             } else {
                 line.Fail("unknown kind " + strKind);
             }
         }
+    }
+    for (const SMapDesc& map : maps) {
+        if (map.dFordRadius > 0 && map.river.empty())
+            throw DescError(map.strWhere + ": a ford with no river");
+        for (const SItemDesc& item : map.items)
+            if (item.nBank > 0 && map.river.empty())
+                throw DescError(item.strWhere + ": a bank with no river");
     }
     return maps;
 }
@@ -327,10 +401,6 @@ double DistanceToPath(const std::vector<SPoint>& path, double x, double y)
     return std::sqrt(dBest);
 }
 
-struct SColour {
-    double r, g, b;
-};
-
 SColour Mix(const SColour& a, const SColour& b, double t)
 {
     return SColour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -348,12 +418,10 @@ public:
     SColour Field(double x, double y) const
     {
         const uint32_t s = m_Map.uSeed;
-        static const SColour kGrassDark{50, 88, 36}, kGrassLight{106, 146, 62};
-        static const SColour kEarth{124, 98, 64}, kEarthDark{96, 74, 50};
-        static const SColour kRoad{164, 138, 96}, kRut{128, 104, 72};
+        const SPalette& pal = m_Map.colours;
 
         const double dTone = Fbm(x, y, 192, 3, s);
-        SColour c = Mix(kGrassDark, kGrassLight, SmoothStep(0.2, 0.8, dTone));
+        SColour c = Mix(pal.grassDark, pal.grassLight, SmoothStep(0.2, 0.8, dTone));
         // Tufts and clods a few pixels across, so a scroll is seen even on plain grass.
         const double dDetail = (ValueNoise(x, y, 10, s + 53) - 0.5) * 26;
         c = SColour{c.r + dDetail, c.g + dDetail * 1.2, c.b + dDetail * 0.6};
@@ -361,7 +429,7 @@ public:
         const double dPatch = Fbm(x + 7919, y - 3571, 640, 2, s + 17);
         const double dEarth = SmoothStep(m_dEarthLevel - 0.03, m_dEarthLevel + 0.03, dPatch);
         if (dEarth > 0) {
-            const SColour earth = Mix(kEarthDark, kEarth, ValueNoise(x, y, 40, s + 29));
+            const SColour earth = Mix(pal.earthDark, pal.earth, ValueNoise(x, y, 40, s + 29));
             c = Mix(c, earth, dEarth * 0.9);
         }
 
@@ -375,12 +443,61 @@ public:
             if (dRoad > 0) {
                 // Two cart ruts a third of the way in from each edge.
                 const double dRut = 1 - SmoothStep(2, 7, std::abs(dRaw - dHalf * 0.45));
-                SColour road = Mix(kRoad, kRut, dRut * 0.6);
-                road = Mix(road, kEarthDark, SmoothStep(dHalf - 12, dHalf, d) * 0.5);
+                SColour road = Mix(pal.road, pal.rut, dRut * 0.6);
+                road = Mix(road, pal.earthDark, SmoothStep(dHalf - 12, dHalf, d) * 0.5);
                 c = Mix(c, road, dRoad);
             }
         }
+        if (!m_Map.river.empty())
+            c = River(c, x, y);
         return c;
+    }
+
+    // How far world (x, y) lies from the river's middle, its edge wobbling like the road's.
+    double RiverDistance(double x, double y) const
+    {
+        return DistanceToPath(m_Map.river, x, y) + (ValueNoise(x, y, 90, m_Map.uSeed + 71) - 0.5) * 36;
+    }
+
+    // 1 on the ford's middle, falling to 0 at its radius.
+    double FordShallows(double x, double y) const
+    {
+        if (m_Map.dFordRadius <= 0)
+            return 0;
+        const double d = std::hypot(x - m_Map.ford.x, y - m_Map.ford.y);
+        return SmoothStep(m_Map.dFordRadius, m_Map.dFordRadius * 0.55, d);
+    }
+
+    // The river over the ground c: wet mud on the banks, then water deepening to the middle.
+    // At the ford the water thins over a gravel bed and the road shows through it.
+    SColour River(SColour c, double x, double y) const
+    {
+        const SPalette& pal = m_Map.colours;
+        const uint32_t s = m_Map.uSeed;
+        const double dHalf = m_Map.dRiverWidth / 2;
+        const double d = RiverDistance(x, y);
+        if (d > dHalf + 28)
+            return c;
+        const double dShallows = FordShallows(x, y);
+        // The bank: darker, wetter earth, and a strip of gravel at the water.
+        const double dWet = SmoothStep(dHalf + 28, dHalf + 2, d);
+        const SColour mud = Mix(pal.mud, pal.bed, SmoothStep(dHalf + 10, dHalf, d) * (0.35 + 0.5 * dShallows));
+        c = Mix(c, mud, dWet * 0.8);
+        if (d >= dHalf)
+            return c;
+        const double dDepth = SmoothStep(0, dHalf * 0.7, dHalf - d) * (1 - 0.8 * dShallows);
+        SColour water = Mix(pal.shallow, pal.deep, dDepth);
+        // Pebbles of the bed, and the road, under the thin water.
+        const double dPebbles = ValueNoise(x, y, 7, s + 83);
+        const SColour bed = Mix(Mix(pal.bed, pal.mud, SmoothStep(0.4, 0.75, dPebbles) * 0.7), c, 0.3);
+        water = Mix(water, bed, (1 - dDepth) * (0.15 + 0.3 * dShallows));
+        // Light on the water in streaks along the flow (about south-west to north-east on these
+        // maps), brighter where it breaks over the ford.
+        const double dAlong = x * 0.894 - y * 0.447, dAcross = x * 0.447 + y * 0.894;
+        const double dRipple = ValueNoise(dAlong, dAcross * 3.5, 26, s + 89);
+        const double dGlint = SmoothStep(0.72, 0.88, dRipple) * (0.22 + 0.3 * dShallows);
+        water = Mix(water, SColour{196, 218, 222}, dGlint);
+        return Mix(c, water, SmoothStep(0, 6, dHalf - d));
     }
 
     // RGB rows of the piece whose top-left is world (x0, y0). The buffers are reused from
@@ -426,6 +543,11 @@ public:
     bool OnRoad(double x, double y, double dMargin) const
     {
         return !m_Map.path.empty() && DistanceToPath(m_Map.path, x, y) < m_Map.dPathWidth / 2 + dMargin;
+    }
+    // How far world (x, y) lies outside the water's edge (below 0 in the water); no river is far.
+    double FromWater(double x, double y) const
+    {
+        return m_Map.river.empty() ? 1e30 : RiverDistance(x, y) - m_Map.dRiverWidth / 2;
     }
 
 private:
@@ -532,6 +654,12 @@ SMapStats MakeMap(const SMapDesc& map, const fs::path& outArea)
             if (item.nNear > 0) {
                 tx = map.nBaseX - item.nNear + next(2 * item.nNear + 1);
                 ty = map.nBaseY - item.nNear + next(2 * item.nNear + 1);
+            } else if (item.nBank > 0) {
+                // Anywhere: the bank is narrow and runs across the whole map.
+                const POINT pt = MapCornerTile(layout.lHeight, next(layout.lWidth) & ~(MAP_TILE_WIDTH - 1),
+                                               next(layout.lHeight) & ~(MAP_TILE_HEIGHT - 1));
+                tx = pt.x + next(2);
+                ty = pt.y;
             } else {
                 if (++nRegionTries > 200) {  // a region with no room left
                     ++nRegion;
@@ -546,12 +674,20 @@ SMapStats MakeMap(const SMapDesc& map, const fs::path& outArea)
             }
             if (!inside(tx, ty, kEdgeMargin) || InBattle(map, tx, ty) || crowded(tx, ty))
                 continue;
+            if (std::any_of(map.clear.begin(), map.clear.end(), [&](const RECT& rc) {
+                    return tx >= rc.left && tx <= rc.right && ty >= rc.top && ty <= rc.bottom;
+                }))
+                continue;
             const POINT pt = MapTileCentre(layout.lHeight, POINT{tx, ty});
             if (painter.OnRoad(pt.x, pt.y, 24))
                 continue;
+            // Off the water, or on the bank: reeds may stand in the shallow edge.
+            const double dFromWater = painter.FromWater(pt.x, pt.y);
+            if (item.nBank > 0 ? dFromWater < -12 || dFromWater > item.nBank : dFromWater < 20)
+                continue;
             if (take(tx, ty, item.byCID, item.lId)) {
                 ++nPlaced;
-                if (item.nNear == 0) {
+                if (item.nNear == 0 && item.nBank == 0) {
                     ++nRegion;
                     nRegionTries = 0;
                 }

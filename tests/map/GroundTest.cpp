@@ -477,32 +477,65 @@ namespace {
 
 int Green(uint16_t w) { return w >> 5 & 63; }
 
+// A sample map as its description in data/map/ gives it; a ford column of 0 for no river.
+struct SSampleMap {
+    const char* szName;
+    POINT ptBase;
+    int32_t lFordColumn;
+};
+
+const SSampleMap kSampleMaps[] = {
+    {"Battle01", {96, 95}, 0},
+    {"Battle02", {100, 50}, 93},
+};
+
+class SampleMapTest : public GroundTest, public ::testing::WithParamInterface<SSampleMap> {};
+
+// The blue share of the ground about world (x, y), over a box of 9 x 9 pixels: water is
+// bluer than the grass, the earth and the road of either map.
+double BlueShare(const std::vector<std::vector<uint16_t>>& pieces, int nColumns, LONG x, LONG y)
+{
+    long r = 0, g = 0, b = 0;
+    for (LONG dy = -4; dy <= 4; ++dy)
+        for (LONG dx = -4; dx <= 4; ++dx) {
+            const LONG px = x + dx, py = y + dy;
+            const uint16_t w = pieces[static_cast<size_t>(py / PH * nColumns + px / PW)]
+                                     [static_cast<size_t>(py % PH * PW + px % PW)];
+            r += (w >> 11) * 2;  // 5 bits against green's 6
+            g += w >> 5 & 63;
+            b += (w & 31) * 2;
+        }
+    return static_cast<double>(b) / static_cast<double>(r + g + b);
+}
+
 }  // namespace
 
-// The sample map of the run folder's Area pack: its decorations keep off the battle field, its
-// index covers the map, and its pieces are patterned and meet without seams.
-TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
+// The sample maps of the run folder's Area pack: their decorations keep off the battle field,
+// the index covers the map, the pieces are patterned and meet without seams, and a river's
+// ford lies across all five battle lines at its column while the ground from the placement
+// cells past it to the gates stays dry.
+TEST_P(SampleMapTest, GroundCoversTheMapWithoutSeams)
 {
+    const SSampleMap& sample = GetParam();
     const std::filesystem::path area = std::filesystem::path(test::RunFolder()) / "Data" / "Area.pak";
     if (!std::filesystem::exists(area))
         GTEST_SKIP() << "no " << area.string();
     IFileSystem* pArea = m_pEngine->CreateFileSystem(area.string().c_str(), 1);
     ASSERT_NE(pArea, nullptr);
 
-    const Bytes map = test::ReadWhole(pArea, "Battle01.map");
+    const std::string strName = sample.szName;
+    const Bytes map = test::ReadWhole(pArea, (strName + ".map").c_str());
     SMapFileHeader header;
     SMapLayout layout;
     ASSERT_TRUE(ReadMapHeader(map, header));
     ASSERT_EQ(CheckMapLayout(header, map.size(), layout), nullptr);
-    EXPECT_STREQ(header.szName, "Battle01");
+    EXPECT_EQ(std::string(header.szName), strName);
     // The base tile the description names, and the battle rectangle around it.
-    const POINT ptBase{96, 95};
-    const POINT ptCentre = MapTileCentre(layout.lHeight, ptBase);
+    const POINT ptBase = sample.ptBase;
     for (const POINT d : {POINT{-16, -16}, POINT{16, 16}, POINT{-16, 16}, POINT{16, -16}}) {
         const POINT pt = MapTileCentre(layout.lHeight, POINT{ptBase.x + d.x, ptBase.y + d.y});
         EXPECT_TRUE(pt.x >= 0 && pt.y >= 0 && pt.x < layout.lWidth && pt.y < layout.lHeight);
     }
-    EXPECT_EQ(ptCentre.x, layout.lWidth / 2);
     int nItems = 0;
     for (int32_t b = 0; b < layout.lBlocks; ++b) {
         const POINT ptBlock = GetMapBlockOrigin(layout, b);
@@ -524,7 +557,7 @@ TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
     }
     EXPECT_GE(nItems, 100);
 
-    const Bytes index = test::ReadWhole(pArea, "Mai\\Battle01.mai");
+    const Bytes index = test::ReadWhole(pArea, tools::GroundIndexName(strName).c_str());
     const int nColumns = tools::GroundColumns(layout.lWidth), nRows = tools::GroundRows(layout.lHeight);
     ASSERT_EQ(index.size(), 4u + 2u * nColumns * nRows);
     EXPECT_EQ(index[0] | index[1] << 8, nColumns);
@@ -533,7 +566,7 @@ TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
     std::vector<std::vector<uint16_t>> pieces;
     for (int i = 0; i < nColumns * nRows; ++i) {
         ASSERT_EQ(index[4 + 2 * i] | index[5 + 2 * i] << 8, i);
-        const Bytes jpeg = test::ReadWhole(pArea, tools::GroundPieceName("Battle01", i));
+        const Bytes jpeg = test::ReadWhole(pArea, tools::GroundPieceName(strName, i));
         ASSERT_FALSE(jpeg.empty()) << "piece " << i;
         ASSERT_LE(jpeg.size(), static_cast<size_t>(CGroundPieceLoader::MAX_FILE_SIZE));
         pieces.push_back(Decode565(jpeg));
@@ -563,4 +596,26 @@ TEST_F(GroundTest, SampleMapGroundCoversTheMapWithoutSeams)
         }
     EXPECT_LT(nAcross, nInside * 115 / 100) << "seams at the piece edges";
     EXPECT_GT(nSpread, nInside) << "the ground is not patterned";
+
+    // Along each battle line, from its start 9 tiles before the base to the gates' column 11
+    // after it: wet at the ford's column (or nowhere on a map with no river), dry from the
+    // second placement cell past it on.
+    constexpr double WET = 0.31;
+    for (int32_t lLine = 0; lLine < 5; ++lLine) {
+        const LONG ty = ptBase.y - 4 + 2 * lLine;
+        for (LONG tx = ptBase.x - 9; tx <= ptBase.x + 11; ++tx) {
+            const POINT pt = MapTileCentre(layout.lHeight, POINT{tx, ty});
+            const double dShare = BlueShare(pieces, nColumns, pt.x, pt.y);
+            if (sample.lFordColumn != 0 && tx == sample.lFordColumn) {
+                EXPECT_GT(dShare, WET) << "no water at the ford on line " << lLine + 1 << " at " << tx;
+            } else if (sample.lFordColumn == 0 || tx >= sample.lFordColumn + 4) {
+                EXPECT_LT(dShare, WET) << "water on line " << lLine + 1 << " at " << tx;
+            }
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleMaps, SampleMapTest, ::testing::ValuesIn(kSampleMaps),
+                         [](const ::testing::TestParamInfo<SSampleMap>& info) {
+                             return std::string(info.param.szName);
+                         });

@@ -441,7 +441,8 @@ TEST_F(MakeDataTest, MapRecordsAndMagicNodesHaveTheirSpritesAndSizes)
         int32_t ax = I32(pBmp->GetData(h), 0), ay = I32(pBmp->GetData(h), 4);
         EXPECT_TRUE(ax >= 0 && ax < pic.GetWidth() && ay >= 0 && ay <= pic.GetHeight()) << id;
     }
-    EXPECT_EQ(mapIds, (std::set<uint32_t>{6001, 6002, 6003, 6004, 6005})) << "tree, rock, bush, house, fence";
+    EXPECT_EQ(mapIds, (std::set<uint32_t>{6001, 6002, 6003, 6004, 6005, 6006}))
+        << "tree, rock, bush, house, fence, reeds";
     for (int r = 0; r < pAni->GetRecordCount(); ++r) {
         RESHANDLE h = pAni->GetRecord(r);
         uint32_t id = pAni->GetId(h);

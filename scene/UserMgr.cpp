@@ -235,10 +235,13 @@ bool CUserMgr::SaveUserData()
 {
     if (!m_pUserData)
         return false;
-    if (g_GlobalSetting.m_szSaveName[0] == '\0' && !g_GlobalSetting.m_bQuitting &&
-        !g_GlobalSetting.m_CurUser.IsEmpty()) {
-        // A current user always has a save; should one ever lack it, the player hears of it as
-        // of any save that did not reach the disk.
+    if (g_GlobalSetting.m_szSaveName[0] == '\0') {
+        // Quitting, no user, or the current user's save not loaded yet (the windows made at
+        // start close before it is): the data's own answer, and no box.
+        if (g_GlobalSetting.m_bQuitting || g_GlobalSetting.m_CurUser.IsEmpty() || !g_GlobalSetting.m_bUserLoaded)
+            return m_pUserData->Save();
+        // A loaded profile always has a save name; should one ever lack it, the player hears of
+        // it as of any save that did not reach the disk.
         const SaveName name(g_GlobalSetting.m_CurUser.m_wUserId);
         KX_ERROR("CUserMgr::SaveUserData, %s has no save name", g_GlobalSetting.m_CurUser.m_szName);
         Fun_ErrorBox("Save Fail:Write File Fail %s", name.sz);

@@ -117,7 +117,8 @@ void CWndBag::OnSell()
 void CWndBag::OnShow(bool bShow)
 {
     XMainWnd::OnShow(bShow);
-    // With no user current (the profile window's first start) there is nothing to save.
-    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData() && !g_GlobalSetting.m_CurUser.IsEmpty())
+    // With no profile loaded yet (the windows made at start, the profile window's first start)
+    // there is nothing to save.
+    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData() && g_GlobalSetting.m_bUserLoaded)
         KX_ERROR("CWndBag::OnShow, the goods were not saved");
 }

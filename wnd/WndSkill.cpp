@@ -54,7 +54,8 @@ void CWndSkill::OnUpdateWnd(intptr_t, intptr_t)
 void CWndSkill::OnShow(bool bShow)
 {
     XMainWnd::OnShow(bShow);
-    // With no user current (the profile window's first start) there is nothing to save.
-    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData() && !g_GlobalSetting.m_CurUser.IsEmpty())
+    // With no profile loaded yet (the windows made at start, the profile window's first start)
+    // there is nothing to save.
+    if (!bShow && !g_pSceneMgr->IsInLevel() && !g_pUserMgr->SaveUserData() && g_GlobalSetting.m_bUserLoaded)
         KX_ERROR("CWndSkill::OnShow, the skills were not saved");
 }

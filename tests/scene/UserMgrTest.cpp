@@ -215,6 +215,13 @@ TEST_F(UserMgrTest, ASaveThatIsNotWrittenShowsTheWriteBoxOnce)
     g_GlobalSetting.m_szSaveName[0] = '\0';
     EXPECT_FALSE(g_pUserMgr->SaveUserData());
     EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
+
+    // At start the windows are made, and closed, before the current user's save is loaded:
+    // nothing is saved then, and no box stops the start.
+    Platform::Reset();
+    g_GlobalSetting.m_bUserLoaded = 0;
+    EXPECT_FALSE(g_pUserMgr->SaveUserData());
+    EXPECT_TRUE(Platform::MessageBoxTexts().empty());
 }
 
 TEST_F(UserMgrTest, TheCurrentSaveNameCanBeGivenToReloadOrRenewIt)

@@ -571,7 +571,7 @@ TEST_F(ThingInfoHandTest, ThingInfo_ClosedItLeavesNothingOfItsButtonsOnTheScreen
             Open(pHero);
             rcPanel = RectOf(Panel());
         }
-        // Over its middle skill, whose tooltip shows.
+        // The mouse over its middle skill.
         const RECT rcSkill = RectOf(Panel()->GetSkillButton(2));
         const LPARAM lPos = MAKELPARAM((rcSkill.left + rcSkill.right) / 2, (rcSkill.top + rcSkill.bottom) / 2);
         g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, lPos);

@@ -1,7 +1,7 @@
 // The thing info panel (67) and the hand window (68) on the game's windows over the sample
 // scenes. The panel opens beside a clicked hero on the side with room, offers its class's
 // skills, follows the hero until it leaves, and closes on its keys and a right click; a level
-// may forbid it. The hands' boxes stand beside their points by the hand's direction and stay on
+// may forbid it; closed, nothing of its skill buttons stays on the screen. The hands' boxes stand beside their points by the hand's direction and stay on
 // the screen, a tip of 0 is a hand alone that blinks, the hints are drawn while the window is
 // hidden, and cleared hints are reused from a pool of at most 100. The screenshots show each
 // over the level's map in both languages.
@@ -377,8 +377,9 @@ TEST_F(ThingInfoHandTest, ThingInfo_AHeroLeavingClosesOnlyItsOwnPanelsQuestionNe
         EXPECT_FALSE(PanelShown());
         EXPECT_EQ(Panel()->GetCreatureUID(), 0);
         EXPECT_EQ(Shown(WndId::MsgBox), c.bBoxStays);
-        if (c.bBoxStays)
+        if (c.bBoxStays) {
             EXPECT_EQ(MsgBox()->GetMsg().pListener, asked.pListener) << "the same question";
+        }
         g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
         g_pSceneMgr->Release();
     }
@@ -531,6 +532,78 @@ TEST_F(ThingInfoHandTest, Hand_ScreensInBothLanguages)
         SaveScreen(c.szFile);
         g_pWndMgr->ClearHand();
         g_pSceneMgr->Release();
+    }
+}
+
+// What was under a closed panel is painted as if it had never opened: nothing of its skill
+// buttons stays, whether the player closed it or the level's end did, its new-skill notice up.
+TEST_F(ThingInfoHandTest, ThingInfo_ClosedItLeavesNothingOfItsButtonsOnTheScreen)
+{
+    enum class End { RightPress, LevelWonWithNotice };
+    struct Case {
+        const char* szWhy;
+        End eEnd;
+    };
+    const Case cases[] = {
+        {"a right press on a hovered skill", End::RightPress},
+        {"the level won, the new-skill notice shown", End::LevelWonWithNotice},
+    };
+    const int32_t lNewSkill = g_pConfigMgr->GetActor(MAGE)->lSkills[1];
+    // The windows, made afresh, painted after the case with or without the panel opened first;
+    // where it opened is kept.
+    RECT rcPanel{};
+    const auto Run = [&](const Case& c, bool bOpen) {
+        std::vector<uint16_t> v;
+        RestartInLanguage(0);
+        if (HasFatalFailure())
+            return v;
+        ToBattle(PANEL_SCENE);
+        if (HasFatalFailure())
+            return v;
+        for (int32_t lSkill : g_pConfigMgr->GetActor(MAGE)->lSkills)
+            g_pUserMgr->SetSkillLv(lSkill, 1);
+        ICreature* pHero = PlaceHero(MAGE, POINT{3, 2});
+        EXPECT_NE(pHero, nullptr);
+        if (!pHero)
+            return v;
+        ViewHeroAt(pHero, 600);
+        if (bOpen) {
+            Open(pHero);
+            rcPanel = RectOf(Panel());
+        }
+        // The mouse over its middle skill.
+        const RECT rcSkill = RectOf(Panel()->GetSkillButton(2));
+        const LPARAM lPos = MAKELPARAM((rcSkill.left + rcSkill.right) / 2, (rcSkill.top + rcSkill.bottom) / 2);
+        g_pWndMgr->OnMessage(WM_MOUSEMOVE, 0, lPos);
+        Frames(1000);
+        PaintWindows();
+        switch (c.eEnd) {
+        case End::RightPress:
+            g_pWndMgr->OnMessage(WM_RBUTTONDOWN, MK_RBUTTON, lPos);
+            g_pWndMgr->OnMessage(WM_RBUTTONUP, 0, lPos);
+            break;
+        case End::LevelWonWithNotice:
+            g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleWon);
+            g_pWndMgr->SendWndMsg(ToInt(WndId::NewSkill), WND_MSG_OPEN, lNewSkill, 0);
+            EXPECT_TRUE(Shown(WndId::NewSkill));
+            break;
+        }
+        EXPECT_FALSE(PanelShown());
+        PaintWindows();
+        for (LONG y = rcPanel.top; y < rcPanel.bottom; ++y)
+            for (LONG x = rcPanel.left; x < rcPanel.right; ++x)
+                v.push_back(m_screen.Get()->GetPixel(x, y));
+        g_pSceneMgr->Release();
+        return v;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhy);
+        const std::vector<uint16_t> closed = Run(c, true);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<uint16_t> never = Run(c, false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(closed.empty());
+        EXPECT_TRUE(never == closed) << "the panel's place painted differently";
     }
 }
 

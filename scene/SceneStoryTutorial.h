@@ -8,40 +8,9 @@
 
 #include "platform/win/WinTypes.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneStory101.h"
 
 class ICreature;
-
-// Summoning: the first wave waits for a hero on the base row, the second for the special head's
-// golems to give energy.
-class CSceneStory_101 : public CSceneStory {
-public:
-    static constexpr int32_t GOLEMS = 6;
-
-    int OnResponse(IEvent* pEvent) override;
-    bool CanStartCage(int32_t lSubCageId) override;
-    void OnStartCage(int32_t lSubCageId) override;
-    int OnStoryEvent(int32_t lEvent, int16_t nValue1, int16_t nValue2) override;
-    void OnTimer(int nTimerId) override;
-    void OnTipClick(int32_t lTipId) override;
-
-    // The golems made in step 4, by UID; they may die or be swept in the seconds between.
-    const std::vector<int32_t>& GetGolems() const { return m_vGolems; }
-
-protected:
-    void OnStep(int32_t lStep) override;
-
-private:
-    // The step has waited its time.
-    bool Waited() const;
-    uint32_t Elapsed() const;
-    // A summon onto that row, right of the base, goes on to the next step; else a warning.
-    bool CheckSummon(const POINT& ptTile, int32_t lRow, int32_t lNextStep);
-    void MakeGolems();
-    void GiveEnergyStatus(size_t nIndex, int32_t lKey);
-
-    uint32_t m_uStepStart = 0;  // the interface's time the step began
-    std::vector<int32_t> m_vGolems;
-};
 
 // The special head: the battle waits until the player summons the fifth.
 class CSceneStory_102 : public CSceneStory {

@@ -47,11 +47,6 @@ bool Shown(int nWndId)
     return g_pSceneWndHost->IsWndVisible(nWndId);
 }
 
-int32_t BagGoods()
-{
-    return g_pHeroMgr ? g_pHeroMgr->GetBagGoodsNum() : 0;
-}
-
 // The box's UID, 0 when it could not be made.
 int32_t MakeBox(const POINT& ptTile, int32_t lGoodsId)
 {

@@ -45,15 +45,6 @@ inline void TimedTip(int32_t lTipId, int32_t lSeconds)
         g_pWndMsgHost->SetTipID(lTipId, lSeconds);
 }
 
-// The lesson holds everything: no wave, no element, no move and no act.
-inline void HoldAll(bool bHold)
-{
-    CSceneStory::HoldCage(bHold);
-    CSceneStory::SetStoryPause(bHold);
-    CSceneStory::HoldMonsterMove(bHold);
-    CSceneStory::HoldThingAct(bHold);
-}
-
 inline bool IsStoryEvent(int32_t lEvent, StoryEventId eId)
 {
     return lEvent == static_cast<int32_t>(eId);
@@ -93,7 +84,7 @@ struct LessonStep {
     int32_t lStep = 0;
     int32_t lTip = 0;  // the fixed tip; 0 none, and a hand then shows alone
     StoryTip how = {};
-    LessonCheck when = nullptr;  // a view of the step: its tip while this holds
+    LessonCheck when = nullptr;   // a view of the step: its tip while this holds
     LessonHook before = nullptr;  // when the row is reached, before its tip; may move the step on
     LessonHook after = nullptr;   // and after its tip and holds
     // The step's own, on its first row.

@@ -77,6 +77,7 @@ std::span<const LessonStep> CSceneStory_101::Steps()
         {.lStep = 10, .lTip = 10110},
         {.lStep = 11, .lWarning = 10196},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

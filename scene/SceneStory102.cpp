@@ -19,6 +19,7 @@ std::span<const LessonStep> CSceneStory_102::Steps()
         {.lStep = 2, .lTip = 10202, .how = {.bClick = true}},
         {.lStep = 3, .lLetGo = HOLD_CAGE | HOLD_PAUSE, .lWarning = 10299},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

@@ -42,6 +42,7 @@ std::span<const LessonStep> CSceneStory_103::Steps()
          .when = [](const CSceneStoryLesson& s) { return !InfoShown(s) && HeroHasSkill(s); }},
         {.lStep = 3, .lLetGo = HOLD_ALL, .lWarning = 10399},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

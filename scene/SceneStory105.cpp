@@ -20,6 +20,7 @@ std::span<const LessonStep> CSceneStory_105::Steps()
          .when = [](const CSceneStoryLesson&) { return LessonHeroHas(0, HEAL_SKILL); }},
         {.lStep = 3, .lLetGo = HOLD_ALL, .lWarning = 10599},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

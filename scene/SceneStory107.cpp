@@ -19,6 +19,7 @@ std::span<const LessonStep> CSceneStory_107::Steps()
         {.lStep = 1, .lTip = 10702, .how = {.bClick = true}},
         {.lStep = 2, .how = {.lOffset = 0}, .lLetGo = HOLD_ALL},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

@@ -70,6 +70,7 @@ std::span<const LessonStep> CSceneStory_108::Steps()
         {.lStep = 10, .lTip = 10810, .how = {.bClick = true}},
         {.lStep = 11, .lLetGo = HOLD_CAGE | HOLD_PAUSE},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

@@ -38,6 +38,7 @@ std::span<const LessonStep> CSceneStory_109::Steps()
         {.lStep = 6, .lTip = 10909, .how = {.bClick = true}},
         {.lStep = 7, .lLetGo = HOLD_CAGE | HOLD_PAUSE | HOLD_HALT},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

@@ -44,6 +44,7 @@ std::span<const LessonStep> CSceneStory_502::Steps()
          .how = {.bClick = true, .lHandDir = 2, .x = QUICK_SLOT_1.x, .y = QUICK_SLOT_1.y, .lOffset = 90}},
         {.lStep = 6, .lLetGo = HOLD_ALL, .lWarning = 50299},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 

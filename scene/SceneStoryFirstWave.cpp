@@ -14,6 +14,7 @@ std::span<const LessonStep> CSceneStory_104::Steps()
         {.lStep = 1, .lTip = 10401, .how = {.bClick = true}, .lHold = HOLD_ALL},
         {.lStep = 2, .lLetGo = HOLD_ALL, .lWarning = 10402},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }
 
@@ -23,5 +24,6 @@ std::span<const LessonStep> CSceneStory_106::Steps()
         {.lStep = 1, .lTip = 10601, .how = {.bClick = true, .lHandDir = 0, .x = 676, .y = 400}, .lHold = HOLD_ALL},
         {.lStep = 2, .lLetGo = HOLD_ALL, .lWarning = 10602},
     };
+    static_assert(IsWalkable(STEPS));
     return STEPS;
 }

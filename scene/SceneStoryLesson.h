@@ -65,17 +65,13 @@ inline int32_t BagGoods()
     return g_pHeroMgr ? g_pHeroMgr->GetBagGoodsNum() : 0;
 }
 
-// Checks of the windows the player has open, for a table.
+// Checks of the windows the player has open, for a table. Lambdas, as every hook and check of
+// a table: an inline function's address is no constant to the sanitizers' build, so the tables'
+// own assertion could not read it.
 template <WndId eId>
-bool Shown(const CSceneStoryLesson&)
-{
-    return g_pSceneWndHost->IsWndVisible(ToInt(eId));
-}
+constexpr LessonCheck Shown = [](const CSceneStoryLesson&) { return g_pSceneWndHost->IsWndVisible(ToInt(eId)); };
 template <WndId eId>
-bool Hidden(const CSceneStoryLesson&)
-{
-    return !g_pSceneWndHost->IsWndVisible(ToInt(eId));
-}
+constexpr LessonCheck Hidden = [](const CSceneStoryLesson&) { return !g_pSceneWndHost->IsWndVisible(ToInt(eId)); };
 
 }  // namespace lesson
 
@@ -105,6 +101,35 @@ constexpr const LessonStep* FindTip(std::span<const LessonStep> steps, int32_t l
         if (row.lTip == lTipId || (row.how.lHandTip == lTipId && row.how.lHandDir >= 0))
             return &row;
     return nullptr;
+}
+
+// What the walk relies on, for each table to assert: steps that never go down, one row per tip,
+// the step's own on its first row only, its views after its plain rows, and below a heard tip a
+// plain row to go on to.
+constexpr bool IsWalkable(std::span<const LessonStep> steps)
+{
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const LessonStep& row = steps[i];
+        for (size_t j = i + 1; j < steps.size(); ++j)
+            if (row.lTip != 0 && steps[j].lTip == row.lTip)
+                return false;
+        if (row.how.bClick && i + 1 == steps.size())
+            return false;
+        if (i == 0)
+            continue;
+        const LessonStep& above = steps[i - 1];
+        if (row.lStep < above.lStep)
+            return false;
+        if (row.lStep != above.lStep)
+            continue;
+        if (row.lHold || row.lLetGo || row.lWarning || row.uWaitMs || row.until || row.tick)
+            return false;
+        if (!row.when && above.when)
+            return false;
+        if (row.when && above.how.bClick)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace lesson
@@ -152,15 +177,12 @@ struct MemberOf<bool (T::*)() const> {
 };
 
 template <auto pfnHook>
-void Call(CSceneStoryLesson& story)
-{
-    (static_cast<typename MemberOf<decltype(pfnHook)>::Type&>(story).*pfnHook)();
-}
+constexpr LessonHook Call =
+    [](CSceneStoryLesson& story) { (static_cast<typename MemberOf<decltype(pfnHook)>::Type&>(story).*pfnHook)(); };
 
 template <auto pfnCheck>
-bool Ask(const CSceneStoryLesson& story)
-{
+constexpr LessonCheck Ask = [](const CSceneStoryLesson& story) {
     return (static_cast<const typename MemberOf<decltype(pfnCheck)>::Type&>(story).*pfnCheck)();
-}
+};
 
 }  // namespace lesson

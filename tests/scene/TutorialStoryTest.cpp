@@ -90,4 +90,42 @@ TEST_F(TutorialStoryTest, ClosedLessonHearsNothingMore)
     }
 }
 
+// Every lesson's table asserts it at build time; here the check shows it refuses what the walk
+// would get wrong.
+TEST(LessonTableTest, WalkRefusesTheTablesItWouldGetWrong)
+{
+    const LessonCheck yes = [](const CSceneStoryLesson&) { return true; };
+    struct Case {
+        const char* szWhat;
+        std::vector<LessonStep> steps;
+        bool bWalkable;
+    };
+    const Case cases[] = {
+        {"a tip heard, the step's next tip, the next step",
+         {{.lStep = 1, .lTip = 1, .how = {.bClick = true}, .lHold = lesson::HOLD_ALL},
+          {.lStep = 1, .lTip = 2},
+          {.lStep = 2}},
+         true},
+        {"a tip heard, then a step that starts with its views",
+         {{.lStep = 1, .lTip = 1, .how = {.bClick = true}},
+          {.lStep = 2, .lTip = 2, .when = yes},
+          {.lStep = 2, .when = yes}},
+         true},
+        {"a step going back", {{.lStep = 2}, {.lStep = 1}}, false},
+        {"a tip twice", {{.lStep = 1, .lTip = 5}, {.lStep = 2, .lTip = 5}}, false},
+        {"a tip heard with nothing below", {{.lStep = 1}, {.lStep = 2, .lTip = 5, .how = {.bClick = true}}}, false},
+        {"a hold on a later row",
+         {{.lStep = 1, .lTip = 1}, {.lStep = 1, .lTip = 2, .lHold = lesson::HOLD_CAGE}},
+         false},
+        {"a check on a later row", {{.lStep = 1, .lTip = 1}, {.lStep = 1, .lTip = 2, .until = yes}}, false},
+        {"a wait on a later row", {{.lStep = 1, .lTip = 1}, {.lStep = 1, .lTip = 2, .uWaitMs = 10}}, false},
+        {"a plain row after a view", {{.lStep = 1, .lTip = 1, .when = yes}, {.lStep = 1, .lTip = 2}}, false},
+        {"a view below a heard tip of its step",
+         {{.lStep = 1, .lTip = 1, .how = {.bClick = true}}, {.lStep = 1, .lTip = 2, .when = yes}, {.lStep = 2}},
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lesson::IsWalkable(c.steps), c.bWalkable) << c.szWhat;
+}
+
 }  // namespace

@@ -44,6 +44,8 @@ void CSceneStoryLesson::OnStep(int32_t lStep)
     if (nRow == m_Steps.size())
         return;
     const LessonStep& row = m_Steps[nRow];
+    // The lessons' own order: what is let go of first, then the tip with its warning over it,
+    // then the holds, and last what the hook makes.
     if (row.lLetGo)
         Hold(row.lLetGo, false);
     if (row.before) {

@@ -94,15 +94,6 @@ struct LessonStep {
 
 namespace lesson {
 
-// The row showing that tip, or the hand with that text; null when the table has none.
-constexpr const LessonStep* FindTip(std::span<const LessonStep> steps, int32_t lTipId)
-{
-    for (const LessonStep& row : steps)
-        if (row.lTip == lTipId || (row.how.lHandTip == lTipId && row.how.lHandDir >= 0))
-            return &row;
-    return nullptr;
-}
-
 // What the walk relies on, for each table to assert: steps that never go down, one row per tip,
 // the step's own on its first row only, its views after its plain rows, and below a heard tip a
 // plain row to go on to.
@@ -138,8 +129,6 @@ class CSceneStoryLesson : public CSceneStory {
 public:
     void OnTimer(int nTimerId) override;
     void OnTipClick(int32_t lTipId) override;
-
-    std::span<const LessonStep> GetSteps() const { return m_Steps; }
 
 protected:
     explicit CSceneStoryLesson(std::span<const LessonStep> steps) : m_Steps(steps) {}

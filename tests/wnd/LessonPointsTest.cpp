@@ -65,10 +65,19 @@ struct Hand {
     int32_t lTip;
 };
 
+// The row showing that tip, or the hand with that text; null when the table has none.
+const LessonStep* FindTip(std::span<const LessonStep> steps, int32_t lTipId)
+{
+    for (const LessonStep& row : steps)
+        if (row.lTip == lTipId || (row.how.lHandTip == lTipId && row.how.lHandDir >= 0))
+            return &row;
+    return nullptr;
+}
+
 // The point that hand points at, from the lesson's table.
 POINT PointOf(const Hand& hand)
 {
-    const LessonStep* pRow = lesson::FindTip(hand.steps, hand.lTip);
+    const LessonStep* pRow = FindTip(hand.steps, hand.lTip);
     EXPECT_NE(pRow, nullptr) << "tip " << hand.lTip;
     if (!pRow)
         return POINT{-1, -1};
@@ -184,7 +193,6 @@ protected:
             g_pHeroMgr->RemovePlayerSkill(lSkill);
         g_pSceneMgr->Release();
     }
-
 };
 
 TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
@@ -214,47 +222,28 @@ TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
     const Case cases[] = {
         {"61: the one head", at({{s101, 10102}}), Stand::OneHead, true, head(MAGE)},
         {"61: its cost", at({{s101, 10108}}), Stand::OneHead, true, head(MAGE)},
-        {"61: the energy",
-         at({{s101, 10107}}),
-         Stand::OneHead,
-         false,
+        {"61: the energy", at({{s101, 10107}}), Stand::OneHead, false,
          [] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); }},
         {"61: the special head of two", at({{s102, 10201}}), Stand::TwoHeads, true, head(FIFTH_HEAD)},
         {"60: the souls", at({{s107, 10701}}), Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS)},
         {"60: the soul target", {g_GlobalSetting.m_ptSoulTarget}, Stand::Bar, false, bar(CWndMainBar::DECORATION[0])},
-        {"60: the bag",
-         at({{s108, 10808}, {s109, 10901}, {s109, 10999}}),
-         Stand::Bar,
-         true,
+        {"60: the bag", at({{s108, 10808}, {s109, 10901}, {s109, 10999}}), Stand::Bar, true,
          bar(CWndMainBar::CHILD_BAG)},
-        {"60: the skill page", at({{s108, 10801}, {s108, 10899}}), Stand::Bar, true, bar(CWndMainBar::CHILD_SKILL_PAGE)},
-        {"60: quick slot 1", at({{s502, 50203}, {s502, 50204}, {s502, 50205}}), Stand::Bar, true, [] { return Slot(0); }},
-        {"62: the cloak's box",
-         at({{s108, 10809}}),
-         Stand::BagPage,
-         true,
+        {"60: the skill page", at({{s108, 10801}, {s108, 10899}}), Stand::Bar, true,
+         bar(CWndMainBar::CHILD_SKILL_PAGE)},
+        {"60: quick slot 1", at({{s502, 50203}, {s502, 50204}, {s502, 50205}}), Stand::Bar, true,
+         [] { return Slot(0); }},
+        {"62: the cloak's box", at({{s108, 10809}}), Stand::BagPage, true,
          [] { return Panel()->GetEquipGrid()->GetBox(7); }},
-        {"62: the experience bar's right end",
-         at({{s108, 10804}}),
-         Stand::BagPage,
-         false,
+        {"62: the experience bar's right end", at({{s108, 10804}}), Stand::BagPage, false,
          [] { return Panel()->GetExpBar(); }},
-        {"62: the combat values",
-         at({{s109, 10903}}),
-         Stand::BagPage,
-         false,
+        {"62: the combat values", at({{s109, 10903}}), Stand::BagPage, false,
          [] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); }},
         {"63: arrange", at({{s109, 10904}}), Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); }},
         {"63: the sell tool", at({{s109, 10905}}), Stand::BagPage, true, [] { return BagPage()->GetSellButton(); }},
-        {"64: slot 3's training button",
-         at({{s108, 10803}}),
-         Stand::SkillPage,
-         true,
+        {"64: slot 3's training button", at({{s108, 10803}}), Stand::SkillPage, true,
          [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
-        {"67: the fourth skill's button",
-         at({{s103, 10304}}),
-         Stand::ThingInfo,
-         true,
+        {"67: the fourth skill's button", at({{s103, 10304}}), Stand::ThingInfo, true,
          [] { return Info()->GetSkillButton(3); }},
         {"67: the close button", at({{s103, 10305}}), Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
     };

@@ -1,14 +1,17 @@
-// The fixed screen points the lessons' hands show, on the game's windows over the sample scenes
-// with the real hero manager; the battle stage, the story and the control module stand aside.
-// Each case sets the windows up as its lesson has them (the heads of a level, the bar with its
-// pages earned and its slots filled, the hero panel with a page, the thing info beside a hero)
-// and finds the point inside its control's rectangle, the mouse there reaching that control.
+// The fixed screen points the lessons' hands show, read from the lessons' own tables, on the
+// game's windows over the sample scenes with the real hero manager; the battle stage, the story
+// and the control module stand aside. Each case sets the windows up as its lesson has them (the
+// heads of a level, the bar with its pages earned and its slots filled, the hero panel with a
+// page, the thing info beside a hero) and finds every lesson's point at that control inside the
+// control's rectangle, the mouse there reaching that control.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 #include "combat/SkillHost.h"
 #include "common/GlobalSetting.h"
@@ -17,6 +20,7 @@
 #include "scene/HeroMgr.h"
 #include "scene/HeroMgrHead.h"
 #include "scene/SceneMgr.h"
+#include "scene/SceneStoryTutorial.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/LevelKit.h"
@@ -51,8 +55,35 @@ constexpr int32_t MAGE = 2;
 constexpr int32_t HERO_CLASSES = 4;
 constexpr std::array<int32_t, 4> SLOT_SKILLS = {303, 103, 403, 203};
 constexpr int TRAINED_SLOT = 3;
-constexpr int HERO_X = 800;  // where the lesson has the hero it opens the thing info of
-constexpr int HERO_Y = 473;
+// Where the lesson has the hero it opens the thing info of.
+constexpr int HERO_X = CSceneStorySkillLesson::HERO_ON_SCREEN.x;
+constexpr int HERO_Y = CSceneStorySkillLesson::HERO_ON_SCREEN.y;
+
+// A hand of a lesson: its table and the tip it shows with (or the hand's own text).
+struct Hand {
+    std::span<const LessonStep> steps;
+    int32_t lTip;
+};
+
+// The row showing that tip, or the hand with that text; null when the table has none.
+const LessonStep* FindTip(std::span<const LessonStep> steps, int32_t lTipId)
+{
+    for (const LessonStep& row : steps)
+        if (row.lTip == lTipId || (row.how.lHandTip == lTipId && row.how.lHandDir >= 0))
+            return &row;
+    return nullptr;
+}
+
+// The point that hand points at, from the lesson's table.
+POINT PointOf(const Hand& hand)
+{
+    const LessonStep* pRow = FindTip(hand.steps, hand.lTip);
+    EXPECT_NE(pRow, nullptr) << "tip " << hand.lTip;
+    if (!pRow)
+        return POINT{-1, -1};
+    EXPECT_GE(pRow->how.lHandDir, 0) << "tip " << hand.lTip << " has a hand";
+    return POINT{pRow->how.x, pRow->how.y};
+}
 
 // How the windows stand for a case.
 enum class Stand {
@@ -162,50 +193,59 @@ protected:
             g_pHeroMgr->RemovePlayerSkill(lSkill);
         g_pSceneMgr->Release();
     }
-
 };
 
 TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
 {
     struct Case {
         const char* szWhat;
-        POINT pt;
+        std::vector<POINT> points;  // every lesson's hand at that control
         Stand eStand;
         bool bTakesMouse;  // else a label or a bar the hand only shows
         std::function<XControlBase*()> control;
     };
     const auto head = [](int32_t lClass) { return [lClass]() -> XControlBase* { return HeadOf(lClass); }; };
     const auto bar = [](int nId) { return [nId] { return Bar()->GetChild(nId); }; };
+    const auto at = [](std::initializer_list<Hand> hands) {
+        std::vector<POINT> points;
+        for (const Hand& hand : hands)
+            points.push_back(PointOf(hand));
+        return points;
+    };
+    const auto s101 = CSceneStory_101::Steps();
+    const auto s102 = CSceneStory_102::Steps();
+    const auto s103 = CSceneStory_103::Steps();
+    const auto s107 = CSceneStory_107::Steps();
+    const auto s108 = CSceneStory_108::Steps();
+    const auto s109 = CSceneStory_109::Steps();
+    const auto s502 = CSceneStory_502::Steps();
     const Case cases[] = {
-        {"61: the one head", {985, 65}, Stand::OneHead, true, head(MAGE)},
-        {"61: its cost", {984, 86}, Stand::OneHead, true, head(MAGE)},
-        {"61: the energy",
-         {917, 86},
-         Stand::OneHead,
-         false,
+        {"61: the one head", at({{s101, 10102}}), Stand::OneHead, true, head(MAGE)},
+        {"61: its cost", at({{s101, 10108}}), Stand::OneHead, true, head(MAGE)},
+        {"61: the energy", at({{s101, 10107}}), Stand::OneHead, false,
          [] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); }},
-        {"61: the special head of two", {922, 65}, Stand::TwoHeads, true, head(FIFTH_HEAD)},
-        {"60: the souls", {63, 572}, Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS)},
-        {"60: the soul target", g_GlobalSetting.m_ptSoulTarget, Stand::Bar, false, bar(CWndMainBar::DECORATION[0])},
-        {"60: the bag", {905, 540}, Stand::Bar, true, bar(CWndMainBar::CHILD_BAG)},
-        {"60: the skill page", {947, 539}, Stand::Bar, true, bar(CWndMainBar::CHILD_SKILL_PAGE)},
-        {"60: quick slot 1", {710, 550}, Stand::Bar, true, [] { return Slot(0); }},
-        {"62: the cloak's box", {443, 114}, Stand::BagPage, true, [] { return Panel()->GetEquipGrid()->GetBox(7); }},
-        {"62: the experience bar's right end", {410, 460}, Stand::BagPage, false, [] { return Panel()->GetExpBar(); }},
-        {"62: the combat values",
-         {401, 500},
-         Stand::BagPage,
-         false,
+        {"61: the special head of two", at({{s102, 10201}}), Stand::TwoHeads, true, head(FIFTH_HEAD)},
+        {"60: the souls", at({{s107, 10701}}), Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS)},
+        {"60: the soul target", {g_GlobalSetting.m_ptSoulTarget}, Stand::Bar, false, bar(CWndMainBar::DECORATION[0])},
+        {"60: the bag", at({{s108, 10808}, {s109, 10901}, {s109, 10999}}), Stand::Bar, true,
+         bar(CWndMainBar::CHILD_BAG)},
+        {"60: the skill page", at({{s108, 10801}, {s108, 10899}}), Stand::Bar, true,
+         bar(CWndMainBar::CHILD_SKILL_PAGE)},
+        {"60: quick slot 1", at({{s502, 50203}, {s502, 50204}, {s502, 50205}}), Stand::Bar, true,
+         [] { return Slot(0); }},
+        {"62: the cloak's box", at({{s108, 10809}}), Stand::BagPage, true,
+         [] { return Panel()->GetEquipGrid()->GetBox(7); }},
+        {"62: the experience bar's right end", at({{s108, 10804}}), Stand::BagPage, false,
+         [] { return Panel()->GetExpBar(); }},
+        {"62: the combat values", at({{s109, 10903}}), Stand::BagPage, false,
          [] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); }},
-        {"63: arrange", {492, 516}, Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); }},
-        {"63: the sell tool", {632, 516}, Stand::BagPage, true, [] { return BagPage()->GetSellButton(); }},
-        {"64: slot 3's training button",
-         {706, 500},
-         Stand::SkillPage,
-         true,
+        {"63: arrange", at({{s109, 10904}}), Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); }},
+        {"63: the sell tool", at({{s109, 10905}}), Stand::BagPage, true, [] { return BagPage()->GetSellButton(); }},
+        {"64: slot 3's training button", at({{s108, 10803}}), Stand::SkillPage, true,
          [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
-        {"67: the fourth skill's button", {443, 380}, Stand::ThingInfo, true, [] { return Info()->GetSkillButton(3); }},
-        {"67: the close button", {715, 146}, Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
+        {"67: the fourth skill's button", at({{s103, 10304}}), Stand::ThingInfo, true,
+         [] { return Info()->GetSkillButton(3); }},
+        {"67: the close button", at({{s103, 10305}}), Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
     };
     ASSERT_NE(Heads(), nullptr);
     ASSERT_NE(Bar(), nullptr);
@@ -218,13 +258,15 @@ TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
         ASSERT_NE(pCtl, nullptr);
         EXPECT_TRUE(pCtl->IsVisible());
         const RECT rc = RectOf(pCtl);
-        EXPECT_TRUE(PtInRect(&rc, c.pt)) << c.pt.x << ", " << c.pt.y << " in " << rc.left << ", " << rc.top << " - "
-                                         << rc.right << ", " << rc.bottom;
-        if (c.bTakesMouse) {
-            XControlBase* pHit = XDesktop::Current()->DeepChildFromPoint(c.pt.x, c.pt.y, HIT_VISIBLE);
-            while (pHit && pHit != pCtl)
-                pHit = pHit->GetParent();
-            EXPECT_EQ(pHit, pCtl) << "the mouse there reaches it";
+        for (const POINT& pt : c.points) {
+            EXPECT_TRUE(PtInRect(&rc, pt)) << pt.x << ", " << pt.y << " in " << rc.left << ", " << rc.top << " - "
+                                           << rc.right << ", " << rc.bottom;
+            if (c.bTakesMouse) {
+                XControlBase* pHit = XDesktop::Current()->DeepChildFromPoint(pt.x, pt.y, HIT_VISIBLE);
+                while (pHit && pHit != pCtl)
+                    pHit = pHit->GetParent();
+                EXPECT_EQ(pHit, pCtl) << pt.x << ", " << pt.y << ": the mouse there reaches it";
+            }
         }
         TidyUp();
     }

@@ -7,7 +7,9 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
+#include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
@@ -18,11 +20,15 @@
 #include "ui/FontCreate.h"
 #include "ui/Label.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/CtlMgr.h"
 #include "wnd/WndGameMenu.h"
 #include "wnd/WndMainMenu.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndTexts.h"
+#include "world/CreateInfo.h"
+#include "world/Creature.h"
+#include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 
 namespace {
@@ -235,5 +241,66 @@ TEST_F(PauseMenuTest, AVeilDarkensTheWholeMapBehindIt)
         g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
     }
 }
+
+TEST_F(PauseMenuTest, TheHeroesBarsAndMarksLieUnderTheVeilAsAFrameDrawsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+    const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+    // A hovered hero beside the menu shows its bar, its outline and its skill looks, the last
+    // two drawn late.
+    ICreature* pHero = nullptr;
+    for (const POINT& pt : g_pSceneMgr->GetPlaceTiles()) {
+        const POINT ptScreen = g_pMapMgr->TileToScreen(pt);
+        if (ptScreen.x > 720 && ptScreen.x < 980 && ptScreen.y > 150 && ptScreen.y < 480) {
+            CActorCreateInfo info;
+            info.lClass = 0;
+            info.ptTile = pt;
+            pHero = g_pResCreateMgr->CreateActor(info);
+            break;
+        }
+    }
+    ASSERT_NE(pHero, nullptr) << "a Knight on a placement cell in sight";
+    pHero->AddViewFlag(MAP_MARK_HOVER);
+    ICanvas* pScreen = m_screen.Get();
+    // The map, the windows, then the map's top layer, as a frame goes.
+    const auto frame = [&] {
+        pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(pScreen);
+        CWndSysHelper::Paint(pScreen);
+        g_pMapMgr->DrawTopLayer(pScreen);
+    };
+    const auto pixels = [&] {
+        std::vector<uint16_t> v;
+        for (int y = 0; y < pScreen->GetHeight(); ++y)
+            for (int x = 0; x < pScreen->GetWidth(); ++x)
+                v.push_back(pScreen->GetPixel(x, y));
+        return v;
+    };
+    frame();
+    const std::vector<uint16_t> before = pixels();
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+    frame();
+    const std::vector<uint16_t> after = pixels();
+    EXPECT_TRUE(pScreen->SaveToFile((std::string(test::OutputFolder()) + "/wnd_69_bars.bmp").c_str()));
+    RECT rcMenu{};
+    g_pWndMgr->GetWnd(ToInt(WndId::GameMenu))->GetRect(&rcMenu);
+    int nBright = 0, nLit = 0;
+    for (int y = 0; y < pScreen->GetHeight(); ++y) {
+        for (int x = 0; x < pScreen->GetWidth(); ++x) {
+            if (x >= rcMenu.left && x < rcMenu.right && y >= rcMenu.top && y < rcMenu.bottom)
+                continue;
+            const uint16_t w = before[static_cast<size_t>(y * pScreen->GetWidth() + x)];
+            const int r = ((w >> 11) * 75) >> 8, g = (((w >> 5) & 0x3F) * 75) >> 8, b = ((w & 0x1F) * 75) >> 8;
+            nLit += w != 0;
+            nBright += after[static_cast<size_t>(y * pScreen->GetWidth() + x)] != ((r << 11) | (g << 5) | b);
+        }
+    }
+    EXPECT_GT(nLit, 0);
+    EXPECT_EQ(nBright, 0) << "pixels outside the menu that the veil does not darken";
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    pHero->RemoveViewFlag(MAP_MARK_HOVER);
+}
+
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "world/FunThing.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 
@@ -342,7 +343,7 @@ bool CSkillObjDevilFengShen::Start(const SActAttackData* pAttack, const CSkillHi
     for (int32_t lLine = 0; lLine < LINES; ++lLine) {
         if (lLine == lBossLine)
             continue;
-        ICreature* pClone = MakeAppearingMonster(CLONE_MONSTER, ptFrom);
+        ICreature* pClone = MakeAppearingMonster(ToInt(MonsterId::DevilClone), ptFrom);
         if (!pClone)
             continue;
         const int32_t lClone = pClone->GetUID();
@@ -404,7 +405,7 @@ bool CSkillObjDevilGeneric::Start(const SActAttackData* pAttack, const CSkillHit
         ptTo.y = ptFrom.y + LINE_ROWS * Fun_RandomRange(-MINION_LINES, MINION_LINES);
         // Only the columns are held to the battle area; written so a bad area cannot trip it.
         ptTo.x = std::min<LONG>(std::max<LONG>(ptTo.x, rc.left), rc.right);
-        ICreature* pMinion = MakeAppearingMonster(MINION_MONSTER, ptFrom);
+        ICreature* pMinion = MakeAppearingMonster(ToInt(MonsterId::DevilImp), ptFrom);
         if (!pMinion)
             continue;
         // Left in the air it would hang there: one that cannot land stays on the ground.

@@ -75,7 +75,6 @@ class CSkillObjDevilFengShen : public CSkillObj, public ITimerHandler {
 public:
     static constexpr int TIMER_WAIT = 0;
     static constexpr int WAIT_MS = 1000;
-    static constexpr int32_t CLONE_MONSTER = 652;
     static constexpr int32_t CLONES = 4;
     static constexpr int32_t SKILL_CLONE[2] = {903027, 901009};
     static constexpr int32_t SKILL_DROPPED = 901009;
@@ -101,7 +100,6 @@ private:
 // by itself; the scene deletes it.
 class CSkillObjDevilGeneric : public CSkillObj {
 public:
-    static constexpr int32_t MINION_MONSTER = 696;
     static constexpr int32_t MINIONS = 10;
     static constexpr int32_t DROP_HEIGHT = 130;
 

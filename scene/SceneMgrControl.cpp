@@ -22,6 +22,7 @@
 #include "world/Creature.h"
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 #include "world/WndMsgHost.h"
@@ -294,10 +295,10 @@ void CSceneMgrControl::ShowStep()
     const int32_t lLength = g_pSceneMgr->GetSceneInfo().m_lShowLength;
     ++m_lShowStep;
     if (m_lShowStep == 1) {
-        m_lShowLeader = MakeLineMonster(SHOW_LEADER_ID, SHOW_LEADER_LINE);
+        m_lShowLeader = MakeLineMonster(ToInt(MonsterId::ShowLeader), SHOW_LEADER_LINE);
     } else if (m_lShowStep <= lLength + 1) {
         for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine)
-            if (const int32_t lUID = MakeLineMonster(SHOW_MONSTER_ID, lLine))
+            if (const int32_t lUID = MakeLineMonster(ToInt(MonsterId::ShowRiser), lLine))
                 m_vecShowList.push_back(lUID);
     } else {
         // The show stands still while its monsters leave.

@@ -18,10 +18,6 @@ class IMapThing;
 
 class CSceneMgrControl : public ISceneModule, public ITimerHandler {
 public:
-    static constexpr int32_t SHOW_MONSTER_ID = 96;
-    static constexpr int32_t SHOW_LEADER_ID = 97;
-    static constexpr int32_t EXTRA_MONSTER_ID = 98;
-    static constexpr int32_t GATE_MONSTER_ID = 99;
     static constexpr int32_t SHOW_LEAVE_STATUS = 8002;
     static constexpr int32_t ARRIVAL_STATUS = 10004;
     static constexpr int32_t ARRIVAL_MAGIC = 90019;

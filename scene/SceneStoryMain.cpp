@@ -20,6 +20,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/GameEvt.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 
 namespace {
@@ -133,7 +134,7 @@ void CSceneStory_Main::OnStep(int32_t lStep)
         AddStoryTimer(g_pTimeAxis, TIMER_FADE_IN, FADE_MS, TIMER_LABEL);
         break;
     case 2:
-        if (ICreature* pBoss = CreateOnLine(BOSS_MONSTER, BOSS_LINE, BOSS_SPEED))
+        if (ICreature* pBoss = CreateOnLine(ToInt(MonsterId::Boss), BOSS_LINE, BOSS_SPEED))
             m_lBossUID = pBoss->GetUID();
         AddStoryTimer(g_pTimeAxis, TIMER_TICK, TICK_MS, TIMER_LABEL);
         ShowStoryTip(TIP_ARRIVAL);

@@ -21,6 +21,7 @@
 #include "world/CreateInfo.h"
 #include "world/MapThing.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 
@@ -43,7 +44,7 @@ std::vector<int32_t> GateUIDs()
     std::vector<int32_t> vecUIDs;
     for (IMapThing* p : vecThings)
         if (p->GetKind() == ThingKind::Monster &&
-            static_cast<IMonster*>(p)->GetMonsterId() == CWndFinishLevel::GATE_MONSTER)
+            static_cast<IMonster*>(p)->GetMonsterId() == ToInt(MonsterId::Gate))
             vecUIDs.push_back(p->GetUID());
     return vecUIDs;
 }
@@ -200,7 +201,7 @@ void CWndFinishLevel::OnTimer(int nTimerId)
 
 void CWndFinishLevel::GateToSword()
 {
-    IMapThing* pGate = g_pSceneMgr->FindMonster(GATE_MONSTER);
+    IMapThing* pGate = g_pSceneMgr->FindMonster(ToInt(MonsterId::Gate));
     if (!pGate) {
         if (ITimeAxis* pAxis = WorldAxis())
             pAxis->RemoveTimer(TIMER_GATES, this);
@@ -280,7 +281,7 @@ bool CWndFinishLevel::IsOwnScene() const
 
 void CWndFinishLevel::CheckEnd()
 {
-    if (!m_Flights.empty() || g_pSceneMgr->FindMonster(GATE_MONSTER) || g_pSceneMgr->HasSoulExp())
+    if (!m_Flights.empty() || g_pSceneMgr->FindMonster(ToInt(MonsterId::Gate)) || g_pSceneMgr->HasSoulExp())
         return;
     if (!m_bSaved) {
         if (!g_pUserMgr->SaveUserData())

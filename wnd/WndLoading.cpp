@@ -18,6 +18,7 @@
 #include "wnd/WndInfo.h"
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
+#include "world/MonsterId.h"
 #include "world/WndId.h"
 
 namespace {
@@ -92,7 +93,7 @@ void CWndLoading::StartShow()
     ReleasePreview();
 
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-    const int32_t lMonster = scene.m_lLoadingMonster < 1 ? DEFAULT_MONSTER : scene.m_lLoadingMonster;
+    const int32_t lMonster = scene.m_lLoadingMonster < 1 ? ToInt(MonsterId::LoadingFigure) : scene.m_lLoadingMonster;
     // A monster without a row or a look shows no figures; the loading goes on all the same.
     const ST_MonsterInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetMonster(lMonster) : nullptr;
     if (pInfo && g_pBasicMgr)

@@ -20,6 +20,7 @@
 #include "world/ConfigMgr.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 
 namespace {
@@ -392,7 +393,7 @@ TEST_F(SkillObjDevilTest, ClonesTakeEveryOtherLineAndTheBossReturnsAtTheTickAfte
         std::set<LONG> rows{out.ptTile.y};
         for (int32_t lClone : clones) {
             auto* pClone = static_cast<IMonster*>(Fun_GetMonster(lClone));
-            EXPECT_EQ(pClone->GetMonsterId(), CSkillObjDevilFengShen::CLONE_MONSTER);
+            EXPECT_EQ(pClone->GetMonsterId(), ToInt(MonsterId::DevilClone));
             EXPECT_TRUE(Same(TileOf(pClone), ptFrom)) << "made on the boss";
             const PartLog& clone = g_Parts[lClone];
             ASSERT_EQ(clone.leaps.size(), 1u);
@@ -636,7 +637,7 @@ TEST_F(SkillObjDevilTest, MinionsLandInTheBattleColumnsAndOnesAimedOffTheMapStay
         ASSERT_EQ(minions.size(), 10u);
         for (int32_t lMinion : minions) {
             auto* pMinion = static_cast<IMonster*>(Fun_GetMonster(lMinion));
-            EXPECT_EQ(pMinion->GetMonsterId(), CSkillObjDevilGeneric::MINION_MONSTER);
+            EXPECT_EQ(pMinion->GetMonsterId(), ToInt(MonsterId::DevilImp));
             EXPECT_TRUE(Same(TileOf(pMinion), ptFrom));
             const std::vector<Leap>& leaps = g_Parts[lMinion].leaps;
             ASSERT_LE(leaps.size(), 1u);

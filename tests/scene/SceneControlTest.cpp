@@ -40,6 +40,7 @@
 #include "world/Creature.h"
 #include "world/GameEvt.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndMsgHost.h"
 
@@ -49,7 +50,7 @@ constexpr uint32_t SEED = 36u;
 constexpr int32_t KNIGHT = 0;
 constexpr int32_t ARCHER = 1;
 constexpr int32_t PRIEST = 3;
-constexpr int32_t EXTRA = CSceneMgrControl::EXTRA_MONSTER_ID;
+constexpr int32_t EXTRA = ToInt(MonsterId::FifthSummon);
 
 // What a hero on the field is, as the layout keeps it.
 struct FieldHero {
@@ -573,7 +574,7 @@ TEST_F(LevelStepsTest, TheReadyBattleSetsDownTheListedHeroesTheStartEnergyAndThe
         EXPECT_TRUE(has(heroes[1], 101001));
         EXPECT_EQ(g_pSceneMgr->CountMonster(EXTRA), 2);
         std::vector<POINT> gates;
-        for (IMonster* pGate : Monsters(CSceneMgrControl::GATE_MONSTER_ID))
+        for (IMonster* pGate : Monsters(ToInt(MonsterId::Gate)))
             gates.push_back(TileOf(pGate));
         ASSERT_EQ(gates.size(), bNoGate ? 0u : 5u);
         for (size_t i = 0; i < gates.size(); ++i) {
@@ -625,18 +626,18 @@ TEST_F(LevelStepsTest, AShowOfLengthTwoTickByTick)
     ASSERT_EQ(Phase(), ScenePhase::AtBase);
     const CSceneMgrControl& ctl = *g_pSceneMgrControl;
     Tick(985);
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 0);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowLeader)), 0);
     Tick(5);
-    ASSERT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 1) << "990 ms: the leader";
+    ASSERT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowLeader)), 1) << "990 ms: the leader";
     POINT ptLine2{};
     ASSERT_TRUE(g_pSceneMgr->GetLineTile(2, ptLine2));
     const int32_t lLeader = ctl.GetShowLeader();
     EXPECT_EQ(TileOf(Fun_GetCreature(lLeader)).x, ptLine2.x);
     EXPECT_EQ(TileOf(Fun_GetCreature(lLeader)).y, ptLine2.y);
     Tick(990);
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_MONSTER_ID), 5);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowRiser)), 5);
     Tick(990);
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_MONSTER_ID), 10);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowRiser)), 10);
     EXPECT_TRUE(Allowed(EventClass::Monster, ThingEvt::Turn)) << "the show walks in";
     Tick(990);
     EXPECT_EQ(ctl.GetShowStep(), 4);
@@ -664,7 +665,7 @@ TEST_F(LevelStepsTest, AShowOfLengthTwoTickByTick)
     EXPECT_TRUE(pLeaderView->IsFlying()) << "tick 40: the leader flies off";
     Tick(50);
     EXPECT_EQ(ctl.GetShowTick(), 40) << "the leaving timer is over";
-    EXPECT_TRUE(g_pSceneMgr->FindMonster(CSceneMgrControl::SHOW_MONSTER_ID) == nullptr) << "the show has risen away";
+    EXPECT_TRUE(g_pSceneMgr->FindMonster(ToInt(MonsterId::ShowRiser)) == nullptr) << "the show has risen away";
     Tick(1200 - 55);
     EXPECT_EQ(Phase(), ScenePhase::AtBase);
     Tick(5);
@@ -920,7 +921,7 @@ TEST_F(LevelStepsTest, AStoryThatTakesTheBaseOverIsLeftToLeadOn)
         Tick(10000);
         EXPECT_EQ(TakingStory::g_nAsked, 1);
         EXPECT_EQ(Phase(), ScenePhase::AtBase);
-        EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 0) << "no show";
+        EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowLeader)), 0) << "no show";
     }
 }
 

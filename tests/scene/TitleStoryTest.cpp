@@ -38,6 +38,7 @@
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_F(TitleStoryTest, NewGamePlaysThePrologueAndEntersTheFirstLevelAlreadySaved
         }
         pBoss = dynamic_cast<CMonster*>(Fun_GetMonster(pStory->GetBossUID()));
         ASSERT_NE(pBoss, nullptr);
-        EXPECT_EQ(pBoss->GetMonsterId(), Story::BOSS_MONSTER);
+        EXPECT_EQ(pBoss->GetMonsterId(), ToInt(MonsterId::Boss));
         EXPECT_EQ(TileOf(pBoss).x, ptLine.x);
         EXPECT_EQ(TileOf(pBoss).y, ptLine.y);
         EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::MoveSpeed), Story::BOSS_SPEED);

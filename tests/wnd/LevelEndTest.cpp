@@ -41,6 +41,7 @@
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/Soul.h"
 #include "world/WndId.h"
@@ -196,7 +197,7 @@ protected:
         std::vector<int32_t> vecUIDs;
         for (IMapThing* p : vecThings)
             if (p->GetKind() == ThingKind::Monster &&
-                static_cast<IMonster*>(p)->GetMonsterId() == CWndFinishLevel::GATE_MONSTER)
+                static_cast<IMonster*>(p)->GetMonsterId() == ToInt(MonsterId::Gate))
                 vecUIDs.push_back(p->GetUID());
         return vecUIDs;
     }
@@ -582,7 +583,7 @@ TEST_F(LevelEndTest, AGateWithoutASlotGoesWithoutFlightOrSouls)
         const RECT rc = g_pSceneMgr->GetBattleRect();
         for (int32_t i = 0; i < 2; ++i) {
             CMonsterCreateInfo info;
-            info.lMonsterId = CWndFinishLevel::GATE_MONSTER;
+            info.lMonsterId = ToInt(MonsterId::Gate);
             info.ptTile = POINT{rc.left + 2 + 2 * i, rc.top + 2};
             ASSERT_NE(g_pResCreateMgr->CreateMonster(info), nullptr);
         }

@@ -21,6 +21,7 @@
 #include "world/MagicEle.h"
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
+#include "world/SkillKey.h"
 #include "world/ThingSceneHost.h"
 
 namespace {
@@ -162,7 +163,7 @@ void CSkillObjDevilLeiDian::OnTimer(int nTimerId)
 CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
 {
     if (ICreature* pBoss = UsableMonster(m_lBossUID))
-        AddSkill(pBoss, SKILL_AFTER);
+        AddSkill(pBoss, ToInt(SkillKey::Clones));
     // Every subscription goes before anything is deleted: a release told to this half-gone
     // object would start a timer on it.
     if (m_bSubscribed && g_pEventServer) {
@@ -378,8 +379,8 @@ void CSkillObjDevilFengShen::OnTimer(int nTimerId)
         if ((pBoss = UsableMonster(lBoss)))
             pBoss->PauseAI(true);
         if ((pBoss = UsableMonster(lBoss))) {
-            RemoveSkill(pBoss, SKILL_DROPPED);
-            AddSkill(pBoss, SKILL_AFTER);
+            RemoveSkill(pBoss, ToInt(SkillKey::CloneBlow));
+            AddSkill(pBoss, ToInt(SkillKey::ImpRain));
         }
     }
     Destroy(this);

@@ -22,6 +22,7 @@
 #include "world/MagicEle.h"
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
+#include "world/SkillKey.h"
 
 namespace {
 
@@ -477,7 +478,7 @@ TEST_F(SkillObjDevilTest, SixtyAbsorbedElementsBreakTheZoneAndTheFirstAbsorbedIs
     EXPECT_TRUE(g_Parts[pBoss->GetUID()].added.empty());
     Tick(250);
     EXPECT_EQ(Thing(lObj), nullptr) << "ends at the tick that finds nothing held";
-    EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{CSkillObjDevilHuZhao::SKILL_AFTER});
+    EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{ToInt(SkillKey::Clones)});
     EXPECT_EQ(Thing(pLate->GetUID()), pLate);
     EXPECT_EQ(Things(ThingKind::MagicEleDam).size(), 60u) << "thrown ones are the elements' own";
 }
@@ -608,7 +609,7 @@ TEST_F(SkillObjDevilTest, ZoneObjectDeletedEarlyTakesTheZoneAndItsHeldElementsAn
         IMapThing::Destroy(Thing(lObj));
         EXPECT_TRUE(Things(ThingKind::HuZhao).empty());
         EXPECT_EQ(Things(ThingKind::MagicEleDam).size(), c.nThrown);
-        EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{CSkillObjDevilHuZhao::SKILL_AFTER});
+        EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{ToInt(SkillKey::Clones)});
         IMapThing* pLate = Element(POINT{m_rc.right, m_rc.top});
         EXPECT_NE(pLate, nullptr) << "nothing left listening";
         Tick(1000);

@@ -22,6 +22,7 @@
 #include "ui/MainWnd.h"
 #include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
+#include "world/SkillKey.h"
 #include "world/WndId.h"
 
 namespace {
@@ -111,9 +112,10 @@ protected:
         m_pOldSkillMgr = g_pSkillMgr;
         m_pSkillMgr = std::make_unique<CSkillMgr>();
         auto* pSkill = new CGateSkill(&m_casts);
-        pSkill->SetKey(GATE_SKILL_KEY / 1000, GATE_SKILL_KEY % 1000);
-        ASSERT_TRUE(m_pSkillMgr->RegisterSkillLv(GATE_SKILL_KEY / 1000));
-        m_pSkillMgr->AddSkillLv(GATE_SKILL_KEY / 1000, pSkill);
+        constexpr int32_t GATE_KEY = ToInt(SkillKey::GateBlade);
+        pSkill->SetKey(GATE_KEY / 1000, GATE_KEY % 1000);
+        ASSERT_TRUE(m_pSkillMgr->RegisterSkillLv(GATE_KEY / 1000));
+        m_pSkillMgr->AddSkillLv(GATE_KEY / 1000, pSkill);
         m_pGateSkill = pSkill;
         g_pSkillMgr = m_pSkillMgr.get();
 

@@ -26,6 +26,7 @@
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 CSceneMgrControl* g_pSceneMgrControl = nullptr;
 

@@ -28,6 +28,7 @@
 #include "world/MagicEle.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

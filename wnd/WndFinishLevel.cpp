@@ -24,6 +24,7 @@
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

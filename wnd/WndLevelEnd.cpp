@@ -8,6 +8,7 @@
 #include "ui/Desktop.h"
 #include "wnd/CtlFactory.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

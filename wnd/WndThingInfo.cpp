@@ -18,6 +18,7 @@
 #include "world/FunThing.h"
 #include "world/MapThing.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 CWndThingInfo::~CWndThingInfo()
 {

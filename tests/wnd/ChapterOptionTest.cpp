@@ -31,6 +31,8 @@
 #include "wnd/WndDropList.h"
 #include "wnd/WndOption.h"
 #include "wnd/WndTexts.h"
+#include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

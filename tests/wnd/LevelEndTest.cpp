@@ -45,6 +45,7 @@
 #include "world/ResCreateMgr.h"
 #include "world/Soul.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

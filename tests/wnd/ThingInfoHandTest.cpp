@@ -37,6 +37,7 @@
 #include "world/Creature.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "display/Magic.h"
 #include "display/MapItemHost.h"
 #include "display/ResLoader.h"
+#include "display/SoundId.h"
 #include "display/StaticObjEx.h"
 #include "display/ViewSkillHost.h"
 #include "engine/Canvas.h"
@@ -584,7 +585,7 @@ void CCreatureView::OnTimer(int nTimerId)
                 const int32_t lEffect = g_ResLoader.GetTypeD(m_Frame.lLookType);
                 if (lEffect > 0) {
                     if (GetCID() == CID_MONSTER_VIEW)
-                        Fun_PlaySound(MONSTER_DIE_SOUND, 0);
+                        Fun_PlaySound(ToInt(SoundId::MonsterDeath), 0);
                     if (g_pBasicMgr)
                         g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,
                                                  m_ptTileOffset.x, m_ptTileOffset.y);

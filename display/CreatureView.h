@@ -33,7 +33,6 @@ public:
     static constexpr int32_t HURT_TICKS = 64;
     static constexpr int32_t HP_SHOW_SEC = 3;
     static constexpr int32_t DEATH_MAGIC_BASE = 92000;
-    static constexpr int32_t MONSTER_DIE_SOUND = 4003;
     static constexpr int32_t FLIGHT_MAGIC = 90018;
     static constexpr int32_t FLIGHT_HEIGHT = 300;
     static constexpr int32_t VIEW_SHAPES = 10;

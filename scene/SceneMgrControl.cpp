@@ -9,6 +9,7 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
+#include "display/SoundId.h"
 #include "display/ViewProxy.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
@@ -217,7 +218,7 @@ void CSceneMgrControl::OnBattleReady()
 void CSceneMgrControl::OnBattleWon()
 {
     Fun_StopMusic();
-    Fun_PlaySound(SOUND_WON, 0);
+    Fun_PlaySound(ToInt(SoundId::Victory), 0);
     if (g_pSceneMgr->GetSceneInfo().m_bKeepLayout)
         StoreLayout();
     AdvanceMaxScene();
@@ -230,7 +231,7 @@ void CSceneMgrControl::OnBattleWon()
 void CSceneMgrControl::OnBattleLost()
 {
     Fun_StopMusic();
-    Fun_PlaySound(SOUND_LOST, 0);
+    Fun_PlaySound(ToInt(SoundId::Defeat), 0);
     g_pSceneMgrThing->StopBattleThings();
     SendWnd(WndId::FailLevel, WND_MSG_RESULT, 0);
 }

@@ -21,8 +21,6 @@ public:
     static constexpr int32_t SHOW_LEAVE_STATUS = 8002;
     static constexpr int32_t ARRIVAL_STATUS = 10004;
     static constexpr int32_t ARRIVAL_MAGIC = 90019;
-    static constexpr int32_t SOUND_LOST = 1008;
-    static constexpr int32_t SOUND_WON = 1009;
 
     // The timers, by the number each is added under; 0 to 3 never outlive a phase.
     static constexpr int TIMER_OPEN_VIEW = 0;

@@ -4,6 +4,7 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "display/CreaturePreView.h"
+#include "display/SoundId.h"
 #include "engine/Canvas.h"
 #include "engine/EventServer.h"
 #include "map/MapMgr.h"
@@ -81,7 +82,7 @@ int CHeroCursorItem::OnMapLButtonDown(WPARAM, LPARAM)
     g_pResCreateMgr->CreateMgcEleMakeTh(param);
     // Clearing deletes this item: nothing of it is touched afterwards.
     g_pWndMgr->ClearCursorItem();
-    Fun_PlaySound(SOUND_SUMMONED, 0);
+    Fun_PlaySound(ToInt(SoundId::Summon), 0);
     return 0;
 }
 

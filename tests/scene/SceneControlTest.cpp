@@ -17,6 +17,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/EventServer.h"
 #include "combat/SkillPart.h"
 #include "scene/HeroLayout.h"
@@ -789,7 +790,7 @@ TEST_F(LevelStepsTest, AnEnemyPastTheBaseColumnLosesTheBattle)
     Tick(100);
     EXPECT_EQ(Phase(), ScenePhase::BattleLost);
     EXPECT_EQ(Windows(), (std::vector<std::string>{"75:7:0"}));
-    EXPECT_EQ(std::count(m_sound.played.begin(), m_sound.played.end(), CSceneMgrControl::SOUND_LOST), 1);
+    EXPECT_EQ(std::count(m_sound.played.begin(), m_sound.played.end(), ToInt(SoundId::Defeat)), 1);
     Tick(5000);
     EXPECT_TRUE(FieldHeroes().empty()) << "the player's side is gone";
     EXPECT_EQ(Windows().size(), 1u);
@@ -882,7 +883,7 @@ TEST_F(LevelStepsTest, VictoryHaltsTheBattleStoresTheLayoutAndOpensTheFinishLate
         g_pEventServer->UnSubAll(&won);
         EXPECT_EQ(nWon, 1);
         EXPECT_TRUE(g_pThingSceneHost->IsBattleHalt());
-        EXPECT_EQ(m_sound.played, (std::vector<int>{CSceneMgrControl::SOUND_WON}));
+        EXPECT_EQ(m_sound.played, (std::vector<int>{ToInt(SoundId::Victory)}));
         EXPECT_EQ(StoredBlob().size(), c.nBlob);
         Tick(1495);
         EXPECT_TRUE(m_wnd.msgs.empty());

@@ -14,6 +14,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
@@ -310,7 +311,7 @@ TEST_F(OptionWndTest, ASliderSetsItsBarAndIsHeardSilentBelowNine)
         (c.bMusic ? Wnd()->GetMusicSlider() : Wnd()->GetSoundSlider())->SetPos(c.nMoved);
         EXPECT_EQ((c.bMusic ? Wnd()->GetMusicBar() : Wnd()->GetSoundBar())->GetPos(), c.nHeard);
         EXPECT_EQ(c.bMusic ? m_sound.nMusicVolume : m_sound.nSoundVolume, c.nHeard);
-        EXPECT_EQ(m_sound.played, c.bMusic ? std::vector<int>{} : std::vector<int>{CWndOption::SAMPLE_SOUND})
+        EXPECT_EQ(m_sound.played, c.bMusic ? std::vector<int>{} : std::vector<int>{ToInt(SoundId::Drop)})
             << "the sound's sample";
     }
     // Without a sound device the bars still follow.

@@ -15,6 +15,7 @@
 #include "combat/SkillHost.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/Canvas.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
@@ -46,7 +47,6 @@ constexpr int32_t HINT_WIDTH = 180;
 constexpr int32_t PANEL_SCENE = 102;
 constexpr int32_t NO_PANEL_SCENE = 101;  // the first lesson forbids the panel
 constexpr int32_t MAGE = 2;
-constexpr int32_t SOUND_CLOSE = 5102;
 constexpr int PANEL_W = 400;
 constexpr int PANEL_Y = 125;
 constexpr int HERO_Y = 473;
@@ -180,7 +180,7 @@ TEST_F(ThingInfoHandTest, ThingInfo_OpensOnTheSideOfTheHeroWithRoomWithItsClasss
         EXPECT_TRUE(PanelShown());
         EXPECT_EQ(PanelLeft(), c.nLeft);
         EXPECT_EQ(RectOf(Panel()).top, PANEL_Y) << "the height stays";
-        EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_CLOSE});
+        EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::Close)});
         EXPECT_EQ(Panel()->GetCreature(), pHero);
         for (int i = 0; i < CWndThingInfo::SKILLS; ++i) {
             EXPECT_EQ(Panel()->GetSkillButton(i)->GetSkillId(), pClass->lSkills[i]) << i;
@@ -301,7 +301,7 @@ TEST_F(ThingInfoHandTest, ThingInfo_ItsKeysAndARightClickCloseIt)
         }
         }
         EXPECT_EQ(PanelShown(), !c.bCloses);
-        EXPECT_EQ(m_sound.played, c.bSound ? std::vector<int>{SOUND_CLOSE} : std::vector<int>{});
+        EXPECT_EQ(m_sound.played, c.bSound ? std::vector<int>{ToInt(SoundId::Close)} : std::vector<int>{});
         g_pWndMgr->ShowWnd(ToInt(WndId::ThingInfo), false);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrStory.h"
@@ -42,7 +43,6 @@ constexpr int32_t SHOW_END_TICKS_BASE = 30;  // the show ends at length x 5 + th
 constexpr int32_t SHOW_TICKS_PER_LENGTH = 5;
 constexpr int32_t SHOW_LEADER_FLIGHT = 30;  // columns past the base the leader flies off to
 constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
-constexpr int32_t SCENES_PER_CHAPTER = 100;
 
 void SendWnd(WndId eId, int nMsg, intptr_t a)
 {

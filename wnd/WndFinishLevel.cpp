@@ -11,6 +11,7 @@
 #include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -111,7 +112,7 @@ void CWndFinishLevel::Open()
     m_pBack->Show(bWayBack);
     m_pRestart->Show(bWayBack);
     // The last level has no next one; Enter still takes the way on.
-    const bool bDevil = scene.m_lId == DEVIL_SCENE;
+    const bool bDevil = scene.m_lId == ToInt(SceneId::Devil);
     m_pNext->Show(!bDevil);
     m_pTitle->SetCaption(GetWndText(bDevil ? WndTextId::DevilDefeated : WndTextId::LevelDone));
     EnableButtons(false);

@@ -22,6 +22,7 @@
 #include "combat/SkillPart.h"
 #include "scene/HeroLayout.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrStory.h"
@@ -494,7 +495,7 @@ protected:
 
 TEST_F(LevelStepsTest, ANewGameScrollsTheTitleToItsBase)
 {
-    ASSERT_TRUE(g_pSceneMgr->LoadScene(TITLE_SCENE_ID));
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(ToInt(SceneId::Title)));
     m_phases.clear();
     To(ScenePhase::SceneStart);
     Tick(95);

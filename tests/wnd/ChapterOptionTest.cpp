@@ -16,6 +16,7 @@
 #include "common/GlobalSetting.h"
 #include "display/SoundId.h"
 #include "platform/win/WinApi.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/FrontKit.h"
@@ -136,7 +137,7 @@ TEST_F(ChapterWndTest, OnlyTheTablesScenesShowAndOnlyThoseReachedEnter)
         }
         ASSERT_NO_FATAL_FAILURE(Press(WndId::Chapter, CWndChapter::FIRST_SCENE_ID + c.nThumb));
         EXPECT_EQ(Phase(), c.bEnabled ? ScenePhase::SceneLoaded : ScenePhase::ChapterSelect);
-        EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : TITLE_SCENE_ID);
+        EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : ToInt(SceneId::Title));
         EXPECT_EQ(Shown(WndId::Chapter), !c.bEnabled);
     }
 }

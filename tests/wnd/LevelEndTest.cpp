@@ -21,6 +21,7 @@
 #include "engine/FileSystem.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
@@ -445,7 +446,7 @@ TEST_F(LevelEndTest, TheDefeatGoesBackOrStartsTheLevelAgain)
 
 TEST_F(LevelEndTest, TheLastLevelHidesNextYetEnterTakesTheWayOn)
 {
-    ASSERT_NO_FATAL_FAILURE(ToBattle(CWndFinishLevel::DEVIL_SCENE));
+    ASSERT_NO_FATAL_FAILURE(ToBattle(ToInt(SceneId::Devil)));
     ASSERT_TRUE(g_pSceneMgr->WinBattle());
     ASSERT_TRUE(FramesUntilShown(WndId::FinishLevel));
     // Sliding in, the buttons wait: a press now would have stopped the slide and kept them off.
@@ -527,9 +528,9 @@ TEST_F(LevelEndTest, AButtonBeforeEveryGateFlewPaysEverySlotAtOnceAndMovesOnAfte
     const Case cases[] = {
         {"next", 109, Press::Space, "next", ScenePhase::SceneLoaded, 110},
         {"restart", GATE_SCENE, Press::Click, "restart", ScenePhase::SceneLoaded, GATE_SCENE},
-        {"back", GATE_SCENE, Press::Click, "back", ScenePhase::ChapterSelect, TITLE_SCENE_ID},
+        {"back", GATE_SCENE, Press::Click, "back", ScenePhase::ChapterSelect, ToInt(SceneId::Title)},
         {"next, past the chapter's last", GATE_SCENE, Press::Click, "next", ScenePhase::ChapterSelect,
-         TITLE_SCENE_ID},
+         ToInt(SceneId::Title)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);

@@ -14,6 +14,7 @@
 #include "common/GlobalSetting.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinPlatform.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrTile.h"
 #include "tests/support/WorldKit.h"
@@ -241,8 +242,8 @@ TEST_F(MapMouseTest, TheCarriedItemHearsFirstAndTheTitleSceneOnlyReachesIt)
     } cases[] = {
         {"a summoned hero takes the map", LEVEL_SCENE, 0, 0, 0, false},
         {"goods let the map answer", LEVEL_SCENE, -1, -1, 0, true},
-        {"the title scene has no map", TITLE_SCENE_ID, -1, -1, -1, false},
-        {"the title scene still lets the item answer", TITLE_SCENE_ID, 0, 0, 0, false},
+        {"the title scene has no map", ToInt(SceneId::Title), -1, -1, -1, false},
+        {"the title scene still lets the item answer", ToInt(SceneId::Title), 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);

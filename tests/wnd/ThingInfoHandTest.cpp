@@ -19,6 +19,7 @@
 #include "engine/Canvas.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
@@ -45,7 +46,7 @@ namespace {
 constexpr int32_t HINT_TIP = 10896;
 constexpr int32_t HINT_WIDTH = 180;
 constexpr int32_t PANEL_SCENE = 102;
-constexpr int32_t NO_PANEL_SCENE = 101;  // the first lesson forbids the panel
+constexpr int32_t NO_PANEL_SCENE = ToInt(SceneId::FirstLevel);  // the first lesson forbids the panel
 constexpr int32_t MAGE = 2;
 constexpr int PANEL_W = 400;
 constexpr int PANEL_Y = 125;

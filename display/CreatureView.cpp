@@ -7,6 +7,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "display/ActionId.h"
 #include "display/AttachObj.h"
 #include "display/BasicMgr.h"
 #include "display/Magic.h"
@@ -529,21 +530,21 @@ bool CCreatureView::IsInAction(int32_t)
 int32_t CCreatureView::GetIdleAction()
 {
     if (m_lItemProp[ViewProp::Posture] == 1)
-        return ACT_IDLE_POSTURE;
-    if (g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, ACT_IDLE_ALT))
-        return ACT_IDLE_ALT;
-    return ACT_IDLE;
+        return ToInt(ActionId::IdlePosture);
+    if (g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, ToInt(ActionId::IdleAlt)))
+        return ToInt(ActionId::IdleAlt);
+    return ToInt(ActionId::Idle);
 }
 
 int32_t CCreatureView::GetMoveAction()
 {
     switch (m_lItemProp[ViewProp::Posture]) {
     case 0:
-        return ACT_WALK;
+        return ToInt(ActionId::Walk);
     case 1:
-        return ACT_WALK_POSTURE;
+        return ToInt(ActionId::WalkPosture);
     default:
-        return ACT_IDLE;
+        return ToInt(ActionId::Idle);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/LinePath.h"
+#include "display/ActionId.h"
 #include "display/MapItem.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -113,7 +114,7 @@ public:
     // --- Walking ---
     void MoveStep(int32_t lMs);
     void StopMove();
-    bool IsMoving() { return IsInAction(ACT_WALK) || IsInAction(ACT_WALK_POSTURE); }
+    bool IsMoving() { return IsInAction(ToInt(ActionId::Walk)) || IsInAction(ToInt(ActionId::WalkPosture)); }
     // The walk states call this when they start: velocities from the step vectors and the
     // move delay, without restarting the walk's time.
     void PrepareWalk();

@@ -3,6 +3,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/ActionId.h"
 #include "display/CreaturePreView.h"
 #include "display/SoundId.h"
 #include "engine/Canvas.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t ACTION_STAND = 1;
 constexpr int32_t DIR_CARRIED = 7;
 constexpr int32_t DIR_STANDING = 4;
 
@@ -45,14 +45,14 @@ void CHeroCursorItem::Draw(ICanvas* pCanvas)
     CActorPreView* pPreview = pHero ? pHero->GetPreview() : nullptr;
     if (!pPreview || !pCanvas)
         return;
-    pPreview->SetState(ACTION_STAND);
+    pPreview->SetState(ToInt(ActionId::IdleAlt));
     pPreview->SetDir(DIR_CARRIED);
     POINT ptCell{};
     if (FreeCellUnderMouse(ptCell))
         pPreview->Draw(pCanvas, g_pMapMgr->TileToScreen(ptCell), DRAW_COLORKEY, 1);
     else
         pPreview->Draw(pCanvas, g_GlobalSetting.m_ptCursor, DRAW_ALPHA_KEY, 0);
-    pPreview->SetState(ACTION_STAND);
+    pPreview->SetState(ToInt(ActionId::IdleAlt));
     pPreview->SetDir(DIR_STANDING);
 }
 

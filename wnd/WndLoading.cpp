@@ -4,6 +4,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
 #include "engine/TimeAxis.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr int32_t FIGURE_DIR = 3;
-constexpr int32_t FIGURE_STATE = 4;
-constexpr int32_t FIGURE_STATE_POSTURE = 7;
 constexpr int32_t FIGURE_DRAW_FLAGS = 4;
 constexpr int FIGURE_RIGHT_X = 812;
 constexpr int FIGURE_STEP = 150;
@@ -100,7 +99,7 @@ void CWndLoading::StartShow()
         m_pPreview = g_pBasicMgr->CreateMonsterPreView(pInfo->lViewRes);
     if (m_pPreview) {
         m_pPreview->SetDir(FIGURE_DIR);
-        m_pPreview->SetState(pInfo->lPosture ? FIGURE_STATE_POSTURE : FIGURE_STATE);
+        m_pPreview->SetState(pInfo->lPosture ? ToInt(ActionId::WalkPosture) : ToInt(ActionId::Walk));
     }
 
     const char* szTip = nullptr;

@@ -36,6 +36,7 @@
 #include "world/ResCreateMgr.h"
 #include "world/ThingMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 CGameApp g_GameApp;
 

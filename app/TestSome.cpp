@@ -16,6 +16,7 @@
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserMgr.h"
@@ -384,7 +385,7 @@ bool CTestSome::UnlockBelow(int32_t lScene)
         return false;
     // What winning each of them would have given, as the level-end windows give it.
     for (const auto& [lId, info] : g_pSceneMgrScript->GetScenes()) {
-        if (lId == TITLE_SCENE_ID || lId >= lScene)
+        if (lId == ToInt(SceneId::Title) || lId >= lScene)
             continue;
         if (info.m_lNewHero >= 0 && info.m_lNewHero < HERO_CLASSES && g_pUserMgr->GetHeroLv(info.m_lNewHero) < 1)
             g_pUserMgr->SetHeroLv(info.m_lNewHero, 1);

@@ -71,6 +71,7 @@
 #include "world/ThingMgr.h"
 #include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -499,7 +500,7 @@ struct HudScreen {
             ST_MstInfoMsg msg;
             msg.lPicture = pBarRow ? pBarRow->lBarPic : 0;
             msg.pCreature = pMonster;
-            g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_MST_INFO_ADD, reinterpret_cast<intptr_t>(&msg), 0);
+            g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
         }
 
         g_GlobalSetting.m_lHeroIndex = COMPARE_HERO;

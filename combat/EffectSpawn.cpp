@@ -5,7 +5,9 @@
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
 #include "common/FunSound.h"
+#include "display/ActionId.h"
 #include "display/MapItem.h"
+#include "display/SoundId.h"
 #include "display/ViewCmd.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
@@ -144,8 +146,8 @@ void CEffectMakeMagicEle::OnTimer(int nTimerId)
         g_pTimeAxis->RemoveTimer(DELAY_TIMER, this);
         // Without a view there is no one to throw it: this drop is lost.
         if (CMapItem* pView = m_pOwner->GetView()) {
-            pView->OnCommand(ViewCmd::DoAction, ACTION, 0);
-            Fun_PlaySound(SOUND, 0);
+            pView->OnCommand(ViewCmd::DoAction, ToInt(ActionId::Attack), 0);
+            Fun_PlaySound(ToInt(SoundId::EleDrop), 0);
             g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
             g_pTimeAxis->AddTimer(MAKE_TIMER, this, MAKE_AFTER_MS, "CEffectMakeMagicEle::OnTimer");
         }

@@ -42,9 +42,6 @@ private:
 // countdown stands still while a story holds the scene.
 class CEffectMakeMagicEle : public CEffect, public ITimerHandler {
 public:
-    static constexpr int32_t ACTION = 8;
-    static constexpr int32_t SOUND = 5010;
-
     bool Init(const ST_EffectInfo* pInfo) override;
     bool Start(ICreature* pOwner, CStatus* pStatus) override;
     bool Stop() override;

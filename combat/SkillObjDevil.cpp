@@ -19,7 +19,9 @@
 #include "world/FunThing.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
+#include "world/SkillKey.h"
 #include "world/ThingSceneHost.h"
 
 namespace {
@@ -161,7 +163,7 @@ void CSkillObjDevilLeiDian::OnTimer(int nTimerId)
 CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
 {
     if (ICreature* pBoss = UsableMonster(m_lBossUID))
-        AddSkill(pBoss, SKILL_AFTER);
+        AddSkill(pBoss, ToInt(SkillKey::Clones));
     // Every subscription goes before anything is deleted: a release told to this half-gone
     // object would start a timer on it.
     if (m_bSubscribed && g_pEventServer) {
@@ -342,7 +344,7 @@ bool CSkillObjDevilFengShen::Start(const SActAttackData* pAttack, const CSkillHi
     for (int32_t lLine = 0; lLine < LINES; ++lLine) {
         if (lLine == lBossLine)
             continue;
-        ICreature* pClone = MakeAppearingMonster(CLONE_MONSTER, ptFrom);
+        ICreature* pClone = MakeAppearingMonster(ToInt(MonsterId::DevilClone), ptFrom);
         if (!pClone)
             continue;
         const int32_t lClone = pClone->GetUID();
@@ -377,8 +379,8 @@ void CSkillObjDevilFengShen::OnTimer(int nTimerId)
         if ((pBoss = UsableMonster(lBoss)))
             pBoss->PauseAI(true);
         if ((pBoss = UsableMonster(lBoss))) {
-            RemoveSkill(pBoss, SKILL_DROPPED);
-            AddSkill(pBoss, SKILL_AFTER);
+            RemoveSkill(pBoss, ToInt(SkillKey::CloneBlow));
+            AddSkill(pBoss, ToInt(SkillKey::ImpRain));
         }
     }
     Destroy(this);
@@ -404,7 +406,7 @@ bool CSkillObjDevilGeneric::Start(const SActAttackData* pAttack, const CSkillHit
         ptTo.y = ptFrom.y + LINE_ROWS * Fun_RandomRange(-MINION_LINES, MINION_LINES);
         // Only the columns are held to the battle area; written so a bad area cannot trip it.
         ptTo.x = std::min<LONG>(std::max<LONG>(ptTo.x, rc.left), rc.right);
-        ICreature* pMinion = MakeAppearingMonster(MINION_MONSTER, ptFrom);
+        ICreature* pMinion = MakeAppearingMonster(ToInt(MonsterId::DevilImp), ptFrom);
         if (!pMinion)
             continue;
         // Left in the air it would hang there: one that cannot land stays on the ground.

@@ -8,6 +8,7 @@
 
 #include "combat/SkillObj.h"
 #include "engine/CallbackObj.h"
+#include "world/SkillKey.h"
 
 class ICreature;
 
@@ -15,7 +16,7 @@ class ICreature;
 class CSkillObjDevilLeiDian : public CSkillObj, public ITimerHandler {
 public:
     static constexpr int TIMER_STRIKE = 0;
-    static constexpr int32_t SKILL_AFTER[2] = {903029, 903025};
+    static constexpr int32_t SKILL_AFTER[2] = {ToInt(SkillKey::Shield), ToInt(SkillKey::Lightning)};
 
     CSkillObjDevilLeiDian() = default;
 
@@ -43,7 +44,6 @@ public:
     static constexpr int32_t SHIELD = 60000;
     static constexpr int32_t ABSORB_WEAR = 1000;
     static constexpr int32_t THROW_DAMAGE = 1000;
-    static constexpr int32_t SKILL_AFTER = 903026;
 
     CSkillObjDevilHuZhao() = default;
 
@@ -75,11 +75,8 @@ class CSkillObjDevilFengShen : public CSkillObj, public ITimerHandler {
 public:
     static constexpr int TIMER_WAIT = 0;
     static constexpr int WAIT_MS = 1000;
-    static constexpr int32_t CLONE_MONSTER = 652;
     static constexpr int32_t CLONES = 4;
-    static constexpr int32_t SKILL_CLONE[2] = {903027, 901009};
-    static constexpr int32_t SKILL_DROPPED = 901009;
-    static constexpr int32_t SKILL_AFTER = 903028;
+    static constexpr int32_t SKILL_CLONE[2] = {ToInt(SkillKey::CloneShot), ToInt(SkillKey::CloneBlow)};
     static constexpr int32_t RETURN_LINE = 2;
     static constexpr int32_t RETURN_COLUMNS = 6;
 
@@ -101,7 +98,6 @@ private:
 // by itself; the scene deletes it.
 class CSkillObjDevilGeneric : public CSkillObj {
 public:
-    static constexpr int32_t MINION_MONSTER = 696;
     static constexpr int32_t MINIONS = 10;
     static constexpr int32_t DROP_HEIGHT = 130;
 

@@ -9,6 +9,7 @@
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 
@@ -179,7 +180,7 @@ bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord
         const int32_t lTop = g_pThingSceneHost->GetBattleRect().top;
         for (int32_t k = 0; k < PACK_SIZE; ++k) {
             CMonsterCreateInfo info;
-            info.lMonsterId = PACK_MONSTER_ID;
+            info.lMonsterId = ToInt(MonsterId::PackWolf);
             info.lDir = PACK_DIR;
             // The cast's column is the scene's base column.
             info.ptTile = POINT{m_MapCast.lTileX, lTop + LINE_ROWS * k};

@@ -53,7 +53,6 @@ private:
 // creature once for the whole pack, until they meet a guard zone or are gone.
 class CSkillObjMapLangQun : public CSkillObj, public ITimerHandler {
 public:
-    static constexpr int32_t PACK_MONSTER_ID = 95;
     static constexpr int32_t PACK_SIZE = 5;
 
     CSkillObjMapLangQun() = default;

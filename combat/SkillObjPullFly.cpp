@@ -9,6 +9,7 @@
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/LinkMake.h"
+#include "display/SoundId.h"
 #include "display/ViewCmd.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
@@ -29,9 +30,6 @@ constexpr int32_t PATH_POINTS = 10;
 constexpr int32_t LINK_TIME = 100;
 constexpr int32_t LINK_MAGIC = 90016;
 constexpr int32_t LINK_SPACE = 10;
-
-constexpr int32_t HOOK_SOUND = 2206;
-constexpr int32_t HURL_SOUND = 2207;
 
 // Where the pulled target hangs while it comes in, and where a broken chain leaves it.
 constexpr int32_t PULL_HEIGHT = 60;
@@ -94,7 +92,7 @@ bool CSkillObjPullFly::Start(const SActAttackData* pAttack, const CSkillHitRecor
     if (bGone)
         return true;
     m_pGone = nullptr;
-    Fun_PlaySound(HOOK_SOUND, 0);
+    Fun_PlaySound(ToInt(SoundId::HookThrow), 0);
     return true;
 }
 
@@ -207,7 +205,7 @@ void CSkillObjPullFly::ThrowStart()
         IMapThing::Destroy(this);
         return;
     }
-    Fun_PlaySound(HURL_SOUND, 0);
+    Fun_PlaySound(ToInt(SoundId::Hurl), 0);
     const POINT ptTile = TileOf(pTarget);
     POINT ptEnd{ptTile.x - (m_pSkill->GetParam(SkillParam::GunShotMax, &m_SkillSlot) - THROW_SHORT), ptTile.y};
     // Never out of the battle area on the side the enemies come from.

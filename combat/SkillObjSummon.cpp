@@ -10,6 +10,7 @@
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 
@@ -82,7 +83,7 @@ void CSkillObjZhaoHuanZH::Wave()
         if (lY < rc.top || lY > rc.bottom)
             continue;
         lX = std::clamp<int32_t>(lX, rc.left, std::max<int32_t>(rc.left, rc.right));
-        ICreature* pMonster = MakeAppearingMonster(WAVE_MONSTER_ID, m_ptCaster);
+        ICreature* pMonster = MakeAppearingMonster(ToInt(MonsterId::Jumper), m_ptCaster);
         if (!pMonster)
             continue;
         pMonster->SetCrtPropNum(CrtProp::NoReward, 1);
@@ -149,7 +150,7 @@ bool CSkillObjZhaoHuanGS::Start(const SActAttackData* pAttack, const CSkillHitRe
     pCaster->GetLoc(ptTile);
     pCaster->GetRealWorld(ptWorld);
     // Without a monster the first tick finds none and ends the object.
-    if (ICreature* pMonster = MakeAppearingMonster(DROP_MONSTER_ID, ptTile)) {
+    if (ICreature* pMonster = MakeAppearingMonster(ToInt(MonsterId::Dropped), ptTile)) {
         const POINT ptDrop{ptWorld.x + DROP_OFFSET.x, ptWorld.y + DROP_OFFSET.y};
         // Beside a caster at the map's edge it falls on the caster's own tile instead.
         if (WorldOnMap(ptDrop))

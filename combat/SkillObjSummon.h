@@ -14,7 +14,6 @@ class ICreature;
 // the second AttSpace ms after the first.
 class CSkillObjZhaoHuanZH : public CSkillObj, public ITimerHandler {
 public:
-    static constexpr int32_t WAVE_MONSTER_ID = 505;
     static constexpr int32_t WAVE_TRIES = 5;
     static constexpr int32_t WAVE_SPREAD_X = 6;      // columns either side
     static constexpr int32_t WAVE_SPREAD_LINES = 2;  // lines (two rows each) either side
@@ -64,7 +63,6 @@ private:
 // may use its skills once down.
 class CSkillObjZhaoHuanGS : public CSkillObj, public ITimerHandler {
 public:
-    static constexpr int32_t DROP_MONSTER_ID = 595;
     static constexpr int32_t DROP_HEIGHT = 80;
     static constexpr POINT DROP_OFFSET{60, 30};  // world pixels from the caster
     static constexpr int FALL_MS = 25;

@@ -4,6 +4,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "display/ActionId.h"
 #include "display/CreatureView.h"
 #include "engine/TimeAxis.h"
 
@@ -238,11 +239,11 @@ CActStateMachine::CActStateMachine() : m_pCurrent(nullptr), m_pState{}
 {
     for (int i = 0; i < 3; ++i)
         m_pState[i] = &m_Loop[i];
-    m_pState[ACT_DIE] = &m_Hold;
+    m_pState[ToInt(ActionId::Die)] = &m_Hold;
     m_pState[4] = &m_Walk[0];
     m_pState[5] = &m_Walk[1];
-    m_pState[ACT_IDLE_POSTURE] = &m_PostureIdle;
-    m_pState[ACT_WALK_POSTURE] = &m_PostureWalk;
+    m_pState[ToInt(ActionId::IdlePosture)] = &m_PostureIdle;
+    m_pState[ToInt(ActionId::WalkPosture)] = &m_PostureWalk;
     int n = 0;
     for (int32_t a = 8; a <= 22; ++a)
         if (a != 18)
@@ -308,6 +309,6 @@ void CActStateMachine::SetSoundIDs(const int32_t* pValues)
 
 void CActStateMachine::SetWalkPeriod(int32_t lDelay)
 {
-    m_pState[ACT_WALK]->SetPeriod(lDelay);
-    m_pState[ACT_WALK_POSTURE]->SetPeriod(2 * lDelay);
+    m_pState[ToInt(ActionId::Walk)]->SetPeriod(lDelay);
+    m_pState[ToInt(ActionId::WalkPosture)]->SetPeriod(2 * lDelay);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/EngineGlobals.h"
+#include "display/ActionId.h"
 #include "display/FunCreatureDraw.h"
 #include "display/ResLoader.h"
 #include "display/UIImage.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t ACT_MISSING_ATTACK = 8;
 // Skill icons: three item bases in a row, the fourth centred under them.
 constexpr int32_t SKILL_ROW_RISE = 103;
 constexpr int32_t SKILL_LAST_RISE = 63;
@@ -163,7 +163,7 @@ void CActorView::StartAction(int32_t lAction, const SActParam* pParam)
     // A shape without the action plays its idle or its missing-attack action instead, timed by
     // the action asked for.
     if (IsShapeChanged() && !g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, lAction))
-        m_Frame.lAction = pParam ? ACT_MISSING_ATTACK : GetIdleAction();
+        m_Frame.lAction = pParam ? ToInt(ActionId::Attack) : GetIdleAction();
     m_Frame.lFrame = 0;
     UpdateFrameCount();
     ChangeState(pState, pParam);
@@ -187,7 +187,7 @@ void CActorView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 
     DrawAttached(pCanvas, p, lFlags, 0);
     // Highlighted, the body is drawn on top with its outline; a dying one stays down here.
-    const bool bOnTop = TestFlag(MAP_ITEM_FLAG_VIEW_16) && m_Frame.lAction != ACT_DIE;
+    const bool bOnTop = TestFlag(MAP_ITEM_FLAG_VIEW_16) && m_Frame.lAction != ToInt(ActionId::Die);
     if (!bOnTop)
         DrawShownBody(pCanvas, p, lFlags, nullptr);
     DrawAttached(pCanvas, p, lFlags, 1);
@@ -198,13 +198,13 @@ void CActorView::DrawOver(ICanvas* pCanvas, const POINT& ptAnchor, int32_t)
     if (!pCanvas)
         return;
     DrawAttachedOver(pCanvas, ptAnchor);
-    if (m_Frame.lAction != ACT_DIE)
+    if (m_Frame.lAction != ToInt(ActionId::Die))
         DrawHPBar(pCanvas, ptAnchor);
 }
 
 void CActorView::DrawTop(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
 {
-    if (!pCanvas || m_Frame.lAction == ACT_DIE)
+    if (!pCanvas || m_Frame.lAction == ToInt(ActionId::Die))
         return;
     ItemBase();
     if (TestFlag(MAP_ITEM_FLAG_VIEW_16)) {

@@ -1,6 +1,7 @@
 #include "display/BasicMgr.h"
 
 #include "common/EngineGlobals.h"
+#include "display/ActionId.h"
 #include "display/ActorView.h"
 #include "display/AniObj.h"
 #include "display/CreaturePreView.h"
@@ -90,7 +91,7 @@ bool CBasicMgr::Init()
             return false;
         }
         pPreView->SetDir(4);
-        pPreView->SetState(0);
+        pPreView->SetState(ToInt(ActionId::Idle));
         g_pPreloadMst[i] = pPreView;
     }
     if (!g_pUIAni) {

@@ -1,6 +1,7 @@
 #include "display/CreaturePreView.h"
 
 #include "common/EngineGlobals.h"
+#include "display/ActionId.h"
 #include "display/AniGroup.h"
 #include "display/FunCreatureDraw.h"
 #include "engine/TimeAxis.h"
@@ -130,7 +131,7 @@ bool CActorPreView::CreatePreView(int32_t lLookType)
     int32_t x = 0, y = 0;
     g_ResLoader.GetTypePair(lLookType, &x, &y);
     m_ptAnchor = POINT{x, y};
-    SetState(1);
+    SetState(ToInt(ActionId::IdleAlt));
     return true;
 }
 
@@ -185,7 +186,7 @@ bool CMonsterPreView::CreatePreView(int32_t lLookId)
         m_byPartAlpha[i] = static_cast<uint8_t>(lAlphas[i]);
         m_byPartPal[i] = static_cast<uint8_t>(lPalShifts[i]);
     }
-    SetState(0);
+    SetState(ToInt(ActionId::Idle));
     return true;
 }
 

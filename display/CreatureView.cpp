@@ -7,11 +7,13 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "display/ActionId.h"
 #include "display/AttachObj.h"
 #include "display/BasicMgr.h"
 #include "display/Magic.h"
 #include "display/MapItemHost.h"
 #include "display/ResLoader.h"
+#include "display/SoundId.h"
 #include "display/StaticObjEx.h"
 #include "display/ViewSkillHost.h"
 #include "engine/Canvas.h"
@@ -528,21 +530,21 @@ bool CCreatureView::IsInAction(int32_t)
 int32_t CCreatureView::GetIdleAction()
 {
     if (m_lItemProp[ViewProp::Posture] == 1)
-        return ACT_IDLE_POSTURE;
-    if (g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, ACT_IDLE_ALT))
-        return ACT_IDLE_ALT;
-    return ACT_IDLE;
+        return ToInt(ActionId::IdlePosture);
+    if (g_ResLoader.IsTypeActionFlag(m_Frame.lLookType, ToInt(ActionId::IdleAlt)))
+        return ToInt(ActionId::IdleAlt);
+    return ToInt(ActionId::Idle);
 }
 
 int32_t CCreatureView::GetMoveAction()
 {
     switch (m_lItemProp[ViewProp::Posture]) {
     case 0:
-        return ACT_WALK;
+        return ToInt(ActionId::Walk);
     case 1:
-        return ACT_WALK_POSTURE;
+        return ToInt(ActionId::WalkPosture);
     default:
-        return ACT_IDLE;
+        return ToInt(ActionId::Idle);
     }
 }
 
@@ -584,7 +586,7 @@ void CCreatureView::OnTimer(int nTimerId)
                 const int32_t lEffect = g_ResLoader.GetTypeD(m_Frame.lLookType);
                 if (lEffect > 0) {
                     if (GetCID() == CID_MONSTER_VIEW)
-                        Fun_PlaySound(MONSTER_DIE_SOUND, 0);
+                        Fun_PlaySound(ToInt(SoundId::MonsterDeath), 0);
                     if (g_pBasicMgr)
                         g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,
                                                  m_ptTileOffset.x, m_ptTileOffset.y);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/LinePath.h"
+#include "display/ActionId.h"
 #include "display/MapItem.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -33,7 +34,6 @@ public:
     static constexpr int32_t HURT_TICKS = 64;
     static constexpr int32_t HP_SHOW_SEC = 3;
     static constexpr int32_t DEATH_MAGIC_BASE = 92000;
-    static constexpr int32_t MONSTER_DIE_SOUND = 4003;
     static constexpr int32_t FLIGHT_MAGIC = 90018;
     static constexpr int32_t FLIGHT_HEIGHT = 300;
     static constexpr int32_t VIEW_SHAPES = 10;
@@ -114,7 +114,7 @@ public:
     // --- Walking ---
     void MoveStep(int32_t lMs);
     void StopMove();
-    bool IsMoving() { return IsInAction(ACT_WALK) || IsInAction(ACT_WALK_POSTURE); }
+    bool IsMoving() { return IsInAction(ToInt(ActionId::Walk)) || IsInAction(ToInt(ActionId::WalkPosture)); }
     // The walk states call this when they start: velocities from the step vectors and the
     // move delay, without restarting the walk's time.
     void PrepareWalk();

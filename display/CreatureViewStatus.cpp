@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/ActionId.h"
 #include "display/AttachObj.h"
 #include "display/CreatureView.h"
 #include "display/EmitterHost.h"
@@ -174,7 +175,7 @@ bool CCreatureView::RemoveStatusDisplay(int32_t lStatusViewId)
     int32_t lAction = 0, lFlag = 0;
     if (ReadDoAction(pNode, lAction, lFlag)) {
         if (m_Frame.lAction == lAction)
-            StartAction(ACT_IDLE, nullptr);
+            StartAction(ToInt(ActionId::Idle), nullptr);
         m_bActionByCmd = FALSE;
     }
     for (IAttachObj* pObj : m_AttachList) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/EngineGlobals.h"
+#include "display/ActionId.h"
 #include "display/ResLoader.h"
 #include "engine/Log.h"
 
@@ -78,7 +79,7 @@ void CMonsterView::StartAction(int32_t lAction, const SActParam* pParam)
             pCleanUp->CleanUp();
         return;
     }
-    if (m_bDying && lAction != ACT_DIE)
+    if (m_bDying && lAction != ToInt(ActionId::Die))
         return;
     m_Frame.lAction = lAction;
     m_Frame.lFrame = 0;
@@ -98,7 +99,7 @@ void CMonsterView::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)
     if (!pCanvas)
         return;
     POINT p{ptAnchor.x + m_ptTileOffset.x, ptAnchor.y + m_ptTileOffset.y};
-    if (m_Frame.lAction != ACT_DIE)
+    if (m_Frame.lAction != ToInt(ActionId::Die))
         DrawGroundShadow(pCanvas, p, lFlags);
     p.y -= m_lItemProp[ViewProp::Height];
 

@@ -4,6 +4,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
+#include "display/ActionId.h"
 #include "display/CreatureView.h"
 #include "display/MapItem.h"
 #include "engine/TimeAxis.h"
@@ -68,9 +69,9 @@ void CMstStateIdle::OnTimer(int nTimerId)
     if (m_pView->NextFrame()) {
         m_pView->SetCurFrame(0);
         if (m_pView->GetPalMode() != PAL_CHANGE_GREY &&
-            g_ResLoader.IsTypeActionFlag(m_pView->GetViewFrame().lLookType, CMstStateMachine::ACT_IDLE_VARIANT) &&
+            g_ResLoader.IsTypeActionFlag(m_pView->GetViewFrame().lLookType, ToInt(ActionId::IdleVariant)) &&
             Fun_Random(100) < VARIANT_CHANCE) {
-            m_pView->StartAction(CMstStateMachine::ACT_IDLE_VARIANT, nullptr);
+            m_pView->StartAction(ToInt(ActionId::IdleVariant), nullptr);
             return;
         }
     }
@@ -165,28 +166,28 @@ CMstStateMachine::CMstStateMachine() : m_pCleanUp{}
     };
     // The base's own states are left unused: every action this machine plays is listed here.
     std::fill(std::begin(m_pState), std::end(m_pState), nullptr);
-    put(ACT_IDLE, &m_Idle, &m_Idle);
+    put(ToInt(ActionId::Idle), &m_Idle, &m_Idle);
     put(1, &m_Plain[0], &m_Plain[0]);
     put(2, &m_Plain[1], &m_Plain[1]);
-    put(ACT_IDLE_POSTURE, &m_Plain[2], &m_Plain[2]);
-    put(ACT_DIE, &m_Die, &m_Die);
-    put(ACT_WALK, &m_Walk[0], &m_Walk[0]);
+    put(ToInt(ActionId::IdlePosture), &m_Plain[2], &m_Plain[2]);
+    put(ToInt(ActionId::Die), &m_Die, &m_Die);
+    put(ToInt(ActionId::Walk), &m_Walk[0], &m_Walk[0]);
     put(5, &m_Walk[1], &m_Walk[1]);
-    put(ACT_WALK_POSTURE, &m_Walk[2], &m_Walk[2]);
+    put(ToInt(ActionId::WalkPosture), &m_Walk[2], &m_Walk[2]);
     int n = 0;
     for (int32_t a = 8; a <= 22; ++a)
-        if (a != ACT_IDLE_VARIANT) {
+        if (a != ToInt(ActionId::IdleVariant)) {
             put(a, &m_Attack[n], &m_Attack[n]);
             ++n;
         }
-    put(ACT_IDLE_VARIANT, &m_Once, &m_Once);
+    put(ToInt(ActionId::IdleVariant), &m_Once, &m_Once);
 }
 
 void CMstStateMachine::SetWalkPeriod(int32_t lDelay)
 {
     const int32_t lPeriod = std::clamp(lDelay, WALK_MIN, WALK_MAX);
-    m_pState[ACT_WALK]->SetPeriod(lPeriod);
-    m_pState[ACT_WALK_POSTURE]->SetPeriod(lPeriod);
+    m_pState[ToInt(ActionId::Walk)]->SetPeriod(lPeriod);
+    m_pState[ToInt(ActionId::WalkPosture)]->SetPeriod(lPeriod);
 }
 
 CMstCleanUp* CMstStateMachine::GetCleanUp(int32_t lAction) const

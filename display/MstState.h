@@ -75,7 +75,6 @@ class CMstStateMachine : public CActStateMachine {
 public:
     static constexpr int32_t WALK_MIN = 80;
     static constexpr int32_t WALK_MAX = 120;
-    static constexpr int32_t ACT_IDLE_VARIANT = 18;
 
     CMstStateMachine();
     ~CMstStateMachine() override = default;

@@ -57,14 +57,6 @@ constexpr int32_t VIEW_PARTS = 22;
 constexpr int32_t VIEW_ACTIONS = 31;
 constexpr int32_t VIEW_DIRS = 8;  // 0 up the screen, clockwise: 2 right, 4 down, 6 left
 
-// Actions the base itself names.
-constexpr int32_t ACT_IDLE = 0;
-constexpr int32_t ACT_IDLE_ALT = 1;  // idle when the look type allows it
-constexpr int32_t ACT_DIE = 3;
-constexpr int32_t ACT_WALK = 4;
-constexpr int32_t ACT_IDLE_POSTURE = 6;
-constexpr int32_t ACT_WALK_POSTURE = 7;
-
 // The parts whose sprite group gives the frame count, in the order they are asked.
 constexpr int32_t VIEW_FRAME_PARTS[3] = {1, 3, 12};
 

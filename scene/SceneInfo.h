@@ -16,8 +16,6 @@ constexpr int32_t SCENE_PREVIEW_MAX = 50;
 constexpr int32_t SCENE_PREVIEW_POSITIONS = 169;  // 13 x 13 around the view point
 constexpr int32_t SCENE_HERO_COLUMNS = 9;
 constexpr int32_t HERO_CLASS_SPECIAL = 4;  // the fifth head, which is no hero class
-constexpr int32_t TITLE_SCENE_ID = 1;
-constexpr int32_t FIRST_LEVEL_ID = 101;  // where a new game begins
 
 // By a formation's largest row count (1..5): the centre lines 0..4 it may be sent on, so that
 // every row stays on the field. A row count outside 1..5 closes no line.

@@ -12,6 +12,7 @@
 #include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrCamera.h"
 #include "scene/SceneMgrControl.h"
@@ -160,9 +161,9 @@ bool CSceneMgr::EnterScene(int32_t lId)
 
 void CSceneMgr::GotoTitle(ScenePhase ePhase)
 {
-    if (!m_pScene || m_pScene->m_lId != TITLE_SCENE_ID) {
+    if (!m_pScene || m_pScene->m_lId != ToInt(SceneId::Title)) {
         // The table has a title scene or start-up stopped; its map may still fail.
-        if (!LoadScene(TITLE_SCENE_ID))
+        if (!LoadScene(ToInt(SceneId::Title)))
             return;
         MoveCamera(m_pScene->m_ptView.x, m_pScene->m_ptView.y, false);
     }
@@ -181,13 +182,13 @@ void CSceneMgr::GotoSceneSelect()
 
 void CSceneMgr::RestartScene()
 {
-    if (m_pScene && m_pScene->m_lId != TITLE_SCENE_ID)
+    if (m_pScene && m_pScene->m_lId != ToInt(SceneId::Title))
         EnterScene(m_pScene->m_lId);
 }
 
 void CSceneMgr::EnterNextScene()
 {
-    if (!m_pScene || m_pScene->m_lId == TITLE_SCENE_ID)
+    if (!m_pScene || m_pScene->m_lId == ToInt(SceneId::Title))
         return;
     const int32_t lNext = m_pScene->m_lId + 1;
     if (FindScene(lNext)) {

@@ -9,10 +9,12 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
+#include "display/SoundId.h"
 #include "display/ViewProxy.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrStory.h"
@@ -22,9 +24,11 @@
 #include "world/Creature.h"
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 CSceneMgrControl* g_pSceneMgrControl = nullptr;
 
@@ -39,7 +43,6 @@ constexpr int32_t SHOW_END_TICKS_BASE = 30;  // the show ends at length x 5 + th
 constexpr int32_t SHOW_TICKS_PER_LENGTH = 5;
 constexpr int32_t SHOW_LEADER_FLIGHT = 30;  // columns past the base the leader flies off to
 constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
-constexpr int32_t SCENES_PER_CHAPTER = 100;
 
 void SendWnd(WndId eId, int nMsg, intptr_t a)
 {
@@ -215,7 +218,7 @@ void CSceneMgrControl::OnBattleReady()
 void CSceneMgrControl::OnBattleWon()
 {
     Fun_StopMusic();
-    Fun_PlaySound(SOUND_WON, 0);
+    Fun_PlaySound(ToInt(SoundId::Victory), 0);
     if (g_pSceneMgr->GetSceneInfo().m_bKeepLayout)
         StoreLayout();
     AdvanceMaxScene();
@@ -228,7 +231,7 @@ void CSceneMgrControl::OnBattleWon()
 void CSceneMgrControl::OnBattleLost()
 {
     Fun_StopMusic();
-    Fun_PlaySound(SOUND_LOST, 0);
+    Fun_PlaySound(ToInt(SoundId::Defeat), 0);
     g_pSceneMgrThing->StopBattleThings();
     SendWnd(WndId::FailLevel, WND_MSG_RESULT, 0);
 }
@@ -294,10 +297,10 @@ void CSceneMgrControl::ShowStep()
     const int32_t lLength = g_pSceneMgr->GetSceneInfo().m_lShowLength;
     ++m_lShowStep;
     if (m_lShowStep == 1) {
-        m_lShowLeader = MakeLineMonster(SHOW_LEADER_ID, SHOW_LEADER_LINE);
+        m_lShowLeader = MakeLineMonster(ToInt(MonsterId::ShowLeader), SHOW_LEADER_LINE);
     } else if (m_lShowStep <= lLength + 1) {
         for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine)
-            if (const int32_t lUID = MakeLineMonster(SHOW_MONSTER_ID, lLine))
+            if (const int32_t lUID = MakeLineMonster(ToInt(MonsterId::ShowRiser), lLine))
                 m_vecShowList.push_back(lUID);
     } else {
         // The show stands still while its monsters leave.

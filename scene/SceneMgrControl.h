@@ -18,15 +18,9 @@ class IMapThing;
 
 class CSceneMgrControl : public ISceneModule, public ITimerHandler {
 public:
-    static constexpr int32_t SHOW_MONSTER_ID = 96;
-    static constexpr int32_t SHOW_LEADER_ID = 97;
-    static constexpr int32_t EXTRA_MONSTER_ID = 98;
-    static constexpr int32_t GATE_MONSTER_ID = 99;
     static constexpr int32_t SHOW_LEAVE_STATUS = 8002;
     static constexpr int32_t ARRIVAL_STATUS = 10004;
     static constexpr int32_t ARRIVAL_MAGIC = 90019;
-    static constexpr int32_t SOUND_LOST = 1008;
-    static constexpr int32_t SOUND_WON = 1009;
 
     // The timers, by the number each is added under; 0 to 3 never outlive a phase.
     static constexpr int TIMER_OPEN_VIEW = 0;

@@ -21,6 +21,7 @@
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 #include "world/MapThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 
 namespace {
@@ -216,7 +217,7 @@ void CSceneMgrControl::PlaceGates()
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
     for (int32_t i = 0; i < GATES; ++i) {
         CMonsterCreateInfo info;
-        info.lMonsterId = GATE_MONSTER_ID;
+        info.lMonsterId = ToInt(MonsterId::Gate);
         info.ptTile = POINT{scene.m_lBaseColumn, scene.m_rcBattle.top + 2 * i};
         if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
             KX_ERROR("CSceneMgrControl::PlaceGates, gate %d not made at (%d, %d)", i, static_cast<int>(info.ptTile.x),
@@ -231,8 +232,8 @@ void CSceneMgrControl::StoreLayout()
     HeroLayout layout;
     const int32_t lEnergy = g_pHeroMgr ? g_pHeroMgr->GetEnergy() : 0;
     layout.wEnergy = static_cast<uint16_t>(std::clamp<int32_t>(lEnergy, 0, UINT16_MAX));
-    layout.byExtraMonsters =
-        static_cast<uint8_t>(std::clamp<int32_t>(g_pSceneMgrThing->CountMonster(EXTRA_MONSTER_ID), 0, UINT8_MAX));
+    layout.byExtraMonsters = static_cast<uint8_t>(
+        std::clamp<int32_t>(g_pSceneMgrThing->CountMonster(ToInt(MonsterId::FifthSummon)), 0, UINT8_MAX));
     const POINT ptBase = g_pSceneMgr->GetBasePoint();
     for (int32_t lUID : HeroUIDs()) {
         ICreature* pHero = HeroOf(lUID);
@@ -292,15 +293,15 @@ void CSceneMgrControl::PlaceExtraMonsters(int32_t lCount)
 {
     for (int32_t i = 0; i < lCount; ++i) {
         CMonsterCreateInfo info;
-        info.lMonsterId = EXTRA_MONSTER_ID;
+        info.lMonsterId = ToInt(MonsterId::FifthSummon);
         if (!g_pSceneMgr->GetRandFreeHeroTile(info.ptTile)) {
             KX_ERROR("CSceneMgrControl::PlaceExtraMonsters, no free hero tile for %d monsters %d", lCount - i,
-                     EXTRA_MONSTER_ID);
+                     ToInt(MonsterId::FifthSummon));
             return;
         }
         if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
-            KX_ERROR("CSceneMgrControl::PlaceExtraMonsters, monster %d not made at (%d, %d)", EXTRA_MONSTER_ID,
-                     static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
+            KX_ERROR("CSceneMgrControl::PlaceExtraMonsters, monster %d not made at (%d, %d)",
+                     ToInt(MonsterId::FifthSummon), static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "map/FunMapSize.h"
 #include "map/MapCoord.h"
 #include "map/MapFormat.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgrTile.h"
 #include "world/ConfigMgr.h"
 #include "world/ScriptValue.h"
@@ -205,7 +206,7 @@ bool ReadSceneRow(CScriptValue row, int nRow, const CSceneMgrScript& script, Sce
 {
     info.m_lId = row.GetAt(COL_ID).ToInt();
     const SceneRow at{nRow, info.m_lId};
-    const bool bTitle = info.m_lId == TITLE_SCENE_ID;
+    const bool bTitle = info.m_lId == ToInt(SceneId::Title);
     const int32_t lChapter = info.m_lId / 100 - 1;
     info.m_lChapter = lChapter > LAST_CHAPTER ? -1 : lChapter;
     ReadCellText(row.GetAt(COL_NAME), info.m_szName);
@@ -292,7 +293,7 @@ bool CSceneMgrScript::Init()
         return false;
     }
     // The game starts on the title scene and returns to it; nothing could stand in for it.
-    if (!FindScene(TITLE_SCENE_ID)) {
+    if (!FindScene(ToInt(SceneId::Title))) {
         KX_ERROR("CSceneMgr::Init, no Scene 1!");
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneStory.h"
@@ -24,7 +25,7 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
 {
     // The scripted scenes' stories, by scene id; every other scene plays without one.
     switch (lSceneId) {
-    case TITLE_SCENE_ID: return new CSceneStory_Main;
+    case ToInt(SceneId::Title): return new CSceneStory_Main;
     case 101: return new CSceneStory_101;
     case 102: return new CSceneStory_102;
     case 103: return new CSceneStory_103;
@@ -36,7 +37,7 @@ CSceneStory* CSceneMgrStory::CreateStory(int32_t lSceneId)
     case 109: return new CSceneStory_109;
     case 502: return new CSceneStory_502;
     case 615: return new CSceneStory_615;
-    case 616: return new CSceneStory_616;
+    case ToInt(SceneId::Devil): return new CSceneStory_616;
     default: return nullptr;
     }
 }

@@ -9,6 +9,7 @@
 #include "world/CreaturePart.h"
 #include "world/FunThing.h"
 #include "world/MapThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 
 namespace {
@@ -121,7 +122,7 @@ bool CSceneStory_615::ArrivalTick(int32_t lTick)
 bool CSceneStory_615::AddEscort(int32_t lLine, int32_t lDx)
 {
     CAliveWatch watch(*this);
-    ICreature* pEscort = MakeMonster(ESCORT_ID, LineTile(lLine, lDx));
+    ICreature* pEscort = MakeMonster(ToInt(MonsterId::Escort), LineTile(lLine, lDx));
     if (watch.Gone())
         return false;
     if (!pEscort)
@@ -134,7 +135,7 @@ bool CSceneStory_615::AddEscort(int32_t lLine, int32_t lDx)
 bool CSceneStory_615::AddBoss()
 {
     CAliveWatch watch(*this);
-    ICreature* pBoss = MakeMonster(BOSS_ID, LineTile(BOSS_LINE));
+    ICreature* pBoss = MakeMonster(ToInt(MonsterId::Boss), LineTile(BOSS_LINE));
     if (watch.Gone())
         return false;
     if (!pBoss)
@@ -207,7 +208,7 @@ void CSceneStory_615::OnHeroCreated(IMapThing* pHero)
     if (ptTile.x > g_pSceneMgr->GetBattleRect().left + STRIKE_COLUMNS)
         return;
     // Only the striker is touched from here: the story may have gone with its making.
-    ICreature* pStriker = MakeMonster(ESCORT_ID, ptTile);
+    ICreature* pStriker = MakeMonster(ToInt(MonsterId::Escort), ptTile);
     if (!pStriker)
         return;
     if (auto* pSkills = dynamic_cast<ISkillPartMonster*>(pStriker->GetPart(CrtPartType::Skill)))
@@ -224,7 +225,7 @@ void CSceneStory_615::OnBossReleased(void* pBoss)
     if (g_pSceneMgr->IsClosing())
         return;
     const POINT ptStart = LineTile(BOSS_LINE, 2);
-    ICreature* pHerald = MakeMonster(HERALD_ID, ptStart, true);
+    ICreature* pHerald = MakeMonster(ToInt(MonsterId::Herald), ptStart, true);
     if (pHerald)
         pHerald->Jump(ptStart.x + 4, ptStart.y, false);
 }
@@ -258,7 +259,7 @@ void CSceneStory_616::OnChangeSceneModule(int32_t lPhase)
     if (lPhase != static_cast<int32_t>(ScenePhase::Battle))
         return;
     // Nothing of the story is touched after the making: the scene may have closed with it.
-    ICreature* pBoss = MakeMonster(BOSS_ID, LineTile(BOSS_LINE, BOSS_COLUMNS));
+    ICreature* pBoss = MakeMonster(ToInt(MonsterId::StillBoss), LineTile(BOSS_LINE, BOSS_COLUMNS));
     if (!pBoss)
         return;
     pBoss->SetCrtPropNum(CrtProp::WaveMark, 1);

@@ -19,9 +19,6 @@ class CSceneStory_615 : public CSceneStory {
 public:
     static constexpr int TIMER_ARRIVAL = 100;
     static constexpr int ARRIVAL_MS = 990;
-    static constexpr int32_t ESCORT_ID = 699;  // the escorts, and the striker of a hero too far forward
-    static constexpr int32_t BOSS_ID = 650;
-    static constexpr int32_t HERALD_ID = 94;   // comes on when the boss leaves
     static constexpr int32_t BOSS_GUARD = 99007;
     static constexpr int32_t BOSS_SUB_CAGE = 5;
     static constexpr int32_t ARRIVAL_SPEED = 200;
@@ -86,7 +83,6 @@ private:
 
 class CSceneStory_616 : public CSceneStory {
 public:
-    static constexpr int32_t BOSS_ID = 651;
     static constexpr int32_t BOSS_COLUMNS = 6;  // right of line 2's start
 
     void OnChangeSceneModule(int32_t lPhase) override;

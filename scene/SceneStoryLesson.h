@@ -17,6 +17,7 @@
 #include "scene/SceneStory.h"
 #include "scene/StoryEvent.h"
 #include "scene/UserMgr.h"
+#include "world/MonsterId.h"
 #include "world/WndId.h"
 #include "world/WndMsgHost.h"
 
@@ -26,7 +27,7 @@ using LessonHook = void (*)(CSceneStoryLesson&);
 
 namespace lesson {
 
-constexpr int32_t FIFTH_SUMMON = 98;
+constexpr int32_t FIFTH_SUMMON = ToInt(MonsterId::FifthSummon);
 constexpr int32_t CLOSING_SECONDS = 3;
 constexpr int WND_THING_INFO = ToInt(WndId::ThingInfo);
 

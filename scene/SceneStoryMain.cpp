@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrStory.h"
@@ -20,6 +21,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/GameEvt.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 
 namespace {
@@ -133,7 +135,7 @@ void CSceneStory_Main::OnStep(int32_t lStep)
         AddStoryTimer(g_pTimeAxis, TIMER_FADE_IN, FADE_MS, TIMER_LABEL);
         break;
     case 2:
-        if (ICreature* pBoss = CreateOnLine(BOSS_MONSTER, BOSS_LINE, BOSS_SPEED))
+        if (ICreature* pBoss = CreateOnLine(ToInt(MonsterId::Boss), BOSS_LINE, BOSS_SPEED))
             m_lBossUID = pBoss->GetUID();
         AddStoryTimer(g_pTimeAxis, TIMER_TICK, TICK_MS, TIMER_LABEL);
         ShowStoryTip(TIP_ARRIVAL);
@@ -252,10 +254,10 @@ void CSceneStory_Main::OnFadeOut()
     }
     RemoveStoryTimer(g_pTimeAxis, TIMER_FADE_OUT);
     if (g_pUserMgr) {
-        g_pUserMgr->SetUserValue(UserValue::MaxScene, FIRST_LEVEL_ID);
+        g_pUserMgr->SetUserValue(UserValue::MaxScene, ToInt(SceneId::FirstLevel));
         if (!g_pUserMgr->SaveUserData())
             KX_ERROR("CSceneStory_Main::OnFadeOut, the first level was not saved as reached");
     }
     // Entering the level closes the title and deletes this story: it is the last thing done.
-    g_pSceneMgr->EnterScene(FIRST_LEVEL_ID);
+    g_pSceneMgr->EnterScene(ToInt(SceneId::FirstLevel));
 }

@@ -20,7 +20,6 @@ public:
     static constexpr int TICK_MS = 990;
     static constexpr int FADE_MS = 25;
 
-    static constexpr int32_t BOSS_MONSTER = 650;
     static constexpr int32_t BOSS_LINE = 2;
     static constexpr int32_t BOSS_SPEED = 200;
     static constexpr int32_t INTRO_SPEED = 100;

@@ -13,6 +13,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
@@ -305,16 +306,16 @@ void CUserMgr::CheckMaxScene(const char* szSaveName)
     // Only play is sent below it; the save keeps what it holds, for a table mended later.
     // Before the table is read (the saves on their own) there is nothing to judge it by.
     const CSceneMgrScript* pScript = g_pSceneMgrScript;
-    if (!pScript || !pScript->FindScene(TITLE_SCENE_ID))
+    if (!pScript || !pScript->FindScene(ToInt(SceneId::Title)))
         return;
     constexpr int32_t MAX_SCENE = static_cast<int32_t>(UserValue::MaxScene);
     const int32_t lMaxScene = m_pUserData->GetUserValue(MAX_SCENE);
-    if (lMaxScene == 0 || (lMaxScene != TITLE_SCENE_ID && pScript->FindScene(lMaxScene)))
+    if (lMaxScene == 0 || (lMaxScene != ToInt(SceneId::Title) && pScript->FindScene(lMaxScene)))
         return;
     bool bFound = false;
-    int32_t lBelow = FIRST_LEVEL_ID;
+    int32_t lBelow = ToInt(SceneId::FirstLevel);
     for (const auto& [lId, scene] : pScript->GetScenes()) {
-        if (lId != TITLE_SCENE_ID && lId < lMaxScene && (!bFound || lId > lBelow)) {
+        if (lId != ToInt(SceneId::Title) && lId < lMaxScene && (!bFound || lId > lBelow)) {
             lBelow = lId;
             bFound = true;
         }

@@ -5,6 +5,7 @@
 
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "scene/HeroMgr.h"
@@ -169,7 +170,7 @@ int XButton_WndHeadHead::OnMouseDown(int nButton, int nMods, int x, int y)
     }
     // Energy and cooldown are paid when the hero is put down.
     g_pWndMgr->SetCursorItemByIndex(CURSOR_HERO, new CHeroCursorItem(m_lHero));
-    Fun_PlaySound(SOUND_HERO_TAKEN, 0);
+    Fun_PlaySound(ToInt(SoundId::PickHero), 0);
     return 0;
 }
 
@@ -185,7 +186,7 @@ void XButton_WndHeadHead::SummonFifth()
     param.ptTile = ptTile;
     param.lSummon = FIFTH_HEAD;
     g_pResCreateMgr->CreateMgcEleMakeTh(param);
-    Fun_PlaySound(SOUND_SUMMONED, 0);
+    Fun_PlaySound(ToInt(SoundId::Summon), 0);
 }
 
 int XButton_WndHeadHead::OnMouseMove(int nButtons, int nMods, int x, int y)

@@ -18,10 +18,6 @@ enum class ButtonTip : int32_t {
     FiveHolders = 16,   // five heroes hold this player skill
 };
 
-// The sounds of picking a hero up and putting a summon down.
-constexpr int32_t SOUND_HERO_TAKEN = 5003;
-constexpr int32_t SOUND_SUMMONED = 5004;
-
 // The cursor that carries a hero to the map.
 constexpr int CURSOR_HERO = 9;
 

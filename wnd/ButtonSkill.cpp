@@ -8,6 +8,7 @@
 #include "combat/SkillPart.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
 #include "scene/HeroMgr.h"
@@ -28,6 +29,7 @@
 #include "world/MagicEle.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -262,7 +264,7 @@ int XButton_SkillUp::OnMouseDown(int nButton, int nMods, int x, int y)
     }
     m_bTraining = true;
     Fun_StopSound(m_lSound);
-    m_lSound = Fun_PlaySound(TRAIN_SOUND, 1);
+    m_lSound = Fun_PlaySound(ToInt(SoundId::Train), 1);
     g_pWndMgr->HideToolTip();
     if (ITimeAxis* pAxis = GetTimeAxis()) {
         pAxis->RemoveTimer(TIMER_TRAIN, this);

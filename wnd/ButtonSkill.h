@@ -67,7 +67,6 @@ class XButton_SkillUp : public XButton, public ITimerHandler {
 public:
     static constexpr int TIMER_TRAIN = 0;
     static constexpr int TRAIN_PERIOD_MS = 25;
-    static constexpr int32_t TRAIN_SOUND = 5005;
 
     bool Create(XControlBase* pParent, IResNode* pNode, int nIndex);
 

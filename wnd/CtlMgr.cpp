@@ -9,20 +9,21 @@
 #include "engine/Log.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "ui/Desktop.h"
 #include "wnd/WndMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/Monster.h"
+#include "world/SkillKey.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 CCtlMgr* g_pCtlMgr = new CCtlMgr;
 
 namespace {
 
-constexpr int WND_MSG_THING_INFO_SHOW = 256;  // a: the creature
-constexpr int32_t TITLE_SCENE = 1;
 constexpr int32_t ALT_COLUMN_TILES = 9;
 
 bool IsAltDown()
@@ -33,7 +34,7 @@ bool IsAltDown()
 // The map answers only in a level's scene, never the title's.
 bool IsMapScene()
 {
-    return g_pSceneMgr->IsSceneLoaded() && g_pSceneMgr->GetSceneInfo().m_lId != TITLE_SCENE;
+    return g_pSceneMgr->IsSceneLoaded() && g_pSceneMgr->GetSceneInfo().m_lId != ToInt(SceneId::Title);
 }
 
 // The gate standing on the base column of the cell's line.
@@ -65,7 +66,7 @@ int CMapMouseHandler::OnLButtonDown(WPARAM wParam, LPARAM lParam)
         ICreature* pHero = bCell ? Fun_GetActorAtTile(ptCell) : nullptr;
         if (!pHero)
             return -1;
-        g_pWndMgr->SendWndMsg(ToInt(WndId::ThingInfo), WND_MSG_THING_INFO_SHOW, reinterpret_cast<intptr_t>(pHero), 0);
+        g_pWndMgr->SendWndMsg(ToInt(WndId::ThingInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(pHero), 0);
         return 0;
     }
     if (!bCell)
@@ -74,7 +75,7 @@ int CMapMouseHandler::OnLButtonDown(WPARAM wParam, LPARAM lParam)
     if (!pGate)
         return -1;
     // No cost and no cooldown: the gate casts at every click.
-    if (CSkill* pSkill = g_pSkillMgr->GetSkill(GATE_SKILL_KEY)) {
+    if (CSkill* pSkill = g_pSkillMgr->GetSkill(ToInt(SkillKey::GateBlade))) {
         SMapCastData cast{nullptr, pGate->GetUID(), static_cast<int32_t>(CrtCamp::Player),
                           g_pSceneMgr->GetSceneInfo().m_lBaseColumn, ptCell.y};
         pSkill->CastByPlayer(&cast);

@@ -12,9 +12,6 @@ constexpr uint32_t MAP_MARK_GATE = 8;        // the gate of the Alt line
 constexpr uint32_t MAP_MARK_HOVER = 16;      // the hero under the mouse
 constexpr uint32_t MAP_MARK_ALT_COLUMN = 32;  // a hero of the Alt column
 
-// The gate's skill, level 1, cast along the clicked line.
-constexpr int32_t GATE_SKILL_KEY = 5001;
-
 // 0 consumes a message, -1 passes it on. The arguments are not read: the cell comes from the
 // tile module and the point from the last mouse position.
 class CMapMouseHandler {

@@ -3,7 +3,9 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/ActionId.h"
 #include "display/CreaturePreView.h"
+#include "display/SoundId.h"
 #include "engine/Canvas.h"
 #include "engine/EventServer.h"
 #include "map/MapMgr.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t ACTION_STAND = 1;
 constexpr int32_t DIR_CARRIED = 7;
 constexpr int32_t DIR_STANDING = 4;
 
@@ -44,14 +45,14 @@ void CHeroCursorItem::Draw(ICanvas* pCanvas)
     CActorPreView* pPreview = pHero ? pHero->GetPreview() : nullptr;
     if (!pPreview || !pCanvas)
         return;
-    pPreview->SetState(ACTION_STAND);
+    pPreview->SetState(ToInt(ActionId::IdleAlt));
     pPreview->SetDir(DIR_CARRIED);
     POINT ptCell{};
     if (FreeCellUnderMouse(ptCell))
         pPreview->Draw(pCanvas, g_pMapMgr->TileToScreen(ptCell), DRAW_COLORKEY, 1);
     else
         pPreview->Draw(pCanvas, g_GlobalSetting.m_ptCursor, DRAW_ALPHA_KEY, 0);
-    pPreview->SetState(ACTION_STAND);
+    pPreview->SetState(ToInt(ActionId::IdleAlt));
     pPreview->SetDir(DIR_STANDING);
 }
 
@@ -81,7 +82,7 @@ int CHeroCursorItem::OnMapLButtonDown(WPARAM, LPARAM)
     g_pResCreateMgr->CreateMgcEleMakeTh(param);
     // Clearing deletes this item: nothing of it is touched afterwards.
     g_pWndMgr->ClearCursorItem();
-    Fun_PlaySound(SOUND_SUMMONED, 0);
+    Fun_PlaySound(ToInt(SoundId::Summon), 0);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/GlobalSetting.h"
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
 #include "engine/Canvas.h"
@@ -23,8 +24,6 @@ constexpr int CLOCK_DX = -74;
 constexpr int CLOCK_DY = -7;
 constexpr CColor16 CLOCK_COLOUR(0xF7FFFC);
 constexpr CColor16 CLOCK_OUTLINE(0x044028);
-// A figure whose wave has begun plays this action.
-constexpr int32_t ACT_PASSED = 8;
 constexpr int32_t RUNNER_DIR = 2;
 constexpr int32_t MARKER_DIR = 4;
 constexpr int64_t SECOND_MS = 1000;
@@ -51,7 +50,7 @@ bool XLevelProgress::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
     if (!m_pRunner)
         return false;
     m_pRunner->SetDir(RUNNER_DIR);
-    m_pRunner->SetState(ACT_WALK);
+    m_pRunner->SetState(ToInt(ActionId::Walk));
     SetFont(XFontCreate::Get()->GetOutlineFont(CLOCK_FONT_SIZE));
     pParent->AddChild(this);
     Show(false);
@@ -98,7 +97,7 @@ void XLevelProgress::MakeMarkers(const CageInfo& cage)
             if (!marker.pPreView)
                 continue;
             marker.pPreView->SetDir(MARKER_DIR);
-            marker.pPreView->SetState(ACT_IDLE);
+            marker.pPreView->SetState(ToInt(ActionId::Idle));
         }
         m_vMarkers.push_back(marker);
     }
@@ -144,7 +143,7 @@ void XLevelProgress::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
             DrawMarkers(pCanvas, lTime);
         const bool bRunning = !g_pSceneMgr->IsBattleStop() && lTime < int64_t{m_lTotal} * SECOND_MS &&
                               g_GlobalSetting.m_lTimeScale > 0;
-        m_pRunner->SetState(bRunning ? ACT_WALK : ACT_IDLE);
+        m_pRunner->SetState(bRunning ? ToInt(ActionId::Walk) : ToInt(ActionId::Idle));
         m_pRunner->Draw(pCanvas, POINT{RunnerX(m_rcRect, lTime, m_lTotal), y}, DRAW_COLORKEY, 0);
     }
     pCanvas->SetClipRect(&rcClip);
@@ -166,7 +165,7 @@ void XLevelProgress::DrawMarkers(ICanvas* pCanvas, int32_t lTime)
         if (bOvertaken)
             continue;
         // A level played again starts with its figures standing.
-        marker.pPreView->SetState(marker.lStart * SECOND_MS < lTime ? ACT_PASSED : ACT_IDLE);
+        marker.pPreView->SetState(marker.lStart * SECOND_MS < lTime ? ToInt(ActionId::Attack) : ToInt(ActionId::Idle));
         marker.pPreView->Draw(pCanvas, POINT{x, y}, DRAW_COLORKEY, 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
 #include "engine/Canvas.h"
@@ -81,7 +82,7 @@ void XSubWnd_MstInfo::ShowPicture()
     m_pPreView = g_pBasicMgr ? g_pBasicMgr->CreateMonsterPreView(m_lPicture) : nullptr;
     if (m_pPreView) {
         m_pPreView->SetDir(PREVIEW_DIR);
-        m_pPreView->SetState(ACT_IDLE);
+        m_pPreView->SetState(ToInt(ActionId::Idle));
     }
     Show(true);
 }

@@ -3,6 +3,7 @@
 #include "common/CursorItem.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/ControlBase.h"
@@ -58,7 +59,7 @@ bool PutInPlace(CGoods* pGoods, CContainer* pTo, int32_t lTo)
 
 void Moved()
 {
-    Fun_PlaySound(SOUND_GOODS_MOVED, 0);
+    Fun_PlaySound(ToInt(SoundId::GoodsMove), 0);
     g_pWndMgr->ClearCursorItem();
 }
 
@@ -226,7 +227,7 @@ void XBagBoxHandler::QuickEquip(int nIndex)
     }
     if (!PutInPlace(pGoods, pHero, lTarget))
         return;
-    Fun_PlaySound(SOUND_GOODS_MOVED, 0);
+    Fun_PlaySound(ToInt(SoundId::GoodsMove), 0);
 }
 
 void XBagBoxHandler::Sell(int nIndex)
@@ -251,7 +252,7 @@ void XBagBoxHandler::Sell(int nIndex)
         pAdapter->SetGoods(nullptr);
     IMapThing::Destroy(pGoods);
     // The tool stays: the next goods may be sold at once.
-    Fun_PlaySound(SOUND_GOODS_SOLD, 0);
+    Fun_PlaySound(ToInt(SoundId::Sell), 0);
 }
 
 int XQuickBoxHandler::OnMouseDown(int nButton, int, int, int, int nIndex)

@@ -32,9 +32,6 @@ constexpr int32_t EquipBoxKind(int32_t lIndex)
     return lIndex >= 0 && lIndex < EQUIP_BOX_COUNT ? EQUIP_BOX_KINDS[lIndex] : -1;
 }
 
-constexpr int32_t SOUND_GOODS_MOVED = 5001;
-constexpr int32_t SOUND_GOODS_SOLD = 5002;
-
 // What picking up and the class and level checks share.
 class XGoodsBoxHandler : public XViewBoxHandler {
 protected:

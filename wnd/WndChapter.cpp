@@ -8,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/ImageLoader.h"
@@ -21,13 +22,9 @@
 
 namespace {
 
-constexpr int32_t CHAPTER_SCENES = 100;
-// The chapter map's first chapter holds the scenes 2xx.
-constexpr int32_t FIRST_CHAPTER_HUNDREDS = 2;
-
 int32_t FirstScene(int32_t lChapter)
 {
-    return (lChapter + FIRST_CHAPTER_HUNDREDS) * CHAPTER_SCENES + 1;
+    return (lChapter + FIRST_CHAPTER_HUNDREDS) * SCENES_PER_CHAPTER + 1;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/ResMgr.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -21,8 +22,10 @@
 #include "world/CreateInfo.h"
 #include "world/MapThing.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ std::vector<int32_t> GateUIDs()
     std::vector<int32_t> vecUIDs;
     for (IMapThing* p : vecThings)
         if (p->GetKind() == ThingKind::Monster &&
-            static_cast<IMonster*>(p)->GetMonsterId() == CWndFinishLevel::GATE_MONSTER)
+            static_cast<IMonster*>(p)->GetMonsterId() == ToInt(MonsterId::Gate))
             vecUIDs.push_back(p->GetUID());
     return vecUIDs;
 }
@@ -109,7 +112,7 @@ void CWndFinishLevel::Open()
     m_pBack->Show(bWayBack);
     m_pRestart->Show(bWayBack);
     // The last level has no next one; Enter still takes the way on.
-    const bool bDevil = scene.m_lId == DEVIL_SCENE;
+    const bool bDevil = scene.m_lId == ToInt(SceneId::Devil);
     m_pNext->Show(!bDevil);
     m_pTitle->SetCaption(GetWndText(bDevil ? WndTextId::DevilDefeated : WndTextId::LevelDone));
     EnableButtons(false);
@@ -200,7 +203,7 @@ void CWndFinishLevel::OnTimer(int nTimerId)
 
 void CWndFinishLevel::GateToSword()
 {
-    IMapThing* pGate = g_pSceneMgr->FindMonster(GATE_MONSTER);
+    IMapThing* pGate = g_pSceneMgr->FindMonster(ToInt(MonsterId::Gate));
     if (!pGate) {
         if (ITimeAxis* pAxis = WorldAxis())
             pAxis->RemoveTimer(TIMER_GATES, this);
@@ -280,7 +283,7 @@ bool CWndFinishLevel::IsOwnScene() const
 
 void CWndFinishLevel::CheckEnd()
 {
-    if (!m_Flights.empty() || g_pSceneMgr->FindMonster(GATE_MONSTER) || g_pSceneMgr->HasSoulExp())
+    if (!m_Flights.empty() || g_pSceneMgr->FindMonster(ToInt(MonsterId::Gate)) || g_pSceneMgr->HasSoulExp())
         return;
     if (!m_bSaved) {
         if (!g_pUserMgr->SaveUserData())

@@ -31,9 +31,7 @@ public:
     static constexpr int FLIGHT_MS = 5;
     static constexpr int END_MS = 100;
     static constexpr int32_t FLIGHT_POINTS = 10;  // a step of the flight
-    static constexpr int32_t GATE_MONSTER = 99;
     static constexpr int32_t SOUL_PIECES = 10;
-    static constexpr int32_t DEVIL_SCENE = 616;
     static constexpr const char* SWORD_FULL = "Common\\Sword1_1.tga";
     static constexpr const char* SWORD_EMPTY = "Common\\Sword1_2.tga";
 

@@ -2,19 +2,12 @@
 
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "ui/Button.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
-
-namespace {
-
-constexpr int32_t CHAPTER_SCENES = 100;
-// The opening levels (1xx) are not on the chapter map.
-constexpr int32_t OPENING_HUNDREDS = 1;
-
-}  // namespace
 
 bool CWndGameMenu::Create(int nWndId)
 {
@@ -40,7 +33,7 @@ bool CWndGameMenu::Create(int nWndId)
 void CWndGameMenu::OnUpdateWnd(intptr_t, intptr_t)
 {
     const bool bOnMap =
-        g_pSceneMgr->IsSceneLoaded() && g_pSceneMgr->GetSceneInfo().m_lId / CHAPTER_SCENES != OPENING_HUNDREDS;
+        g_pSceneMgr->IsSceneLoaded() && g_pSceneMgr->GetSceneInfo().m_lId / SCENES_PER_CHAPTER != OPENING_HUNDREDS;
     m_pChapters->Enable(bOnMap);
 }
 

@@ -22,6 +22,7 @@
 #include "world/Creature.h"
 #include "world/Goods.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "ui/Label.h"
 #include "wnd/CtlFactory.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 bool CWndInputBox::Create(int nWndId)
 {

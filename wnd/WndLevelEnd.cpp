@@ -2,17 +2,16 @@
 
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
 #include "wnd/CtlFactory.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
-
-constexpr int32_t CHAPTER_SCENES = 100;
-constexpr int32_t FIRST_CHAPTER = 1;
 
 void EnableAll(std::initializer_list<XButton*> buttons, bool bEnable)
 {
@@ -24,7 +23,7 @@ void EnableAll(std::initializer_list<XButton*> buttons, bool bEnable)
 
 bool Fun_IsFirstChapterScene(int32_t lSceneId)
 {
-    return lSceneId / CHAPTER_SCENES == FIRST_CHAPTER;
+    return lSceneId / SCENES_PER_CHAPTER == OPENING_HUNDREDS;
 }
 
 // --- CWndLevelEnd

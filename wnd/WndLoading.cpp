@@ -4,6 +4,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
 #include "engine/TimeAxis.h"
@@ -18,13 +19,12 @@
 #include "wnd/WndInfo.h"
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
+#include "world/MonsterId.h"
 #include "world/WndId.h"
 
 namespace {
 
 constexpr int32_t FIGURE_DIR = 3;
-constexpr int32_t FIGURE_STATE = 4;
-constexpr int32_t FIGURE_STATE_POSTURE = 7;
 constexpr int32_t FIGURE_DRAW_FLAGS = 4;
 constexpr int FIGURE_RIGHT_X = 812;
 constexpr int FIGURE_STEP = 150;
@@ -92,14 +92,14 @@ void CWndLoading::StartShow()
     ReleasePreview();
 
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-    const int32_t lMonster = scene.m_lLoadingMonster < 1 ? DEFAULT_MONSTER : scene.m_lLoadingMonster;
+    const int32_t lMonster = scene.m_lLoadingMonster < 1 ? ToInt(MonsterId::LoadingFigure) : scene.m_lLoadingMonster;
     // A monster without a row or a look shows no figures; the loading goes on all the same.
     const ST_MonsterInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetMonster(lMonster) : nullptr;
     if (pInfo && g_pBasicMgr)
         m_pPreview = g_pBasicMgr->CreateMonsterPreView(pInfo->lViewRes);
     if (m_pPreview) {
         m_pPreview->SetDir(FIGURE_DIR);
-        m_pPreview->SetState(pInfo->lPosture ? FIGURE_STATE_POSTURE : FIGURE_STATE);
+        m_pPreview->SetState(pInfo->lPosture ? ToInt(ActionId::WalkPosture) : ToInt(ActionId::Walk));
     }
 
     const char* szTip = nullptr;

@@ -20,7 +20,6 @@ public:
     static constexpr int TICK_MAX_MS = 200;
     static constexpr int32_t FIGURES = 5;
     static constexpr int BLINK_MS = 500;
-    static constexpr int32_t DEFAULT_MONSTER = 101;
 
     // From the window script's node of nWndId, hidden. False when a mouse picture or a child the
     // window uses is missing.

@@ -7,6 +7,7 @@
 #include "combat/SkillMgr.h"
 #include "common/GlobalSetting.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
@@ -19,6 +20,7 @@
 #include "wnd/WndMgr.h"
 #include "wnd/WndTexts.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -155,7 +157,7 @@ void CWndMainBar::OnUpdateWnd(intptr_t, intptr_t)
         m_pProgress->Setup();
     }
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
-    ShowDecoration(scene.m_lId == TITLE_SCENE || scene.m_bPlain == 0);
+    ShowDecoration(scene.m_lId == ToInt(SceneId::Title) || scene.m_bPlain == 0);
     m_pSouls->SetCaptionInt(g_pUserMgr->GetUserValue(UserValue::Souls));
     ShowLevelName(ePhase < ScenePhase::Intro ? g_pUserMgr->GetUserValue(UserValue::MaxScene) : scene.m_lId);
     const ST_UserSlot& user = g_GlobalSetting.m_CurUser;

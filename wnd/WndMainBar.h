@@ -29,7 +29,6 @@ public:
     // The player's skill of each quick slot, and the keys 1 to 4 above the letters.
     static constexpr std::array<int32_t, QUICK_SLOTS> SLOT_SKILLS = {303, 103, 403, 203};
     static constexpr std::array<int, QUICK_SLOTS> SLOT_KEYS = {'1', '2', '3', '4'};
-    static constexpr int32_t TITLE_SCENE = 1;
 
     // From the window script's node of nWndId, hidden, the quick slots hidden until the
     // player's skills are told. False when a child it uses is missing or the grid has fewer

@@ -1,6 +1,7 @@
 #include "wnd/WndMainMenu.h"
 
 #include "common/GlobalSetting.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -8,16 +9,6 @@
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
-
-namespace {
-
-constexpr int32_t CHAPTER_SCENES = 100;
-// Below: the opening levels, which are not on the chapter map.
-constexpr int32_t FIRST_CHAPTER_SCENE = 200;
-// The chapter map's first chapter holds the scenes 2xx.
-constexpr int32_t FIRST_CHAPTER_HUNDREDS = 2;
-
-}  // namespace
 
 CWndMainMenu::~CWndMainMenu()
 {
@@ -77,12 +68,12 @@ bool CWndMainMenu::StartOrContinue()
         g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
         return true;
     }
-    if (lFurthest < FIRST_CHAPTER_SCENE) {
+    if (lFurthest < FIRST_CHAPTER_HUNDREDS * SCENES_PER_CHAPTER) {
         g_GlobalSetting.m_lChapter = 0;
         // Loading a scene that is not there would close the title for nothing.
         return g_pSceneMgr->FindScene(lFurthest) && g_pSceneMgr->EnterScene(lFurthest);
     }
-    g_GlobalSetting.m_lChapter = lFurthest / CHAPTER_SCENES - FIRST_CHAPTER_HUNDREDS;
+    g_GlobalSetting.m_lChapter = lFurthest / SCENES_PER_CHAPTER - FIRST_CHAPTER_HUNDREDS;
     g_pSceneMgr->GotoSceneSelect();
     return true;
 }

@@ -53,6 +53,7 @@
 #include "wnd/WndTexts.h"
 #include "world/GameEvt.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 CWndMgr* g_pWndMgr = new CWndMgr;
 

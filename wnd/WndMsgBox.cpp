@@ -6,6 +6,7 @@
 #include "ui/Edit.h"
 #include "wnd/CtlFactory.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

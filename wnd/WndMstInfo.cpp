@@ -6,6 +6,7 @@
 #include "wnd/CtlFactory.h"
 #include "wnd/SubWndMstInfo.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 bool CWndMstInfo::Create(int nWndId)
 {
@@ -25,9 +26,9 @@ bool CWndMstInfo::Create(int nWndId)
 
 int CWndMstInfo::OnWndEvent(int nEvent, intptr_t a, intptr_t)
 {
-    if (nEvent == WND_MSG_MST_INFO_ADD)
+    if (nEvent == WND_MSG_OPEN)
         AddInfo(a);
-    else if (nEvent == WND_MSG_MST_INFO_REMOVE)
+    else if (nEvent == WND_MSG_CLOSE)
         RemoveInfo(reinterpret_cast<const void*>(a));
     return 1;
 }

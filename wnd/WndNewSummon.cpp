@@ -23,6 +23,7 @@
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/Sound.h"
 #include "scene/UserMgr.h"
 #include "ui/Button.h"
@@ -16,6 +17,7 @@
 #include "wnd/WndMgr.h"
 #include "wnd/WndTexts.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ void CWndOption::OnSoundMoved(int nValue)
     m_pSoundBar->SetPos(nHeard);
     if (g_pSound)
         g_pSound->SetSoundVolume(nHeard);
-    Fun_PlaySound(SAMPLE_SOUND, 0);
+    Fun_PlaySound(ToInt(SoundId::Drop), 0);
 }
 
 int CWndOption::OnWndEvent(int nEvent, intptr_t, intptr_t b)

@@ -27,7 +27,6 @@ public:
     static constexpr int VOLUME_DEFAULT = 50;
     // Below this a volume is silence.
     static constexpr int VOLUME_LOWEST = 9;
-    static constexpr int32_t SAMPLE_SOUND = 5101;
 
     // The stored volumes as they are heard: within 0..100, and silent below 9 as the sliders
     // make them. What the options show and store again, and what the game starts with.

@@ -11,6 +11,7 @@
 #include "wnd/WndMgr.h"
 #include "world/ConfigMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 CWndSkill::~CWndSkill()
 {

@@ -2,6 +2,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "display/SoundId.h"
 #include "engine/EventServer.h"
 #include "engine/ResMgr.h"
 #include "map/MapMgr.h"
@@ -18,6 +19,7 @@
 #include "world/FunThing.h"
 #include "world/MapThing.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 CWndThingInfo::~CWndThingInfo()
 {
@@ -87,7 +89,7 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
         Show(false);
         return;
     }
-    Fun_PlaySound(SOUND_CLOSE, 0);
+    Fun_PlaySound(ToInt(SoundId::Close), 0);
     m_lCreatureUID = pCreature->GetUID();
     // Heard whatever kind of creature it is: the map sends heroes, others may send more.
     if (g_pEventServer)
@@ -132,7 +134,7 @@ int CWndThingInfo::OnMouseDown(int nButton, int nMods, int x, int y)
 {
     if (nButton == MOUSE_RIGHT || IsTransparentAt(x, y)) {
         Show(false);
-        Fun_PlaySound(SOUND_CLOSE, 0);
+        Fun_PlaySound(ToInt(SoundId::Close), 0);
         return 0;
     }
     return XGeneralWnd::OnMouseDown(nButton, nMods, x, y);

@@ -22,7 +22,6 @@ public:
     // The panel opens this far beside the hero, on the side with room.
     static constexpr int HERO_GAP = 44;
     static constexpr int SCREEN_MIDDLE = 512;
-    static constexpr int32_t SOUND_CLOSE = 5102;
 
     bool Create(int nWndId);
 

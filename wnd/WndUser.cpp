@@ -12,6 +12,7 @@
 #include "wnd/WndMgr.h"
 #include "wnd/WndTexts.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 
@@ -45,7 +46,7 @@ bool CAISkillZhaoHuanDL::UseAISkill()
         if (m_lGuardUID[i] != 0)
             continue;
         CMonsterCreateInfo info;
-        info.lMonsterId = GUARD_MONSTER_ID;
+        info.lMonsterId = ToInt(MonsterId::Guard);
         info.ptTile = ptTile;
         ICreature* pGuard = g_pResCreateMgr->CreateMonster(info);
         // What hears a monster made may delete the owner, and this skill with its part.

@@ -12,7 +12,6 @@ class ICreature;
 class CAISkillZhaoHuanDL : public CAISkill, public ITimerHandler {
 public:
     static constexpr int32_t GUARDS = 4;
-    static constexpr int32_t GUARD_MONSTER_ID = 596;
     // World pixels from the owner, by place.
     static constexpr POINT GUARD_OFFSETS[GUARDS] = {{66, 33}, {64, -32}, {-64, 32}, {-66, -33}};
     static constexpr uint32_t REFILL_WAIT_MS = 4000;

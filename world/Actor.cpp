@@ -5,6 +5,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
 #include "display/MapItem.h"
@@ -45,7 +46,7 @@ bool CActor::CreatePreview(int32_t lClass)
     m_pPreview = g_pBasicMgr ? g_pBasicMgr->CreateActorPreView(m_pActorInfo->lViewRes) : nullptr;
     if (!m_pPreview)
         return false;
-    m_pPreview->SetState(1);
+    m_pPreview->SetState(ToInt(ActionId::IdleAlt));
     m_pPreview->SetDir(4);
     RefreshEquipLooks();
     return true;

@@ -8,6 +8,7 @@
 #include "display/BasicMgr.h"
 #include "display/MapItem.h"
 #include "display/MapItemMoveMake.h"
+#include "display/SoundId.h"
 #include "display/StaticObjArticle.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
@@ -119,7 +120,7 @@ void CBox::OnPick()
     }
     Open();
     // The box may be gone already; the sound is not its own.
-    Fun_PlaySound(OPEN_SOUND, 0);
+    Fun_PlaySound(ToInt(SoundId::BoxOpen), 0);
 }
 
 int CBox::OnResponse(IEvent* /*pEvent*/)

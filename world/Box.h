@@ -14,7 +14,6 @@ class CBox : public CViewThing, public ITimerHandler, public IEventResponse, pub
 public:
     static constexpr int TIMER_PLAY_STATES = 0;
     static constexpr int32_t PLAY_STATES_DELAY = 100;  // ms at the bag button before leaving
-    static constexpr int32_t OPEN_SOUND = 5008;
     static constexpr int32_t FULL_BAG_TIP = 6;
     static constexpr int32_t FULL_BAG_TIP_SECONDS = 1;
     static constexpr float TO_BAG_SPEED = 4.0f;  // pixels per motion tick

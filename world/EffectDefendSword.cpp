@@ -7,6 +7,7 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 #include "world/SkillCastHost.h"
+#include "world/SkillKey.h"
 #include "world/ThingSceneHost.h"
 
 ISkillCastHost* g_pSkillCastHost = nullptr;
@@ -86,6 +87,6 @@ void CEffectDefendSword::Guard()
     m_pOwner->GetLoc(ptTile);
     if (!Fun_GetCreatureAtTileByCamp(POINT{ptTile.x - 1, ptTile.y}, CrtCamp::Enemy) || !g_pSkillCastHost)
         return;
-    g_pSkillCastHost->CastPlayerSkill(GATE_SKILL_KEY, m_pOwner->GetUID(), CrtCamp::Player, ptTile);
+    g_pSkillCastHost->CastPlayerSkill(ToInt(SkillKey::GateBlade), m_pOwner->GetUID(), CrtCamp::Player, ptTile);
     // Nothing after the cast: it may have deleted this sword.
 }

@@ -11,7 +11,6 @@ class CEffectDefendSword : public CAIObj, public ITimerHandler {
 public:
     static constexpr int32_t DROP_HEIGHT = 600;
     static constexpr int32_t DROP_STEP = 6;
-    static constexpr int32_t GATE_SKILL_KEY = 5001;
     static constexpr int TIMER_DROP = 0;
     static constexpr int TIMER_HALT = 1;
     static constexpr int TIMER_GUARD = 2;

@@ -8,6 +8,7 @@
 #include "map/MapTile.h"
 #include "world/Creature.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ThingSceneHost.h"
 
 CViewThing* g_pCurHuZhao = nullptr;
@@ -24,7 +25,6 @@ struct SStandingZone {
 std::vector<SStandingZone> s_vecZones;
 
 constexpr int32_t RING_RADIUS = 8;
-constexpr int32_t GATE_MONSTER_ID = 99;
 
 // A thing destroyed while its own event is told stays registered until the event is through,
 // its view and parts already let go: it is answered as gone.
@@ -278,7 +278,7 @@ IMonster* Fun_GetMonster99AtTile(const POINT& ptTile)
         if (!pThing || pThing->GetKind() != ThingKind::Monster)
             continue;
         IMonster* pMonster = static_cast<IMonster*>(pThing);
-        if (pMonster->GetMonsterId() == GATE_MONSTER_ID)
+        if (pMonster->GetMonsterId() == ToInt(MonsterId::Gate))
             return pMonster;
     }
     return nullptr;

@@ -20,7 +20,9 @@
 #include "world/FunThing.h"
 #include "world/HitHost.h"
 #include "world/ThingLogText.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 CHuZhao::CHuZhao()
     : m_ReleaseListener(*this, &CHuZhao::OnGuardedReleased), m_HitListener(*this, &CHuZhao::OnGuardedHit)
@@ -69,7 +71,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         ST_MstInfoMsg msg;
         msg.lPicture = BAR_PICTURE;
         msg.pValueObj = static_cast<IHuZhao*>(this);
-        g_pWndMsgHost->SendWndMsg(WND_MONSTER_INFO, WND_MSG_MST_INFO_ADD, reinterpret_cast<intptr_t>(&msg), 0);
+        g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
         m_bAnnounced = true;
     }
     if (g_pEventServer) {
@@ -192,7 +194,7 @@ void CHuZhao::OnRelease()
         g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);
     if (m_bAnnounced && g_pWndMsgHost) {
         m_bAnnounced = false;
-        g_pWndMsgHost->SendWndMsg(WND_MONSTER_INFO, WND_MSG_MST_INFO_REMOVE,
+        g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE,
                                   reinterpret_cast<intptr_t>(static_cast<void*>(static_cast<IHuZhao*>(this))), 0);
     }
     IHuZhao::OnRelease();

@@ -10,6 +10,7 @@
 #include "display/BasicMgr.h"
 #include "display/MapItem.h"
 #include "display/MapItemMoveMake.h"
+#include "display/SoundId.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
@@ -91,7 +92,7 @@ void CMagicEle::OnPick()
     move.fAccel = FLY_ACCEL;
     move.ptTargetScreen = g_GlobalSetting.m_ptEnergyTarget;
     m_pMaker->StartMove(move);
-    Fun_PlaySound(Fun_RandomRange(PICK_SOUND_FIRST, PICK_SOUND_LAST), 0);
+    Fun_PlaySound(Fun_RandomRange(ToInt(SoundId::EnergyFirst), ToInt(SoundId::EnergyLast)), 0);
 }
 
 void CMagicEle::OnTimer(int nTimerId)

@@ -14,8 +14,6 @@ class CMagicEle : public CViewThing, public ITimerHandler, public IMakeResponse 
 public:
     static constexpr int32_t ENERGY = 50;
     static constexpr int32_t VIEW_MAGIC = 700;
-    static constexpr int32_t PICK_SOUND_FIRST = 5201;
-    static constexpr int32_t PICK_SOUND_LAST = 5204;
 
     // The record is an ST_MagicEleParam; a life of 0 or less never runs out.
     bool Create(const void* pParams, int32_t lSize) override;

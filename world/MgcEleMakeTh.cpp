@@ -11,6 +11,7 @@
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
 #include "map/MapTile.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
@@ -135,7 +136,7 @@ void CMgcEleMakeTh::Spawn()
         if (g_pBasicMgr)
             g_pBasicMgr->CreateMagic(FIFTH_SUMMON_MAGIC, ptTile.x, ptTile.y, 0, 0);
         CMonsterCreateInfo info;
-        info.lMonsterId = FIFTH_SUMMON_MONSTER;
+        info.lMonsterId = ToInt(MonsterId::FifthSummon);
         info.ptTile = ptTile;
         g_pResCreateMgr->CreateMonster(info);
     } else if (m_pParam->lSummon >= 0 && m_pParam->lSummon < SUMMON_FIFTH) {

@@ -23,7 +23,6 @@ public:
     static constexpr int32_t HERO_MAGIC = 94002;
     static constexpr int32_t SUMMON_NONE = -1;
     static constexpr int32_t SUMMON_FIFTH = 4;
-    static constexpr int32_t FIFTH_SUMMON_MONSTER = 98;
     static constexpr int32_t HERO_DIR = 7;
     // Elements keep above everything for this many ticks of their flight, then drop among the rest.
     static constexpr int32_t TOP_TICKS = 60;

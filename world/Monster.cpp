@@ -16,7 +16,9 @@
 #include "world/ResCreateMgr.h"
 #include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 IWndMsgHost* g_pWndMsgHost = nullptr;
 
@@ -108,7 +110,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
         ST_MstInfoMsg msg;
         msg.lPicture = rec.lBarPic;
         msg.pCreature = this;
-        g_pWndMsgHost->SendWndMsg(WND_MONSTER_INFO, WND_MSG_MST_INFO_ADD, reinterpret_cast<intptr_t>(&msg), 0);
+        g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
     }
     return true;
 }
@@ -239,7 +241,7 @@ bool CMonster::RemoveSkill(int32_t lKey)
 void CMonster::OnRelease()
 {
     if (m_pMonsterInfo && m_pMonsterInfo->lBarFlag > 0 && g_pWndMsgHost)
-        g_pWndMsgHost->SendWndMsg(WND_MONSTER_INFO, WND_MSG_MST_INFO_REMOVE,
+        g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE,
                                    reinterpret_cast<intptr_t>(static_cast<ICreature*>(this)), 0);
     ICreature::OnRelease();
 }

@@ -12,6 +12,7 @@
 #include "world/Goods.h"
 #include "world/HeroDataHost.h"
 #include "world/MgcEleMakeTh.h"
+#include "world/MonsterId.h"
 #include "world/ThingMgr.h"
 
 CResCreateMgr* g_pResCreateMgr = new CResCreateMgr;
@@ -60,7 +61,7 @@ ICreature* CResCreateMgr::CreateActor(const CActorCreateInfo& info)
 ICreature* CResCreateMgr::CreateMonster(const CMonsterCreateInfo& info)
 {
     CMonsterCreateInfo rec = info;
-    if (rec.lMonsterId == CMgcEleMakeTh::FIFTH_SUMMON_MONSTER)
+    if (rec.lMonsterId == ToInt(MonsterId::FifthSummon))
         rec.lDir = FIFTH_SUMMON_DIR;
     ICreature* pMonster = AsCreature(Make(ThingKind::Monster, rec));
     if (!pMonster)

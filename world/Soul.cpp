@@ -8,6 +8,7 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "display/SoulMake.h"
+#include "display/SoundId.h"
 #include "engine/TimeAxis.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
@@ -190,7 +191,7 @@ int32_t CSoulExp::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_
     const int32_t lUID = GetUID();
     if (g_pHeroDataHost)
         g_pHeroDataHost->AddUserValue(UserValue::Souls, m_lAmount);
-    Fun_PlaySound(ARRIVE_SOUND, 0);
+    Fun_PlaySound(ToInt(SoundId::SoulIn), 0);
     DestroyIfFiled(lUID);
     return 0;
 }

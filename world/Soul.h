@@ -17,7 +17,6 @@ int32_t Fun_GetSoulCureLook(int64_t llAmount);
 class CSoulExp : public IMapThing, public ITimerHandler, public IMakeResponse {
 public:
     static constexpr int32_t SOUL_MAGIC = 93002;
-    static constexpr int32_t ARRIVE_SOUND = 5009;
     enum : int { TIMER_BURST = 0, TIMER_HOME = 1 };
 
     CSoulExp() = default;

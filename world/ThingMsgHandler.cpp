@@ -8,15 +8,13 @@
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
 #include "display/MapItem.h"
+#include "display/SoundId.h"
 #include "display/ViewCmd.h"
 #include "display/ViewProxy.h"
 #include "world/Creature.h"
 #include "world/ThingSceneHost.h"
 
 namespace {
-
-constexpr int32_t SOUND_HERO_HURT_FIRST = 3001;
-constexpr int32_t SOUND_HERO_HURT_LAST = 3003;
 
 // A message body of exactly one value of T.
 template <typename T>
@@ -133,7 +131,7 @@ int32_t CThingMsgHandler::OnDamage(ICreature* pCreature, const void* pData, int3
     }
     pCreature->AddCrtPropNum(CrtProp::HP, -lDamage);
     if (pCreature->GetKind() == ThingKind::Actor)
-        Fun_PlaySound(Fun_RandomRange(SOUND_HERO_HURT_FIRST, SOUND_HERO_HURT_LAST), 0);
+        Fun_PlaySound(Fun_RandomRange(ToInt(SoundId::HeroHurtFirst), ToInt(SoundId::HeroHurtLast)), 0);
     CViewProxy(pCreature->GetView()).HurtFlash();
     // Die deletes the creature; nothing may follow it.
     if (!g_GlobalSetting.m_bNoDeath && pCreature->GetCrtPropNum(CrtProp::HP) < 1)

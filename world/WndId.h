@@ -50,14 +50,8 @@ constexpr int ToInt(WndId eId)
     return static_cast<int>(eId);
 }
 
-// Messages sent to one window, told apart from the bus events by value.
-constexpr int WND_MSG_OPEN = 256;
-constexpr int WND_MSG_CLOSE = 257;
-// The level's result to the finish, next-level and lost windows.
-constexpr int WND_MSG_RESULT = 7;
-
 // The window event bus: what a window may wait for, delivered through the same OnWndEvent as
-// the messages above.
+// the messages of WndMsgId.
 enum class WndEventId : int {
     UserValues = 0,
     HeroLevels = 1,

@@ -4,14 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "world/WndMsgId.h"
+
 class ICreature;
 class IHuZhao;
 
-constexpr int WND_MONSTER_INFO = 81;
-constexpr int WND_MSG_MST_INFO_ADD = 256;     // a: ST_MstInfoMsg*
-constexpr int WND_MSG_MST_INFO_REMOVE = 257;  // a: the monster
-
-// The bar of one monster.
+// The bar of one monster: WND_MSG_OPEN with it to the monster info window adds it, WND_MSG_CLOSE
+// with the creature or value object removes it.
 struct ST_MstInfoMsg {
     int32_t lPicture = 0;
     ICreature* pCreature = nullptr;

@@ -7,6 +7,7 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ScriptTable.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgrStory.h"
 #include "scene/SceneStory.h"
 #include "tests/support/LevelKit.h"
@@ -34,7 +35,8 @@ protected:
 TEST_F(LessonLanguageTest, TheFirstLessonSpeaksChinese)
 {
     SpeakLanguage(1);
-    ASSERT_TRUE(m_pSome->TestProfile("TestLevel", FIRST_LEVEL_ID)) << ::testing::PrintToString(m_log.errors);
+    ASSERT_TRUE(m_pSome->TestProfile("TestLevel", ToInt(SceneId::FirstLevel)))
+        << ::testing::PrintToString(m_log.errors);
     for (uint32_t t = 0; t < 60000 && !(Story() && Story()->GetCurTip()); t += test::BATTLE_FRAME_MS)
         PlayFrame();
     ASSERT_NE(Story(), nullptr);

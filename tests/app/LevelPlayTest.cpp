@@ -17,6 +17,7 @@
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrStory.h"
@@ -283,17 +284,18 @@ TEST_F(LevelPlayTest, WithoutThePlayersSideAnEnemyBreaksThroughAndTheLevelStarts
 TEST_F(LevelPlayTest, TheFirstLevelIsWonOnANewProfileThroughItsLesson)
 {
     // As the prologue leaves a new profile: nothing unlocked, the first level reached.
-    ASSERT_TRUE(m_pSome->TestProfile("TestLevel", FIRST_LEVEL_ID)) << ::testing::PrintToString(m_log.errors);
+    ASSERT_TRUE(m_pSome->TestProfile("TestLevel", ToInt(SceneId::FirstLevel)))
+        << ::testing::PrintToString(m_log.errors);
     ASSERT_TRUE(PlayUntil(ScenePhase::Battle, 60000));
     for (uint32_t t = 0; t < LEVEL_LIMIT_MS && Phase() == ScenePhase::Battle; t += test::BATTLE_FRAME_MS)
         Step();
     ASSERT_EQ(Phase(), ScenePhase::BattleWon) << ::testing::PrintToString(m_trace);
     ASSERT_NE(g_pSceneMgrStory->GetStory(), nullptr);
     EXPECT_EQ(g_pSceneMgrStory->GetStory()->GetStep(), 11) << "the lesson played to its end";
-    for (uint32_t t = 0; t < 60000 && SceneId() == FIRST_LEVEL_ID; t += test::BATTLE_FRAME_MS)
+    for (uint32_t t = 0; t < 60000 && SceneId() == ToInt(SceneId::FirstLevel); t += test::BATTLE_FRAME_MS)
         Step();
-    EXPECT_EQ(SceneId(), FIRST_LEVEL_ID + 1);
-    EXPECT_EQ(FurthestSceneOnDisk(), FIRST_LEVEL_ID + 1);
+    EXPECT_EQ(SceneId(), ToInt(SceneId::FirstLevel) + 1);
+    EXPECT_EQ(FurthestSceneOnDisk(), ToInt(SceneId::FirstLevel) + 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "map/MapMgr.h"
 #include "platform/win/WinTypes.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
@@ -305,7 +306,7 @@ TEST_F(TestSomeTest, KeysReachTheirServices)
     ASSERT_NO_FATAL_FAILURE(LoadOwnScene(SceneNumbered(616)));
     Key('U');
     EXPECT_EQ(g_GlobalSetting.m_lChapter, 5) << "no scene 617: the chapters, at the next";
-    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, TITLE_SCENE_ID);
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, ToInt(SceneId::Title));
     EXPECT_EQ(g_GlobalSetting.GetScenePhase(), ScenePhase::ChapterSelect);
 }
 

@@ -10,6 +10,8 @@
 #include "combat/EffectSpawn.h"
 #include "combat/StatusLogText.h"
 #include "common/FunSound.h"
+#include "display/ActionId.h"
+#include "display/SoundId.h"
 #include "tests/support/StatusKit.h"
 #include "tests/support/PlayedSounds.h"
 
@@ -287,16 +289,16 @@ TEST_F(EffectSpawnTest, ASingleDropComesBetween3100And4100MsAfterTheActionAndThe
         auto* pEffect = Make<CEffectMakeMagicEle>(2001);
         ASSERT_NE(pEffect, nullptr);
         ASSERT_TRUE(pEffect->Start(pWisp, nullptr));
-        const int nSounds = Played(CEffectMakeMagicEle::SOUND);
+        const int nSounds = Played(ToInt(SoundId::EleDrop));
 
         int nAction = 0;
-        while (nAction < 5000 && Played(CEffectMakeMagicEle::SOUND) == nSounds) {
+        while (nAction < 5000 && Played(ToInt(SoundId::EleDrop)) == nSounds) {
             Run(5);
             nAction += 5;
         }
         EXPECT_GE(nAction, 3005) << "a delay of 0 fires at the next check";
         EXPECT_LE(nAction, 4000);
-        EXPECT_EQ(pWisp->GetTestView()->m_lState, CEffectMakeMagicEle::ACTION);
+        EXPECT_EQ(pWisp->GetTestView()->m_lState, ToInt(ActionId::Attack));
         EXPECT_EQ(CountElements(), 0);
         EXPECT_EQ(WaitForElement(1000), 100) << "the element 100 ms after the action";
         const auto elements = Things(ThingKind::MagicEle);
@@ -306,7 +308,7 @@ TEST_F(EffectSpawnTest, ASingleDropComesBetween3100And4100MsAfterTheActionAndThe
 
         Run(20000);
         EXPECT_EQ(CountElements(), 1) << "a single drop";
-        EXPECT_EQ(Played(CEffectMakeMagicEle::SOUND), nSounds + 1);
+        EXPECT_EQ(Played(ToInt(SoundId::EleDrop)), nSounds + 1);
         Run(30000);
         EXPECT_EQ(CountElements(), 0) << "its life of 50 s is over";
         ASSERT_TRUE(pEffect->Stop());
@@ -353,7 +355,7 @@ TEST_F(EffectSpawnTest, ACreatureWithoutAViewDropsNothing)
     Run(6000);
     pWisp->SetView(pView);
     EXPECT_EQ(CountElements(), 0);
-    EXPECT_EQ(Played(CEffectMakeMagicEle::SOUND), 0);
+    EXPECT_EQ(Played(ToInt(SoundId::EleDrop)), 0);
     Run(6000);
     EXPECT_EQ(CountElements(), 0) << "the single drop was lost";
 }
@@ -398,9 +400,9 @@ TEST_F(EffectSpawnTest, StopInAnyPhaseMakesNothingAfter)
         ASSERT_NE(pEffect, nullptr);
         ASSERT_TRUE(pEffect->Start(pWisp, nullptr));
         Fun_ClearPlayedSound();
-        const int nSounds = Played(CEffectMakeMagicEle::SOUND);
+        const int nSounds = Played(ToInt(SoundId::EleDrop));
         const auto reached = [&] {
-            const bool bActed = Played(CEffectMakeMagicEle::SOUND) > nSounds;
+            const bool bActed = Played(ToInt(SoundId::EleDrop)) > nSounds;
             switch (c.ePhase) {
             case Phase::CountDown: return pEffect->GetCountDown() == 2;
             case Phase::Delay: return pEffect->GetCountDown() == 0 && !bActed;
@@ -416,7 +418,7 @@ TEST_F(EffectSpawnTest, StopInAnyPhaseMakesNothingAfter)
         ASSERT_TRUE(pEffect->Stop());
         Run(5000);
         EXPECT_EQ(CountElements(), 0);
-        EXPECT_EQ(Played(CEffectMakeMagicEle::SOUND), nSounds + (c.ePhase == Phase::AfterAction ? 1 : 0))
+        EXPECT_EQ(Played(ToInt(SoundId::EleDrop)), nSounds + (c.ePhase == Phase::AfterAction ? 1 : 0))
             << "no action after";
         // Started again, the new countdown of 3 s comes first: no timer of the old run is left.
         ASSERT_TRUE(pEffect->Start(pWisp, nullptr));

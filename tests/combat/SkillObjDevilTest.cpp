@@ -20,7 +20,9 @@
 #include "world/ConfigMgr.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
+#include "world/SkillKey.h"
 
 namespace {
 
@@ -392,7 +394,7 @@ TEST_F(SkillObjDevilTest, ClonesTakeEveryOtherLineAndTheBossReturnsAtTheTickAfte
         std::set<LONG> rows{out.ptTile.y};
         for (int32_t lClone : clones) {
             auto* pClone = static_cast<IMonster*>(Fun_GetMonster(lClone));
-            EXPECT_EQ(pClone->GetMonsterId(), CSkillObjDevilFengShen::CLONE_MONSTER);
+            EXPECT_EQ(pClone->GetMonsterId(), ToInt(MonsterId::DevilClone));
             EXPECT_TRUE(Same(TileOf(pClone), ptFrom)) << "made on the boss";
             const PartLog& clone = g_Parts[lClone];
             ASSERT_EQ(clone.leaps.size(), 1u);
@@ -476,7 +478,7 @@ TEST_F(SkillObjDevilTest, SixtyAbsorbedElementsBreakTheZoneAndTheFirstAbsorbedIs
     EXPECT_TRUE(g_Parts[pBoss->GetUID()].added.empty());
     Tick(250);
     EXPECT_EQ(Thing(lObj), nullptr) << "ends at the tick that finds nothing held";
-    EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{CSkillObjDevilHuZhao::SKILL_AFTER});
+    EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{ToInt(SkillKey::Clones)});
     EXPECT_EQ(Thing(pLate->GetUID()), pLate);
     EXPECT_EQ(Things(ThingKind::MagicEleDam).size(), 60u) << "thrown ones are the elements' own";
 }
@@ -607,7 +609,7 @@ TEST_F(SkillObjDevilTest, ZoneObjectDeletedEarlyTakesTheZoneAndItsHeldElementsAn
         IMapThing::Destroy(Thing(lObj));
         EXPECT_TRUE(Things(ThingKind::HuZhao).empty());
         EXPECT_EQ(Things(ThingKind::MagicEleDam).size(), c.nThrown);
-        EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{CSkillObjDevilHuZhao::SKILL_AFTER});
+        EXPECT_EQ(g_Parts[pBoss->GetUID()].added, std::vector<int32_t>{ToInt(SkillKey::Clones)});
         IMapThing* pLate = Element(POINT{m_rc.right, m_rc.top});
         EXPECT_NE(pLate, nullptr) << "nothing left listening";
         Tick(1000);
@@ -636,7 +638,7 @@ TEST_F(SkillObjDevilTest, MinionsLandInTheBattleColumnsAndOnesAimedOffTheMapStay
         ASSERT_EQ(minions.size(), 10u);
         for (int32_t lMinion : minions) {
             auto* pMinion = static_cast<IMonster*>(Fun_GetMonster(lMinion));
-            EXPECT_EQ(pMinion->GetMonsterId(), CSkillObjDevilGeneric::MINION_MONSTER);
+            EXPECT_EQ(pMinion->GetMonsterId(), ToInt(MonsterId::DevilImp));
             EXPECT_TRUE(Same(TileOf(pMinion), ptFrom));
             const std::vector<Leap>& leaps = g_Parts[lMinion].leaps;
             ASSERT_LE(leaps.size(), 1u);

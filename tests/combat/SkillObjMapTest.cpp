@@ -19,6 +19,7 @@
 #include "tests/support/CreatureKit.h"
 #include "world/FunThing.h"
 #include "world/HuZhao.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 
@@ -46,7 +47,7 @@ public:
     {
         if (!TestCreature::Create(pParams, lSize))
             return false;
-        if (GetMonsterId() == CSkillObjMapLangQun::PACK_MONSTER_ID)
+        if (GetMonsterId() == ToInt(MonsterId::PackWolf))
             SetRawProp(CrtProp::Camp, PLAYER_CAMP);
         return true;
     }
@@ -465,7 +466,7 @@ TEST_F(SkillObjMapTest, WolfPackReleasesOneWolfPerBattleLineAndGoesWhenNoneIsLef
             pWolf->GetLoc(pt);
             EXPECT_EQ(pt.x, c.lColumn);
             EXPECT_EQ(pt.y, c.lTop + 2 * static_cast<int32_t>(k));
-            EXPECT_EQ(pWolf->GetMonsterId(), CSkillObjMapLangQun::PACK_MONSTER_ID);
+            EXPECT_EQ(pWolf->GetMonsterId(), ToInt(MonsterId::PackWolf));
             EXPECT_EQ(pWolf->GetCrtPropNum(CrtProp::Dir), 7);
         }
         Tick(100);

@@ -11,6 +11,7 @@
 
 #include "combat/SkillObj.h"
 #include "display/ResLoader.h"
+#include "display/SoundId.h"
 #include "display/ViewCmd.h"
 #include "map/MapMgr.h"
 #include "tests/support/SkillKit.h"
@@ -22,8 +23,6 @@ using skill_test::OwnSkillMgrTest;
 
 constexpr int32_t PULL_ID = 5105;
 constexpr int32_t CHAIN_MAGIC = 90016;
-constexpr int32_t HOOK_SOUND = 2206;
-constexpr int32_t HURL_SOUND = 2207;
 constexpr LONG ROW = 95;
 constexpr POINT CASTER_TILE{96, ROW};
 constexpr POINT TARGET_TILE{90, ROW};
@@ -102,7 +101,7 @@ protected:
     {
         std::vector<int32_t> vec;
         for (int32_t lId : skill_test::g_Trace.sounds) {
-            if (lId == HOOK_SOUND || lId == HURL_SOUND)
+            if (lId == ToInt(SoundId::HookThrow) || lId == ToInt(SoundId::Hurl))
                 vec.push_back(lId);
         }
         return vec;
@@ -127,7 +126,7 @@ TEST_F(SkillObjPullFlyTest, ChainThenTenPullStepsThenAPauseThenTenThrowStepsThen
     const uint32_t uStart = g_pTimeAxis->GetTime();
     const int32_t lObj = Hook(pCaster, pTarget);
     ASSERT_NE(lObj, 0) << "Type 5 has its class and starts";
-    EXPECT_EQ(Sounds(), std::vector<int32_t>{HOOK_SOUND});
+    EXPECT_EQ(Sounds(), std::vector<int32_t>{ToInt(SoundId::HookThrow)});
     EXPECT_EQ(pTarget->GetMoveState(), CrtMoveState::Pulled) << "pulled";
     EXPECT_EQ(m_pAI->m_nCalls, 0) << "its AI is held only once the chain has reached it";
 
@@ -177,7 +176,7 @@ TEST_F(SkillObjPullFlyTest, ChainThenTenPullStepsThenAPauseThenTenThrowStepsThen
     }
     EXPECT_TRUE(Same(moves[9].pt, ptPulled));
     EXPECT_TRUE(Same(moves[19].pt, ptThrown));
-    EXPECT_EQ(Sounds(), (std::vector<int32_t>{HOOK_SOUND, HURL_SOUND}));
+    EXPECT_EQ(Sounds(), (std::vector<int32_t>{ToInt(SoundId::HookThrow), ToInt(SoundId::Hurl)}));
 
     Tick(500);  // the landing hit lands; a timer left behind would fire into the freed object
     EXPECT_EQ(m_hits.m_vecUIDs, std::vector<int32_t>{pTarget->GetUID()}) << "struck where it lands";

@@ -14,6 +14,7 @@
 #include "tests/support/SkillKit.h"
 #include "tests/support/AIKit.h"
 #include "world/AIPart.h"
+#include "world/MonsterId.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
         const int32_t lObj = Cast(WAVES_ID, pCaster);
         ASSERT_NE(lObj, 0);
 
-        const std::vector<TestCreature*> first = MonstersOf(CSkillObjZhaoHuanZH::WAVE_MONSTER_ID);
+        const std::vector<TestCreature*> first = MonstersOf(ToInt(MonsterId::Jumper));
         EXPECT_LE(first.size(), 5u);
         if (c.bAllFive) {
             EXPECT_EQ(first.size(), 5u);
@@ -247,7 +248,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
         EXPECT_NE(Thing(lObj), nullptr) << "waiting for the second wave";
         Tick(WAVE_SPACE_MS - LEAP_MS);
         EXPECT_EQ(Thing(lObj), nullptr) << "gone with the second wave";
-        const std::vector<TestCreature*> both = MonstersOf(CSkillObjZhaoHuanZH::WAVE_MONSTER_ID);
+        const std::vector<TestCreature*> both = MonstersOf(ToInt(MonsterId::Jumper));
         EXPECT_LE(both.size(), 10u);
         if (c.bAllFive) {
             EXPECT_EQ(both.size(), 10u);
@@ -257,7 +258,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
         Tick(LEAP_MS);
 
         int nStayed = 0;
-        const std::vector<TestCreature*> landed = MonstersOf(CSkillObjZhaoHuanZH::WAVE_MONSTER_ID);
+        const std::vector<TestCreature*> landed = MonstersOf(ToInt(MonsterId::Jumper));
         EXPECT_EQ(landed.size(), both.size());
         for (TestCreature* p : landed) {
             const POINT pt = TileOf(p);
@@ -277,7 +278,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
             EXPECT_GT(nStayed, 0) << "those aimed past the map stay where they were made";
         }
         EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
-        Clear(CSkillObjZhaoHuanZH::WAVE_MONSTER_ID);
+        Clear(ToInt(MonsterId::Jumper));
         IMapThing::Destroy(pCaster);
         ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle = m_rc; }));
         CentreViewOn(g_pSceneMgr->GetSceneInfo().m_ptBase);
@@ -295,7 +296,7 @@ TEST_F(SkillObjSummonTest, TheDropFallsFasterEachTickAndLandsOnTheFourteenth)
     ASSERT_NE(pObj, nullptr);
     auto* pDrop = dynamic_cast<TestCreature*>(Fun_GetMonster(pObj->GetMonsterUID()));
     ASSERT_NE(pDrop, nullptr);
-    EXPECT_EQ(pDrop->GetMonsterId(), CSkillObjZhaoHuanGS::DROP_MONSTER_ID);
+    EXPECT_EQ(pDrop->GetMonsterId(), ToInt(MonsterId::Dropped));
     POINT ptRider{}, ptDrop{};
     pRider->GetRealWorld(ptRider);
     pDrop->GetRealWorld(ptDrop);
@@ -326,14 +327,14 @@ TEST_F(SkillObjSummonTest, TheDropEndsWithItsMonsterAndOnlyARiderInTheAirDropsAn
         SCOPED_TRACE(lMoveState);
         pRider->SetRawProp(CrtProp::MoveState, lMoveState);
         EXPECT_EQ(Cast(DROP_ID, pRider), 0) << "not flying: Start fails";
-        EXPECT_TRUE(MonstersOf(CSkillObjZhaoHuanGS::DROP_MONSTER_ID).empty());
+        EXPECT_TRUE(MonstersOf(ToInt(MonsterId::Dropped)).empty());
     }
 
     pRider->SetRawProp(CrtProp::MoveState, FLYING);
     const int32_t lObj = Cast(DROP_ID, pRider);
     ASSERT_NE(lObj, 0);
     Tick(3 * CSkillObjZhaoHuanGS::FALL_MS);
-    const std::vector<TestCreature*> drops = MonstersOf(CSkillObjZhaoHuanGS::DROP_MONSTER_ID);
+    const std::vector<TestCreature*> drops = MonstersOf(ToInt(MonsterId::Dropped));
     ASSERT_EQ(drops.size(), 1u);
     IMapThing::Destroy(drops[0]);
     Tick(CSkillObjZhaoHuanGS::FALL_MS);
@@ -363,7 +364,7 @@ TEST_F(SkillObjSummonTest, ADropThatWouldLandOffTheMapFallsOnTheRidersTile)
     pRider->SetRawProp(CrtProp::MoveState, FLYING);
     const int32_t lObj = Cast(DROP_ID, pRider);
     ASSERT_NE(lObj, 0);
-    const std::vector<TestCreature*> drops = MonstersOf(CSkillObjZhaoHuanGS::DROP_MONSTER_ID);
+    const std::vector<TestCreature*> drops = MonstersOf(ToInt(MonsterId::Dropped));
     ASSERT_EQ(drops.size(), 1u);
     const int32_t lDrop = drops[0]->GetUID();
     Tick(14 * CSkillObjZhaoHuanGS::FALL_MS);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/ViewCmd.h"
@@ -104,20 +105,20 @@ TEST_F(StatusViewTest, ForcedDeathHoldsItsLastFrameWhileTheMonsterLivesAndTheMon
         const int32_t lUID = pCrt->GetUID();
         const size_t nErrors = m_log.errors.size();
         ASSERT_TRUE(Part(pCrt)->AddStatus(DOWN, 0));
-        ASSERT_TRUE(m_pView->IsInAction(ACT_DIE));
+        ASSERT_TRUE(m_pView->IsInAction(ToInt(ActionId::Die)));
         const uint32_t uDeathMs = DeathMs();
         ASSERT_LT(uDeathMs, static_cast<uint32_t>(DOWN_MS));
         Tick(uDeathMs);
         ASSERT_NE(m_pView, nullptr) << "the monster still holds it";
         EXPECT_EQ(pCrt->GetView(), m_pView);
-        EXPECT_TRUE(m_pView->IsInAction(ACT_DIE));
+        EXPECT_TRUE(m_pView->IsInAction(ToInt(ActionId::Die)));
         EXPECT_EQ(m_pView->GetViewFrame().lFrame, m_pView->GetViewFrame().lFrameCount - 1);
         pCrt->AddCrtPropNum(CrtProp::HP, -10);  // the bar shows on the same view
         if (bStatusEnds) {
             Tick(DOWN_MS);
             EXPECT_TRUE(Held(pCrt).empty());
             ASSERT_NE(m_pView, nullptr);
-            EXPECT_TRUE(m_pView->IsInAction(ACT_IDLE));
+            EXPECT_TRUE(m_pView->IsInAction(ToInt(ActionId::Idle)));
         }
         pCrt->Die();
         EXPECT_EQ(Thing(lUID), nullptr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/FunSound.h"
+#include "display/ActionId.h"
 #include "display/ActState.h"
 #include "display/ActorView.h"
 #include "tests/support/ActorViewKit.h"
@@ -247,8 +248,8 @@ TEST_F(ActStateTest, MachineGivesEachActionItsStateAndStartsAgainWhenAsked)
     EXPECT_EQ(pView->GetViewFrame().lAction, 2);
 
     // The walk at the move delay, the posture's walk at twice it.
-    EXPECT_EQ(pView->GetState(ACT_WALK)->GetPeriod(), pView->GetMoveDelay());
-    EXPECT_EQ(pView->GetState(ACT_WALK_POSTURE)->GetPeriod(), 2 * pView->GetMoveDelay());
+    EXPECT_EQ(pView->GetState(ToInt(ActionId::Walk))->GetPeriod(), pView->GetMoveDelay());
+    EXPECT_EQ(pView->GetState(ToInt(ActionId::WalkPosture))->GetPeriod(), 2 * pView->GetMoveDelay());
     // Data frames count from 1.
     EXPECT_EQ(pView->GetState(8)->GetHitFrame(), 4);
     EXPECT_EQ(pView->GetState(0)->GetSoundFrame(), 0);

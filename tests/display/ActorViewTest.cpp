@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/ActionId.h"
 #include "display/ActorView.h"
 #include "display/BasicMgr.h"
 #include "display/Magic.h"
@@ -211,7 +212,7 @@ TEST_F(ActorViewDrawTest, DyingHeroShowsOnlyItsBody)
         int32_t lHP = 50, lMax = 100;
         pView->OnCommand(ViewCmd::SetHP, reinterpret_cast<intptr_t>(&lHP), reinterpret_cast<intptr_t>(&lMax));
         if (c.bDying) {
-            pView->SetItemPropNum(ViewProp::Action, ACT_DIE);
+            pView->SetItemPropNum(ViewProp::Action, ToInt(ActionId::Die));
             pView->OnCommand(ViewCmd::Die, 0, 0);
         }
         EXPECT_EQ(Draws([&] { pView->Draw(m_pCanvas, ANCHOR, 0); }), c.bDraw);
@@ -443,7 +444,7 @@ TEST_F(ActorViewDrawTest, AfterimageDrawsTheGivenFrameUnlessAStatusAlphaHolds)
     HeroView* pView = ShownHero(SMALL_BODY);
     pView->SetItemPropNum(ViewProp::Height, 30);
     SViewFrame frame = pView->GetViewFrame();
-    frame.lAction = ACT_DIE;
+    frame.lAction = ToInt(ActionId::Die);
     ClearCanvas();
     pView->DrawFrameAt(m_pCanvas, POINT{ANCHOR.x, ANCHOR.y + 30}, 0, frame, 0);
     EXPECT_NE(Pixel(93, 135), test::BACK);

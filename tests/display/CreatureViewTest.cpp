@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ActionId.h"
 #include "display/AniGroup.h"
 #include "display/AttachObj.h"
 #include "display/MapItemThing.h"
@@ -109,7 +110,7 @@ TEST_F(CreatureViewTest, EachViewCommandChangesTheViewAsItSays)
              EXPECT_EQ(v.GetMoveDir(), 3);
              EXPECT_EQ(v.GetFacing(), 3);
              EXPECT_EQ(v.GetViewFrame().lDir, 3);
-             EXPECT_TRUE(v.IsInAction(ACT_WALK));
+             EXPECT_TRUE(v.IsInAction(ToInt(ActionId::Walk)));
              EXPECT_EQ(v.GetViewFrame().lFrameCount, 4) << "the walk's groups hold one frame more";
          }},
         {"hurt flash", [](auto&, TestView& v) { return v.OnCommand(ViewCmd::HurtFlash, 0, 0); }, 1,
@@ -204,7 +205,7 @@ TEST_F(CreatureViewTest, EachViewCommandChangesTheViewAsItSays)
          }},
         {"action while walking changes nothing", [](auto&, TestView& v) {
              s_lDir = 2; v.OnCommand(ViewCmd::SetDir, (intptr_t)&s_lDir, 0); return v.OnCommand(ViewCmd::DoAction, 2, 0); }, 1,
-         [](TestView& v) { EXPECT_TRUE(v.IsInAction(ACT_WALK)); EXPECT_FALSE(v.IsActionByCmd()); }},
+         [](TestView& v) { EXPECT_TRUE(v.IsInAction(ToInt(ActionId::Walk))); EXPECT_FALSE(v.IsActionByCmd()); }},
         {"fade out from nothing starts at 255", [](auto&, TestView& v) { return v.OnCommand(ViewCmd::Fade, 0, 0); }, 1,
          [](TestView& v) { EXPECT_EQ(v.GetFadeAlpha(), 255); EXPECT_FALSE(v.IsFadingIn()); }},
         {"fade in shows the view", [](auto&, TestView& v) { v.SetFlag(MAP_ITEM_FLAG_HIDDEN); return v.OnCommand(ViewCmd::Fade, 1, -5); }, 1,
@@ -388,7 +389,7 @@ TEST_F(CreatureViewTest, ItemPropertiesOutsideTheirRangeAreRefused)
     view.SetItemPropNum(ViewProp::Action, 2);
     EXPECT_EQ(view.GetItemPropNum(ViewProp::Action), 2);
     view.SetItemPropNum(ViewProp::Posture, 1);
-    EXPECT_TRUE(view.IsInAction(ACT_IDLE_POSTURE));
+    EXPECT_TRUE(view.IsInAction(ToInt(ActionId::IdlePosture)));
     view.SetItemPropNum(ViewProp::Height, 40);
     EXPECT_EQ(view.GetItemPropNum(ViewProp::Height), 40);
 }

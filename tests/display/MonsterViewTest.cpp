@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "engine/Canvas.h"
 #include "display/MonsterView.h"
@@ -282,8 +283,8 @@ TEST_F(MonsterViewTest, WalkPeriodIsTheMoveDelayKeptWithin80To120ForBothWalks)
     for (const auto& [lDelay, lPeriod] : cases) {
         SCOPED_TRACE(lDelay);
         pView->OnMoveDelayChanged(lDelay);
-        EXPECT_EQ(pView->GetState(ACT_WALK)->GetPeriod(), lPeriod);
-        EXPECT_EQ(pView->GetState(ACT_WALK_POSTURE)->GetPeriod(), lPeriod) << "not doubled";
+        EXPECT_EQ(pView->GetState(ToInt(ActionId::Walk))->GetPeriod(), lPeriod);
+        EXPECT_EQ(pView->GetState(ToInt(ActionId::WalkPosture))->GetPeriod(), lPeriod) << "not doubled";
     }
     delete pView;
 }

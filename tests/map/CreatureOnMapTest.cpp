@@ -13,6 +13,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "display/ActionId.h"
 #include "display/CreatureView.h"
 #include "display/ResLoader.h"
 #include "display/ViewProxy.h"
@@ -38,7 +39,6 @@ constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
 constexpr int32_t HERO_LOOK = 10669;
 constexpr int32_t MONSTER_LOOK = 1981;
-constexpr int32_t ACT_ATTACK = 8;  // the sample looks' attack
 constexpr POINT BASE_TILE{96, 95};
 
 // What the later hero and monster views draw, in short: every loaded part's current frame at
@@ -81,7 +81,7 @@ public:
     {
         switch (lParam) {
         case SKILL_PARAM_VIEW_ACT_ID:
-            return ACT_ATTACK;
+            return ToInt(ActionId::Attack);
         case SKILL_PARAM_ATTACK_NUM:
             return 1;
         default:
@@ -359,12 +359,12 @@ TEST_F(CreatureOnMapTest, HeroWalksToTheMonsterAndBothAttackOnTheSampleMap)
         return m_pHero->GetRealWorld(ptWorld).x >= lStopX;
     });
     EXPECT_GE(nTileChanges, 4) << "five tiles along the screen's x";
-    EXPECT_EQ(m_pHero->GetItemPropNum(ViewProp::Action), ACT_WALK);
+    EXPECT_EQ(m_pHero->GetItemPropNum(ViewProp::Action), ToInt(ActionId::Walk));
     Save("creatures_on_map_walk.bmp");
     EXPECT_EQ(hero.MoveTo(ptStopTile), 1);
     EXPECT_FALSE(m_pHero->IsMoving());
     // Stopped, it stands in the hero's idle: the ready stance its look type has.
-    EXPECT_EQ(m_pHero->GetItemPropNum(ViewProp::Action), ACT_IDLE_ALT);
+    EXPECT_EQ(m_pHero->GetItemPropNum(ViewProp::Action), ToInt(ActionId::IdleAlt));
     ASSERT_EQ(m_pHero->GetTile().x, ptStopTile.x);
     ASSERT_EQ(m_pHero->GetTile().y, ptStopTile.y);
     EXPECT_TRUE(m_pMgr->GetTile(ptStopTile).Contains(m_pHero));
@@ -392,7 +392,7 @@ TEST_F(CreatureOnMapTest, HeroWalksToTheMonsterAndBothAttackOnTheSampleMap)
     blow.ptTargetTile = ptStopTile;
     EXPECT_EQ(monster.ShowAttack(&blow), 1);
     for (MapFigure* pView : {m_pHero, m_pMonster}) {
-        EXPECT_EQ(pView->GetItemPropNum(ViewProp::Action), ACT_ATTACK) << pView->GetCID();
+        EXPECT_EQ(pView->GetItemPropNum(ViewProp::Action), ToInt(ActionId::Attack)) << pView->GetCID();
         EXPECT_GT(pView->GetFrameCount(), 1) << pView->GetCID();
     }
     Run(250);

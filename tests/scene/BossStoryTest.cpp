@@ -26,6 +26,7 @@
 #include "world/AIPartMonster.h"
 #include "world/FunThing.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
         // The newest escort stands where it was made; all run at the arrival's speed until tick 3.
         ICreature* pNewest = Fun_GetMonster(escorts.back());
         ASSERT_NE(pNewest, nullptr);
-        EXPECT_EQ(MonsterId(pNewest), Story615::ESCORT_ID);
+        EXPECT_EQ(MonsterId(pNewest), ToInt(MonsterId::Escort));
         if (t.lTicks <= 3) {
             EXPECT_TRUE(SameTile(TileOf(pNewest), t.escorts.back()));
             for (int32_t lUID : escorts)
@@ -219,7 +220,7 @@ TEST_F(BossStoryTest, ArrivalPlaysTickByTickAndStartsTheBattleAtTickThree)
     // The boss: end-flagged, ignored by the clear-field test, the fifth wave's, guarded, held.
     ICreature* pBoss = Boss();
     ASSERT_NE(pBoss, nullptr);
-    EXPECT_EQ(MonsterId(pBoss), Story615::BOSS_ID);
+    EXPECT_EQ(MonsterId(pBoss), ToInt(MonsterId::Boss));
     EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::WaveMark), 1);
     EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::IgnoreMark), 1);
     EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::DeathReport), 5);
@@ -299,8 +300,8 @@ TEST_F(BossStoryTest, BossTakenAwayAsItsGuardIsAskedForIsForgotten)
     ASSERT_TRUE(BattleLight());
     ASSERT_TRUE(RunToTicks(3));
     g_pEventServer->UnSubAll(&hook);
-    EXPECT_EQ(made.Count(Story615::BOSS_ID), 1);
-    EXPECT_EQ(g_pSceneMgr->FindMonster(Story615::BOSS_ID), nullptr);
+    EXPECT_EQ(made.Count(ToInt(MonsterId::Boss)), 1);
+    EXPECT_EQ(g_pSceneMgr->FindMonster(ToInt(MonsterId::Boss)), nullptr);
     EXPECT_EQ(Story()->GetBossUID(), 0);
     ASSERT_TRUE(RunToTicks(4));
     EXPECT_EQ(Phase(), ScenePhase::Battle);
@@ -351,11 +352,11 @@ TEST_F(BossStoryTest, HeroPlacedUpToTenColumnsInIsStruckAtOnce)
         ICreature* pHero = g_pResCreateMgr->CreateActor(info);
         ASSERT_NE(pHero, nullptr);
         const int32_t lHeroUID = pHero->GetUID();
-        EXPECT_EQ(made.Count(Story615::ESCORT_ID), c.bStruck ? 1 : 0);
+        EXPECT_EQ(made.Count(ToInt(MonsterId::Escort)), c.bStruck ? 1 : 0);
         if (c.bStruck) {
             ICreature* pStriker = static_cast<ICreature*>(Fun_GetCreatureAtTileByCamp(info.ptTile, CrtCamp::Enemy));
             ASSERT_NE(pStriker, nullptr);
-            EXPECT_EQ(MonsterId(pStriker), Story615::ESCORT_ID);
+            EXPECT_EQ(MonsterId(pStriker), ToInt(MonsterId::Escort));
             auto* pSkills = dynamic_cast<ISkillPartMonster*>(pStriker->GetPart(CrtPartType::Skill));
             ASSERT_NE(pSkills, nullptr);
             EXPECT_TRUE(pSkills->IsBusy()) << "its blow was cast at once";
@@ -411,9 +412,9 @@ TEST_F(BossStoryTest, BossLeavingSendsTheHeraldOnceAndItJumpsIn)
     ICreature* pBoss = Boss();
     void* pBossKey = static_cast<IMapThing*>(pBoss);
     IMapThing::Destroy(pBoss);
-    ASSERT_EQ(made.Count(Story615::HERALD_ID), 1);
+    ASSERT_EQ(made.Count(ToInt(MonsterId::Herald)), 1);
     EXPECT_EQ(Story()->GetBossUID(), 0);
-    ICreature* pHerald = static_cast<ICreature*>(g_pSceneMgr->FindMonster(Story615::HERALD_ID));
+    ICreature* pHerald = static_cast<ICreature*>(g_pSceneMgr->FindMonster(ToInt(MonsterId::Herald)));
     ASSERT_NE(pHerald, nullptr);
     const int32_t lHeraldUID = pHerald->GetUID();
     EXPECT_TRUE(SameTile(TileOf(pHerald), LineTile(2, 2)) || SameTile(TileOf(pHerald), LineTile(2, 6)));
@@ -423,7 +424,7 @@ TEST_F(BossStoryTest, BossLeavingSendsTheHeraldOnceAndItJumpsIn)
     EXPECT_GE(TileOf(Fun_GetMonster(lHeraldUID)).x, LineTile(2, 6).x) << "landed four tiles on";
     // A second release under the old boss's name is not heard.
     g_pEventServer->PostEvent(EventClass::Monster, ThingEvt::Released, pBossKey, nullptr, 0);
-    EXPECT_EQ(made.Count(Story615::HERALD_ID), 1);
+    EXPECT_EQ(made.Count(ToInt(MonsterId::Herald)), 1);
 }
 
 TEST_F(BossStoryTest, BattleIsWonOnceTheBossHasFallenAfterItsWaves)
@@ -469,11 +470,11 @@ TEST_F(BossStoryTest, StandingBossOf616WaitsForTheWholeBattle)
     ASSERT_NO_FATAL_FAILURE(Load(STANDING_SCENE));
     EXPECT_EQ(g_pSceneMgrStory->OnBattleLight(), 0) << "the control module keeps the battle light";
     g_pSceneMgr->ChangeSceneModule(ScenePhase::Intro);
-    EXPECT_EQ(g_pSceneMgr->FindMonster(CSceneStory_616::BOSS_ID), nullptr);
+    EXPECT_EQ(g_pSceneMgr->FindMonster(ToInt(MonsterId::StillBoss)), nullptr);
     // From the base the control module prepares the battle and starts it.
     g_pSceneMgr->ChangeSceneModule(ScenePhase::AtBase);
     ASSERT_EQ(Phase(), ScenePhase::Battle);
-    auto* pBoss = static_cast<ICreature*>(g_pSceneMgr->FindMonster(CSceneStory_616::BOSS_ID));
+    auto* pBoss = static_cast<ICreature*>(g_pSceneMgr->FindMonster(ToInt(MonsterId::StillBoss)));
     ASSERT_NE(pBoss, nullptr);
     const int32_t lUID = pBoss->GetUID();
     const POINT ptAt = LineTile(2, CSceneStory_616::BOSS_COLUMNS);
@@ -483,7 +484,7 @@ TEST_F(BossStoryTest, StandingBossOf616WaitsForTheWholeBattle)
     Run(30000);
     ASSERT_EQ(Fun_GetMonster(lUID), pBoss);
     EXPECT_TRUE(SameTile(TileOf(pBoss), ptAt));
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneStory_616::BOSS_ID), 1);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::StillBoss)), 1);
 }
 
 TEST_F(BossStoryTest, ClosingSceneTakesTheBossWithoutSendingTheHerald)
@@ -492,7 +493,7 @@ TEST_F(BossStoryTest, ClosingSceneTakesTheBossWithoutSendingTheHerald)
     ASSERT_NE(Boss(), nullptr);
     MadeMonsters made;
     g_pSceneMgr->CloseScene();
-    EXPECT_EQ(made.Count(Story615::HERALD_ID), 0);
+    EXPECT_EQ(made.Count(ToInt(MonsterId::Herald)), 0);
     EXPECT_FALSE(g_pSceneMgr->IsClosing());
 }
 
@@ -545,7 +546,7 @@ TEST_F(BossStoryTest, SceneClosedAtAnyMomentOfTheStoryLeavesNothingBehind)
         case At::HeroStruck:
         case At::BossLeaving:
             made.onMade = [&](int32_t lId) {
-                if (lId == (c.eAt == At::HeroStruck ? Story615::ESCORT_ID : Story615::HERALD_ID) &&
+                if (lId == (c.eAt == At::HeroStruck ? ToInt(MonsterId::Escort) : ToInt(MonsterId::Herald)) &&
                     Phase() == ScenePhase::Battle)
                     close();
             };

@@ -26,6 +26,7 @@
 #include "world/GameEvt.h"
 #include "world/Goods.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ThingMgr.h"
 
 namespace {
@@ -285,7 +286,7 @@ TEST_F(HeroMgrTest, TheWolvesOfThePlayersCastRunFromTheBaseColumnOnEveryLine)
     std::vector<POINT> wolves;
     for (IMapThing* pThing : things) {
         auto* pMonster = pThing->GetKind() == ThingKind::Monster ? dynamic_cast<IMonster*>(pThing) : nullptr;
-        if (!pMonster || pMonster->GetMonsterId() != CSkillObjMapLangQun::PACK_MONSTER_ID)
+        if (!pMonster || pMonster->GetMonsterId() != ToInt(MonsterId::PackWolf))
             continue;
         POINT pt{0, 0};
         pThing->GetLoc(pt);

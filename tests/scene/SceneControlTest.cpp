@@ -17,10 +17,12 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/EventServer.h"
 #include "combat/SkillPart.h"
 #include "scene/HeroLayout.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrStory.h"
@@ -40,6 +42,7 @@
 #include "world/Creature.h"
 #include "world/GameEvt.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndMsgHost.h"
 
@@ -49,7 +52,7 @@ constexpr uint32_t SEED = 36u;
 constexpr int32_t KNIGHT = 0;
 constexpr int32_t ARCHER = 1;
 constexpr int32_t PRIEST = 3;
-constexpr int32_t EXTRA = CSceneMgrControl::EXTRA_MONSTER_ID;
+constexpr int32_t EXTRA = ToInt(MonsterId::FifthSummon);
 
 // What a hero on the field is, as the layout keeps it.
 struct FieldHero {
@@ -492,7 +495,7 @@ protected:
 
 TEST_F(LevelStepsTest, ANewGameScrollsTheTitleToItsBase)
 {
-    ASSERT_TRUE(g_pSceneMgr->LoadScene(TITLE_SCENE_ID));
+    ASSERT_TRUE(g_pSceneMgr->LoadScene(ToInt(SceneId::Title)));
     m_phases.clear();
     To(ScenePhase::SceneStart);
     Tick(95);
@@ -573,7 +576,7 @@ TEST_F(LevelStepsTest, TheReadyBattleSetsDownTheListedHeroesTheStartEnergyAndThe
         EXPECT_TRUE(has(heroes[1], 101001));
         EXPECT_EQ(g_pSceneMgr->CountMonster(EXTRA), 2);
         std::vector<POINT> gates;
-        for (IMonster* pGate : Monsters(CSceneMgrControl::GATE_MONSTER_ID))
+        for (IMonster* pGate : Monsters(ToInt(MonsterId::Gate)))
             gates.push_back(TileOf(pGate));
         ASSERT_EQ(gates.size(), bNoGate ? 0u : 5u);
         for (size_t i = 0; i < gates.size(); ++i) {
@@ -625,18 +628,18 @@ TEST_F(LevelStepsTest, AShowOfLengthTwoTickByTick)
     ASSERT_EQ(Phase(), ScenePhase::AtBase);
     const CSceneMgrControl& ctl = *g_pSceneMgrControl;
     Tick(985);
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 0);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowLeader)), 0);
     Tick(5);
-    ASSERT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 1) << "990 ms: the leader";
+    ASSERT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowLeader)), 1) << "990 ms: the leader";
     POINT ptLine2{};
     ASSERT_TRUE(g_pSceneMgr->GetLineTile(2, ptLine2));
     const int32_t lLeader = ctl.GetShowLeader();
     EXPECT_EQ(TileOf(Fun_GetCreature(lLeader)).x, ptLine2.x);
     EXPECT_EQ(TileOf(Fun_GetCreature(lLeader)).y, ptLine2.y);
     Tick(990);
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_MONSTER_ID), 5);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowRiser)), 5);
     Tick(990);
-    EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_MONSTER_ID), 10);
+    EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowRiser)), 10);
     EXPECT_TRUE(Allowed(EventClass::Monster, ThingEvt::Turn)) << "the show walks in";
     Tick(990);
     EXPECT_EQ(ctl.GetShowStep(), 4);
@@ -664,7 +667,7 @@ TEST_F(LevelStepsTest, AShowOfLengthTwoTickByTick)
     EXPECT_TRUE(pLeaderView->IsFlying()) << "tick 40: the leader flies off";
     Tick(50);
     EXPECT_EQ(ctl.GetShowTick(), 40) << "the leaving timer is over";
-    EXPECT_TRUE(g_pSceneMgr->FindMonster(CSceneMgrControl::SHOW_MONSTER_ID) == nullptr) << "the show has risen away";
+    EXPECT_TRUE(g_pSceneMgr->FindMonster(ToInt(MonsterId::ShowRiser)) == nullptr) << "the show has risen away";
     Tick(1200 - 55);
     EXPECT_EQ(Phase(), ScenePhase::AtBase);
     Tick(5);
@@ -788,7 +791,7 @@ TEST_F(LevelStepsTest, AnEnemyPastTheBaseColumnLosesTheBattle)
     Tick(100);
     EXPECT_EQ(Phase(), ScenePhase::BattleLost);
     EXPECT_EQ(Windows(), (std::vector<std::string>{"75:7:0"}));
-    EXPECT_EQ(std::count(m_sound.played.begin(), m_sound.played.end(), CSceneMgrControl::SOUND_LOST), 1);
+    EXPECT_EQ(std::count(m_sound.played.begin(), m_sound.played.end(), ToInt(SoundId::Defeat)), 1);
     Tick(5000);
     EXPECT_TRUE(FieldHeroes().empty()) << "the player's side is gone";
     EXPECT_EQ(Windows().size(), 1u);
@@ -881,7 +884,7 @@ TEST_F(LevelStepsTest, VictoryHaltsTheBattleStoresTheLayoutAndOpensTheFinishLate
         g_pEventServer->UnSubAll(&won);
         EXPECT_EQ(nWon, 1);
         EXPECT_TRUE(g_pThingSceneHost->IsBattleHalt());
-        EXPECT_EQ(m_sound.played, (std::vector<int>{CSceneMgrControl::SOUND_WON}));
+        EXPECT_EQ(m_sound.played, (std::vector<int>{ToInt(SoundId::Victory)}));
         EXPECT_EQ(StoredBlob().size(), c.nBlob);
         Tick(1495);
         EXPECT_TRUE(m_wnd.msgs.empty());
@@ -920,7 +923,7 @@ TEST_F(LevelStepsTest, AStoryThatTakesTheBaseOverIsLeftToLeadOn)
         Tick(10000);
         EXPECT_EQ(TakingStory::g_nAsked, 1);
         EXPECT_EQ(Phase(), ScenePhase::AtBase);
-        EXPECT_EQ(g_pSceneMgr->CountMonster(CSceneMgrControl::SHOW_LEADER_ID), 0) << "no show";
+        EXPECT_EQ(g_pSceneMgr->CountMonster(ToInt(MonsterId::ShowLeader)), 0) << "no show";
     }
 }
 

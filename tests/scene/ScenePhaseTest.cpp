@@ -14,6 +14,7 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserMgr.h"
@@ -314,7 +315,7 @@ TEST_F(ScenePhaseTest, TheTitleLoadsOnceAndALevelIsEnteredAndRestartedAtSix)
 {
     RecordingModule& script = m_recorders[0];
     g_pSceneMgr->GotoMainScene();
-    EXPECT_EQ(CurrentId(), TITLE_SCENE_ID);
+    EXPECT_EQ(CurrentId(), ToInt(SceneId::Title));
     EXPECT_EQ(Phase(), ScenePhase::TitleMenu);
     EXPECT_EQ(script.m_nLoads, 1);
     const POINT ptView = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptView);
@@ -341,7 +342,7 @@ TEST_F(ScenePhaseTest, TheTitleLoadsOnceAndALevelIsEnteredAndRestartedAtSix)
     EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
     g_pSceneMgr->GotoSceneSelect();
     EXPECT_EQ(script.m_nLoads, 4);
-    EXPECT_EQ(CurrentId(), TITLE_SCENE_ID);
+    EXPECT_EQ(CurrentId(), ToInt(SceneId::Title));
     EXPECT_EQ(Phase(), ScenePhase::ChapterSelect);
 }
 
@@ -358,9 +359,9 @@ TEST_F(ScenePhaseTest, TheNextSceneIsTheNextLevelOrTheChaptersAfterTheLast)
         int32_t lChapter;
     } cases[] = {
         {105, 106, ScenePhase::SceneLoaded, -1},
-        {110, TITLE_SCENE_ID, ScenePhase::ChapterSelect, 0},
-        {220, TITLE_SCENE_ID, ScenePhase::ChapterSelect, 1},
-        {TITLE_SCENE_ID, TITLE_SCENE_ID, ScenePhase::Battle, -1},  // the title has none
+        {110, ToInt(SceneId::Title), ScenePhase::ChapterSelect, 0},
+        {220, ToInt(SceneId::Title), ScenePhase::ChapterSelect, 1},
+        {ToInt(SceneId::Title), ToInt(SceneId::Title), ScenePhase::Battle, -1},  // the title has none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lFrom);

@@ -22,6 +22,7 @@
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/TimeAxis.h"
+#include "scene/SceneId.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrStory.h"
@@ -269,10 +270,10 @@ protected:
     void Play(int32_t lScene)
     {
         g_pSceneMgr->CloseScene();
-        g_pUserMgr->SetUserValue(UserValue::MaxScene, lScene == TITLE_SCENE_ID ? 0 : lScene);
+        g_pUserMgr->SetUserValue(UserValue::MaxScene, lScene == ToInt(SceneId::Title) ? 0 : lScene);
         // Reached with souls in hand, as a player coming from the level before.
         g_pUserMgr->SetUserValue(UserValue::Souls, SOULS);
-        if (lScene == TITLE_SCENE_ID) {
+        if (lScene == ToInt(SceneId::Title)) {
             g_pSceneMgr->GotoMainScene();
             g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneStart);
             Run(40000);
@@ -310,7 +311,7 @@ protected:
 
 TEST_F(StoryLifetimeTest, StoryClosedAtEachStepAndInEachTimerLeavesNothingBehind)
 {
-    const int32_t scenes[] = {TITLE_SCENE_ID, 101, 102, 103, 104, 105, 106, 107, 108, 109, 502, 615, 616};
+    const int32_t scenes[] = {ToInt(SceneId::Title), 101, 102, 103, 104, 105, 106, 107, 108, 109, 502, 615, 616};
     for (int32_t lScene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(lScene));
         // What the scene's story does by itself, its own story only (the title enters 101).

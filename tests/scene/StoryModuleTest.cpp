@@ -17,6 +17,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/EventServer.h"
 #include "engine/TimeAxis.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrControl.h"
@@ -205,7 +206,7 @@ TEST_F(StoryModuleTest, EachScriptedSceneGetsItsOwnStoryAndNoOtherSceneOne)
         const std::type_info* pType;  // null: the scene plays without a story
     };
     const Case cases[] = {
-        {TITLE_SCENE_ID, &typeid(CSceneStory_Main)},
+        {ToInt(SceneId::Title), &typeid(CSceneStory_Main)},
         {101, &typeid(CSceneStory_101)},
         {102, &typeid(CSceneStory_102)},
         {103, &typeid(CSceneStory_103)},

@@ -24,6 +24,7 @@
 #include "display/CreatureView.h"
 #include "engine/EventServer.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrStory.h"
 #include "scene/SceneStoryMain.h"
@@ -38,11 +39,12 @@
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 
 namespace {
 
 using Story = CSceneStory_Main;
-constexpr int32_t TITLE = TITLE_SCENE_ID;
+constexpr int32_t TITLE = ToInt(SceneId::Title);
 constexpr int FADE_IN_STEPS = 51;
 constexpr int FADE_OUT_STEPS = 253;
 
@@ -73,7 +75,7 @@ protected:
         g_pEngine = m_pEngine;  // saves are written through it; the world kit clears it after
         // The level's story is looked at as it is made: the save must already say it was reached.
         g_pSceneMgrStory->SetStoryMaker([this](int32_t lSceneId) {
-            if (lSceneId == FIRST_LEVEL_ID)
+            if (lSceneId == ToInt(SceneId::FirstLevel))
                 m_lFurthestOnDiskAtEntry = FurthestSceneOnDisk();
             return CSceneMgrStory::CreateStory(lSceneId);
         });
@@ -244,7 +246,7 @@ TEST_F(TitleStoryTest, NewGamePlaysThePrologueAndEntersTheFirstLevelAlreadySaved
         }
         pBoss = dynamic_cast<CMonster*>(Fun_GetMonster(pStory->GetBossUID()));
         ASSERT_NE(pBoss, nullptr);
-        EXPECT_EQ(pBoss->GetMonsterId(), Story::BOSS_MONSTER);
+        EXPECT_EQ(pBoss->GetMonsterId(), ToInt(MonsterId::Boss));
         EXPECT_EQ(TileOf(pBoss).x, ptLine.x);
         EXPECT_EQ(TileOf(pBoss).y, ptLine.y);
         EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::MoveSpeed), Story::BOSS_SPEED);
@@ -292,15 +294,15 @@ TEST_F(TitleStoryTest, NewGamePlaysThePrologueAndEntersTheFirstLevelAlreadySaved
     EXPECT_EQ(m_lFurthestOnDiskAtEntry, -2);
     Frame();
     ASSERT_TRUE(g_pSceneMgr->IsSceneLoaded());
-    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, FIRST_LEVEL_ID);
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, ToInt(SceneId::FirstLevel));
     EXPECT_EQ(g_pSceneMgr->GetSceneModule(), ScenePhase::SceneLoaded);
-    EXPECT_EQ(m_lFurthestOnDiskAtEntry, FIRST_LEVEL_ID);
-    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), FIRST_LEVEL_ID);
-    EXPECT_EQ(FurthestSceneOnDisk(), FIRST_LEVEL_ID);
+    EXPECT_EQ(m_lFurthestOnDiskAtEntry, ToInt(SceneId::FirstLevel));
+    EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::MaxScene), ToInt(SceneId::FirstLevel));
+    EXPECT_EQ(FurthestSceneOnDisk(), ToInt(SceneId::FirstLevel));
     EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0) << "the level is not dark";
     EXPECT_EQ(m_host.m_lFixedTip, 0);
     Run(3000);
-    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, FIRST_LEVEL_ID);
+    EXPECT_EQ(g_pSceneMgr->GetSceneInfo().m_lId, ToInt(SceneId::FirstLevel));
 }
 
 TEST_F(TitleStoryTest, ProfileWithProgressSeesThePlainTitle)

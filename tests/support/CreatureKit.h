@@ -20,7 +20,9 @@
 #include "world/ConfigMgr.h"
 #include "world/CreaturePartHost.h"
 #include "world/Monster.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 namespace test {
 
@@ -92,7 +94,7 @@ public:
     int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t) override
     {
         Msg m{nWndId, nMsg, a, {}};
-        if (nWndId == WND_MONSTER_INFO && nMsg == WND_MSG_MST_INFO_ADD && a)
+        if (nWndId == ToInt(WndId::MstInfo) && nMsg == WND_MSG_OPEN && a)
             m.info = *reinterpret_cast<const ST_MstInfoMsg*>(a);
         msgs.push_back(m);
         return 1;

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "display/ActionId.h"
 #include "display/AniGroup.h"
 #include "display/AttachObj.h"
 #include "display/CreatureView.h"
@@ -110,7 +111,7 @@ public:
         m_LastParam = pParam ? *pParam : MakeActParam();
         UpdateFrameCount();
         RemoveViewTimer(TIMER_STATE_WALK);
-        if (lAction == ACT_WALK || lAction == ACT_WALK_POSTURE) {
+        if (lAction == ToInt(ActionId::Walk) || lAction == ToInt(ActionId::WalkPosture)) {
             PrepareWalk();
             AddViewTimer(TIMER_STATE_WALK, TICK_MS, "TestView::StartAction");
         }

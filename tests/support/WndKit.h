@@ -16,6 +16,7 @@
 #include "engine/ResMgr.h"
 #include "engine/ScriptTable.h"
 #include "map/MapMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgrScript.h"
 #include "tests/support/SamplePacks.h"
@@ -114,7 +115,7 @@ protected:
         SceneTableChecks checks;
         ASSERT_NO_FATAL_FAILURE(checks.Start());
         ASSERT_TRUE(g_pScriptUpdate->LoadScript("Scene.cse", g_pSceneMgrScript, 0));
-        const SceneInfo* pTitle = g_pSceneMgrScript->FindScene(TITLE_SCENE_ID);
+        const SceneInfo* pTitle = g_pSceneMgrScript->FindScene(ToInt(SceneId::Title));
         ASSERT_NE(pTitle, nullptr);
         m_bMapData = true;
         SMapLoadInfo info{pTitle->m_szMapFile, pTitle->m_szMapData, 0, RECT{0, 0, SCREEN_W, SCREEN_H}};

@@ -14,7 +14,9 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "platform/win/WinApi.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/FrontKit.h"
@@ -31,6 +33,8 @@
 #include "wnd/WndDropList.h"
 #include "wnd/WndOption.h"
 #include "wnd/WndTexts.h"
+#include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -133,7 +137,7 @@ TEST_F(ChapterWndTest, OnlyTheTablesScenesShowAndOnlyThoseReachedEnter)
         }
         ASSERT_NO_FATAL_FAILURE(Press(WndId::Chapter, CWndChapter::FIRST_SCENE_ID + c.nThumb));
         EXPECT_EQ(Phase(), c.bEnabled ? ScenePhase::SceneLoaded : ScenePhase::ChapterSelect);
-        EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : TITLE_SCENE_ID);
+        EXPECT_EQ(SceneId(), c.bEnabled ? pThumb->GetScene() : ToInt(SceneId::Title));
         EXPECT_EQ(Shown(WndId::Chapter), !c.bEnabled);
     }
 }
@@ -308,7 +312,7 @@ TEST_F(OptionWndTest, ASliderSetsItsBarAndIsHeardSilentBelowNine)
         (c.bMusic ? Wnd()->GetMusicSlider() : Wnd()->GetSoundSlider())->SetPos(c.nMoved);
         EXPECT_EQ((c.bMusic ? Wnd()->GetMusicBar() : Wnd()->GetSoundBar())->GetPos(), c.nHeard);
         EXPECT_EQ(c.bMusic ? m_sound.nMusicVolume : m_sound.nSoundVolume, c.nHeard);
-        EXPECT_EQ(m_sound.played, c.bMusic ? std::vector<int>{} : std::vector<int>{CWndOption::SAMPLE_SOUND})
+        EXPECT_EQ(m_sound.played, c.bMusic ? std::vector<int>{} : std::vector<int>{ToInt(SoundId::Drop)})
             << "the sound's sample";
     }
     // Without a sound device the bars still follow.

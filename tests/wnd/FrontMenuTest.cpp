@@ -11,6 +11,7 @@
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/FrontKit.h"
@@ -50,12 +51,12 @@ TEST_F(TitleMenuTest, StartBeginsOrContinuesTheUsersGame)
         int32_t lThenChapter;
     };
     const Case cases[] = {
-        {"nothing reached: a new game with its prologue", true, 0, ScenePhase::SceneStart, TITLE_SCENE_ID, -1},
+        {"nothing reached: a new game with its prologue", true, 0, ScenePhase::SceneStart, ToInt(SceneId::Title), -1},
         {"an opening level is entered", true, 109, ScenePhase::SceneLoaded, 109, 0},
         {"a chapter's scene opens the chapter map on its chapter", true, 215, ScenePhase::ChapterSelect,
-         TITLE_SCENE_ID, 0},
-        {"the last chapter", true, 612, ScenePhase::ChapterSelect, TITLE_SCENE_ID, 4},
-        {"no user: nothing", false, 109, ScenePhase::TitleMenu, TITLE_SCENE_ID, -1},
+         ToInt(SceneId::Title), 0},
+        {"the last chapter", true, 612, ScenePhase::ChapterSelect, ToInt(SceneId::Title), 4},
+        {"no user: nothing", false, 109, ScenePhase::TitleMenu, ToInt(SceneId::Title), -1},
     };
     const ST_UserSlot user = g_GlobalSetting.m_CurUser;
     for (const Case& c : cases) {
@@ -179,8 +180,8 @@ TEST_F(PauseMenuTest, EachButtonTakesItsStep)
     };
     const Case cases[] = {
         {"restart", CWndGameMenu::CHILD_RESTART, ScenePhase::SceneLoaded, 201},
-        {"the chapter map", CWndGameMenu::CHILD_CHAPTERS, ScenePhase::ChapterSelect, TITLE_SCENE_ID},
-        {"the title", CWndGameMenu::CHILD_TITLE, ScenePhase::TitleMenu, TITLE_SCENE_ID},
+        {"the chapter map", CWndGameMenu::CHILD_CHAPTERS, ScenePhase::ChapterSelect, ToInt(SceneId::Title)},
+        {"the title", CWndGameMenu::CHILD_TITLE, ScenePhase::TitleMenu, ToInt(SceneId::Title)},
         {"close", CWndGameMenu::CHILD_CLOSE, ScenePhase::Battle, 201},
     };
     for (const Case& c : cases) {

@@ -19,6 +19,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/EventServer.h"
 #include "engine/ResMgr.h"
 #include "map/MapMgr.h"
@@ -383,7 +384,7 @@ TEST_F(GameButtonTest, ClickingAHeroHeadCarriesTheHeroAndTheFifthIsPutDownAtOnce
         ASSERT_NE(pItem, nullptr);
         EXPECT_EQ(pItem->GetType(), CURSOR_ITEM_HERO);
         EXPECT_EQ(pItem->GetHeroClass(), lClass);
-        EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_HERO_TAKEN});
+        EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::PickHero)});
         // Paid for when it is put down.
         EXPECT_EQ(g_pHeroMgr->GetEnergy(), pHead->GetCost());
         EXPECT_EQ(g_pHeroMgr->GetHeadColdTimeLeft(lClass), 0);
@@ -397,7 +398,7 @@ TEST_F(GameButtonTest, ClickingAHeroHeadCarriesTheHeroAndTheFifthIsPutDownAtOnce
     EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr) << "the hero carried before is dropped";
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), 7);
     EXPECT_GT(g_pHeroMgr->GetHeadColdTimeLeft(FIFTH_HEAD), 0);
-    EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_SUMMONED});
+    EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::Summon)});
     const std::vector<const CMgcEleMakeTh*> makers = Makers();
     ASSERT_EQ(makers.size(), 1u);
     EXPECT_EQ(makers[0]->GetParam()->lSummon, FIFTH_HEAD);
@@ -499,7 +500,7 @@ TEST_F(GameButtonTest, ACarriedHeroIsPutDownOnlyOnAFreeCellItCanPayForOnceTheMap
         ASSERT_EQ(makers.size(), c.bSummoned ? 1u : 0u);
         EXPECT_EQ(g_pHeroMgr->GetEnergy(), c.bSummoned ? c.lEnergyOver : lCost + c.lEnergyOver);
         EXPECT_EQ(g_pHeroMgr->GetHeadColdTimeLeft(MAGE) > 0, c.bSummoned);
-        EXPECT_EQ(m_sound.played, c.bSummoned ? std::vector<int>{SOUND_SUMMONED} : std::vector<int>{});
+        EXPECT_EQ(m_sound.played, c.bSummoned ? std::vector<int>{ToInt(SoundId::Summon)} : std::vector<int>{});
         if (c.nAnswer == 0) {
             // Asked with the item as the sender and the cell's tile as the data.
             ASSERT_EQ(m_asks.senders.size(), 1u);
@@ -720,7 +721,7 @@ TEST_F(GameButtonTest, HoldingTheTrainingButtonTurnsSoulsIntoProgressStepByStep)
         m_sound.played.clear();
         g_pTimeAxisNormal->OnCheck();
         Press(pButton);
-        EXPECT_EQ(m_sound.played, std::vector<int>{XButton_SkillUp::TRAIN_SOUND});
+        EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::Train)});
         for (int i = 0; i < c.nTicks; ++i)
             Frame();
         EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), c.lSoulsAfter);

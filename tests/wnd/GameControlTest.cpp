@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ActionId.h"
 #include "tests/support/GameControlKit.h"
 
 namespace test {
@@ -70,9 +71,9 @@ TEST_F(GameControlTest, LevelProgress_TheClockCountsDownThenTheSecondsLeftAndThe
     const Case cases[] = {
         {"the countdown", -COUNTDOWN, false, "00:05", -1, 0},
         // The stage counts its first second as the countdown ends.
-        {"the battle's first second", 1000, false, "01:39", 25 + 2, ACT_WALK},
-        {"30 s into it", 30 * 1000, false, "01:10", 25 + 69, ACT_WALK},
-        {"at the total", 30 * 1000, true, "00:00", 25 + 230, ACT_IDLE},
+        {"the battle's first second", 1000, false, "01:39", 25 + 2, ToInt(ActionId::Walk)},
+        {"30 s into it", 30 * 1000, false, "01:10", 25 + 69, ToInt(ActionId::Walk)},
+        {"at the total", 30 * 1000, true, "00:00", 25 + 230, ToInt(ActionId::Idle)},
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(RunTo(c.lTimeMs)) << c.szWhen;
@@ -129,8 +130,8 @@ TEST_F(GameControlTest, LevelProgress_MarkersStandAtTheirSecondsAndFallOnceTheir
         int32_t lActions[2];  // of the two figures after the picture
     };
     const Case cases[] = {
-        {10, {ACT_IDLE, ACT_IDLE}},
-        {25, {8, ACT_IDLE}},
+        {10, {ToInt(ActionId::Idle), ToInt(ActionId::Idle)}},
+        {25, {ToInt(ActionId::Attack), ToInt(ActionId::Idle)}},
         {55, {8, 8}},
     };
     for (const Case& c : cases) {
@@ -153,7 +154,7 @@ TEST_F(GameControlTest, LevelProgress_AFigureOvertakenByALaterWaveIsNotDrawn)
     ASSERT_NO_FATAL_FAILURE(RunTo(55 * 1000));
     PaintAlone(pProgress);
     const auto& markers = pProgress->GetMarkers();
-    EXPECT_EQ(markers[1].pPreView->GetViewFrame().lAction, ACT_IDLE);
+    EXPECT_EQ(markers[1].pPreView->GetViewFrame().lAction, ToInt(ActionId::Idle));
     EXPECT_EQ(markers[2].pPreView->GetViewFrame().lAction, 8);
 }
 

@@ -10,6 +10,7 @@
 
 #include "tests/support/GameControlKit.h"
 #include "wnd/ButtonSkill.h"
+#include "world/WndId.h"
 
 namespace test {
 namespace {

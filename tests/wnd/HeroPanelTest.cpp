@@ -44,6 +44,7 @@
 #include "world/HeroDataHost.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

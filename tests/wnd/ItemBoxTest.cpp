@@ -17,6 +17,7 @@
 #include "display/ResLoader.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "platform/kxengine/ResScript.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
@@ -179,7 +180,7 @@ TEST_F(ItemBoxTest, BagGoodsOnAnOccupiedEquipmentBoxChangePlacesWithTheWornOnes)
     Click(m_pEquip, WEAPON_BOX);
     EXPECT_EQ(Worn(WEAPON_BOX), pNew);
     EXPECT_EQ(InBag(3), pOld);
-    EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_MOVED});
+    EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::GoodsMove)});
     EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
 }
 
@@ -250,7 +251,7 @@ TEST_F(ItemBoxTest, BagGoodsDroppedInTheBagSwapPlacesEvenWithThemselves)
         EXPECT_EQ(events.Ids(), moves);
         EXPECT_EQ(InBag(c.lTo), pFrom) << c.lFrom << " to " << c.lTo;
         EXPECT_EQ(InBag(c.lFrom), c.lFrom == c.lTo ? pFrom : pTo) << c.lFrom << " to " << c.lTo;
-        EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_MOVED});
+        EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::GoodsMove)});
         EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
     }
 }
@@ -268,7 +269,7 @@ TEST_F(ItemBoxTest, WornGoodsGoOnlyToAnEmptyBagBox)
     Click(m_pBag, 6);
     EXPECT_EQ(Worn(WEAPON_BOX), nullptr);
     EXPECT_EQ(InBag(6), pWorn);
-    EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_MOVED});
+    EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::GoodsMove)});
     EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
 }
 
@@ -298,7 +299,7 @@ TEST_F(ItemBoxTest, RightClickWearsGoodsInTheirFirstFreeBoxElseTheFirst)
         EXPECT_EQ(Worn(c.lTarget), pNew) << c.szWhy;
         // What was worn there comes to the clicked box.
         EXPECT_EQ(InBag(4), c.bRingA && c.bRingB ? pA : nullptr) << c.szWhy;
-        EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_MOVED}) << c.szWhy;
+        EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::GoodsMove)}) << c.szWhy;
     }
 }
 
@@ -602,12 +603,12 @@ TEST_F(ItemBoxTest, TheSellToolSellsOneGoodsAfterAnotherForTheirSouls)
     const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     SellTool();
     Click(m_pBag, 1);
-    EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_GOODS_SOLD});
+    EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::Sell)});
     // An empty box sells nothing; the tool stays for the next goods.
     Click(m_pBag, 3);
     Click(m_pBag, 6);
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + lWorth);
-    EXPECT_EQ(m_sound.played, (std::vector<int>{SOUND_GOODS_SOLD, SOUND_GOODS_SOLD}));
+    EXPECT_EQ(m_sound.played, (std::vector<int>{ToInt(SoundId::Sell), ToInt(SoundId::Sell)}));
     EXPECT_EQ(InBag(1), nullptr);
     EXPECT_EQ(InBag(6), nullptr);
     EXPECT_EQ(m_pBag->GetGoods(1), nullptr);

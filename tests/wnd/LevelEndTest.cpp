@@ -21,6 +21,7 @@
 #include "engine/FileSystem.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
@@ -41,9 +42,11 @@
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Monster.h"
+#include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/Soul.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -196,7 +199,7 @@ protected:
         std::vector<int32_t> vecUIDs;
         for (IMapThing* p : vecThings)
             if (p->GetKind() == ThingKind::Monster &&
-                static_cast<IMonster*>(p)->GetMonsterId() == CWndFinishLevel::GATE_MONSTER)
+                static_cast<IMonster*>(p)->GetMonsterId() == ToInt(MonsterId::Gate))
                 vecUIDs.push_back(p->GetUID());
         return vecUIDs;
     }
@@ -443,7 +446,7 @@ TEST_F(LevelEndTest, TheDefeatGoesBackOrStartsTheLevelAgain)
 
 TEST_F(LevelEndTest, TheLastLevelHidesNextYetEnterTakesTheWayOn)
 {
-    ASSERT_NO_FATAL_FAILURE(ToBattle(CWndFinishLevel::DEVIL_SCENE));
+    ASSERT_NO_FATAL_FAILURE(ToBattle(ToInt(SceneId::Devil)));
     ASSERT_TRUE(g_pSceneMgr->WinBattle());
     ASSERT_TRUE(FramesUntilShown(WndId::FinishLevel));
     // Sliding in, the buttons wait: a press now would have stopped the slide and kept them off.
@@ -525,9 +528,9 @@ TEST_F(LevelEndTest, AButtonBeforeEveryGateFlewPaysEverySlotAtOnceAndMovesOnAfte
     const Case cases[] = {
         {"next", 109, Press::Space, "next", ScenePhase::SceneLoaded, 110},
         {"restart", GATE_SCENE, Press::Click, "restart", ScenePhase::SceneLoaded, GATE_SCENE},
-        {"back", GATE_SCENE, Press::Click, "back", ScenePhase::ChapterSelect, TITLE_SCENE_ID},
+        {"back", GATE_SCENE, Press::Click, "back", ScenePhase::ChapterSelect, ToInt(SceneId::Title)},
         {"next, past the chapter's last", GATE_SCENE, Press::Click, "next", ScenePhase::ChapterSelect,
-         TITLE_SCENE_ID},
+         ToInt(SceneId::Title)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhy);
@@ -582,7 +585,7 @@ TEST_F(LevelEndTest, AGateWithoutASlotGoesWithoutFlightOrSouls)
         const RECT rc = g_pSceneMgr->GetBattleRect();
         for (int32_t i = 0; i < 2; ++i) {
             CMonsterCreateInfo info;
-            info.lMonsterId = CWndFinishLevel::GATE_MONSTER;
+            info.lMonsterId = ToInt(MonsterId::Gate);
             info.ptTile = POINT{rc.left + 2 + 2 * i, rc.top + 2};
             ASSERT_NE(g_pResCreateMgr->CreateMonster(info), nullptr);
         }

@@ -14,6 +14,7 @@
 #include "common/GlobalSetting.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinPlatform.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrTile.h"
 #include "tests/support/WorldKit.h"
@@ -22,6 +23,7 @@
 #include "ui/MainWnd.h"
 #include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
+#include "world/SkillKey.h"
 #include "world/WndId.h"
 
 namespace {
@@ -111,9 +113,10 @@ protected:
         m_pOldSkillMgr = g_pSkillMgr;
         m_pSkillMgr = std::make_unique<CSkillMgr>();
         auto* pSkill = new CGateSkill(&m_casts);
-        pSkill->SetKey(GATE_SKILL_KEY / 1000, GATE_SKILL_KEY % 1000);
-        ASSERT_TRUE(m_pSkillMgr->RegisterSkillLv(GATE_SKILL_KEY / 1000));
-        m_pSkillMgr->AddSkillLv(GATE_SKILL_KEY / 1000, pSkill);
+        constexpr int32_t GATE_KEY = ToInt(SkillKey::GateBlade);
+        pSkill->SetKey(GATE_KEY / 1000, GATE_KEY % 1000);
+        ASSERT_TRUE(m_pSkillMgr->RegisterSkillLv(GATE_KEY / 1000));
+        m_pSkillMgr->AddSkillLv(GATE_KEY / 1000, pSkill);
         m_pGateSkill = pSkill;
         g_pSkillMgr = m_pSkillMgr.get();
 
@@ -239,8 +242,8 @@ TEST_F(MapMouseTest, TheCarriedItemHearsFirstAndTheTitleSceneOnlyReachesIt)
     } cases[] = {
         {"a summoned hero takes the map", LEVEL_SCENE, 0, 0, 0, false},
         {"goods let the map answer", LEVEL_SCENE, -1, -1, 0, true},
-        {"the title scene has no map", TITLE_SCENE_ID, -1, -1, -1, false},
-        {"the title scene still lets the item answer", TITLE_SCENE_ID, 0, 0, 0, false},
+        {"the title scene has no map", ToInt(SceneId::Title), -1, -1, -1, false},
+        {"the title scene still lets the item answer", ToInt(SceneId::Title), 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);

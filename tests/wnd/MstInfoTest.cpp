@@ -21,6 +21,7 @@
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
 #include "world/WndMsgHost.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -63,11 +64,11 @@ protected:
         ST_MstInfoMsg msg;
         msg.lPicture = 1981;
         msg.pCreature = pCreature;
-        g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_MST_INFO_ADD, reinterpret_cast<intptr_t>(&msg), 0);
+        g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
     }
     static void Remove(const void* pObj)
     {
-        g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_MST_INFO_REMOVE, reinterpret_cast<intptr_t>(pObj), 0);
+        g_pWndMgr->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE, reinterpret_cast<intptr_t>(pObj), 0);
     }
     // Which of the things each bar shows, by index; -1 for an empty bar, -2 for another thing.
     static std::vector<int> BarsOf(const std::vector<const void*>& vThings)

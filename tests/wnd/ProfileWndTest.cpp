@@ -19,6 +19,8 @@
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndTexts.h"
 #include "wnd/WndUser.h"
+#include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

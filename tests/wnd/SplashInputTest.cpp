@@ -19,6 +19,7 @@
 #include "wnd/WndInputBox.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace test {
 namespace {

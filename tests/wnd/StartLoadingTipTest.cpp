@@ -37,6 +37,7 @@
 #include "wnd/WndStartBattle.h"
 #include "world/ConfigMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 

@@ -15,9 +15,11 @@
 #include "combat/SkillHost.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "display/SoundId.h"
 #include "engine/Canvas.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
+#include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
@@ -37,15 +39,15 @@
 #include "world/Creature.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
 constexpr int32_t HINT_TIP = 10896;
 constexpr int32_t HINT_WIDTH = 180;
 constexpr int32_t PANEL_SCENE = 102;
-constexpr int32_t NO_PANEL_SCENE = 101;  // the first lesson forbids the panel
+constexpr int32_t NO_PANEL_SCENE = ToInt(SceneId::FirstLevel);  // the first lesson forbids the panel
 constexpr int32_t MAGE = 2;
-constexpr int32_t SOUND_CLOSE = 5102;
 constexpr int PANEL_W = 400;
 constexpr int PANEL_Y = 125;
 constexpr int HERO_Y = 473;
@@ -179,7 +181,7 @@ TEST_F(ThingInfoHandTest, ThingInfo_OpensOnTheSideOfTheHeroWithRoomWithItsClasss
         EXPECT_TRUE(PanelShown());
         EXPECT_EQ(PanelLeft(), c.nLeft);
         EXPECT_EQ(RectOf(Panel()).top, PANEL_Y) << "the height stays";
-        EXPECT_EQ(m_sound.played, std::vector<int>{SOUND_CLOSE});
+        EXPECT_EQ(m_sound.played, std::vector<int>{ToInt(SoundId::Close)});
         EXPECT_EQ(Panel()->GetCreature(), pHero);
         for (int i = 0; i < CWndThingInfo::SKILLS; ++i) {
             EXPECT_EQ(Panel()->GetSkillButton(i)->GetSkillId(), pClass->lSkills[i]) << i;
@@ -300,7 +302,7 @@ TEST_F(ThingInfoHandTest, ThingInfo_ItsKeysAndARightClickCloseIt)
         }
         }
         EXPECT_EQ(PanelShown(), !c.bCloses);
-        EXPECT_EQ(m_sound.played, c.bSound ? std::vector<int>{SOUND_CLOSE} : std::vector<int>{});
+        EXPECT_EQ(m_sound.played, c.bSound ? std::vector<int>{ToInt(SoundId::Close)} : std::vector<int>{});
         g_pWndMgr->ShowWnd(ToInt(WndId::ThingInfo), false);
     }
 }

@@ -22,6 +22,7 @@
 #include "wnd/ToolTipWnd.h"
 #include "scene/SceneWndHost.h"
 #include "scene/StoryEvent.h"
+#include "world/WndId.h"
 #include "world/WndMsgHost.h"
 #include "wnd/WndBag.h"
 #include "wnd/WndChapter.h"
@@ -45,6 +46,7 @@
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndThingInfo.h"
 #include "wnd/WndUser.h"
+#include "world/WndMsgId.h"
 
 namespace test {
 namespace {

@@ -21,6 +21,7 @@
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndTexts.h"
 #include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace test {
 namespace {

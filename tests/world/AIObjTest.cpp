@@ -13,6 +13,7 @@
 #include "world/AIObjGunShi.h"
 #include "world/AIPartMonster.h"
 #include "world/EffectDefendSword.h"
+#include "world/SkillKey.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(AIObjTest, TheSwordLandsAfterHalfASecondAndThenGuardsTheTileBeforeTheGate
     Tick(10);
     ASSERT_EQ(m_casts.casts.size(), 1u);
     const test::PlayerCast& cast = m_casts.casts[0];
-    EXPECT_EQ(cast.lKey, CEffectDefendSword::GATE_SKILL_KEY);
+    EXPECT_EQ(cast.lKey, ToInt(SkillKey::GateBlade));
     EXPECT_EQ(cast.lGateUID, pGate->GetUID());
     EXPECT_EQ(cast.eCamp, CrtCamp::Player);
     EXPECT_EQ(cast.ptTile.x, BASE.x);

@@ -13,6 +13,7 @@
 #include "world/AISkillZhaoHuanDL.h"
 #include "world/AISkillZhaoHuanHB.h"
 #include "world/FunThing.h"
+#include "world/MonsterId.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(AISkillTest, GuardsSurroundTheOwnerAndFollowIt)
         SCOPED_TRACE(i);
         auto* pGuard = static_cast<TestCreature*>(Fun_GetMonster(pSkill->GetGuardUID(i)));
         ASSERT_NE(pGuard, nullptr);
-        EXPECT_EQ(pGuard->GetMonsterId(), CAISkillZhaoHuanDL::GUARD_MONSTER_ID);
+        EXPECT_EQ(pGuard->GetMonsterId(), ToInt(MonsterId::Guard));
         ExpectAt(pGuard, Plus(ptStart, CAISkillZhaoHuanDL::GUARD_OFFSETS[i]));
     }
 

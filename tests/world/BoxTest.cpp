@@ -11,6 +11,7 @@
 #include "common/FunSound.h"
 #include "display/MapItem.h"
 #include "display/MapItemMoveMake.h"
+#include "display/SoundId.h"
 #include "engine/EventServer.h"
 #include "scene/UserMgr.h"
 #include "tests/support/PlayedSounds.h"
@@ -170,7 +171,7 @@ TEST_F(BoxTest, ATouchWithRoomBagsTheGoodsAndFliesTheBoxToTheBagThenAwayEvenWith
         CGoods* pGoods = m_pBag->GetGoods(nBefore);  // the first free location
         ASSERT_NE(pGoods, nullptr);
         EXPECT_EQ(pGoods->GetGoodsId(), GOODS);
-        EXPECT_EQ(Played(CBox::OPEN_SOUND), 1);
+        EXPECT_EQ(Played(ToInt(SoundId::BoxOpen)), 1);
         EXPECT_EQ(pBox->GetState(), CBox::ToBag);
         EXPECT_EQ(pBox->GetView()->TestFlag(MAP_ITEM_FLAG_PICKABLE), 0u) << "no longer the mouse's";
         EXPECT_TRUE(pBox->GetView()->IsTop());
@@ -219,7 +220,7 @@ TEST_F(BoxTest, ATouchWithAFullBagShowsTipSixForASecondAndLosesTheBox)
     ASSERT_EQ(m_wnd.tips.size(), 1u);
     EXPECT_EQ(m_wnd.tips[0], std::make_pair(6, 1));
     EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings - 1) << "no goods were made";
-    EXPECT_EQ(Played(CBox::OPEN_SOUND), 0);
+    EXPECT_EQ(Played(ToInt(SoundId::BoxOpen)), 0);
 }
 
 TEST_F(BoxTest, AWonBattleOpensTheBoxOnlyWithRoomAndTheOpenedBoxIgnoresTheMouseAndLaterWins)
@@ -250,7 +251,7 @@ TEST_F(BoxTest, AWonBattleOpensTheBoxOnlyWithRoomAndTheOpenedBoxIgnoresTheMouseA
     WinBattle();
     EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
     EXPECT_EQ(m_pBag->GetGoods(8), nullptr);
-    EXPECT_EQ(Played(CBox::OPEN_SOUND), 0);
+    EXPECT_EQ(Played(ToInt(SoundId::BoxOpen)), 0);
     EXPECT_EQ(pBox->GetState(), CBox::ToBag);
     EXPECT_TRUE(m_wnd.tips.empty());
 }

@@ -11,6 +11,8 @@
 #include "tests/support/CreatureKit.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMsgHandler.h"
+#include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -401,16 +403,16 @@ TEST_F(MonsterTest, AMonsterWithABarShowsItInTheInfoWindowUntilItIsGone)
             continue;
         }
         ASSERT_EQ(m_wnd.msgs.size(), 1u);
-        EXPECT_EQ(m_wnd.msgs[0].nWnd, WND_MONSTER_INFO);
-        EXPECT_EQ(m_wnd.msgs[0].nMsg, WND_MSG_MST_INFO_ADD);
+        EXPECT_EQ(m_wnd.msgs[0].nWnd, ToInt(WndId::MstInfo));
+        EXPECT_EQ(m_wnd.msgs[0].nMsg, WND_MSG_OPEN);
         EXPECT_EQ(m_wnd.msgs[0].info.lPicture, 55);
         EXPECT_EQ(m_wnd.msgs[0].info.pCreature, pMonster);
         EXPECT_EQ(m_wnd.msgs[0].info.pValueObj, nullptr);
         const intptr_t aMonster = reinterpret_cast<intptr_t>(static_cast<ICreature*>(pMonster));
         pMonster->Die();
         ASSERT_EQ(m_wnd.msgs.size(), 2u);
-        EXPECT_EQ(m_wnd.msgs[1].nWnd, WND_MONSTER_INFO);
-        EXPECT_EQ(m_wnd.msgs[1].nMsg, WND_MSG_MST_INFO_REMOVE);
+        EXPECT_EQ(m_wnd.msgs[1].nWnd, ToInt(WndId::MstInfo));
+        EXPECT_EQ(m_wnd.msgs[1].nMsg, WND_MSG_CLOSE);
         EXPECT_EQ(m_wnd.msgs[1].a, aMonster);
     }
 }

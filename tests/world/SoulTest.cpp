@@ -13,6 +13,7 @@
 #include "display/MagicSoul.h"
 #include "display/ResLoader.h"
 #include "display/SoulMake.h"
+#include "display/SoundId.h"
 #include "engine/Sound.h"
 #include "platform/kxengine/ResScript.h"
 #include "scene/UserMgr.h"
@@ -276,7 +277,7 @@ TEST_F(SoulTest, ArrivingSoulsAddToTheSoulsCounterAndPlayTheirSound)
         EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lStart) << "nothing is added before it leaves";
         ASSERT_TRUE(TickUntilGone(lUID));
         EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lStart + 37);
-        EXPECT_EQ(Played(CSoulExp::ARRIVE_SOUND), 1);
+        EXPECT_EQ(Played(ToInt(SoundId::SoulIn)), 1);
         Fun_ClearPlayedSound();
     }
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lBefore + 74);

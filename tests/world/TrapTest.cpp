@@ -15,6 +15,8 @@
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"
 #include "world/Trap.h"
+#include "world/WndId.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -115,8 +117,8 @@ protected:
     {
         int n = 0;
         for (const auto& m : m_wnd.msgs)
-            if (m.nWnd == WND_MONSTER_INFO && m.nMsg == nMsg &&
-                (nMsg == WND_MSG_MST_INFO_ADD ? m.info.pValueObj : reinterpret_cast<const void*>(m.a)) == pObj)
+            if (m.nWnd == ToInt(WndId::MstInfo) && m.nMsg == nMsg &&
+                (nMsg == WND_MSG_OPEN ? m.info.pValueObj : reinterpret_cast<const void*>(m.a)) == pObj)
                 ++n;
         return n;
     }
@@ -241,7 +243,7 @@ TEST_F(TrapTest, AZoneRefusesHitsUntilItsShieldBreaks)
         const void* pBar = static_cast<IHuZhao*>(pZone);
         EXPECT_EQ(g_pCurHuZhao, pZone);
         EXPECT_EQ(g_pHuZhaoTarget, pBoss);
-        ASSERT_EQ(Messages(WND_MSG_MST_INFO_ADD, pBar), 1);
+        ASSERT_EQ(Messages(WND_MSG_OPEN, pBar), 1);
         EXPECT_EQ(m_wnd.msgs[0].info.lPicture, CHuZhao::BAR_PICTURE);
         EXPECT_EQ(m_wnd.msgs[0].info.pCreature, nullptr);
         EXPECT_EQ(pZone->GetMax(), 100);
@@ -251,14 +253,14 @@ TEST_F(TrapTest, AZoneRefusesHitsUntilItsShieldBreaks)
         ASSERT_TRUE(Alive(lZone));
         // Queued damage spreads by one either way.
         EXPECT_NEAR(pZone->GetCurrent(), 40, bQueued ? 1 : 0);
-        EXPECT_EQ(Messages(WND_MSG_MST_INFO_REMOVE, pBar), 0);
+        EXPECT_EQ(Messages(WND_MSG_CLOSE, pBar), 0);
 
         bQueued ? Hit(pBoss, 50) : pZone->Damage(50);
         Tick(10);
         EXPECT_FALSE(Alive(lZone));
         EXPECT_EQ(g_pCurHuZhao, nullptr);
         EXPECT_EQ(g_pHuZhaoTarget, nullptr);
-        EXPECT_EQ(Messages(WND_MSG_MST_INFO_REMOVE, pBar), 1);
+        EXPECT_EQ(Messages(WND_MSG_CLOSE, pBar), 1);
         EXPECT_EQ(pBoss->GetCrtPropNum(CrtProp::HP), pBoss->GetCrtPropNum(CrtProp::MaxHP));
         EXPECT_EQ(counter.hits[pBoss->GetUID()], 0) << "both hits were refused";
 
@@ -348,7 +350,7 @@ TEST_F(TrapTest, DeletingTheGuardedMonsterTakesTheZoneAndBothGlobals)
     EXPECT_EQ(g_pCurHuZhao, nullptr);
     EXPECT_EQ(g_pHuZhaoTarget, nullptr);
     EXPECT_FALSE(Covered(TILE));
-    EXPECT_EQ(Messages(WND_MSG_MST_INFO_REMOVE, pBar), 1);
+    EXPECT_EQ(Messages(WND_MSG_CLOSE, pBar), 1);
 
     CSkillHitRecord rec;
     rec.m_llDamage = 10;

@@ -5,9 +5,9 @@
 #include "common/EngineGlobals.h"
 #include "display/FunCreatureDraw.h"
 #include "display/ResLoader.h"
-#include "display/UIImage.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
+#include "ui/ImageLoader.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 # Each folder lists what it may include besides itself. The game sits on the engine interfaces
 # and the platform's game-facing layers (win, jpeg, ime); only the platform reaches the libraries
 # underneath, and the engine library is reached through engine/ alone. Tests, tools, fuzz targets
-# and benchmarks may include anything.
+# and benchmarks may include anything. The project's own headers are included in quotes, so an
+# angle-bracket include of one is refused rather than let past the table.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -33,6 +34,8 @@ set(PLATFORM_ONLY_HEADERS "SDL|ft2build|freetype/|jpeglib|turbojpeg|zip\\.h|zipc
 # Folders a quoted include may name, longest first so platform/win wins over a bare folder.
 set(KNOWN_FOLDERS platform/kxengine platform/win platform/jpeg platform/ime
     engine common display map world combat scene ui wnd app tools tests fuzz bench)
+# What an angle-bracket include may not name: those are the project's own headers.
+set(OWN_FOLDERS "platform|engine|common|display|map|world|combat|scene|ui|wnd|app|tools|tests|fuzz|bench")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
@@ -59,7 +62,10 @@ foreach(folder ${CHECKED})
       set(kind ${CMAKE_MATCH_1})
       set(target ${CMAKE_MATCH_2})
       if(kind STREQUAL "<")
-        if(NOT is_platform AND target MATCHES "^(${PLATFORM_ONLY_HEADERS})")
+        if(target MATCHES "^(${OWN_FOLDERS})/")
+          message("${rel}:${n}: <${target}> is the project's own header: include it in quotes")
+          math(EXPR faults "${faults} + 1")
+        elseif(NOT is_platform AND target MATCHES "^(${PLATFORM_ONLY_HEADERS})")
           message("${rel}:${n}: <${target}> belongs to the platform layer alone")
           math(EXPR faults "${faults} + 1")
         endif()

@@ -5,7 +5,8 @@
 # and the platform's game-facing layers (win, jpeg, ime); only the platform reaches the libraries
 # underneath, and the engine library is reached through engine/ alone. Tests, tools, fuzz targets
 # and benchmarks may include anything. The project's own headers are included in quotes, so an
-# angle-bracket include of one is refused rather than let past the table.
+# angle-bracket include of one is refused rather than let past the table. The game's libraries
+# (CMakeLists.txt) link in the same order.
 
 cmake_minimum_required(VERSION 3.25)
 

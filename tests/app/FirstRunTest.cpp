@@ -36,14 +36,6 @@ protected:
     static void Post(UINT uMsg, WPARAM wParam, LPARAM lParam = 0) { test::GameRun::Post(uMsg, wParam, lParam); }
     void Frame() { ASSERT_TRUE(m_run.Frame()); }
     static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
-    // Frames until the condition holds, at most that many; whether it came.
-    template <typename F>
-    bool FramesUntil(int nMax, F&& fnDone)
-    {
-        for (int i = 0; i < nMax && !fnDone(); ++i)
-            Frame();
-        return fnDone();
-    }
     void TypeName(const std::string& strName)
     {
         for (char c : strName)
@@ -166,7 +158,7 @@ TEST_F(FirstRunTest, AGameFromTheTitleIntoABattleEndsWithNoInterfacePictureHeld)
     // Into the chapter map's first level, its view skipped: the battle with the level's windows.
     ASSERT_TRUE(g_pSceneMgr->EnterScene(BATTLE_LEVEL));
     g_pSceneMgr->SkipSceneView();
-    ASSERT_TRUE(FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
+    ASSERT_TRUE(m_run.FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
     for (int i = 0; i < 80; ++i)
         Frame();
     ASSERT_TRUE(Shown(WndId::MainBar));

@@ -32,25 +32,18 @@ class LevelEndQuitTest : public ::testing::Test {
 protected:
     void Frame() { ASSERT_TRUE(m_run.Frame()); }
     static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
-    template <typename F>
-    bool FramesUntil(int nMax, F&& fnDone)
-    {
-        for (int i = 0; i < nMax && !fnDone(); ++i)
-            Frame();
-        return fnDone();
-    }
     // The first run: the splash waited out, a profile named, the level's battle running.
     void StartTheBattle()
     {
         ASSERT_NO_FATAL_FAILURE(m_run.Start());
-        ASSERT_TRUE(FramesUntil(400, [] { return Shown(WndId::InputBox); }));
+        ASSERT_TRUE(m_run.FramesUntil(400, [] { return Shown(WndId::InputBox); }));
         for (char c : std::string("Warden"))
             test::GameRun::Post(WM_CHAR, static_cast<WPARAM>(c));
         test::GameRun::Post(WM_KEYDOWN, VK_RETURN);
-        ASSERT_TRUE(FramesUntil(10, [this] { return !Shown(WndId::InputBox) && !Save().empty(); }));
+        ASSERT_TRUE(m_run.FramesUntil(10, [this] { return !Shown(WndId::InputBox) && !Save().empty(); }));
         ASSERT_TRUE(g_pSceneMgr->EnterScene(BATTLE_LEVEL));
         g_pSceneMgr->SkipSceneView();
-        ASSERT_TRUE(FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
+        ASSERT_TRUE(m_run.FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
     }
     std::vector<uint8_t> Save() const
     {

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowRecord.h"
 #include "scene/SceneMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -140,8 +140,7 @@ TEST_F(FirstRunTest, ANameFromAnInputMethodIsKeptWhenItIsLettersOnly)
         EXPECT_EQ(TitleName(), c.szKept);
     }
     EndTheGame();
-    std::ifstream file(m_dir.Path() / "UserData" / "Users.dat", std::ios::binary);
-    const std::string strList((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string strList = test::ReadHostText(m_dir.Path() / "UserData" / "Users.dat");
     EXPECT_NE(strList.find("Warden"), std::string::npos);
     EXPECT_EQ(strList.find("\xca\xd8"), std::string::npos) << "no byte of the refused name";
 }

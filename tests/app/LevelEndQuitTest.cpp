@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -47,8 +47,7 @@ protected:
     }
     std::vector<uint8_t> Save() const
     {
-        std::ifstream in(m_dir.Path() / "UserData" / "Save1.dat", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadHostFile(m_dir.Path() / "UserData" / "Save1.dat");
     }
     // The user block comes first: tag, length, version, souls at 4, furthest scene at 10.
     static int32_t At(const std::vector<uint8_t>& save, size_t nOffset)

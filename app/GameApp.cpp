@@ -28,6 +28,7 @@
 #include "ui/FontCreate.h"
 #include "ui/ImageLoader.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/AppHost.h"
 #include "wnd/CtlMgr.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndOption.h"
@@ -38,7 +39,27 @@
 #include "world/WndId.h"
 #include "world/WndMsgId.h"
 
+namespace {
+
+// The windows' way to the application: always the one game object, whatever a test assigns to it.
+class CGameAppHost : public IAppHost {
+public:
+    bool StartGame() override { return g_GameApp.StartGame(); }
+    void UpdateTimeAxisSpeed() override { g_GameApp.UpdateTimeAxisSpeed(); }
+    int GetOption(const char* szKey, int nDefault) override { return g_GameApp.GetOption(szKey, nDefault); }
+    void SetOption(const char* szKey, int nValue) override { g_GameApp.SetOption(szKey, nValue); }
+    void SwitchFullScreen() override { g_GameApp.SwitchFullScreen(); }
+};
+CGameAppHost g_GameAppHost;
+
+}  // namespace
+
 CGameApp g_GameApp;
+
+CGameApp::CGameApp()
+{
+    g_pAppHost = &g_GameAppHost;
+}
 
 namespace {
 

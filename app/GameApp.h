@@ -9,6 +9,9 @@ class ISkillHost;
 
 class CGameApp {
 public:
+    // Installs what the windows ask of the application (wnd/AppHost.h).
+    CGameApp();
+
     // Main window, start-up, message pump, end. The wParam of the last message, or
     // a negative code when start-up failed (-3: InitGame failed, -1: no window).
     int Run();

@@ -6,9 +6,9 @@
 #include "display/ActionId.h"
 #include "display/FunCreatureDraw.h"
 #include "display/ResLoader.h"
-#include "display/UIImage.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
+#include "ui/ImageLoader.h"
 
 namespace {
 

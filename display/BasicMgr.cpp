@@ -12,8 +12,8 @@
 #include "display/ResLoader.h"
 #include "display/StaticObj.h"
 #include "display/StaticObjArticle.h"
-#include "display/UIImage.h"
 #include "engine/Log.h"
+#include "ui/ImageLoader.h"
 
 CBasicMgr* g_pBasicMgr = new CBasicMgr;
 CMagic* g_pCommonMagic[COMMON_MAGIC_SLOTS] = {};

@@ -11,7 +11,6 @@
 #include "scene/HeroMgrSkill.h"
 #include "world/GameEvt.h"
 
-IHeroMgrHost* g_pHeroMgrHost = nullptr;
 CHeroMgr* g_pHeroMgr = new CHeroMgr;
 
 CHeroMgr::CHeroMgr()

@@ -6,7 +6,6 @@
 #include "common/FunMath.h"
 #include "common/FunRandom.h"
 #include "common/GlobalSetting.h"
-#include "display/UIImage.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
@@ -14,6 +13,7 @@
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneWndHost.h"
+#include "ui/ImageLoader.h"
 #include "world/FunThing.h"
 
 CSceneMgrTile* g_pSceneMgrTile = nullptr;

@@ -4,20 +4,23 @@
 # Each folder lists what it may include besides itself. The game sits on the engine interfaces
 # and the platform's game-facing layers (win, jpeg, ime); only the platform reaches the libraries
 # underneath, and the engine library is reached through engine/ alone. Tests, tools, fuzz targets
-# and benchmarks may include anything.
+# and benchmarks may include anything. The project's own headers are included in quotes, so an
+# angle-bracket include of one is refused rather than let past the table. The game's libraries
+# (CMakeLists.txt) link in the same order.
 
 cmake_minimum_required(VERSION 3.25)
 
 set(GAME_BASE engine platform/win platform/jpeg platform/ime)
 set(ALLOW_engine platform/win)
 set(ALLOW_common ${GAME_BASE})
-set(ALLOW_display ${ALLOW_common} common)
+set(ALLOW_ui ${GAME_BASE} common)
+# The life bars and the tile marks are interface pictures, from the control library's cache.
+set(ALLOW_display ${ALLOW_ui} ui)
 set(ALLOW_map ${ALLOW_display} display)
 set(ALLOW_world ${ALLOW_map} map)
 set(ALLOW_combat ${ALLOW_world} world)
 set(ALLOW_scene ${ALLOW_combat} combat)
-set(ALLOW_ui ${GAME_BASE} common)
-set(ALLOW_wnd ${ALLOW_scene} scene ui app)
+set(ALLOW_wnd ${ALLOW_scene} scene)
 set(ALLOW_app ${ALLOW_wnd} wnd)
 set(ALLOW_platform/win platform/ime)
 set(ALLOW_platform/ime platform/win)
@@ -32,6 +35,8 @@ set(PLATFORM_ONLY_HEADERS "SDL|ft2build|freetype/|jpeglib|turbojpeg|zip\\.h|zipc
 # Folders a quoted include may name, longest first so platform/win wins over a bare folder.
 set(KNOWN_FOLDERS platform/kxengine platform/win platform/jpeg platform/ime
     engine common display map world combat scene ui wnd app tools tests fuzz bench)
+# What an angle-bracket include may not name: those are the project's own headers.
+set(OWN_FOLDERS "platform|engine|common|display|map|world|combat|scene|ui|wnd|app|tools|tests|fuzz|bench")
 
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
@@ -58,7 +63,10 @@ foreach(folder ${CHECKED})
       set(kind ${CMAKE_MATCH_1})
       set(target ${CMAKE_MATCH_2})
       if(kind STREQUAL "<")
-        if(NOT is_platform AND target MATCHES "^(${PLATFORM_ONLY_HEADERS})")
+        if(target MATCHES "^(${OWN_FOLDERS})/")
+          message("${rel}:${n}: <${target}> is the project's own header: include it in quotes")
+          math(EXPR faults "${faults} + 1")
+        elseif(NOT is_platform AND target MATCHES "^(${PLATFORM_ONLY_HEADERS})")
           message("${rel}:${n}: <${target}> belongs to the platform layer alone")
           math(EXPR faults "${faults} + 1")
         endif()

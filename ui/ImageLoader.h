@@ -76,7 +76,6 @@ private:
 // padded to four bytes. False (and bmp empty) when the bytes do not decode.
 bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_t>& bmp);
 
-// The main cache as free functions, for the display layer's life bars, which cannot see this
-// library's headers and declares them again itself.
+// The main cache as free functions, for the display layer's life bars and the scene's tile marks.
 IBitmap* Fun_LoadUIImage(const char* szName);
 void Fun_ReleaseUIImage(IBitmap* pBitmap);

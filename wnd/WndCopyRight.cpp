@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
 #include "engine/TimeAxis.h"
 #include "ui/ImageLoader.h"
+#include "wnd/AppHost.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "world/WndId.h"
@@ -18,7 +18,7 @@ namespace {
 
 bool StartTheGame()
 {
-    return g_GameApp.StartGame();
+    return g_pAppHost->StartGame();
 }
 CWndCopyRight::PFN_StartGame s_pfnStartGame = &StartTheGame;
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
@@ -25,6 +24,7 @@
 #include "ui/Talk.h"
 #include "ui/ToolTip.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/AppHost.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/ToolTipWnd.h"
 #include "wnd/WndChapter.h"
@@ -564,5 +564,5 @@ void CWndMgr::OnWndShown(int nId, bool bShow)
     // The tip bar comes and goes under a dragged item.
     if (nId != ToInt(WndId::Info))
         ClearCursorItem();
-    g_GameApp.UpdateTimeAxisSpeed();
+    g_pAppHost->UpdateTimeAxisSpeed();
 }

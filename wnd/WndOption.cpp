@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
@@ -13,6 +12,7 @@
 #include "ui/CheckBox.h"
 #include "ui/ProgressBar.h"
 #include "ui/SlideBar.h"
+#include "wnd/AppHost.h"
 #include "wnd/CtlFactory.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndTexts.h"
@@ -36,7 +36,7 @@ int Heard(int nValue)
 int StoredVolume(const char* szKey)
 {
     // A hand-edited Config.ini may hold anything.
-    return Heard(std::clamp(g_GameApp.GetOption(szKey, CWndOption::VOLUME_DEFAULT), 0, CWndOption::VOLUME_MAX));
+    return Heard(std::clamp(g_pAppHost->GetOption(szKey, CWndOption::VOLUME_DEFAULT), 0, CWndOption::VOLUME_MAX));
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void CWndOption::Load()
     m_pMusic->SetPos(nMusic);
     m_pSound->SetPos(nSound);
     m_bLoading = false;
-    m_pFullScreen->SetCheck(g_GameApp.GetOption(OPTION_FULL_SCREEN, 0));
+    m_pFullScreen->SetCheck(g_pAppHost->GetOption(OPTION_FULL_SCREEN, 0));
     const bool bUser = !g_GlobalSetting.m_CurUser.IsEmpty();
     m_Difficulty.Choose(bUser ? g_GlobalSetting.m_CurUser.m_byDifficulty : static_cast<int>(Difficulty::Normal));
 }
@@ -141,10 +141,10 @@ int CWndOption::OnWndEvent(int nEvent, intptr_t, intptr_t b)
 
 void CWndOption::Apply()
 {
-    g_GameApp.SetOption(OPTION_MUSIC, m_pMusicBar->GetPos());
-    g_GameApp.SetOption(OPTION_SOUND, m_pSoundBar->GetPos());
+    g_pAppHost->SetOption(OPTION_MUSIC, m_pMusicBar->GetPos());
+    g_pAppHost->SetOption(OPTION_SOUND, m_pSoundBar->GetPos());
     const int nFullScreen = m_pFullScreen->GetCheck() ? 1 : 0;
-    g_GameApp.SetOption(OPTION_FULL_SCREEN, nFullScreen);
+    g_pAppHost->SetOption(OPTION_FULL_SCREEN, nFullScreen);
     if (!g_GlobalSetting.m_CurUser.IsEmpty()) {
         const auto byDifficulty = static_cast<uint8_t>(m_Difficulty.GetChosen());
         g_GlobalSetting.m_CurUser.m_byDifficulty = byDifficulty;
@@ -154,7 +154,7 @@ void CWndOption::Apply()
     }
     // Windowed and full screen wanted, or the other way round.
     if (nFullScreen == g_GlobalSetting.m_bWindowed)
-        g_GameApp.SwitchFullScreen();
+        g_pAppHost->SwitchFullScreen();
 }
 
 void CWndOption::OnOK()

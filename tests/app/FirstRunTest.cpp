@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowRecord.h"
 #include "scene/SceneMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -36,14 +36,6 @@ protected:
     static void Post(UINT uMsg, WPARAM wParam, LPARAM lParam = 0) { test::GameRun::Post(uMsg, wParam, lParam); }
     void Frame() { ASSERT_TRUE(m_run.Frame()); }
     static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
-    // Frames until the condition holds, at most that many; whether it came.
-    template <typename F>
-    bool FramesUntil(int nMax, F&& fnDone)
-    {
-        for (int i = 0; i < nMax && !fnDone(); ++i)
-            Frame();
-        return fnDone();
-    }
     void TypeName(const std::string& strName)
     {
         for (char c : strName)
@@ -148,8 +140,7 @@ TEST_F(FirstRunTest, ANameFromAnInputMethodIsKeptWhenItIsLettersOnly)
         EXPECT_EQ(TitleName(), c.szKept);
     }
     EndTheGame();
-    std::ifstream file(m_dir.Path() / "UserData" / "Users.dat", std::ios::binary);
-    const std::string strList((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string strList = test::ReadHostText(m_dir.Path() / "UserData" / "Users.dat");
     EXPECT_NE(strList.find("Warden"), std::string::npos);
     EXPECT_EQ(strList.find("\xca\xd8"), std::string::npos) << "no byte of the refused name";
 }
@@ -166,7 +157,7 @@ TEST_F(FirstRunTest, AGameFromTheTitleIntoABattleEndsWithNoInterfacePictureHeld)
     // Into the chapter map's first level, its view skipped: the battle with the level's windows.
     ASSERT_TRUE(g_pSceneMgr->EnterScene(BATTLE_LEVEL));
     g_pSceneMgr->SkipSceneView();
-    ASSERT_TRUE(FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
+    ASSERT_TRUE(m_run.FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
     for (int i = 0; i < 80; ++i)
         Frame();
     ASSERT_TRUE(Shown(WndId::MainBar));

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
@@ -32,30 +32,22 @@ class LevelEndQuitTest : public ::testing::Test {
 protected:
     void Frame() { ASSERT_TRUE(m_run.Frame()); }
     static bool Shown(WndId eId) { return g_pWndMgr->IsWndVisible(ToInt(eId)); }
-    template <typename F>
-    bool FramesUntil(int nMax, F&& fnDone)
-    {
-        for (int i = 0; i < nMax && !fnDone(); ++i)
-            Frame();
-        return fnDone();
-    }
     // The first run: the splash waited out, a profile named, the level's battle running.
     void StartTheBattle()
     {
         ASSERT_NO_FATAL_FAILURE(m_run.Start());
-        ASSERT_TRUE(FramesUntil(400, [] { return Shown(WndId::InputBox); }));
+        ASSERT_TRUE(m_run.FramesUntil(400, [] { return Shown(WndId::InputBox); }));
         for (char c : std::string("Warden"))
             test::GameRun::Post(WM_CHAR, static_cast<WPARAM>(c));
         test::GameRun::Post(WM_KEYDOWN, VK_RETURN);
-        ASSERT_TRUE(FramesUntil(10, [this] { return !Shown(WndId::InputBox) && !Save().empty(); }));
+        ASSERT_TRUE(m_run.FramesUntil(10, [this] { return !Shown(WndId::InputBox) && !Save().empty(); }));
         ASSERT_TRUE(g_pSceneMgr->EnterScene(BATTLE_LEVEL));
         g_pSceneMgr->SkipSceneView();
-        ASSERT_TRUE(FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
+        ASSERT_TRUE(m_run.FramesUntil(400, [] { return g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; }));
     }
     std::vector<uint8_t> Save() const
     {
-        std::ifstream in(m_dir.Path() / "UserData" / "Save1.dat", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadHostFile(m_dir.Path() / "UserData" / "Save1.dat");
     }
     // The user block comes first: tag, length, version, souls at 4, furthest scene at 10.
     static int32_t At(const std::vector<uint8_t>& save, size_t nOffset)

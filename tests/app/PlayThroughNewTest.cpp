@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <span>
@@ -24,6 +23,7 @@
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/app/PlayThroughSave.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/FixtureProfiles.h"
 #include "ui/Label.h"
 #include "world/Goods.h"
@@ -44,8 +44,7 @@ constexpr int32_t STRETCH_END_SCENE = 104;
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadHostFile(path);
 }
 
 // The lessons' own moves beside the test's player: where a lesson's hand points at what to

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <functional>
 #include <map>
@@ -23,6 +22,7 @@
 #include "scene/UserData.h"
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/FixtureProfiles.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/PlayDriver.h"
@@ -36,8 +36,7 @@ namespace test {
 // The save at that path read by the game's reader into data; false when it does not read.
 inline bool ReadSave(const std::filesystem::path& path, CUserData& data)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes = test::ReadHostFile(path);
     return !bytes.empty() && data.CreateContainers() && data.GetFile().ReadFromBytes(bytes);
 }
 

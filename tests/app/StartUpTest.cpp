@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
@@ -494,95 +495,78 @@ TEST_F(StartUpTest, EveryScriptOpensWithTheKeyOfConfigIni)
     g_ResLoader.SetResKey(RES_KEY_DEFAULT);
 }
 
-// What a failed manager leaves in the log: its own failure line, and no later manager.
-void ExpectStoppedAtBasicMgr(const std::string& strLog)
+// A file start-up needs, missing from its pack: the manager that reads it logs the reader's line
+// (where it has one) and its own failure line, and neither it nor any later manager gets through.
+struct MissingFile {
+    const char* szPack;
+    const char* szFile;
+    std::array<const char*, 2> reached;  // lines the start wrote before the failure
+    const char* szCause;                 // the reader's line, or none
+    const char* szFailed;                // the step's failure line, after the cause
+    const char* szOver;                  // the failed manager's last line, never written
+    const char* szNext;                  // the manager after it, never started
+    // The shared display objects are made once per process; a start made earlier in this
+    // process (one whose engine is gone) would keep this one from loading them at all.
+    bool bFirstDisplayStart = false;
+};
+
+void PrintTo(const MissingFile& c, std::ostream* os)
 {
-    EXPECT_NE(strLog.find("[CBasicMgr] Create..."), std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("g_pBasicMgr->Init() false"), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CBasicMgr] Over"), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CConfigMgr]"), std::string::npos) << "no manager after the one that failed";
+    *os << c.szFile;
+}
+
+class MissingFileTest : public StartUpTest, public ::testing::WithParamInterface<MissingFile> {};
+
+TEST_P(MissingFileTest, StopsStartUpAtTheManagerThatReadsIt)
+{
+    const MissingFile& c = GetParam();
+    if (c.bFirstDisplayStart && (g_pBloodBack || g_pBlood || g_pCommonMagic[1]))
+        GTEST_SKIP() << "needs a process of its own, as ctest runs it";
+    EXPECT_FALSE(Start(Refuse::None, c.szPack, c.szFile));
+    const std::string strLog = Log();
+    for (const char* szReached : c.reached) {
+        if (szReached) {
+            EXPECT_NE(strLog.find(szReached), std::string::npos) << strLog;
+        }
+    }
+    size_t nCause = 0;
+    if (c.szCause) {
+        nCause = strLog.find(c.szCause);
+        ASSERT_NE(nCause, std::string::npos) << strLog;
+    }
+    EXPECT_NE(strLog.find(c.szFailed, nCause), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find(c.szOver), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find(c.szNext), std::string::npos) << "no manager after the one that failed";
     EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << strLog;
     EXPECT_EQ(g_GameApp.m_bInited, 0);
     EXPECT_NE(g_GlobalSetting.m_lScenePhase, 1) << "play never started";
 }
 
-TEST_F(StartUpTest, MissingFrameSortStopsStartUpAtTheDisplayManager)
-{
-    EXPECT_FALSE(Start(Refuse::None, "Script", "FrameSort.Dat"));
-    const std::string strLog = Log();
-    EXPECT_NE(strLog.find("ERROR: Create BasicSys, LoadAllData error!"), std::string::npos) << strLog;
-    ExpectStoppedAtBasicMgr(strLog);
-}
-
-TEST_F(StartUpTest, MissingLifeBarPictureStopsStartUpAtTheDisplayManager)
-{
-    // The shared display objects are made once per process; a start made earlier in this
-    // process (one whose engine is gone) would keep this one from loading them at all.
-    if (g_pBloodBack || g_pBlood || g_pCommonMagic[1])
-        GTEST_SKIP() << "needs a process of its own, as ctest runs it";
-    for (const char* szFile : {"Common\\Blood.TGA", "Common\\BloodBack.TGA"}) {
-        SCOPED_TRACE(szFile);
-        g_GameApp = CGameApp();
-        const size_t nBefore = Log().size();
-        EXPECT_FALSE(Start(Refuse::None, "UI", szFile));
-        ExpectStoppedAtBasicMgr(Log().substr(nBefore));
-        // What the failed start made goes with this engine; the next case starts from nothing.
-        g_pBasicMgr->ReleaseShared();
-        g_ResLoader.ReleaseAllData();
-    }
-}
-
-TEST_F(StartUpTest, AMissingTableStopsStartUpAtTheConfigurationManager)
-{
-    EXPECT_FALSE(Start(Refuse::None, "Script", "Monster.cse"));
-    const std::string strLog = Log();
-    EXPECT_NE(strLog.find("[CBasicMgr] Over"), std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("[CConfigMgr] Create..."), std::string::npos) << strLog;
-    const size_t nInit = strLog.find("CConfigMgr::Init, LoadScript [Monster.cse] false!");
-    ASSERT_NE(nInit, std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("g_pConfigMgr->Init() false", nInit), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CConfigMgr] Over"), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CStatusMgr]"), std::string::npos) << "no manager after the one that failed";
-    EXPECT_EQ(g_GameApp.m_bInited, 0);
-}
-
-TEST_F(StartUpTest, AMissingEffectScriptStopsStartUpAtTheStatusManager)
-{
-    EXPECT_FALSE(Start(Refuse::None, "Script", "Effect.res"));
-    const std::string strLog = Log();
-    const size_t nInit = strLog.find("CStatusMgrScript::Create, LoadScript [Effect.res] false!");
-    ASSERT_NE(nInit, std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("g_pStatusMgr->Init() false", nInit), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CStatusMgr] Over"), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CSkillMgr]"), std::string::npos) << "no manager after the one that failed";
-    EXPECT_EQ(g_GameApp.m_bInited, 0);
-}
-
-TEST_F(StartUpTest, AMissingSkillScriptStopsStartUpAtTheSkillManager)
-{
-    EXPECT_FALSE(Start(Refuse::None, "Script", "SkillObj.res"));
-    const std::string strLog = Log();
-    EXPECT_NE(strLog.find("[CStatusMgr] Over"), std::string::npos) << strLog;
-    const size_t nInit = strLog.find("CSkillMgrScript::Create, LoadScript [SkillObj.res] false!");
-    ASSERT_NE(nInit, std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("g_pSkillMgr->Init() false", nInit), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CSkillMgr] Over"), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CContainerMgr]"), std::string::npos) << "no manager after the one that failed";
-    EXPECT_EQ(g_GameApp.m_bInited, 0);
-}
-
-TEST_F(StartUpTest, AMissingWaveTableStopsStartUpAtTheSceneManager)
-{
-    EXPECT_FALSE(Start(Refuse::None, "Script", "Cage_3.cse"));
-    const std::string strLog = Log();
-    EXPECT_NE(strLog.find("[CSceneMgr] Create..."), std::string::npos) << strLog;
-    const size_t nInit = strLog.find("CSceneMgr::Init, LoadScript [Cage_3.cse] false!");
-    ASSERT_NE(nInit, std::string::npos) << strLog;
-    EXPECT_NE(strLog.find("g_pSceneMgr->Init() false", nInit), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CSceneMgr] Over"), std::string::npos) << strLog;
-    EXPECT_EQ(strLog.find("[CWndMgr]"), std::string::npos) << "no manager after the one that failed";
-    EXPECT_EQ(g_GameApp.m_bInited, 0);
-}
+const MissingFile MISSING_FILES[] = {
+    {"Script", "FrameSort.Dat", {"[CBasicMgr] Create..."}, "ERROR: Create BasicSys, LoadAllData error!",
+     "g_pBasicMgr->Init() false", "[CBasicMgr] Over", "[CConfigMgr]"},
+    {"UI", "Common\\Blood.TGA", {"[CBasicMgr] Create..."}, nullptr, "g_pBasicMgr->Init() false", "[CBasicMgr] Over",
+     "[CConfigMgr]", true},
+    {"UI", "Common\\BloodBack.TGA", {"[CBasicMgr] Create..."}, nullptr, "g_pBasicMgr->Init() false",
+     "[CBasicMgr] Over", "[CConfigMgr]", true},
+    {"Script", "Monster.cse", {"[CBasicMgr] Over", "[CConfigMgr] Create..."},
+     "CConfigMgr::Init, LoadScript [Monster.cse] false!", "g_pConfigMgr->Init() false", "[CConfigMgr] Over",
+     "[CStatusMgr]"},
+    {"Script", "Effect.res", {}, "CStatusMgrScript::Create, LoadScript [Effect.res] false!",
+     "g_pStatusMgr->Init() false", "[CStatusMgr] Over", "[CSkillMgr]"},
+    {"Script", "SkillObj.res", {"[CStatusMgr] Over"}, "CSkillMgrScript::Create, LoadScript [SkillObj.res] false!",
+     "g_pSkillMgr->Init() false", "[CSkillMgr] Over", "[CContainerMgr]"},
+    {"Script", "Cage_3.cse", {"[CSceneMgr] Create..."}, "CSceneMgr::Init, LoadScript [Cage_3.cse] false!",
+     "g_pSceneMgr->Init() false", "[CSceneMgr] Over", "[CWndMgr]"},
+};
+INSTANTIATE_TEST_SUITE_P(StartUp, MissingFileTest, ::testing::ValuesIn(MISSING_FILES),
+                         [](const ::testing::TestParamInfo<MissingFile>& info) {
+                             std::string strName;
+                             for (const char* p = info.param.szFile; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     strName += *p;
+                             return strName;
+                         });
 
 TEST_F(StartUpTest, AWindowThatCannotBeMadeStopsStartUpAtTheWindowManager)
 {

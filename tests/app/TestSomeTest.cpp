@@ -28,6 +28,7 @@
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WorldKit.h"
 #include "ui/FontCreate.h"
@@ -233,8 +234,7 @@ TEST_F(TestSomeTest, PrintScreenSavesTheSceneShotInAFolderItMakes)
 // The pixels of a saved 24-bit shot, after the header that says where they start.
 std::vector<uint8_t> ShotPixels(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes = test::ReadHostFile(path);
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         return {};
     const size_t uStart = bytes[10] | (bytes[11] << 8) | (bytes[12] << 16) | (static_cast<size_t>(bytes[13]) << 24);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "display/BasicMgr.h"
-#include "display/UIImage.h"
 #include "engine/Canvas.h"
 #include "tests/support/BattleScreen.h"
 #include "tests/support/SkillKit.h"
+#include "ui/ImageLoader.h"
 #include "world/FunThing.h"
 
 namespace {

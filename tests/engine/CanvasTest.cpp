@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -18,6 +17,7 @@
 #include "platform/kxengine/FrameImage.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/engine/TestImages.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -628,8 +628,7 @@ TEST_F(CanvasTest, SavedBmpReadsBackPixelForPixel)
     std::filesystem::create_directory(dir.Path() / "SaveScreen");
     const std::string path = dir.Str() + "\\SaveScreen\\1.bmp";
     ASSERT_TRUE(pCanvas->SaveToFile(path.c_str()));
-    std::ifstream in(dir.Path() / "SaveScreen" / "1.bmp", std::ios::binary);
-    const test::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const test::Bytes bytes = test::ReadHostFile(dir.Path() / "SaveScreen" / "1.bmp");
     ASSERT_EQ(bytes.size(), 54u + 40u * 7u);
     EXPECT_EQ(bytes[28], 24);
     IBitmap* pBack = m_mgr.CreateIBitmap();

@@ -1,27 +1,23 @@
 // Text through the canvas: the font draws into the canvas's target inside both clips.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "platform/kxengine/CanvasMgr.h"
 #include "platform/win/WinPlatform.h"
+#include "tests/support/FileRead.h"
 
 namespace {
 
-std::vector<char> ReadFile(const char* szPath)
-{
-    std::ifstream in(szPath, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::ReadHostFile;
 
 class CanvasTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Platform::SetHeadless(true);
-        m_face = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        m_face = ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
         ASSERT_FALSE(m_face.empty());
         m_pFont = m_mgr.CreateITTFont();
         ASSERT_TRUE(m_pFont->Create(m_face.data(), static_cast<int>(m_face.size()), 16, 0, 128));
@@ -55,7 +51,7 @@ protected:
     }
 
     kx::CCanvasMgr m_mgr{nullptr};
-    std::vector<char> m_face;
+    std::vector<uint8_t> m_face;
     ITTFont* m_pFont = nullptr;
     IBitmap* m_pTarget = nullptr;
     ICanvas* m_pCanvas = nullptr;

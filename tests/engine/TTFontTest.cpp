@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "platform/kxengine/TTFont.h"
 #include "platform/kxengine/TextRender.h"
+#include "tests/support/FileRead.h"
 
 namespace {
 
@@ -28,11 +28,7 @@ struct SFontRelease {
 };
 using FontPtr = std::unique_ptr<ITTFont, SFontRelease>;
 
-std::vector<char> ReadFile(const char* szPath)
-{
-    std::ifstream file(szPath, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using test::ReadHostFile;
 
 // A small RGB565 target filled with one colour.
 struct SBuffer {
@@ -73,27 +69,27 @@ class TTFontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_latin = ReadFile(LATIN_FACE);
-        s_cjk = ReadFile(CJK_FACE);
+        s_latin = ReadHostFile(LATIN_FACE);
+        s_cjk = ReadHostFile(CJK_FACE);
     }
     void SetUp() override
     {
         ASSERT_FALSE(s_latin.empty()) << LATIN_FACE;
         ASSERT_FALSE(s_cjk.empty()) << CJK_FACE;
     }
-    static FontPtr Make(const std::vector<char>& bytes, int nSize, int bOutline = 0)
+    static FontPtr Make(const std::vector<uint8_t>& bytes, int nSize, int bOutline = 0)
     {
         FontPtr pFont(kx::NewTTFont());
         EXPECT_TRUE(pFont->Create(bytes.data(), static_cast<int>(bytes.size()), nSize, bOutline, 128));
         return pFont;
     }
 
-    static std::vector<char> s_latin;
-    static std::vector<char> s_cjk;
+    static std::vector<uint8_t> s_latin;
+    static std::vector<uint8_t> s_cjk;
 };
 
-std::vector<char> TTFontTest::s_latin;
-std::vector<char> TTFontTest::s_cjk;
+std::vector<uint8_t> TTFontTest::s_latin;
+std::vector<uint8_t> TTFontTest::s_cjk;
 
 // The characters of GBK text, walked here independently of the font.
 std::vector<uint16_t> GbkChars(const std::string& s)
@@ -222,7 +218,7 @@ TEST_F(TTFontTest, DrawnTextStaysInsideItsMeasuredBox)
 {
     struct SCase {
         const char* szName;
-        const std::vector<char>* pFace;
+        const std::vector<uint8_t>* pFace;
         int nSize;
         const char* szText;
     } cases[] = {

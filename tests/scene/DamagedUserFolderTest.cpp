@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -17,6 +16,7 @@
 #include "scene/UserData.h"
 #include "scene/UserList.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/FixtureProfiles.h"
 #include "tests/support/SaveKit.h"
 
@@ -35,8 +35,7 @@ class DamagedUserFolderTest : public test::SaveTest {
 protected:
     static std::vector<uint8_t> FixtureFile(const std::string& strName)
     {
-        std::ifstream in(test::FixtureFolder(104) + "/" + strName, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadHostFile(test::FixtureFolder(104) + "/" + strName);
     }
     Files Folder() const
     {

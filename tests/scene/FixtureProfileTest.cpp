@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "scene/HeroLayout.h"
 #include "scene/UserList.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/FixtureProfiles.h"
 #include "tests/support/SaveKit.h"
 
@@ -27,8 +27,7 @@ class FixtureProfileTest : public test::SaveTest {
 protected:
     static std::vector<uint8_t> FileBytes(const std::string& strPath)
     {
-        std::ifstream in(strPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadHostFile(strPath);
     }
 };
 

@@ -59,6 +59,26 @@ size_t DieAtPlannedCall(kx::DiskCall eCall, size_t nBytes)
     return std::uniform_int_distribution<size_t>(1, nBytes - 1)(g_Plan.rng);
 }
 
+// A child that takes its plan, puts in the hook that kills it and does the work, ending at its
+// planned call or after the work; the parent waits for it. Call under ASSERT_NO_FATAL_FAILURE.
+template <typename Hook, typename Work>
+void RunKilledChild(int nDieAt, uint32_t uCutSeed, Hook&& hook, Work&& work, const std::string& strWho)
+{
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        g_Plan = SKillPlan{};
+        g_Plan.nDieAt = nDieAt;
+        g_Plan.rng.seed(uCutSeed);
+        hook();
+        work();
+        ::_exit(0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << strWho;
+}
+
 // The user folder of a kill test, in memory where the system has a memory folder: a killed
 // process, unlike a power cut, loses nothing written before it died, synced or not, so the
 // disk's slow syncs would only stretch the test.
@@ -130,19 +150,8 @@ void KillWhileSaving(uint32_t uSeed, const CKillFolder& folder, test::CaptureLog
         // One more than the calls: some children finish their save and die after it.
         const int nDieAt = std::uniform_int_distribution<int>(1, nCalls + 1)(rng);
         const uint32_t uCutSeed = rng();
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            g_Plan = SKillPlan{};
-            g_Plan.nDieAt = nDieAt;
-            g_Plan.rng.seed(uCutSeed);
-            kx::g_pfnDiskCallHook = DieAtPlannedCall;
-            saveB();
-            ::_exit(0);
-        }
-        int nStatus = 0;
-        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
-        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "child " << i;
+        ASSERT_NO_FATAL_FAILURE(RunKilledChild(
+            nDieAt, uCutSeed, [] { kx::g_pfnDiskCallHook = DieAtPlannedCall; }, saveB, "child " + std::to_string(i)));
 
         log.errors.clear();
         const std::string strLoaded = load();
@@ -474,19 +483,8 @@ TEST_F(ProfileLifeKillTest, EveryKillLeavesEachListedUserWithASaveItHadAndNewIds
             Start();
             const int nDieAt = std::uniform_int_distribution<int>(1, calls[k] + 1)(killRng);
             const uint32_t uCutSeed = killRng();
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                g_Plan = SKillPlan{};
-                g_Plan.nDieAt = nDieAt;
-                g_Plan.rng.seed(uCutSeed);
-                Hook();
-                steps[k].step();
-                ::_exit(0);
-            }
-            int nStatus = 0;
-            ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
-            ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "kill " << i;
+            ASSERT_NO_FATAL_FAILURE(RunKilledChild(
+                nDieAt, uCutSeed, [this] { Hook(); }, steps[k].step, "kill " + std::to_string(i)));
             const std::string strAt = "kill " + std::to_string(i) + " before call " + std::to_string(nDieAt) + " of " +
                 std::to_string(calls[k]);
 

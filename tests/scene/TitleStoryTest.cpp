@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -32,6 +31,7 @@
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/StoryKit.h"
 #include "world/AIPartMonster.h"
 #include "world/ConfigMgr.h"
@@ -165,8 +165,7 @@ protected:
     {
         const std::string strPath =
             (m_dir.Path() / "UserData" / (std::string(g_GlobalSetting.m_szSaveName) + ".dat")).string();
-        std::ifstream in(strPath, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes = test::ReadHostFile(strPath);
         CUserData data;
         if (bytes.empty() || !data.CreateContainers() || !data.GetFile().ReadFromBytes(bytes))
             return -1;

@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -16,6 +15,7 @@
 #include "platform/win/WinPlatform.h"
 #include "scene/UserData.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/SaveKit.h"
 #include "tests/support/TestEnv.h"
 #include "world/GameEvt.h"
@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> ReadFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::ReadHostFile(path);
 }
 
 std::vector<uint8_t> Golden()

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/kxengine/ResScript.h"
+#include "tests/support/FixedFont.h"
 #include "tests/support/UiKit.h"
-#include "tests/ui/FixedFont.h"
 #include "ui/MainWnd.h"
 
 namespace test {

@@ -7,8 +7,8 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
-#include "display/UIImage.h"
 #include "engine/Canvas.h"
+#include "ui/ImageLoader.h"
 
 namespace test {
 

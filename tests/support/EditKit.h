@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "tests/support/FixedFont.h"
 #include "tests/support/UiKit.h"
-#include "tests/ui/FixedFont.h"
 #include "ui/Edit.h"
 #include "ui/MainWnd.h"
 

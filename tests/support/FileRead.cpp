@@ -1,6 +1,8 @@
 #include "tests/support/FileRead.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "engine/FileSystem.h"
 
@@ -18,6 +20,18 @@ std::vector<uint8_t> ReadWhole(IFileSystem* pFs, const std::string& strName)
     }
     pFile->Release();
     return bytes;
+}
+
+std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadHostText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace test

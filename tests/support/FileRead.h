@@ -1,6 +1,8 @@
-// Whole files out of an engine file system, for tests that check what the build packed.
+// Whole files, out of an engine file system (what the build packed) or off the host's disk
+// (fonts, saves, pages and pictures a test or the game wrote).
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,5 +12,9 @@ namespace test {
 
 // Empty when the file is missing or does not open.
 std::vector<uint8_t> ReadWhole(IFileSystem* pFs, const std::string& strName);
+
+// Empty when the file is missing or does not open.
+std::vector<uint8_t> ReadHostFile(const std::filesystem::path& path);
+std::string ReadHostText(const std::filesystem::path& path);
 
 }  // namespace test

@@ -91,6 +91,15 @@ public:
         EXPECT_TRUE(g_GameApp.Loop());
         return true;
     }
+    // Frames until the condition holds, at most that many; whether it came. A frame the game
+    // has quit before fails the test.
+    template <typename F>
+    bool FramesUntil(int nMax, F&& fnDone)
+    {
+        for (int i = 0; i < nMax && !fnDone(); ++i)
+            [this] { ASSERT_TRUE(Frame()); }();
+        return fnDone();
+    }
     bool Quit() const { return m_bQuit; }
     int ExitCode() const { return m_nExitCode; }
     // Milliseconds of frames since the process started the first run.

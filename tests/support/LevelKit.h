@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -30,6 +29,7 @@
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/PlayDriver.h"
 #include "ui/FontCreate.h"
 #include "ui/WndSysHelper.h"
@@ -92,8 +92,7 @@ protected:
     }
     std::vector<uint8_t> SaveOnDisk() const
     {
-        std::ifstream in(SaveFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return ReadHostFile(SaveFile());
     }
     static std::vector<uint8_t> AssembledSave()
     {

@@ -27,6 +27,7 @@
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
 
@@ -48,11 +49,8 @@ std::map<std::string, std::string> ReadTree(const fs::path& root)
 {
     std::map<std::string, std::string> files;
     for (const auto& de : fs::recursive_directory_iterator(root))
-        if (de.is_regular_file()) {
-            std::ifstream in(de.path(), std::ios::binary);
-            files[fs::relative(de.path(), root).generic_string()] =
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
+        if (de.is_regular_file())
+            files[fs::relative(de.path(), root).generic_string()] = test::ReadHostText(de.path());
     return files;
 }
 
@@ -621,8 +619,7 @@ TEST_F(MakeDataTest, EveryHeadThatActorNamesHasAnOpaquePortraitPlainAndLit)
         for (int i = 0; i < 2; ++i) {
             const std::string strName = "UI/Head/" + std::to_string(pair[static_cast<size_t>(i)]) + ".TGA";
             SCOPED_TRACE(strName);
-            std::ifstream file(Made() / strName, std::ios::binary);
-            const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const std::string bytes = test::ReadHostText(Made() / strName);
             kx::SImageData image;
             std::string strWhy;
             ASSERT_TRUE(kx::ReadTga(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, strWhy)) << strWhy;

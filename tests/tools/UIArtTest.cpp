@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/kxengine/ImageLoad.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "ui/ImageLoader.h"
 
@@ -53,12 +52,10 @@ std::vector<UIArtLine> SampleArt()
 {
     // The game's name is lettered in the face the build copied.
     SetUIArtFontFolder(std::string(test::GeneratedFolder()) + "/UI/Fonts");
-    std::ifstream in(std::string(test::SourceFolder()) + "/data/synth/ui_art.txt");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string strText = test::ReadHostText(std::string(test::SourceFolder()) + "/data/synth/ui_art.txt");
     std::vector<UIArtLine> lines;
     std::string strError;
-    EXPECT_TRUE(ReadUIArt(text.str(), "art.txt", lines, strError)) << strError;
+    EXPECT_TRUE(ReadUIArt(strText, "art.txt", lines, strError)) << strError;
     return lines;
 }
 

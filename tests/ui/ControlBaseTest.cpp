@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "tests/support/CanvasTest.h"
+#include "tests/support/FileRead.h"
 #include "ui/ControlBase.h"
 #include "ui/Desktop.h"
 
@@ -539,8 +539,7 @@ TEST_F(ControlBaseTest, AfterPaintingTheWholeScreenIsDrawableAgain)
 
 TEST_F(ControlBaseTest, CandidatesFillABoxAboveTheCaretOneNumberedLineEach)
 {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    const std::vector<char> face((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> face = test::ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_FALSE(face.empty());
     ITTFont* pFont = g_pCanvasMgr->CreateITTFont();
     ASSERT_TRUE(pFont->Create(face.data(), static_cast<int>(face.size()), 8, 0, 128));

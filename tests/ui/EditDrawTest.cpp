@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "platform/win/SdlBackend.h"
 #include "platform/win/WindowRecord.h"
 #include "tests/support/CaptureLog.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/EditKit.h"
@@ -41,8 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(EditTest::SetUp());
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
-        m_face.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        m_face = test::ReadHostFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
         ASSERT_FALSE(m_face.empty());
         m_pFont = g_pCanvasMgr->CreateITTFont();
         ASSERT_TRUE(m_pFont->Create(m_face.data(), static_cast<int>(m_face.size()), 12, 0, 128));
@@ -81,7 +80,7 @@ protected:
         return v;
     }
 
-    std::vector<char> m_face;
+    std::vector<uint8_t> m_face;
     ITTFont* m_pFont = nullptr;
     std::vector<IBitmap*> m_bitmaps;
 };
@@ -448,8 +447,7 @@ TEST_F(EditPlatformTest, SdlKeysAndTextReachTheFocusedEdit)
 TEST_F(EditPlatformTest, TheCandidateListStandsAboveTheCaret)
 {
     // ni: two candidates, GBK, in a face that has them.
-    std::ifstream in("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", std::ios::binary);
-    const std::vector<char> cjk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> cjk = test::ReadHostFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
     ITTFont* pCjk = g_pCanvasMgr->CreateITTFont();
     ASSERT_TRUE(pCjk->Create(cjk.data(), static_cast<int>(cjk.size()), 12, 0, 128));
     m_pDesktop->SetDefaultFont(pCjk);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/CacheFixture.h"
 
@@ -14,8 +14,7 @@ namespace {
 
 std::vector<uint8_t> FontFile(const char* szName)
 {
-    std::ifstream in(std::string(GeneratedFolder()) + "/UI/Fonts/" + szName, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadHostFile(std::string(GeneratedFolder()) + "/UI/Fonts/" + szName);
 }
 
 class FontCreateTest : public CacheTest {

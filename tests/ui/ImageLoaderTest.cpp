@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "platform/kxengine/Bitmap.h"
 #include "platform/kxengine/ImageLoad.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/SamplePacks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/CacheFixture.h"
@@ -63,8 +63,7 @@ protected:
         m_fs.Add("Pic\\bad.bmp", Bytes{'B', 'M', 1, 2, 3});
         m_fs.Add("Pic\\bad.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
         // Four channels (CMYK) read as a colour layout we do not convert.
-        std::ifstream in(std::string(SourceFolder()) + "/fuzz/corpus/fuzz_uiimage/cmyk_4x2.jpg", std::ios::binary);
-        Bytes cmyk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Bytes cmyk = ReadHostFile(std::string(SourceFolder()) + "/fuzz/corpus/fuzz_uiimage/cmyk_4x2.jpg");
         ASSERT_FALSE(cmyk.empty());
         m_fs.Add("Pic\\cmyk.jpg", std::move(cmyk));
     }

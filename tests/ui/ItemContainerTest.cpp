@@ -2,11 +2,11 @@
 #include <iconv.h>
 #include <libxml/HTMLparser.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/BarTestKit.h"
 #include "tests/support/ControlKit.h"
@@ -459,8 +459,7 @@ TEST_F(ItemContainerTest, TheScriptTypeReadsMarginAndWrapAndLaysTheTextAreaOutIn
 
 std::string ReadBytes(const std::string& strPath)
 {
-    std::ifstream in(strPath, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadHostText(strPath);
 }
 
 // The parser hands texts back in UTF-8; the sources are GBK.
@@ -528,8 +527,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ItemContainerTest::SetUp());
-        std::ifstream in(std::string(GeneratedFolder()) + "/UI/Fonts/01.ttf", std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<uint8_t> bytes = ReadHostFile(std::string(GeneratedFolder()) + "/UI/Fonts/01.ttf");
         ASSERT_FALSE(bytes.empty()) << "the build makes the sample fonts";
         m_fs.Add("Fonts\\01.ttf", std::move(bytes));
         XFontCreate::Get()->SetFaceName("01.ttf");

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiKit.h"
 #include "ui/FontCreate.h"
@@ -83,8 +83,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartUi(160, 120));
-        std::ifstream in(std::string(GeneratedFolder()) + "/UI/Fonts/01.ttf", std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<uint8_t> bytes = ReadHostFile(std::string(GeneratedFolder()) + "/UI/Fonts/01.ttf");
         ASSERT_FALSE(bytes.empty()) << "the build makes the sample fonts";
         m_fs.Add("Fonts\\01.ttf", std::move(bytes));
         XFontCreate::Get()->SetFaceName("01.ttf");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/Canvas.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/BarTestKit.h"
 #include "ui/FontCreate.h"
@@ -125,8 +125,7 @@ TEST_F(ProgressBarTest, ThePositionNeverExceedsTheMaximum)
 
 std::vector<uint8_t> FontFile(const char* szName)
 {
-    std::ifstream in(std::string(GeneratedFolder()) + "/UI/Fonts/" + szName, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadHostFile(std::string(GeneratedFolder()) + "/UI/Fonts/" + szName);
 }
 
 TEST_F(ProgressBarTest, TheTextShowsPositionOverMaximumCentredAndOutlined)

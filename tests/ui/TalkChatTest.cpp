@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/FileRead.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/BarTestKit.h"
 #include "tests/support/RichKit.h"
@@ -59,8 +59,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(BarTest::SetUp());
-        std::ifstream in(std::string(GeneratedFolder()) + "/UI/Fonts/01.ttf", std::ios::binary);
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<uint8_t> bytes = ReadHostFile(std::string(GeneratedFolder()) + "/UI/Fonts/01.ttf");
         ASSERT_FALSE(bytes.empty()) << "the build makes the sample fonts";
         m_fs.Add("Fonts\\01.ttf", std::move(bytes));
         XFontCreate::Get()->SetFaceName("01.ttf");

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/FileRead.h"
 #include "tests/support/FrontKit.h"
 #include "tests/support/PlayedSounds.h"
 #include "ui/Button.h"
@@ -196,8 +196,7 @@ protected:
     static const char* Field() { return Wnd()->GetChild(CWndOption::CHILD_DIFFICULTY_FIELD)->GetCaption(); }
     std::string ConfigText() const
     {
-        std::ifstream in(m_strConfig);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadHostText(m_strConfig);
     }
     int Stored(const char* szKey) const
     {
@@ -205,8 +204,7 @@ protected:
     }
     std::vector<uint8_t> UsersOnDisk() const
     {
-        std::ifstream in(m_dir.Path() / "UserData" / "Users.dat", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return test::ReadHostFile(m_dir.Path() / "UserData" / "Users.dat");
     }
     static POINT RowPoint(int nRow)
     {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "tests/support/FileRead.h"
 #include "tests/support/GameControlKit.h"
 #include "wnd/ButtonSkill.h"
 #include "world/WndId.h"
@@ -198,8 +198,7 @@ TEST_F(GameControlTest, SkillSlot_ShowsItsProgressBelowTheLastLevelAndAFullBarWi
         if (c.lLevel == lLast) {
             const std::string strPath = (std::filesystem::path(m_dir.Path()) / "tip.html").string();
             ASSERT_TRUE(pTip->GetView()->GetContainer()->ExportHtml(strPath.c_str(), "tip", CColor16()));
-            std::ifstream in(strPath);
-            const std::string strPage((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string strPage = test::ReadHostText(strPath);
             const size_t nAt = strPage.rfind("MAX Level");
             ASSERT_NE(nAt, std::string::npos);
             EXPECT_EQ(strPage.find("Next Level", nAt), std::string::npos) << "nothing after it";

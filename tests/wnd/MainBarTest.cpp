@@ -21,6 +21,7 @@
 #include "scene/HeroMgrHead.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/CtlRect.h"
 #include "tests/support/LevelKit.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+using test::RectOf;
+
 constexpr int32_t LESSON_SCENE = 101;  // no special head, no decoration
 constexpr int32_t LEVEL_SCENE = 102;   // the special head, still no decoration
 constexpr int32_t SOULS_SCENE = 107;   // the souls lesson's: the first with the decoration
@@ -44,14 +47,6 @@ constexpr int32_t MAGE = 2;
 constexpr int32_t HERO_CLASSES = 4;
 constexpr int32_t NO_RECORD_SCENE = 150;  // no scene has this id
 constexpr std::array<int32_t, 4> SLOT_SKILLS = {303, 103, 403, 203};
-
-RECT RectOf(XControlBase* pCtl)
-{
-    RECT rc{};
-    if (pCtl)
-        pCtl->GetRect(&rc);
-    return rc;
-}
 
 class MainBarTest : public test::QuietSceneWindowsTest {
 protected:

@@ -19,6 +19,7 @@
 #include "map/MapMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/CtlRect.h"
 #include "tests/support/LevelKit.h"
 #include "tests/support/RichKit.h"
 #include "tests/support/TestEnv.h"
@@ -40,6 +41,8 @@
 #include "world/WndMsgId.h"
 
 namespace {
+
+using test::RectOf;
 
 constexpr int32_t BUTTON_SCENE = 102;
 constexpr int32_t AUTO_START_SCENE = 101;
@@ -104,12 +107,6 @@ protected:
         const bool bTaken = g_pWndMgr->OnMessage(uDown, bRight ? MK_RBUTTON : MK_LBUTTON, Pos(x, y)) == 0;
         g_pWndMgr->OnMessage(bRight ? WM_RBUTTONUP : WM_LBUTTONUP, 0, Pos(x, y));
         return bTaken;
-    }
-    static RECT RectOf(XControlBase* pCtl)
-    {
-        RECT rc{};
-        pCtl->GetRect(&rc);
-        return rc;
     }
     static bool Inside(const RECT& rc, POINT pt)
     {

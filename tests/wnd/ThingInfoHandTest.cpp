@@ -23,6 +23,7 @@
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/CtlRect.h"
 #include "tests/support/LevelKit.h"
 #include "tests/support/PlayedSounds.h"
 #include "ui/Button.h"
@@ -42,6 +43,8 @@
 #include "world/WndMsgId.h"
 
 namespace {
+
+using test::RectOf;
 
 constexpr int32_t HINT_TIP = 10896;
 constexpr int32_t HINT_WIDTH = 180;
@@ -128,12 +131,6 @@ protected:
         m_sound.played.clear();
     }
 
-    static RECT RectOf(XControlBase* pCtl)
-    {
-        RECT rc{};
-        pCtl->GetRect(&rc);
-        return rc;
-    }
     // The windows painted once, which places the hints.
     void PaintWindows()
     {

@@ -12,6 +12,7 @@
 #include "common/Color16.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
+#include "tests/support/CtlRect.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WndGoodsKit.h"
 #include "ui/HtmlView.h"
@@ -31,13 +32,6 @@ constexpr int32_t RING_3 = 5603;
 constexpr int32_t LONGSWORD_1 = 1001;  // the knight's
 constexpr int32_t RING_PLACES[] = {5, 6};
 const uint16_t RULE_COLOUR = CColor16(0xC2A78C).GetWord();
-
-RECT RectOf(XControlBase* pCtl)
-{
-    RECT rc{};
-    pCtl->GetRect(&rc);
-    return rc;
-}
 
 // A text of that many short lines, for a tooltip taller than the screen.
 std::string ManyLines(int nLines)

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "display/BasicMgr.h"
-#include "display/UIImage.h"
 #include "display/ViewProxy.h"
 #include "engine/Canvas.h"
 #include "tests/support/BattleScreen.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WorldKit.h"
+#include "ui/ImageLoader.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {

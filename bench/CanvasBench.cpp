@@ -56,6 +56,16 @@ struct SScene {
         std::vector<uint16_t> palette(200);
         for (int i = 0; i < 200; ++i)
             palette[i] = static_cast<uint16_t>(i * 321);
+        // The sample art's shadows and glows: the body dithered to every other pixel, so
+        // its run-length rows are runs of one.
+        std::vector<uint8_t> dithered(indices);
+        for (int y = 0; y < 64; ++y)
+            for (int x = (y & 1); x < 64; x += 2)
+                dithered[y * 64 + x] = 255;
+        const std::vector<uint8_t> frame =
+            kx::WriteFrameImage(64, 64, dithered.data(), palette.data(), 200, kx::kFrameRunLength);
+        pPalDither = mgr.CreatePalBitmap();
+        pPalDither->LoadFromMemory(frame.data(), static_cast<int>(frame.size()));
         for (int nEncoding : {kx::kFrameRaw, kx::kFrameRunLength}) {
             const std::vector<uint8_t> frame = kx::WriteFrameImage(64, 64, indices.data(), palette.data(), 200, nEncoding);
             IBitmap* p = mgr.CreatePalBitmap();
@@ -65,7 +75,7 @@ struct SScene {
     }
     ~SScene()
     {
-        for (IBitmap* p : {pScreen, pFull, pSprite, pPalRaw, pPalRle})
+        for (IBitmap* p : {pScreen, pFull, pSprite, pPalRaw, pPalRle, pPalDither})
             p->Release();
         pCanvas->Release();
     }
@@ -76,6 +86,7 @@ struct SScene {
     IBitmap* pSprite = nullptr;
     IBitmap* pPalRaw = nullptr;
     IBitmap* pPalRle = nullptr;
+    IBitmap* pPalDither = nullptr;
 };
 
 SScene& Scene()
@@ -210,6 +221,19 @@ void BM_DrawPal_RLE_64x64(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 64 * 64);
 }
 BENCHMARK(BM_DrawPal_RLE_64x64);
+
+void BM_DrawPal_Dithered_64x64(benchmark::State& state)
+{
+    SScene& s = Scene();
+    size_t i = 0;
+    for (auto _ : state) {
+        const POINT& pt = kSpots[i++ & 3];
+        s.pCanvas->DrawPalBitmap(pt.x, pt.y, s.pPalDither, nullptr, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+BENCHMARK(BM_DrawPal_Dithered_64x64);
 
 void BM_FillRectAlpha_Screen(benchmark::State& state)
 {

@@ -59,6 +59,7 @@ bool CSceneMgrThing::CreateThing(IMapThing* pThing)
     }
     pThing->SetUID(m_lLastUID);
     m_Things[m_lLastUID] = pThing;
+    m_Index[m_lLastUID] = pThing;
     return true;
 }
 
@@ -67,8 +68,10 @@ bool CSceneMgrThing::RemoveThing(IMapThing* pThing)
     if (!pThing)
         return false;
     auto it = m_Things.find(pThing->GetUID());
-    if (it != m_Things.end() && it->second == pThing)
+    if (it != m_Things.end() && it->second == pThing) {
+        m_Index.erase(it->first);
         m_Things.erase(it);
+    }
     return true;
 }
 
@@ -76,8 +79,8 @@ IMapThing* CSceneMgrThing::GetThing(int32_t lUID) const
 {
     if (lUID == 0)
         return nullptr;
-    auto it = m_Things.find(lUID);
-    return it == m_Things.end() ? nullptr : it->second;
+    auto it = m_Index.find(lUID);
+    return it == m_Index.end() ? nullptr : it->second;
 }
 
 void CSceneMgrThing::StartSweep()
@@ -130,8 +133,10 @@ void CSceneMgrThing::DeleteSceneThings()
         IMapThing::Destroy(pFound);
         // A thing that failed to leave is not asked twice.
         auto it = m_Things.find(lUID);
-        if (it != m_Things.end() && it->second == pFound)
+        if (it != m_Things.end() && it->second == pFound) {
+            m_Index.erase(lUID);
             m_Things.erase(it);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/CallbackObj.h"
@@ -69,6 +70,9 @@ private:
     std::vector<int32_t> CollectUIDs() const;
 
     std::map<int32_t, IMapThing*> m_Things;
+    // The same entries by hash, for the lookups the world makes thousands of times a frame;
+    // the ordered map stays for the walks.
+    std::unordered_map<int32_t, IMapThing*> m_Index;
     int32_t m_lLastUID = 0;  // only grows, across scenes too
 };
 

@@ -46,6 +46,15 @@ void CBitmap::Take(SImageData& image)
     m_indices.swap(image.indices);
     m_runs.swap(image.runs);
     m_rowStart.swap(image.rowStart);
+    m_denseRows.clear();
+    m_denseBytes.clear();
+    m_usedIndices.clear();
+    // Run-length rows are never written after the load (raw ones are handed out by GetInfo),
+    // so what is known of them holds for good.
+    if (m_bPaletted && m_indices.empty() && !m_rowStart.empty()) {
+        blit::MakeDenseRows(m_runs.data(), m_rowStart.data(), m_nHeight, m_denseRows, m_denseBytes);
+        blit::ListUsedIndices(nullptr, 0, m_runs.data(), m_runs.size(), m_usedIndices);
+    }
     std::copy_n(image.palette.begin(), std::min<size_t>(image.palette.size(), m_palette.size()), m_palette.begin());
 }
 
@@ -235,6 +244,10 @@ void CBitmap::DrawInto(const SPixelTarget& target, int x, int y, int w, int h, i
         src.nWidth = m_nWidth;
         src.nHeight = m_nHeight;
         src.nPitch = m_nWidth;
+        src.pDenseRows = m_denseRows.empty() ? nullptr : m_denseRows.data();
+        src.pDenseBytes = m_denseBytes.data();
+        src.pUsed = IsRunLength() ? m_usedIndices.data() : nullptr;
+        src.nUsed = static_cast<int>(m_usedIndices.size());
         blit::DrawPal(target, x, y, w, h, src, sx, sy, pPalette ? pPalette : m_palette.data(), nFlags, m_nAlpha);
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Log.h"
+#include "platform/kxengine/Blit.h"
 #include "platform/kxengine/TextRender.h"
 
 namespace kx {
@@ -79,6 +80,9 @@ private:
     std::vector<uint8_t> m_indices;
     std::vector<uint8_t> m_runs;
     std::vector<uint32_t> m_rowStart;
+    std::vector<blit::SDenseRow> m_denseRows;
+    std::vector<uint8_t> m_denseBytes;
+    std::vector<uint8_t> m_usedIndices;
     std::array<uint16_t, 256> m_palette{};
     int m_nAlpha = 255;
     SBitmapInfo m_info{};

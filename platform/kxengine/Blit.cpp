@@ -216,9 +216,25 @@ void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n
     const __m128i zero = _mm_setzero_si128();
     const __m128i cw = _mm_set1_epi16(static_cast<short>(nWeight));
     const __m128i keyMask = bKey ? _mm_set1_epi16(-1) : zero;
+    const __m128i opaque8 = _mm_set1_epi8(static_cast<char>(0xFF));
     for (; i + 8 <= n; i += 8) {
+        const __m128i pa8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i));
+        // Windows and panels are mostly wholly clear or wholly solid stretches: a clear one
+        // keeps the target, a solid one at full weight is the picture itself, as the blend
+        // below would give them bit for bit.
+        const int nClear = _mm_movemask_epi8(_mm_cmpeq_epi8(pa8, zero)) & 0xFF;
+        if (nClear == 0xFF)
+            continue;
         const __m128i s = Load8(pSrc + i);
-        const __m128i pa = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pAlpha + i)), zero);
+        if (nWeight == 256 && (_mm_movemask_epi8(_mm_cmpeq_epi8(pa8, opaque8)) & 0xFF) == 0xFF) {
+            const __m128i keyed = _mm_and_si128(_mm_cmpeq_epi16(s, key), keyMask);
+            if (_mm_movemask_epi8(keyed) == 0)
+                Store8(pDst + i, s);
+            else
+                Store8(pDst + i, _mm_or_si128(_mm_and_si128(keyed, Load8(pDst + i)), _mm_andnot_si128(keyed, s)));
+            continue;
+        }
+        const __m128i pa = _mm_unpacklo_epi8(pa8, zero);
         // p * weight is at most 255 * 256: the low 16 bits are the whole product.
         const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(pa, cw), 8);
         __m128i w = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
@@ -337,6 +353,105 @@ void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette
     }
 }
 
+void PalMaskRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i clear = _mm_set1_epi8(static_cast<char>(kClearIndex));
+        // The last block ends the row, overlapping the one before it: it writes what that
+        // one wrote, or what it left.
+        for (;; i += 8) {
+            if (i + 8 > n)
+                i = n - 8;
+            const __m128i m8 = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pSrc + i)), clear);
+            const int nClear = _mm_movemask_epi8(m8) & 0xFF;
+            if (nClear != 0xFF) {
+                const __m128i c = Lookup8(pPalette, pSrc + i);
+                if (nClear == 0) {
+                    Store8(pDst + i, c);
+                } else {
+                    const __m128i m = _mm_unpacklo_epi8(m8, m8);
+                    Store8(pDst + i, _mm_or_si128(_mm_and_si128(m, Load8(pDst + i)), _mm_andnot_si128(m, c)));
+                }
+            }
+            if (i + 8 >= n)
+                return;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint8_t c = pSrc[i];
+        const uint16_t v = pPalette[c];
+        const uint16_t d = pDst[i];
+        pDst[i] = c == kClearIndex ? d : v;
+    }
+}
+
+void ListUsedIndices(const uint8_t* pIndices, size_t nIndices, const uint8_t* pRuns, size_t nRuns,
+                     std::vector<uint8_t>& vUsed)
+{
+    bool abSeen[256] = {};
+    if (pIndices) {
+        for (size_t i = 0; i < nIndices; ++i)
+            abSeen[pIndices[i]] = true;
+    } else if (pRuns) {
+        for (size_t i = 0; i + 2 <= nRuns; i += 2 + pRuns[i + 1])
+            for (size_t k = 0; k < pRuns[i + 1] && i + 2 + k < nRuns; ++k)
+                abSeen[pRuns[i + 2 + k]] = true;
+    }
+    vUsed.clear();
+    for (int c = 0; c < kClearIndex; ++c)
+        if (abSeen[c])
+            vUsed.push_back(static_cast<uint8_t>(c));
+}
+
+void MakeDenseRows(const uint8_t* pRuns, const uint32_t* pRowStart, int nHeight, std::vector<SDenseRow>& vRows,
+                   std::vector<uint8_t>& vBytes)
+{
+    // Walking a short run costs about what six pixels cost merged eight at once.
+    constexpr int kMinRuns = 3;
+    constexpr int kPixelsPerRun = 6;
+    vRows.clear();
+    vBytes.clear();
+    if (!pRuns || !pRowStart || nHeight <= 0)
+        return;
+    bool bAny = false;
+    vRows.assign(static_cast<size_t>(nHeight), SDenseRow{0, 0, 0});
+    for (int y = 0; y < nHeight; ++y) {
+        const uint8_t* const pBegin = pRuns + pRowStart[y];
+        const uint8_t* const pEnd = pRuns + pRowStart[y + 1];
+        int nRuns = 0, x0 = -1, x1 = 0, col = 0;
+        for (const uint8_t* p = pBegin; p < pEnd; p += 2 + p[1]) {
+            col += p[0];
+            if (p[1] == 0)
+                continue;
+            if (x0 < 0)
+                x0 = col;
+            col += p[1];
+            x1 = col;
+            ++nRuns;
+        }
+        if (nRuns < kMinRuns || x1 - x0 > kPixelsPerRun * nRuns || x1 - x0 > UINT16_MAX)
+            continue;
+        SDenseRow& row = vRows[static_cast<size_t>(y)];
+        row.uOffset = static_cast<uint32_t>(vBytes.size());
+        row.x0 = static_cast<uint16_t>(x0);
+        row.n = static_cast<uint16_t>(x1 - x0);
+        vBytes.resize(vBytes.size() + row.n, kClearIndex);
+        col = 0;
+        for (const uint8_t* p = pBegin; p < pEnd; p += 2 + p[1]) {
+            col += p[0];
+            if (p[1] != 0)
+                std::memcpy(vBytes.data() + row.uOffset + (col - x0), p + 2, p[1]);
+            col += p[1];
+        }
+        bAny = true;
+    }
+    if (!bAny)
+        vRows.clear();
+}
+
 namespace {
 
 // Which pixels a paletted draw leaves alone: index 255 always, and with the key every index
@@ -412,7 +527,18 @@ inline void PalRun(const SPalDraw& draw, uint16_t* pDst, const uint8_t* pSrc, in
         for (int i = 0; i < n; ++i)
             pDst[i] = pPalette[pSrc[i]];
     } else if constexpr (eMode == EPalMode::Blend) {
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // A blend reads what it writes, so the run's tail is done pixel by pixel, not by an
+        // overlapping block.
+        if (n >= 8) {
+            const __m128i w = _mm_set1_epi16(static_cast<short>(draw.nWeight));
+            const __m128i iw = _mm_set1_epi16(static_cast<short>(256 - draw.nWeight));
+            for (; i + 8 <= n; i += 8)
+                Store8(pDst + i, Mix8(Load8(pDst + i), Lookup8(pPalette, pSrc + i), w, iw));
+        }
+#endif
+        for (; i < n; ++i)
             pDst[i] = Mix(pDst[i], pPalette[pSrc[i]], draw.nWeight);
     } else {
         PalRawRow<eMode>(draw, pDst, pSrc, n);
@@ -435,6 +561,16 @@ void DrawPalRuns(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, cons
 {
     const bool bWhole = sx == 0 && w == src.nWidth;
     for (int r = 0; r < h; ++r, pDst += nDstPitch) {
+        if constexpr (eMode == EPalMode::Copy) {
+            if (src.pDenseRows && src.pDenseRows[sy + r].n) {
+                const SDenseRow& row = src.pDenseRows[sy + r];
+                const int a = std::max<int>(row.x0, sx);
+                const int b = std::min<int>(row.x0 + row.n, sx + w);
+                if (a < b)
+                    PalMaskRow(pDst + (a - sx), src.pDenseBytes + row.uOffset + (a - row.x0), b - a, draw.pPalette);
+                continue;
+            }
+        }
         const uint8_t* p = src.pRuns + src.pRowStart[sy + r];
         const uint8_t* const pEnd = src.pRuns + src.pRowStart[sy + r + 1];
         if (bWhole) {
@@ -552,7 +688,15 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
     draw.nWeight = (nFlags & 3) ? WidenAlpha(nAlpha) : 256;
     if (draw.nWeight == 0)
         return;
-    draw.bKeyed = (nFlags & DRAW_COLORKEY) != 0 && HoldsKeyColour(pPalette);
+    // A palette is read through only for the colours the picture shows: the rest of it is
+    // other pictures' cache lines, and most palettes hold no magenta anyway.
+    if ((nFlags & DRAW_COLORKEY) == 0)
+        draw.bKeyed = false;
+    else if (src.pUsed)
+        draw.bKeyed =
+            std::any_of(src.pUsed, src.pUsed + src.nUsed, [pPalette](uint8_t c) { return pPalette[c] == kKey; });
+    else
+        draw.bKeyed = HoldsKeyColour(pPalette);
     if (draw.bKeyed) {
         for (int i = 0; i < 256; ++i)
             draw.abClear[i] = i == kClearIndex || pPalette[i] == kKey;

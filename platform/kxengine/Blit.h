@@ -7,7 +7,9 @@
 //     (src * A + dst * (256 - A)) >> 8
 // Per-pixel alpha (alpha bitmaps) is first scaled by the constant alpha: (p * Aconst) >> 8.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Canvas.h"
 #include "platform/kxengine/TextRender.h"
@@ -23,6 +25,15 @@ struct SSource565 {
     int nPitch;
 };
 
+// A run-length row of many short runs (a dithered shadow or glow) kept once more as raw
+// indices from its first solid pixel to its last, index 255 between the runs: n 0 when the
+// row is only its runs.
+struct SDenseRow {
+    uint32_t uOffset;  // into the dense bytes
+    uint16_t x0;
+    uint16_t n;
+};
+
 // An 8-bit paletted source: raw indices, or run-length rows (see FrameImage.h) where
 // pRuns + pRowStart[y] .. pRuns + pRowStart[y + 1] are the runs of row y, already checked,
 // and holding no index 255.
@@ -33,7 +44,22 @@ struct SSourcePal {
     int nWidth;
     int nHeight;
     int nPitch;
+    // Run-length only: one per row, or null when no row is dense.
+    const SDenseRow* pDenseRows;
+    const uint8_t* pDenseBytes;
+    // The indices the picture shows, each once, or null when not known: a keyed draw then
+    // looks for magenta among these alone, not through the whole palette.
+    const uint8_t* pUsed;
+    int nUsed;
 };
+
+// The distinct indices a paletted picture shows, index 255 left out.
+void ListUsedIndices(const uint8_t* pIndices, size_t nIndices, const uint8_t* pRuns, size_t nRuns,
+                     std::vector<uint8_t>& vUsed);
+
+// The dense twins of run-length rows, where drawing the raw stretch beats walking the runs.
+void MakeDenseRows(const uint8_t* pRuns, const uint32_t* pRowStart, int nHeight, std::vector<SDenseRow>& vRows,
+                   std::vector<uint8_t>& vBytes);
 
 // 0..255 to the 0..256 weight of the blend.
 inline int WidenAlpha(int nAlpha)
@@ -72,5 +98,7 @@ void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n
 void FillRow(uint16_t* pDst, int n, uint16_t wColor);
 void FillBlendRow(uint16_t* pDst, int n, uint16_t wColor, int nWeight);
 void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette);
+// As PalRow, eight pixels merged at once whatever mix of clear and solid they hold.
+void PalMaskRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette);
 
 }  // namespace kx::blit

@@ -135,11 +135,12 @@ struct SQueued {
     uint32_t uGen;
 };
 
-// The earliest due is on top; "later" orders the heap.
+// The earliest due is on top; "later" orders the heap. Worked out without a jump: which of
+// two entries is later is a coin toss the branch predictor loses half the time.
 struct SLater {
     bool operator()(const SQueued& a, const SQueued& b) const
     {
-        return a.uDue != b.uDue ? a.uDue > b.uDue : a.uOrder > b.uOrder;
+        return (a.uDue > b.uDue) | ((a.uDue == b.uDue) & (a.uOrder > b.uOrder));
     }
 };
 
@@ -334,8 +335,7 @@ void CTimeAxis::SiftDown(size_t i, SQueued queued)
         size_t c = first;
         const size_t last = std::min(first + HEAP_ARITY, n);
         for (size_t k = first + 1; k < last; ++k)
-            if (later(m_heap[c], m_heap[k]))
-                c = k;
+            c += (k - c) * static_cast<size_t>(later(m_heap[c], m_heap[k]));
         if (!later(queued, m_heap[c]))
             break;
         m_heap[i] = m_heap[c];

@@ -184,6 +184,49 @@ TEST_F(CanvasTest, AlphaBitmapsBlendEachPixelByItsAlphaTimesTheImageAlpha)
     }
 }
 
+TEST_F(CanvasTest, AlphaRowsOfClearAndSolidStretchesBlendLikeAnyOther)
+{
+    // Stretches of eight: clear, solid, solid with magenta, mixed; then a tail of three.
+    const int w = 35;
+    test::Picture pic;
+    pic.w = w;
+    pic.h = 1;
+    for (int x = 0; x < w; ++x) {
+        const int nPart = x / 8;
+        const uint8_t a = nPart == 0 ? 0 : (nPart == 1 || nPart == 2 ? 255 : static_cast<uint8_t>(x * 37));
+        const uint16_t c = nPart == 2 && x % 3 == 0 ? kMagenta : static_cast<uint16_t>(0x1357 * (x + 1));
+        pic.px.push_back(From565(c, a));
+    }
+    IBitmap* pImage = Load(test::TgaFile(pic, 32, false, false), false);
+    ASSERT_TRUE(kx::AsBitmap(pImage)->HasAlphaPlane());
+    auto mix = [](uint16_t d, uint16_t s, int nWeight) {
+        auto ch = [&](int nShift, int nMask) {
+            return ((((s >> nShift) & nMask) * nWeight + ((d >> nShift) & nMask) * (256 - nWeight)) >> 8) << nShift;
+        };
+        return static_cast<uint16_t>(ch(11, 31) | ch(5, 63) | ch(0, 31));
+    };
+    for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
+        for (int nAlpha : {255, 150}) {
+            ICanvas* pCanvas = Canvas(w, 1, kBlack);
+            for (int x = 0; x < w; ++x)
+                pCanvas->GetTarget()->GetRow(0)[x] = static_cast<uint16_t>(x * 997 + 5);
+            pImage->SetAlpha(nAlpha);
+            pImage->Draw(pCanvas, 0, 0, nFlags);
+            const int nConst = (nFlags & 3) ? nAlpha + (nAlpha >> 7) : 256;
+            for (int x = 0; x < w; ++x) {
+                uint16_t wSrc = 0;
+                uint8_t byA = 0;
+                ASSERT_TRUE(kx::AsBitmap(pImage)->ReadPixel(x, 0, wSrc, byA));
+                const int a = (byA * nConst) >> 8;
+                const bool bKeyed = (nFlags & DRAW_COLORKEY) && wSrc == kMagenta;
+                const uint16_t wOld = static_cast<uint16_t>(x * 997 + 5);
+                EXPECT_EQ(pCanvas->GetPixel(x, 0), mix(wOld, wSrc, bKeyed ? 0 : a + (a >> 7)))
+                    << "flags " << nFlags << " alpha " << nAlpha << " x " << x;
+            }
+        }
+    }
+}
+
 TEST_F(CanvasTest, PalettedDrawUsesTheGivenPaletteAndKeysMagentaEntriesWithFlagFour)
 {
     // Index 255 is always clear; index 3 is magenta in the override palette.
@@ -254,15 +297,16 @@ test::Bytes LooseRunLengthFrame(int w, int h, const std::vector<uint8_t>& indice
 TEST_F(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
 {
     // 300 wide, so skips chain past 255 and runs split at 255; rows of every kind: all clear,
-    // all solid, clear at either end, stretches of each length, and clear pixels between.
-    const int w = 300, h = 9;
+    // all solid, clear at either end, stretches of each length, and clear pixels between, and
+    // dithered ones of runs of one, drawn from their raw twins.
+    const int w = 300, h = 11;
     std::mt19937 rng(11);
     std::vector<uint8_t> indices;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint8_t c = static_cast<uint8_t>(rng() % 40);
-            if (y == 0 || (y == 2 && x < 280) || (y == 3 && x > 20) || (y >= 4 && (x / (y + 3)) % 3 == 0)
-                || (y == 8 && rng() % 2))
+            if (y == 0 || (y == 2 && x < 280) || (y == 3 && x > 20) || (y >= 4 && y < 9 && (x / (y + 3)) % 3 == 0)
+                || (y == 8 && rng() % 2) || (y == 9 && (x % 2 == 0 || x < 5 || x > 290)) || (y == 10 && x % 3 != 1))
                 c = 255;
             indices.push_back(c);
         }

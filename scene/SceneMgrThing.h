@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "common/FreeList.h"
 #include "engine/CallbackObj.h"
 #include "scene/SceneModule.h"
 
@@ -16,6 +17,9 @@ class IMapThing;
 
 class CSceneMgrThing : public ISceneModule, public ITimerHandler {
 public:
+    // Entries come and go with every skill object and soul: their nodes come from the free lists.
+    using ThingMap = std::map<int32_t, IMapThing*, std::less<int32_t>, TFreeListAlloc<std::pair<const int32_t, IMapThing*>>>;
+
     static constexpr int TIMER_SWEEP = 0;
     static constexpr int SWEEP_MS = 1000;
 
@@ -35,7 +39,7 @@ public:
     IMapThing* GetThing(int32_t lUID) const;
     size_t GetCount() const { return m_Things.size(); }
     // By ascending UID, the oldest first: every walk of the game goes in this order.
-    const std::map<int32_t, IMapThing*>& GetThings() const { return m_Things; }
+    const ThingMap& GetThings() const { return m_Things; }
 
     // The sweep runs on the world axis until StopSweep.
     void StartSweep();
@@ -66,9 +70,9 @@ public:
     void SetLastUID(int32_t lUID) { m_lLastUID = lUID; }
 
 private:
-    std::vector<int32_t> CollectUIDs() const;
+    TFreeListVector<int32_t> CollectUIDs() const;
 
-    std::map<int32_t, IMapThing*> m_Things;
+    ThingMap m_Things;
     int32_t m_lLastUID = 0;  // only grows, across scenes too
 };
 

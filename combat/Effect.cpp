@@ -15,7 +15,7 @@ bool CEffect::Init(const ST_EffectInfo* pInfo)
     if (!pInfo)
         return false;
     m_pInfo = pInfo;
-    m_vecParam = pInfo->vecParams;
+    m_vecParam.assign(pInfo->vecParams.begin(), pInfo->vecParams.end());
     m_lParamNum = static_cast<int32_t>(m_vecParam.size());
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/StatusInfo.h"
+#include "common/FreeList.h"
 
 class CStatus;
 class ICreature;
@@ -42,7 +43,7 @@ constexpr int32_t PROP_OF[MAX + 1] = {
 inline int32_t ToCrtProp(int32_t lType) { return lType >= MIN && lType <= MAX ? PROP_OF[lType] : -1; }
 }  // namespace AttrType
 
-class IEffect {
+class IEffect : public CFreeListNew {
 public:
     virtual void Release() = 0;
     virtual bool Start(ICreature* pOwner, CStatus* pStatus) = 0;
@@ -79,7 +80,7 @@ protected:
     int32_t m_bStarted = 0;
     const ST_EffectInfo* m_pInfo = nullptr;
     int32_t m_lParamNum = 0;
-    std::vector<int32_t> m_vecParam;
+    TFreeListVector<int32_t> m_vecParam;
     ICreature* m_pOwner = nullptr;
     CStatus* m_pStatus = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "common/EngineGlobals.h"
@@ -31,7 +32,7 @@ constexpr int32_t LAND_SHAKE_Y = 6;
 constexpr double LAND_SHAKE_DECAY_Y = 3.0;
 
 // These effects take their parameters by position; one the definition leaves out reads 0.
-int32_t ParamAt(const std::vector<int32_t>& vecParam, size_t i)
+int32_t ParamAt(std::span<const int32_t> vecParam, size_t i)
 {
     return i < vecParam.size() ? vecParam[i] : 0;
 }

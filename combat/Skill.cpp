@@ -258,7 +258,8 @@ void CSkill::FillHitRecord(ICreature* pCaster, CSkillHitRecord& rec, const SActH
     rec.m_llCure = GetParam(SkillParam::Cure, pSlot);
     rec.m_lCureCoeffient = GetParam(SkillParam::CureCoeffient, pSlot);
     rec.m_lBeHitSound = GetParam(SkillParam::BeHitSound, pSlot);
-    std::vector<int32_t> vec;
+    // Every shot fills a record: the lists are worked on in one buffer the whole game keeps.
+    static std::vector<int32_t> vec;
     GetParamVec(SkillList::StatusIDBad, vec, pSlot);
     rec.SetBadStatus(vec);
     GetParamVec(SkillList::StatusIDHelp, vec, pSlot);

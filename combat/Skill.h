@@ -11,6 +11,7 @@
 
 #include "combat/SkillParam.h"
 #include "combat/TargetList.h"
+#include "common/FreeList.h"
 #include "display/ViewCmd.h"
 #include "platform/win/WinTypes.h"
 
@@ -33,7 +34,7 @@ constexpr int32_t SKILL_GUNSHOT_WIDTH_MAX = 32;
 constexpr int32_t SKILL_VIEW_FRAME_HEAD = 3;
 constexpr int32_t SKILL_VIEW_FRAME_MAX = SKILL_VIEW_FRAME_HEAD + 30;
 
-class CSkill {
+class CSkill : public CFreeListNew {
 public:
     CSkill() = default;
     virtual ~CSkill();

@@ -8,12 +8,16 @@
 #include <deque>
 
 #include "combat/SkillHitRecord.h"
+#include "common/FreeList.h"
 #include "engine/CallbackObj.h"
 
 class IMapThing;
 
 class CSkillHitQueue : public ITimerHandler {
 public:
+    // Its blocks go round through the free lists as hits come and go.
+    using HitList = std::deque<CSkillHitRecord, TFreeListAlloc<CSkillHitRecord>>;
+
     CSkillHitQueue() = default;
     // Takes the tick off the world axis; hits still waiting are dropped.
     ~CSkillHitQueue() override;
@@ -32,12 +36,12 @@ public:
 
     size_t GetWaitingNum() const { return m_lstHit.size(); }
     // The hits waiting for the next tick, in the order they will land.
-    const std::deque<CSkillHitRecord>& GetWaiting() const { return m_lstHit; }
+    const HitList& GetWaiting() const { return m_lstHit; }
 
 private:
     void ResolveDamage(CSkillHitRecord& rec);
     void ResolveCure(CSkillHitRecord& rec);
 
-    std::deque<CSkillHitRecord> m_lstHit;
+    HitList m_lstHit;
     bool m_bStarted = false;
 };

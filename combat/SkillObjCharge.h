@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "combat/SkillObj.h"
+#include "common/FreeList.h"
 #include "engine/CallbackObj.h"
 
 class ICreature;
@@ -44,8 +45,9 @@ protected:
     // Every creature there the skill may hit and this charge has not hit yet.
     void HitNewOnTile(const POINT& ptTile);
 
-    std::deque<POINT> m_lstPath;           // world points
-    std::unordered_set<int32_t> m_mapHit;  // UIDs hit by this charge
+    std::deque<POINT, TFreeListAlloc<POINT>> m_lstPath;  // world points
+    // UIDs hit by this charge
+    std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>, TFreeListAlloc<int32_t>> m_mapHit;
 
 private:
     SRun m_Run;

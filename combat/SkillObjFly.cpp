@@ -101,7 +101,7 @@ bool CSkillObjFly::HitTile(CRadialMake* pFlight, const POINT& ptTile)
     if (!m_pSkill)
         return false;
     // By UID: the questions below go to listeners, which may take creatures away.
-    std::vector<int32_t> vecUID;
+    TFreeListVector<int32_t> vecUID;
     for (ICreature* pCrt : m_pSkill->CollectTargets(m_AttackData.lCasterCamp, ptTile, &m_SkillSlot))
         vecUID.push_back(pCrt->GetUID());
     const bool bLowerX = m_AttackData.lAttackDir == 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "combat/SkillObj.h"
+#include "common/FreeList.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 
@@ -63,7 +64,7 @@ private:
     // Drops the flight; the last one takes the projectile with it.
     void FinishFlight(size_t uIndex);
 
-    std::vector<CRadialMake*> m_vecFlight;  // owned
+    TFreeListVector<CRadialMake*> m_vecFlight;  // owned
     int32_t m_lFlightNum = 0;
     int32_t m_lFlightDone = 0;
 };

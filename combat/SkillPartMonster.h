@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combat/SkillPart.h"
+#include "common/FreeList.h"
 
 class CSkillPartMonster : public ISkillPartMonster, public CSkillPart {
 public:
@@ -24,10 +25,10 @@ public:
 
     void OnTimer(int nTimerId) override;
 
-    const std::vector<SActHitData>& GetSlots() const { return m_vecSlot; }
+    const TFreeListVector<SActHitData>& GetSlots() const { return m_vecSlot; }
 
 protected:
     ~CSkillPartMonster() override = default;
 
-    std::vector<SActHitData> m_vecSlot;
+    TFreeListVector<SActHitData> m_vecSlot;  // a monster of every wave has one
 };

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "combat/StatusInfo.h"
+#include "common/FreeList.h"
 #include "engine/CallbackObj.h"
 
 class CEffect;
 class CStatusPart;
 class ICreature;
 
-class IStatus {
+class IStatus : public CFreeListNew {
 public:
     virtual void End() = 0;
     virtual void StartHideStatuses() = 0;
@@ -45,7 +46,7 @@ public:
     void SetTime(int32_t lTime) { m_lTime = lTime; }
     bool IsStarted() const { return m_bStarted != 0; }
     bool NeedDelete() const { return m_bNeedDelete != 0; }
-    const std::vector<CEffect*>& GetEffects() const { return m_vecEffect; }
+    const TFreeListVector<CEffect*>& GetEffects() const { return m_vecEffect; }
 
 private:
     int32_t m_bStarted = 0;
@@ -53,7 +54,7 @@ private:
     int32_t m_bHideStarted = 0;
     int32_t m_lTime = 0;
     const ST_StatusInfo* m_pInfo = nullptr;
-    std::vector<CEffect*> m_vecEffect;
+    TFreeListVector<CEffect*> m_vecEffect;
     CStatusPart* m_pPart = nullptr;
     ICreature* m_pOwner = nullptr;
     // How many effects the stop has reached, so that none is stopped twice.

@@ -122,7 +122,7 @@ void CStatusMgr::OnTimer(int)
 void CStatusMgr::DeleteReleased()
 {
     // Taken out first: a status deleted here may release another, which waits for the next sweep.
-    std::vector<CStatus*> vecSweep;
+    TFreeListVector<CStatus*> vecSweep;
     vecSweep.swap(m_vecReleased);
     for (CStatus*& pStatus : vecSweep) {
         delete pStatus;

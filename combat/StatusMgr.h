@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/FreeList.h"
 #include "engine/CallbackObj.h"
 #include "world/CreaturePartHost.h"
 
@@ -44,7 +45,7 @@ private:
     void DeleteReleased();
 
     CStatusMgrScript* m_pScript = nullptr;
-    std::vector<CStatus*> m_vecReleased;
+    TFreeListVector<CStatus*> m_vecReleased;
 };
 
 extern CStatusMgr* g_pStatusMgr;

@@ -188,7 +188,7 @@ bool CStatusPart::RemoveStatusByFlag(int32_t lFlags, int32_t lMax)
 {
     if (lFlags < 1)
         return false;
-    std::vector<CStatus*> vecTaken;
+    TFreeListVector<CStatus*> vecTaken;
     for (auto it = m_vecStatus.begin(); it != m_vecStatus.end();) {
         if (((*it)->GetInfo()->lFlags & lFlags) == lFlags) {
             vecTaken.push_back(*it);

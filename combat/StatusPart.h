@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/FreeList.h"
 #include "world/CreaturePart.h"
 
 class CStatus;
@@ -48,7 +49,7 @@ public:
     int32_t WatchOwner() const;
     static bool IsGone(int32_t lWatched);
 
-    const std::vector<CStatus*>& GetStatuses() const { return m_vecStatus; }
+    const TFreeListVector<CStatus*>& GetStatuses() const { return m_vecStatus; }
     // How many held statuses have this main id (and level, when not 0).
     int32_t CountStatus(int32_t lID) const;
 
@@ -62,16 +63,17 @@ private:
 
     ICreature* m_pOwner = nullptr;
     int m_nRecalcHolds = 0;
-    std::vector<CStatus*> m_vecStatus;
+    // A creature's lists come and go with it: they grow from the free lists.
+    TFreeListVector<CStatus*> m_vecStatus;
     // Statuses still starting: a part released meanwhile stops them and hands them over too.
-    std::vector<CStatus*> m_vecStarting;
-    std::vector<CStatus*> m_vecStopping;
+    TFreeListVector<CStatus*> m_vecStarting;
+    TFreeListVector<CStatus*> m_vecStopping;
     // Taken out by flags and waiting for their release, which the part does if it goes first.
-    std::vector<CStatus*> m_vecTaken;
+    TFreeListVector<CStatus*> m_vecTaken;
     // While the part is being destroyed, the follow-ups already added: a loop of follow-ups
     // would otherwise refill the list for ever.
     bool m_bDestroying = false;
-    std::unordered_set<int32_t> m_setAddedInDestroy;
+    std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>, TFreeListAlloc<int32_t>> m_setAddedInDestroy;
 };
 
 // The status part of a creature, or null (also for a part of another class).

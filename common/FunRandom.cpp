@@ -65,37 +65,39 @@ int32_t Fun_DivThousandRand(int64_t v)
     return ClampToInt32(q);
 }
 
-int32_t Fun_RandomWeighted(const std::vector<int32_t>& vWeights, int32_t lScale)
+int32_t Fun_RandomWeighted(std::span<const int32_t> vWeights, int32_t lScale)
 {
-    int32_t n = static_cast<int32_t>(vWeights.size());
+    const auto n = static_cast<int32_t>(vWeights.size());
     if (n <= 1)
         return 0;
 
-    std::vector<int32_t> vCandidates;
-    vCandidates.reserve(vWeights.size());
-    for (int32_t i = 0; i < n; ++i) {
-        if (vWeights[i] > 0)
-            vCandidates.push_back(i);
+    // The candidates are counted, then found again by their rank: a pick makes no list.
+    int32_t lPositive = 0;
+    int32_t lZero = 0;
+    for (const int32_t w : vWeights) {
+        lPositive += w > 0;
+        lZero += w == 0;
     }
-    if (vCandidates.empty()) {
-        for (int32_t i = 0; i < n; ++i) {
-            if (vWeights[i] == 0)
-                vCandidates.push_back(i);
-        }
-    }
-    int32_t m = static_cast<int32_t>(vCandidates.size());
+    const bool bPositive = lPositive > 0;
+    const int32_t m = bPositive ? lPositive : lZero;
     if (m == 0) {
         KX_ERROR("Fun_RandomWeighted: no weight of 0 or more in %d", n);
         std::abort();
     }
+    const auto candidate = [&](int32_t lRank) {
+        for (int32_t i = 0; i < n; ++i)
+            if ((bPositive ? vWeights[i] > 0 : vWeights[i] == 0) && lRank-- == 0)
+                return i;
+        return 0;
+    };
     if (m == 1)
-        return vCandidates[0];
+        return candidate(0);
 
     int32_t lStart = Fun_Random(static_cast<uint32_t>(m));
     for (int32_t i = 0; i < m; ++i) {
-        int32_t k = vCandidates[(lStart + i) % m];
+        int32_t k = candidate((lStart + i) % m);
         if (i == m - 1 || Fun_Random(static_cast<uint32_t>(lScale)) < vWeights[k])
             return k;
     }
-    return vCandidates[0];
+    return candidate(0);
 }

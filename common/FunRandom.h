@@ -2,7 +2,7 @@
 // held x1000 and divided back with random rounding).
 #pragma once
 #include <cstdint>
-#include <vector>
+#include <span>
 
 // In [0, n); 0 without drawing when n is 0. Unsigned: a negative n acts as a large number.
 int32_t Fun_Random(uint32_t n);
@@ -18,4 +18,4 @@ int32_t Fun_DivThousandRand(int64_t v);
 // weight / lScale and the last one visited always. Candidates are the weights above 0, or,
 // when there are none, the weights of exactly 0. A list of 0 or 1 entries gives 0; a longer
 // list with only negative weights is a broken invariant and ends the program.
-int32_t Fun_RandomWeighted(const std::vector<int32_t>& vWeights, int32_t lScale);
+int32_t Fun_RandomWeighted(std::span<const int32_t> vWeights, int32_t lScale);

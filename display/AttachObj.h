@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/FreeList.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
 #include "engine/CallbackObj.h"
@@ -29,7 +30,7 @@ struct SViewMagicRecord {
     SViewMagicParams Params;
 };
 
-class IAttachObj {
+class IAttachObj : public CFreeListNew {
 public:
     virtual int32_t GetDrawOrder(int32_t lCopy) = 0;
     virtual void SetState(int32_t lState) = 0;

@@ -132,12 +132,12 @@ CCreatureView::~CCreatureView()
     for (int32_t i = 0; i < VIEW_PARTS; ++i)
         ReleasePart(i);
     // Taken out first: an attached object's destructor lets go of its watch on this view.
-    std::vector<IAttachObj*> attached;
+    TFreeListVector<IAttachObj*> attached;
     attached.swap(m_AttachList);
     m_pFlyMagic = nullptr;
     for (IAttachObj* pObj : attached)
         pObj->Release();
-    std::vector<CCreatureView**> watchers;
+    TFreeListVector<CCreatureView**> watchers;
     watchers.swap(m_WatchList);
     for (CCreatureView** ppWatcher : watchers)
         if (*ppWatcher == this)

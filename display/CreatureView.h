@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/FreeList.h"
 #include "common/LinePath.h"
 #include "display/ActionId.h"
 #include "display/MapItem.h"
@@ -183,7 +184,7 @@ public:
     int32_t GetPartRes(int32_t lPart) const;
     int32_t GetPartDefRes(int32_t lPart) const;
     CAniGroup* GetLoadedPart(int32_t lPart) const;
-    const std::vector<IAttachObj*>& GetAttachList() const { return m_AttachList; }
+    const TFreeListVector<IAttachObj*>& GetAttachList() const { return m_AttachList; }
     IAttachObj* GetFlyMagic() const { return m_pFlyMagic; }
     bool IsShapeChanged() const { return m_bShapeChanged != FALSE; }
     int32_t GetShapeTop() const { return m_lShapeTop; }
@@ -274,7 +275,7 @@ protected:
     int32_t m_lFacing;
     BOOL m_bDying;
     BOOL m_bActionByCmd;
-    std::vector<IAttachObj*> m_AttachList;
+    TFreeListVector<IAttachObj*> m_AttachList;
     BOOL m_bFlying;
     CLinePath m_FlyPath;
     // Shapes by priority (0 = none), and the creature's own parts from before the first one:
@@ -290,10 +291,10 @@ protected:
     int32_t m_lTurnAction;
     int32_t m_lTurnFrame;
     int32_t m_lTurnDir;
-    std::vector<int32_t> m_AlphaList;
+    TFreeListVector<int32_t> m_AlphaList;
     int32_t m_lFadeAlpha;
     BOOL m_bFadeIn;
-    std::vector<CCreatureView**> m_WatchList;
+    TFreeListVector<CCreatureView**> m_WatchList;
     IAttachObj* m_pFlyMagic;
     CParticleEmitter* m_pPartEmitter[VIEW_PARTS];
 };

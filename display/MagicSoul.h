@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/FreeList.h"
 #include "display/Magic.h"
 
 class CMagicSoul : public CMagic {
@@ -28,7 +29,7 @@ public:
     // The maker moves the trail; the soul's frames never step by themselves.
     void OnTimer(int) override {}
 
-    const std::vector<POINT>& GetTrail() const { return m_Trail; }
+    const TFreeListVector<POINT>& GetTrail() const { return m_Trail; }
     int32_t GetTrailStart() const { return m_lTrailStart; }
     const CMagic* GetInner() const { return m_pInner; }
 
@@ -41,12 +42,12 @@ private:
     POINT ToScreen(const POINT& ptWorld) const;
 
     CMagic* m_pInner;
-    std::vector<POINT> m_Trail;
+    TFreeListVector<POINT> m_Trail;
     int32_t m_lTrailStart;
     // The points a draw picked, head first; kept so drawing allocates nothing.
     struct Picked {
         POINT pt;
         int32_t lFrame;
     };
-    std::vector<Picked> m_Picked;
+    TFreeListVector<Picked> m_Picked;
 };

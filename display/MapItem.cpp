@@ -42,7 +42,8 @@ CMapItem::CMapItem()
 }
 
 namespace {
-std::unordered_set<CMapItem*> s_SelfOwned;
+// Magics come and go by the dozen a second: their entries come from the free lists.
+std::unordered_set<CMapItem*, std::hash<CMapItem*>, std::equal_to<CMapItem*>, TFreeListAlloc<CMapItem*>> s_SelfOwned;
 }  // namespace
 
 CMapItem::~CMapItem()

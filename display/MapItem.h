@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/FreeList.h"
 #include "display/MapItemCID.h"
 #include "platform/win/WinTypes.h"
 
@@ -27,7 +28,7 @@ constexpr int32_t MAP_ITEM_LAYER_GROUND_LIMIT = 10;
 constexpr int32_t MAP_ITEM_LAYER_NORMAL = 100;
 constexpr int32_t MAP_ITEM_LAYER_TOP = 100000;
 
-class CMapItem {
+class CMapItem : public CFreeListNew {
 public:
     CMapItem();
     CMapItem(const CMapItem&) = delete;

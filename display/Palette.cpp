@@ -85,13 +85,13 @@ const CColor16* CPalette::GetPalette(int32_t lMode)
 const CColor16* CPalette::GetBrightPalette(int32_t lMode, int32_t lLevel)
 {
     if (!m_pBright)  // still stale: nothing was built
-        m_pBright = std::make_unique<std::array<Table, PALETTE_BRIGHT_LEVELS>>();
+        m_pBright = std::make_unique<SBright>();
     if (lMode != m_lBrightMode || m_bBrightStale) {
         m_lBrightMode = lMode;
         BuildBright(GetPalette(lMode));
         m_bBrightStale = false;
     }
-    return (*m_pBright)[std::clamp(lLevel, 0, PALETTE_BRIGHT_LEVELS - 1)].data();
+    return m_pBright->aLevel[std::clamp(lLevel, 0, PALETTE_BRIGHT_LEVELS - 1)].data();
 }
 
 void CPalette::BuildWorking()
@@ -135,7 +135,7 @@ void CPalette::BuildBright(const CColor16* pSource)
             const int32_t r = std::min(31, clr.GetRed() + lAdd);
             const int32_t g = std::min(63, clr.GetGreen() + 2 * lAdd);
             const int32_t b = std::min(31, clr.GetBlue() + lAdd);
-            (*m_pBright)[lLevel][i] = CColor16::FromWord(static_cast<uint16_t>((r << 11) | (g << 5) | b));
+            m_pBright->aLevel[lLevel][i] = CColor16::FromWord(static_cast<uint16_t>((r << 11) | (g << 5) | b));
         }
     }
 }

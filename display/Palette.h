@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/Color16.h"
+#include "common/FreeList.h"
 
 constexpr int32_t PALETTE_SIZE = 256;
 constexpr int32_t PALETTE_BRIGHT_LEVELS = 28;
@@ -50,8 +51,12 @@ private:
     Table m_Base;
     Table m_Working;
     // Made on the first flash: most palettes never flash, and a creature view holds 22 of them,
-    // which made every new view clear a third of a megabyte.
-    std::unique_ptr<std::array<Table, PALETTE_BRIGHT_LEVELS>> m_pBright;
+    // which made every new view clear a third of a megabyte. The views of a battle come and
+    // go, so the tables go round through the free lists.
+    struct SBright : CFreeListNew {
+        std::array<Table, PALETTE_BRIGHT_LEVELS> aLevel;
+    };
+    std::unique_ptr<SBright> m_pBright;
     int32_t m_lCount;
     int32_t m_lChangeMode;  // -1: m_Working must be rebuilt
     int32_t m_lBrightMode;

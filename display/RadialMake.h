@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 
+#include "common/FreeList.h"
 #include "common/LinePath.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
@@ -29,7 +30,7 @@ struct SRadialMakeParam {
     int32_t lAccel = 0;          // / 200 is added to the speed every tick
 };
 
-class CRadialMake : public ITimerHandler {
+class CRadialMake : public ITimerHandler, public CFreeListNew {
 public:
     // Pixels of flight outside the view after which the flight is dropped.
     static constexpr int32_t OFF_SCREEN_LIMIT = 500;
@@ -81,5 +82,5 @@ private:
     POINT m_ptLastSeen;
     CMagicLife* m_pMagic;
     CLinePath m_Path;
-    std::set<int32_t> m_HitSet;
+    std::set<int32_t, std::less<int32_t>, TFreeListAlloc<int32_t>> m_HitSet;
 };

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/FreeList.h"
 #include "common/LinePath.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
@@ -39,7 +40,7 @@ struct SSoulMoveParam2 {
     BOOL bTop = FALSE;
 };
 
-class CSoulMake : public ITimerHandler {
+class CSoulMake : public ITimerHandler, public CFreeListNew {
 public:
     enum Mode : int32_t { MODE_NONE = 0, MODE_THROWN = 1, MODE_FLYING = 2 };
 

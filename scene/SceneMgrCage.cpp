@@ -1,8 +1,10 @@
 #include "scene/SceneMgrCage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 #include "common/EngineGlobals.h"
 #include "common/FunRandom.h"
@@ -273,19 +275,20 @@ void CSceneMgrCage::SendMonster(const CSubCage& sub, int32_t lEntry)
     // The less a line carries, the likelier it is; lines carrying the most compete only
     // among themselves.
     const int32_t lMax = GetMaxLineLoad();
-    std::vector<int32_t> vLines;
-    std::vector<int32_t> vWeights;
+    std::array<int32_t, BATTLE_LINE_NUM> aLines{};
+    std::array<int32_t, BATTLE_LINE_NUM> aWeights{};
+    size_t nLines = 0;
     for (int32_t lLine = 0; lLine < BATTLE_LINE_NUM; ++lLine) {
         if (entry.m_lLineMask[lLine] > 0) {
-            vLines.push_back(lLine);
-            vWeights.push_back(lMax - m_lLineLoad[lLine]);
+            aLines[nLines] = lLine;
+            aWeights[nLines++] = lMax - m_lLineLoad[lLine];
         }
     }
-    if (vLines.empty()) {
+    if (nLines == 0) {
         KX_ERROR("CSceneMgrCage::SendMonster, monster %d of sub-cage %d has no line!", entry.m_lMonsterId, info.m_lId);
         return;
     }
-    const int32_t lLine = vLines[static_cast<size_t>(Fun_RandomWeighted(vWeights, lMax))];
+    const int32_t lLine = aLines[static_cast<size_t>(Fun_RandomWeighted(std::span(aWeights.data(), nLines), lMax))];
 
     CageSpawnInfo rec;
     rec.lMonsterId = entry.m_lMonsterId;

@@ -99,9 +99,9 @@ void CSceneMgrThing::StopSweep()
         g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
 }
 
-std::vector<int32_t> CSceneMgrThing::CollectUIDs() const
+TFreeListVector<int32_t> CSceneMgrThing::CollectUIDs() const
 {
-    std::vector<int32_t> uids;
+    TFreeListVector<int32_t> uids;
     uids.reserve(m_Things.size());
     for (const auto& entry : m_Things)
         uids.push_back(entry.first);

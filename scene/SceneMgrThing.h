@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/FreeList.h"
 #include "engine/CallbackObj.h"
 #include "scene/SceneModule.h"
 
@@ -17,6 +18,9 @@ class IMapThing;
 
 class CSceneMgrThing : public ISceneModule, public ITimerHandler {
 public:
+    // Entries come and go with every skill object and soul: their nodes come from the free lists.
+    using ThingMap = std::map<int32_t, IMapThing*, std::less<int32_t>, TFreeListAlloc<std::pair<const int32_t, IMapThing*>>>;
+
     static constexpr int TIMER_SWEEP = 0;
     static constexpr int SWEEP_MS = 1000;
 
@@ -36,7 +40,7 @@ public:
     IMapThing* GetThing(int32_t lUID) const;
     size_t GetCount() const { return m_Things.size(); }
     // By ascending UID, the oldest first: every walk of the game goes in this order.
-    const std::map<int32_t, IMapThing*>& GetThings() const { return m_Things; }
+    const ThingMap& GetThings() const { return m_Things; }
 
     // The sweep runs on the world axis until StopSweep.
     void StartSweep();
@@ -67,12 +71,14 @@ public:
     void SetLastUID(int32_t lUID) { m_lLastUID = lUID; }
 
 private:
-    std::vector<int32_t> CollectUIDs() const;
+    TFreeListVector<int32_t> CollectUIDs() const;
 
-    std::map<int32_t, IMapThing*> m_Things;
+    ThingMap m_Things;
     // The same entries by hash, for the lookups the world makes thousands of times a frame;
     // the ordered map stays for the walks.
-    std::unordered_map<int32_t, IMapThing*> m_Index;
+    std::unordered_map<int32_t, IMapThing*, std::hash<int32_t>, std::equal_to<int32_t>,
+                       TFreeListAlloc<std::pair<const int32_t, IMapThing*>>>
+        m_Index;
     int32_t m_lLastUID = 0;  // only grows, across scenes too
 };
 

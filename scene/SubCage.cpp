@@ -103,7 +103,7 @@ bool CSubCage::Fits(int32_t lEntry, int32_t lLimit) const
     return lLimit < 1 || m_Info.m_vMonsters[static_cast<size_t>(lEntry)].m_lCost <= lLimit;
 }
 
-int32_t CSubCage::PickAmong(const std::vector<int32_t>& vWeights, int32_t nCandidates)
+int32_t CSubCage::PickAmong(std::span<const int32_t> vWeights, int32_t nCandidates)
 {
     // The weighted pick answers for a list without a candidate too (0 for a list of one, the
     // end of the program for a longer one), so it is asked only when there is one.
@@ -115,7 +115,8 @@ int32_t CSubCage::PickAmong(const std::vector<int32_t>& vWeights, int32_t nCandi
 int32_t CSubCage::PickMonster(int32_t lLimit)
 {
     const int32_t nEntries = static_cast<int32_t>(m_Info.m_vMonsters.size());
-    std::vector<int32_t> vWeights;
+    std::vector<int32_t>& vWeights = m_vWeights;
+    vWeights.clear();
     int32_t lEntry = -1;
 
     int32_t nCandidates = 0;

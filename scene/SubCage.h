@@ -3,6 +3,7 @@
 // makes one when the sub-cage's second comes and deletes it when the next one starts.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "scene/SceneInfo.h"
@@ -37,7 +38,7 @@ private:
     int32_t PickMonster(int32_t lLimit);
     bool Fits(int32_t lEntry, int32_t lLimit) const;
     // A uniform choice among the listed candidates; -1 when there is none.
-    static int32_t PickAmong(const std::vector<int32_t>& vWeights, int32_t nCandidates);
+    static int32_t PickAmong(std::span<const int32_t> vWeights, int32_t nCandidates);
 
     CSceneMgrCage& m_Stage;
     const SubCageInfo& m_Info;
@@ -48,4 +49,5 @@ private:
     bool m_bDone = false;
     std::vector<int32_t> m_vFirstSend;  // entries of no first delay not yet sent
     std::vector<int32_t> m_vNextReady;  // per entry: the second it may go again; 0 or less, no delay
+    std::vector<int32_t> m_vWeights;    // a pick's, kept so a send makes no list
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/FreeList.h"
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
@@ -396,8 +397,8 @@ void XDesktop::BeginTimeUpdate()
 
 void XDesktop::OnTimer(int)
 {
-    // A window's update may hide or show others.
-    const std::vector<XControlBase*> windows = m_Children;
+    // A window's update may hide or show others. The copy is made each tick: from the free lists.
+    const TFreeListVector<XControlBase*> windows(m_Children.begin(), m_Children.end());
     for (XControlBase* pWnd : windows)
         if (GetChildIndex(pWnd) >= 0 && pWnd->IsVisible())
             pWnd->OnTimeUpdate();

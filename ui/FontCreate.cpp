@@ -36,45 +36,59 @@ void XFontCreate::Destroy()
     s_pFonts = nullptr;
 }
 
-bool XFontCreate::CreateFont(ST_FontInfo& info) const
+std::shared_ptr<const std::vector<uint8_t>> XFontCreate::FaceBytes(const std::string& strFace) const
 {
-    const std::string strPath = "Fonts\\" + info.strFace;
+    // Every size and style of a face is made at start: the file is inflated from its pack once.
+    for (const auto& pInfo : m_entries)
+        if (pInfo->pBytes && strcasecmp(pInfo->strFace.c_str(), strFace.c_str()) == 0)
+            return pInfo->pBytes;
+    const std::string strPath = "Fonts\\" + strFace;
     const char* szPath = strPath.c_str();
     IFileSystem* pFileSystem = UIFileSystem();
     IFileObject* pFile = pFileSystem ? pFileSystem->GetFile(szPath) : nullptr;
     if (!pFile) {
         UI_ERROR("XFontCreate::_createFont : can not get file[%s]", szPath);
-        return false;
+        return nullptr;
     }
     if (!pFile->Open("rb")) {
         pFile->Release();
         UI_ERROR("XFontCreate::_createFont : can not open file[%s]", szPath);
-        return false;
+        return nullptr;
     }
     const int nLength = pFile->GetLength();
-    std::vector<uint8_t> bytes;
+    auto pBytes = std::make_shared<std::vector<uint8_t>>();
     bool bRead = nLength >= 0;
     if (bRead) {
-        bytes.resize(static_cast<size_t>(nLength));
-        bRead = pFile->Read(bytes.data(), nLength) == nLength;
+        pBytes->resize(static_cast<size_t>(nLength));
+        bRead = pFile->Read(pBytes->data(), nLength) == nLength;
     }
     pFile->Release();
     if (!bRead) {
         UI_ERROR("XFontCreate::_createFont : read file error[%s]", szPath);
-        return false;
+        return nullptr;
     }
+    return pBytes;
+}
+
+bool XFontCreate::CreateFont(ST_FontInfo& info) const
+{
+    std::shared_ptr<const std::vector<uint8_t>> pBytes = FaceBytes(info.strFace);
+    if (!pBytes)
+        return false;
+    const std::string strPath = "Fonts\\" + info.strFace;
+    const char* szPath = strPath.c_str();
+    const auto nLength = static_cast<int>(pBytes->size());
     ITTFont* pFont = UICanvasMgr() ? UICanvasMgr()->CreateITTFont() : nullptr;
     if (!pFont) {
         UI_ERROR("XFontCreate::_createFont : CreateITTFont fail![%s]", szPath);
         return false;
     }
-    if (!pFont->Create(bytes.data(), nLength, info.nSize, info.bOutline, info.nParam)) {
+    if (!pFont->Create(pBytes->data(), nLength, info.nSize, info.bOutline, info.nParam)) {
         pFont->Release();
         UI_ERROR("XFontCreate::_createFont : ITTFont::Create() fail![%s]", szPath);
         return false;
     }
-    // The vector's buffer moves with it, so the font keeps reading the same bytes.
-    info.bytes = std::move(bytes);
+    info.pBytes = std::move(pBytes);
     info.pFont = pFont;
     return true;
 }

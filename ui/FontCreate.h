@@ -11,7 +11,7 @@
 class ITTFont;
 
 // One font the cache made. The font file's bytes stay with it, since the engine font reads them
-// for as long as it lives.
+// for as long as it lives; every font of one face shares one copy, read once.
 struct ST_FontInfo {
     std::string strFace;  // the font file name, as first asked for
     int nSize = 0;
@@ -20,7 +20,7 @@ struct ST_FontInfo {
     int bUnderline = 0;
     int bOutline = 0;
     int nParam = 0;  // given to the engine font when made; not part of the lookup
-    std::vector<uint8_t> bytes;
+    std::shared_ptr<const std::vector<uint8_t>> pBytes;
     ITTFont* pFont = nullptr;
     int nRef = 0;
 };
@@ -62,6 +62,8 @@ private:
     // Hands each filled slot of both tables the font of its size plus the offset.
     void Reassign(int nOffset);
     bool CreateFont(ST_FontInfo& info) const;
+    // The face's file, from a font already made of it or read from the pack; null when unread.
+    std::shared_ptr<const std::vector<uint8_t>> FaceBytes(const std::string& strFace) const;
 
     std::string m_strFace;
     // Held by pointer: FindFontInfo hands the entries out.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "common/FreeList.h"
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
@@ -389,8 +390,9 @@ bool CWndMgr::OnEvent(int nEvent, intptr_t a, intptr_t b)
         KX_ERROR("OnEvent FALSE %d", nEvent);
         return false;
     }
-    // A copy: windows subscribe and leave while they are told.
-    const std::vector<int> ids = m_Listeners[nEvent];
+    // A copy: windows subscribe and leave while they are told. Battles send these by the
+    // dozen a second, so it comes from the free lists.
+    const TFreeListVector<int> ids(m_Listeners[nEvent].begin(), m_Listeners[nEvent].end());
     for (int nWndId : ids) {
         XControlBase* pWnd = GetWnd(nWndId);
         if (pWnd && !pWnd->OnWndEvent(nEvent, a, b))

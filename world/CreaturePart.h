@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/FreeList.h"
+
 class ICreature;
 
 enum class CrtPartType : int32_t {
@@ -12,7 +14,7 @@ enum class CrtPartType : int32_t {
     Count = 5,
 };
 
-class ICreaturePart {
+class ICreaturePart : public CFreeListNew {
 public:
     // Deletes the part; the creature calls it when it is released.
     virtual void Release() { delete this; }

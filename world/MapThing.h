@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/FreeList.h"
 #include "display/MapItemThing.h"
 #include "engine/EventServer.h"
 #include "platform/win/WinTypes.h"
@@ -55,7 +56,7 @@ enum : int32_t {
 }  // namespace ThingEvt
 
 // The map knows a thing only as what its views point back to; the touch is the one call it makes.
-class IMapThing : public IMapItemThing {
+class IMapThing : public IMapItemThing, public CFreeListNew {
 public:
     IMapThing() = default;
     IMapThing(const IMapThing&) = delete;

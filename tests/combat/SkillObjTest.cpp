@@ -137,7 +137,7 @@ protected:
         hit.m_llDamage = llDamage;
         return hit;
     }
-    const std::deque<CSkillHitRecord>& Waiting() const { return m_pMgr->GetHitQueue()->GetWaiting(); }
+    const CSkillHitQueue::HitList& Waiting() const { return m_pMgr->GetHitQueue()->GetWaiting(); }
     std::vector<int32_t> WaitingUIDs() const
     {
         std::vector<int32_t> vec;

@@ -815,8 +815,8 @@ TEST_F(CreatureViewTest, AuxiliaryPassDrawsTheAttachedObjectsOfOrderTwoAtTheTile
     // Attached straight into the list, as the attach rule would with real objects.
     auto* pFront = new DrawnAttach(1, &nReleased);
     auto* pAux = new DrawnAttach(2, &nReleased);
-    const_cast<std::vector<IAttachObj*>&>(view.GetAttachList()).push_back(pFront);
-    const_cast<std::vector<IAttachObj*>&>(view.GetAttachList()).push_back(pAux);
+    const_cast<TFreeListVector<IAttachObj*>&>(view.GetAttachList()).push_back(pFront);
+    const_cast<TFreeListVector<IAttachObj*>&>(view.GetAttachList()).push_back(pAux);
     view.SetTileOffset(POINT{3, -2});
     view.DrawAux(m_pCanvas, POINT{20, 30}, 4);
     EXPECT_TRUE(pFront->m_Points.empty());

@@ -97,6 +97,30 @@ TEST_F(FontCreateTest, RequestsShareOneFontPerFaceSizeAndStyle)
     EXPECT_EQ(m_pFonts->FindFontInfo(nullptr), nullptr);
 }
 
+// The start makes a dozen sizes and styles of one face: each used to inflate the whole file
+// from its pack again and keep a copy of its own.
+TEST_F(FontCreateTest, EveryFontOfAFaceReadsItsFileOnce)
+{
+    const int nReads = m_fs.GetReadCount();
+    ITTFont* pFirst = m_pFonts->GetFont(12);
+    ASSERT_NE(pFirst, nullptr);
+    const int nOneFile = m_fs.GetReadCount() - nReads;
+    ASSERT_GT(nOneFile, 0);
+    for (int nSize : {9, 14, 20}) {
+        EXPECT_NE(m_pFonts->GetFont(nSize), nullptr);
+        EXPECT_NE(m_pFonts->GetOutlineFont(nSize), nullptr);
+    }
+    ITTFont* pBold = m_pFonts->FindOrCreateFont("01.TTF", 12, 1, 0, 0, 0, 128);
+    ASSERT_NE(pBold, nullptr);
+    EXPECT_EQ(m_fs.GetReadCount() - nReads, nOneFile);
+    EXPECT_EQ(m_pFonts->FindFontInfo(pBold)->pBytes, m_pFonts->FindFontInfo(pFirst)->pBytes);
+
+    ITTFont* pOther = m_pFonts->FindOrCreateFont("02.ttf", 12, 0, 0, 0, 0, 128);
+    ASSERT_NE(pOther, nullptr);
+    EXPECT_GT(m_fs.GetReadCount() - nReads, nOneFile) << "another face reads its own file";
+    EXPECT_NE(m_pFonts->FindFontInfo(pOther)->pBytes, m_pFonts->FindFontInfo(pFirst)->pBytes);
+}
+
 // Faces used to be cut to 15 characters, so a longer one never matched its own entry and every
 // request made another font; two faces alike in their first 15 characters were also confused.
 TEST_F(FontCreateTest, LongFacesAreKeptAndComparedWhole)

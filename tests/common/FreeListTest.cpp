@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+#include "common/FreeList.h"
+
+namespace {
+
+// A block given back serves the next ask of its size class, and only that: sizes of one class
+// share blocks, the next class never takes them, and past the largest class nothing is kept.
+TEST(FreeList, GivenBlockServesTheNextAskOfItsSizeOnly)
+{
+    struct Case {
+        std::size_t nGiven;
+        std::size_t nAsked;
+        bool bSame;
+    };
+    const Case cases[] = {
+        {1, 16, true},        // the first class
+        {0, 1, true},         // an empty ask shares it
+        {16, 17, false},      // one byte more is the next class
+        {1009, 1024, true},   // the last small class
+        {1024, 1025, false},  // past it, the large steps
+        {1025, 1280, true},   // a large step holds 256 bytes
+        {1280, 1281, false},
+        {43800, 44032, true},  // a creature view's class
+        {FreeList::MAX_BLOCK, FreeList::MAX_BLOCK - 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nGiven << " then " << c.nAsked);
+        void* p = FreeList::Take(c.nGiven);
+        const std::size_t nKept = FreeList::GetKeptCount();
+        FreeList::Give(p, c.nGiven);
+        EXPECT_EQ(FreeList::GetKeptCount(), nKept + 1);
+        void* q = FreeList::Take(c.nAsked);
+        EXPECT_EQ(q == p, c.bSame);
+        if (c.bSame) {
+            EXPECT_EQ(FreeList::GetKeptCount(), nKept);
+        }
+        FreeList::Give(q, c.nAsked);
+    }
+}
+
+TEST(FreeList, BlocksPastTheLargestClassAreNeverKept)
+{
+    const std::size_t nKept = FreeList::GetKeptCount();
+    void* p = FreeList::Take(FreeList::MAX_BLOCK + 1);
+    FreeList::Give(p, FreeList::MAX_BLOCK + 1);
+    EXPECT_EQ(FreeList::GetKeptCount(), nKept);
+}
+
+class CShot : public CFreeListNew {
+public:
+    virtual ~CShot() = default;
+    int32_t m_lHits = 0;
+};
+
+class CVolley : public CShot {
+public:
+    int32_t m_lFlights[64] = {};
+    std::set<int32_t, std::less<int32_t>, TFreeListAlloc<int32_t>> m_setHit;
+};
+
+// Deleted through its base, an object hands back its whole size; the next one of its class
+// gets the block and is made afresh, nothing of the one before left in it.
+TEST(FreeList, ObjectMadeInAKeptBlockStartsAfresh)
+{
+    CShot* pFirst = new CVolley;
+    auto* pVolley = static_cast<CVolley*>(pFirst);
+    pVolley->m_lHits = 7;
+    pVolley->m_lFlights[63] = 9;
+    for (int32_t lUID = 1; lUID <= 20; ++lUID)
+        pVolley->m_setHit.insert(lUID);
+    delete pFirst;
+
+    const std::size_t nKept = FreeList::GetKeptCount();
+    auto* pNext = new CVolley;
+    EXPECT_EQ(static_cast<CShot*>(pNext), pFirst) << "the volley's own block";
+    EXPECT_EQ(FreeList::GetKeptCount(), nKept - 1);
+    EXPECT_EQ(pNext->m_lHits, 0);
+    EXPECT_EQ(pNext->m_lFlights[63], 0);
+    EXPECT_TRUE(pNext->m_setHit.empty());
+    // The set's nodes went round too: twenty more come from the kept ones.
+    for (int32_t lUID = 1; lUID <= 20; ++lUID)
+        pNext->m_setHit.insert(lUID);
+    EXPECT_EQ(FreeList::GetKeptCount(), nKept - 21);
+    delete pNext;
+    EXPECT_EQ(FreeList::GetKeptCount(), nKept);
+}
+
+}  // namespace

@@ -109,6 +109,37 @@ TEST_F(SkillSampleTest, EveryClassSkillCostsProgressToTheNextLevelBelowItsLast)
         }
 }
 
+// A passive given to a player's hero must help the skill that hero starts with: a Mage the player
+// summons holds only his Fire Bolt, so the Mage's focus has to quicken it.
+TEST_F(SkillSampleTest, TheMagesFocusQuickensTheFireBoltAPlayersMageStartsWith)
+{
+    constexpr int32_t MAGE = 2;
+    constexpr int32_t FOCUS = 304;
+    const int32_t lFirstKey = m_config.GetActor(MAGE)->lFirstSkill;
+    const CSkill* pFirst = m_mgr.GetSkill(lFirstKey);
+    ASSERT_NE(pFirst, nullptr) << lFirstKey;
+    const int32_t lBusy = pFirst->GetParam(SkillParam::Time);
+    ASSERT_GT(lBusy, 0);
+    struct Case {
+        int32_t lLevel;
+        int32_t lPerMille;  // what is left of the cast time
+    };
+    for (const Case& c : {Case{1, 750}, Case{2, 700}, Case{3, 650}}) {
+        SCOPED_TRACE(c.lLevel);
+        const CSkill* pFocus = m_mgr.GetSkillByLv(FOCUS, c.lLevel);
+        ASSERT_NE(pFocus, nullptr);
+        std::vector<int32_t> vecKeys;
+        pFocus->GetParamVec(SkillList::SkillAddEffList, vecKeys);
+        ASSERT_EQ(vecKeys.size(), 1u);
+        const CSkillEnhance* pEnhance = m_mgr.GetSkillAddEff(vecKeys[0]);
+        ASSERT_NE(pEnhance, nullptr);
+        EXPECT_TRUE(pEnhance->HasSkill(lFirstKey / 1000));
+        int32_t lTime = lBusy;
+        pEnhance->Apply(ST_SkillChangeType_Table[SkillParam::Time], lTime);
+        EXPECT_EQ(lTime, lBusy * c.lPerMille / 1000);
+    }
+}
+
 TEST_F(SkillSampleTest, EveryStatusEffectEnhancementSummonObjectAndTrapNamedIsDefined)
 {
     for (const CSkill* pSkill : Levels()) {

@@ -4,18 +4,17 @@
 // fighting there (the dead put back), a hero carried on the cursor over a free cell, and the
 // frame's three axes, windows, cursor and (headless) present. Budget 25 ms, aim 3 ms. The
 // program counts its allocations, so a frame shows how many it makes.
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "app/GameApp.h"
 #include "app/WndProc.h"
+#include "bench/BenchAllocs.h"
 #include "bench/BenchCrowd.h"
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
@@ -35,53 +34,6 @@
 #include "world/FunThing.h"
 #include "world/ThingMgr.h"
 #include "world/WndId.h"
-
-namespace {
-
-std::atomic<int64_t> s_llAllocs{0};
-
-void* CountedAlloc(std::size_t n)
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* CountedAlignedAlloc(std::size_t n, std::align_val_t al)
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(al);
-    if (void* p = std::aligned_alloc(a, (n + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every allocation of the program goes through these.
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t al) { return CountedAlignedAlloc(n, al); }
-void* operator new[](std::size_t n, std::align_val_t al) { return CountedAlignedAlloc(n, al); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -252,9 +204,9 @@ void BM_GameFrame_Battle(benchmark::State& state)
     int64_t llCounted = 0;  // steady frames: nobody died in them or was put back before them
     bool bSteady = false;
     for (auto _ : state) {
-        const int64_t llBefore = s_llAllocs.load(std::memory_order_relaxed);
+        const int64_t llBefore = bench::GetAllocCount();
         CGameFrame::Frame();
-        const int64_t llFrame = s_llAllocs.load(std::memory_order_relaxed) - llBefore;
+        const int64_t llFrame = bench::GetAllocCount() - llBefore;
         int64_t llDead = 0;
         for (const bench::Slot& s : game.slots)
             llDead += !(s.lUID && Fun_GetCreature(s.lUID));

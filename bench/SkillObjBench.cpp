@@ -4,49 +4,15 @@
 // so n are always in flight. A frame is the battle frame: the three axes moved on by 25 ms,
 // then the map with the flights and their trails drawn into the 1024 x 600 screen. Beside it,
 // how many objects the frame made and how many allocations it asked of the system.
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchAllocs.h"
 #include "bench/BenchBattle.h"
 #include "combat/Skill.h"
-
-namespace {
-
-std::atomic<int64_t> s_llAllocs{0};
-
-void* CountedAlloc(std::size_t n)
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// Every allocation of the program goes through these; aligned ones keep the library's own.
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
-{
-    s_llAllocs.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -163,12 +129,12 @@ void BM_SkillObjects(benchmark::State& state)
     int64_t llLoosed = 0;
     int64_t llAllocs = 0;
     for (auto _ : state) {
-        const int64_t llBefore = s_llAllocs.load(std::memory_order_relaxed);
+        const int64_t llBefore = bench::GetAllocCount();
         setup.Frame();
         llObjects += CountObjects();
         llLoosed += TopUp(archers, n);
         setup.Draw();
-        llAllocs += s_llAllocs.load(std::memory_order_relaxed) - llBefore;
+        llAllocs += bench::GetAllocCount() - llBefore;
         benchmark::ClobberMemory();
     }
     const double dFrames = static_cast<double>(state.iterations());

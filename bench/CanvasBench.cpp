@@ -196,42 +196,34 @@ void BM_BlitAlpha_64x64(benchmark::State& state)
 }
 BENCHMARK(BM_BlitAlpha_64x64);
 
-void BM_DrawPal_64x64(benchmark::State& state)
+// A 64 x 64 paletted picture drawn at the four spots in turn.
+void DrawPalSprites(benchmark::State& state, IBitmap* pBitmap)
 {
     SScene& s = Scene();
     size_t i = 0;
     for (auto _ : state) {
         const POINT& pt = kSpots[i++ & 3];
-        s.pCanvas->DrawPalBitmap(pt.x, pt.y, s.pPalRaw, nullptr, 0);
+        s.pCanvas->DrawPalBitmap(pt.x, pt.y, pBitmap, nullptr, 0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 64 * 64);
+}
+
+void BM_DrawPal_64x64(benchmark::State& state)
+{
+    DrawPalSprites(state, Scene().pPalRaw);
 }
 BENCHMARK(BM_DrawPal_64x64);
 
 void BM_DrawPal_RLE_64x64(benchmark::State& state)
 {
-    SScene& s = Scene();
-    size_t i = 0;
-    for (auto _ : state) {
-        const POINT& pt = kSpots[i++ & 3];
-        s.pCanvas->DrawPalBitmap(pt.x, pt.y, s.pPalRle, nullptr, 0);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 64 * 64);
+    DrawPalSprites(state, Scene().pPalRle);
 }
 BENCHMARK(BM_DrawPal_RLE_64x64);
 
 void BM_DrawPal_Dithered_64x64(benchmark::State& state)
 {
-    SScene& s = Scene();
-    size_t i = 0;
-    for (auto _ : state) {
-        const POINT& pt = kSpots[i++ & 3];
-        s.pCanvas->DrawPalBitmap(pt.x, pt.y, s.pPalDither, nullptr, 0);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 64 * 64);
+    DrawPalSprites(state, Scene().pPalDither);
 }
 BENCHMARK(BM_DrawPal_Dithered_64x64);
 

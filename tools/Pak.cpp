@@ -52,7 +52,9 @@ int main(int argc, char** argv)
         }
         m.strBytes = std::move(gbk);
     }
-    if (!tools::WritePak(argv[1], unique, &strError)) {
+    // Stored, not deflated: a member read at start or at a level's load is then one copy, where
+    // inflating the sprites cost the title a fifth of its start; the run folder is larger for it.
+    if (!tools::WritePak(argv[1], unique, &strError, tools::PakCompression::Store)) {
         std::fprintf(stderr, "pak: %s\n", strError.c_str());
         return 1;
     }

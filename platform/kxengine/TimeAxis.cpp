@@ -1,8 +1,9 @@
 // A time axis: its own clock, running at a speed relative to the platform clock, with timers
-// named by (number, handler). Hundreds of timers run at once, so due timers come from a heap,
-// a fired timer taking its next due time at the top in one sift; removal only marks a timer,
-// and the heap drops stale entries as they surface. The index of
-// pairs is a flat table, so adding a timer allocates nothing once the axis has grown.
+// named by (number, handler). Over a thousand fire a frame on short periods, so the next second
+// is a ring of millisecond buckets, each a list through the timer table in add order: queuing,
+// firing and removing a near timer costs the same however many run. Timers due later wait in a
+// heap and join their bucket on their due time. The index of pairs is a flat table, so adding a
+// timer allocates nothing once the axis has grown.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,6 @@ namespace {
 constexpr uint64_t STALL_MS = 1000;
 // Keeps elapsed × speed well inside 64 bits.
 constexpr int MAX_SPEED = 1000000;
-constexpr size_t HEAP_ARITY = 2;
 
 struct STimerKey {
     ITimerHandler* pHandler;
@@ -114,6 +114,16 @@ private:
     size_t m_nCount = 0;
 };
 
+// Timers due within the ring's span sit in its millisecond buckets; later ones wait in the heap.
+constexpr uint64_t RING_MS = 1024;
+constexpr uint64_t RING_MASK = RING_MS - 1;
+constexpr size_t RING_WORDS = RING_MS / 64;
+// Where a timer is queued: a bucket number below RING_MS, or one of these.
+constexpr uint32_t IN_DEFERRED = RING_MS;
+constexpr uint32_t IN_HEAP = RING_MS + 1;
+constexpr uint32_t IN_NONE = RING_MS + 2;
+constexpr uint32_t NO_SLOT = UINT32_MAX;
+
 struct STimer {
     STimerKey key{};
     int nPeriod = 0;
@@ -122,10 +132,19 @@ struct STimer {
     uint64_t uOrder = 0;
     // The first check allowed to fire it: a timer added during a check waits for the next.
     uint64_t uFirstCheck = 0;
-    // Bumped whenever the slot's timer is removed or replaced; queued entries carry it.
+    // Bumped whenever the timer leaves the heap; heap entries carry it.
     uint32_t uGen = 0;
+    // Its list (bucket or deferred) and neighbours there, by slot.
+    uint32_t uList = IN_NONE;
+    uint32_t uPrev = NO_SLOT;
+    uint32_t uNext = NO_SLOT;
     bool bLive = false;
     const char* szLabel = nullptr;
+};
+
+struct SList {
+    uint32_t uHead = NO_SLOT;
+    uint32_t uTail = NO_SLOT;
 };
 
 struct SQueued {
@@ -135,12 +154,11 @@ struct SQueued {
     uint32_t uGen;
 };
 
-// The earliest due is on top; "later" orders the heap. Worked out without a jump: which of
-// two entries is later is a coin toss the branch predictor loses half the time.
+// The earliest due is on top; "later" orders the heap.
 struct SLater {
     bool operator()(const SQueued& a, const SQueued& b) const
     {
-        return (a.uDue > b.uDue) | ((a.uDue == b.uDue) & (a.uOrder > b.uOrder));
+        return a.uDue > b.uDue || (a.uDue == b.uDue && a.uOrder > b.uOrder);
     }
 };
 
@@ -158,21 +176,30 @@ public:
 
 private:
     void Advance();
-    void Push(uint32_t uSlot);
-    void PushQueued(const SQueued& queued);
-    // Puts queued at node i, or below it where the order asks.
-    void SiftDown(size_t i, SQueued queued);
-    void ReplaceTop(const SQueued& queued);
-    void PopTop();
+    // The earliest due time with a bucket or heap entry, from m_uRingStart on; UINT64_MAX if none.
+    uint64_t NextDue() const;
+    void Place(uint32_t uSlot);
+    void LinkInOrder(uint32_t uBucket, uint32_t uSlot);
+    void Append(SList& list, uint32_t uList, uint32_t uSlot);
+    void Unlink(uint32_t uSlot);
+    SList& ListOf(uint32_t uList) { return uList == IN_DEFERRED ? m_deferred : m_ring[uList]; }
+    void FireBucket(uint64_t uDue, uint64_t uNow, bool bStall);
     void FreeSlot(uint32_t uSlot);
-    void Compact();
+    void CompactHeap();
 
     std::vector<STimer> m_timers;
     std::vector<uint32_t> m_freeSlots;
     CTimerIndex m_index;
+    // Bucket i holds the timers due at the one time ≡ i (mod RING_MS) in
+    // [m_uRingStart, m_uRingStart + RING_MS), in add order; a bit per bucket that holds any.
+    SList m_ring[RING_MS];
+    uint64_t m_occupied[RING_WORDS] = {};
+    uint64_t m_uRingStart = 0;
+    // Timers due beyond the ring, moved into it on their due time.
     std::vector<SQueued> m_heap;
-    std::vector<SQueued> m_deferred;
     size_t m_nStale = 0;
+    // Timers met in a check that may not fire before the next.
+    SList m_deferred;
 
     int m_nSpeed = 1000;
     bool m_bStarted = false;
@@ -204,6 +231,89 @@ void CTimeAxis::Advance()
     m_uTimeMs = m_uAxisUs / 1000;
 }
 
+uint64_t CTimeAxis::NextDue() const
+{
+    uint64_t uNext = m_heap.empty() ? UINT64_MAX : m_heap.front().uDue;
+    // Buckets from the ring's start round to it again, a word of bits at a time.
+    const uint64_t uFirst = m_uRingStart & RING_MASK;
+    size_t w = static_cast<size_t>(uFirst / 64);
+    uint64_t uBits = m_occupied[w] & (~uint64_t(0) << (uFirst % 64));
+    for (size_t n = 0; n <= RING_WORDS; ++n) {
+        if (uBits) {
+            const uint64_t uBucket = w * 64 + static_cast<uint64_t>(__builtin_ctzll(uBits));
+            return std::min(uNext, m_uRingStart + ((uBucket - uFirst) & RING_MASK));
+        }
+        w = (w + 1) % RING_WORDS;
+        uBits = m_occupied[w];
+    }
+    return uNext;
+}
+
+void CTimeAxis::Place(uint32_t uSlot)
+{
+    STimer& timer = m_timers[uSlot];
+    // Nothing is due before the ring's start; were it, it would take the start's bucket.
+    const uint64_t uDue = std::max(timer.uDue, m_uRingStart);
+    if (uDue - m_uRingStart < RING_MS) {
+        LinkInOrder(static_cast<uint32_t>(uDue & RING_MASK), uSlot);
+        return;
+    }
+    timer.uList = IN_HEAP;
+    m_heap.push_back(SQueued{timer.uDue, timer.uOrder, uSlot, timer.uGen});
+    std::push_heap(m_heap.begin(), m_heap.end(), SLater{});
+}
+
+// Timers mostly reach a bucket in add order (the same period from the same earlier bucket),
+// so the place is looked for from the tail; one older than all goes to the head at once.
+void CTimeAxis::LinkInOrder(uint32_t uBucket, uint32_t uSlot)
+{
+    SList& list = m_ring[uBucket];
+    STimer& timer = m_timers[uSlot];
+    timer.uList = uBucket;
+    m_occupied[uBucket / 64] |= uint64_t(1) << (uBucket % 64);
+    uint32_t uAfter = list.uTail;
+    if (uAfter != NO_SLOT && m_timers[list.uHead].uOrder > timer.uOrder)
+        uAfter = NO_SLOT;
+    else
+        while (uAfter != NO_SLOT && m_timers[uAfter].uOrder > timer.uOrder)
+            uAfter = m_timers[uAfter].uPrev;
+    const uint32_t uBefore = uAfter == NO_SLOT ? list.uHead : m_timers[uAfter].uNext;
+    timer.uPrev = uAfter;
+    timer.uNext = uBefore;
+    (uAfter == NO_SLOT ? list.uHead : m_timers[uAfter].uNext) = uSlot;
+    (uBefore == NO_SLOT ? list.uTail : m_timers[uBefore].uPrev) = uSlot;
+}
+
+void CTimeAxis::Append(SList& list, uint32_t uList, uint32_t uSlot)
+{
+    STimer& timer = m_timers[uSlot];
+    timer.uList = uList;
+    timer.uPrev = list.uTail;
+    timer.uNext = NO_SLOT;
+    (list.uTail == NO_SLOT ? list.uHead : m_timers[list.uTail].uNext) = uSlot;
+    list.uTail = uSlot;
+}
+
+void CTimeAxis::Unlink(uint32_t uSlot)
+{
+    STimer& timer = m_timers[uSlot];
+    if (timer.uList == IN_NONE)
+        return;
+    if (timer.uList == IN_HEAP) {
+        // Its heap entry goes stale; the heap drops it when it surfaces.
+        ++timer.uGen;
+        ++m_nStale;
+    } else {
+        SList& list = ListOf(timer.uList);
+        (timer.uPrev == NO_SLOT ? list.uHead : m_timers[timer.uPrev].uNext) = timer.uNext;
+        (timer.uNext == NO_SLOT ? list.uTail : m_timers[timer.uNext].uPrev) = timer.uPrev;
+        if (list.uHead == NO_SLOT && timer.uList < RING_MS)
+            m_occupied[timer.uList / 64] &= ~(uint64_t(1) << (timer.uList % 64));
+    }
+    timer.uList = IN_NONE;
+    timer.uPrev = timer.uNext = NO_SLOT;
+}
+
 void CTimeAxis::OnCheck()
 {
     // A handler checking its own axis would fire timers out of order; ignore it.
@@ -219,18 +329,46 @@ void CTimeAxis::OnCheck()
     const bool bStall = uNow - uBefore > STALL_MS;
     ++m_uCheck;
     m_bInCheck = true;
-    m_deferred.clear();
 
-    while (!m_heap.empty() && m_heap.front().uDue <= uNow) {
-        const SQueued top = m_heap.front();
-        STimer& timer = m_timers[top.uSlot];
-        const bool bStale = !timer.bLive || timer.uGen != top.uGen;
-        if (bStale || timer.uFirstCheck > m_uCheck) {
-            PopTop();
-            if (bStale)
+    for (uint64_t uDue = NextDue(); uDue <= uNow; uDue = NextDue()) {
+        m_uRingStart = uDue;
+        // Far timers due now join the bucket, in their place by add order.
+        while (!m_heap.empty() && m_heap.front().uDue <= uDue) {
+            const SQueued top = m_heap.front();
+            std::pop_heap(m_heap.begin(), m_heap.end(), SLater{});
+            m_heap.pop_back();
+            STimer& timer = m_timers[top.uSlot];
+            if (!timer.bLive || timer.uGen != top.uGen || timer.uList != IN_HEAP) {
                 --m_nStale;
-            else
-                m_deferred.push_back(top);
+                continue;
+            }
+            LinkInOrder(static_cast<uint32_t>(uDue & RING_MASK), top.uSlot);
+        }
+        FireBucket(uDue, uNow, bStall);
+    }
+
+    m_uRingStart = uNow;
+    // All that was deferred is due now (added or re-armed at this time) and goes back in order.
+    while (m_deferred.uHead != NO_SLOT) {
+        const uint32_t uSlot = m_deferred.uHead;
+        Unlink(uSlot);
+        Place(uSlot);
+    }
+    m_bInCheck = false;
+    if (m_nStale > 64 && 2 * m_nStale > m_heap.size())
+        CompactHeap();
+}
+
+void CTimeAxis::FireBucket(uint64_t uDue, uint64_t uNow, bool bStall)
+{
+    SList& bucket = m_ring[uDue & RING_MASK];
+    // Always the head: the handler may remove or re-add any timer, this bucket's too.
+    while (bucket.uHead != NO_SLOT) {
+        const uint32_t uSlot = bucket.uHead;
+        Unlink(uSlot);
+        STimer& timer = m_timers[uSlot];
+        if (timer.uFirstCheck > m_uCheck) {
+            Append(m_deferred, IN_DEFERRED, uSlot);
             continue;
         }
         // Re-queue before firing, so whatever the handler does to its timers applies cleanly.
@@ -242,23 +380,13 @@ void CTimeAxis::OnCheck()
         } else {
             timer.uDue += static_cast<uint64_t>(timer.nPeriod);
         }
-        // The fired entry's place at the top goes to its next due time: one sift, not a pop
-        // and a push.
-        ReplaceTop(SQueued{timer.uDue, timer.uOrder, top.uSlot, timer.uGen});
+        Place(uSlot);
         ITimerHandler* pHandler = timer.key.pHandler;
         int nId = timer.key.nId;
         // The handler may add, remove or delete anything from here on; nothing of it is
         // touched after this call except through the slot table.
         pHandler->OnTimer(nId);
     }
-
-    for (const SQueued& queued : m_deferred) {
-        PushQueued(queued);
-    }
-    m_deferred.clear();
-    m_bInCheck = false;
-    if (m_nStale > 64 && m_nStale > 2 * m_index.Size())
-        Compact();
 }
 
 bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const char* szLabel)
@@ -268,9 +396,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
     STimerKey key{pHandler, nId};
     uint32_t uSlot = m_index.Find(key);
     if (uSlot != CTimerIndex::NONE) {
-        // Replacing: the old queued entry goes stale.
-        ++m_timers[uSlot].uGen;
-        ++m_nStale;
+        Unlink(uSlot);
     } else {
         if (!m_freeSlots.empty()) {
             uSlot = m_freeSlots.back();
@@ -289,7 +415,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
     timer.uFirstCheck = m_uCheck + 1;
     timer.bLive = true;
     timer.szLabel = szLabel;
-    Push(uSlot);
+    Place(uSlot);
     return true;
 }
 
@@ -299,85 +425,27 @@ void CTimeAxis::RemoveTimer(int nId, ITimerHandler* pHandler)
     if (uSlot == CTimerIndex::NONE)
         return;
     FreeSlot(uSlot);
-    if (!m_bInCheck && m_nStale > 64 && m_nStale > 2 * m_index.Size())
-        Compact();
-}
-
-void CTimeAxis::Push(uint32_t uSlot)
-{
-    const STimer& timer = m_timers[uSlot];
-    PushQueued(SQueued{timer.uDue, timer.uOrder, uSlot, timer.uGen});
-}
-
-void CTimeAxis::PushQueued(const SQueued& queued)
-{
-    const SLater later;
-    size_t i = m_heap.size();
-    m_heap.push_back(queued);
-    while (i > 0) {
-        const size_t parent = (i - 1) / HEAP_ARITY;
-        if (!later(m_heap[parent], queued))
-            break;
-        m_heap[i] = m_heap[parent];
-        i = parent;
-    }
-    m_heap[i] = queued;
-}
-
-void CTimeAxis::SiftDown(size_t i, SQueued queued)
-{
-    const SLater later;
-    const size_t n = m_heap.size();
-    for (;;) {
-        const size_t first = HEAP_ARITY * i + 1;
-        if (first >= n)
-            break;
-        size_t c = first;
-        const size_t last = std::min(first + HEAP_ARITY, n);
-        for (size_t k = first + 1; k < last; ++k)
-            c += (k - c) * static_cast<size_t>(later(m_heap[c], m_heap[k]));
-        if (!later(queued, m_heap[c]))
-            break;
-        m_heap[i] = m_heap[c];
-        i = c;
-    }
-    m_heap[i] = queued;
-}
-
-void CTimeAxis::ReplaceTop(const SQueued& queued)
-{
-    SiftDown(0, queued);
-}
-
-void CTimeAxis::PopTop()
-{
-    const SQueued last = m_heap.back();
-    m_heap.pop_back();
-    if (!m_heap.empty())
-        SiftDown(0, last);
+    if (!m_bInCheck && m_nStale > 64 && 2 * m_nStale > m_heap.size())
+        CompactHeap();
 }
 
 void CTimeAxis::FreeSlot(uint32_t uSlot)
 {
+    Unlink(uSlot);
     STimer& timer = m_timers[uSlot];
     timer.bLive = false;
     timer.szLabel = nullptr;
-    ++timer.uGen;
-    ++m_nStale;
     m_freeSlots.push_back(uSlot);
 }
 
-// Rebuilds the heap from the live timers once stale entries outnumber them.
-void CTimeAxis::Compact()
+// Drops the heap's stale entries once they are most of it.
+void CTimeAxis::CompactHeap()
 {
-    m_heap.clear();
-    for (uint32_t uSlot = 0; uSlot < m_timers.size(); ++uSlot) {
-        if (m_timers[uSlot].bLive)
-            m_heap.push_back(SQueued{m_timers[uSlot].uDue, m_timers[uSlot].uOrder, uSlot, m_timers[uSlot].uGen});
-    }
-    for (size_t i = m_heap.size() / HEAP_ARITY + 1; i-- > 0;)
-        if (i < m_heap.size())
-            SiftDown(i, m_heap[i]);
+    std::erase_if(m_heap, [this](const SQueued& queued) {
+        const STimer& timer = m_timers[queued.uSlot];
+        return !timer.bLive || timer.uGen != queued.uGen || timer.uList != IN_HEAP;
+    });
+    std::make_heap(m_heap.begin(), m_heap.end(), SLater{});
     m_nStale = 0;
 }
 

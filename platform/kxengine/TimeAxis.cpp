@@ -1,11 +1,12 @@
 // A time axis: its own clock, running at a speed relative to the platform clock, with timers
 // named by (number, handler). Over a thousand fire a frame on short periods, so the next second
-// is a ring of millisecond buckets, each a list through the timer table in add order: queuing,
-// firing and removing a near timer costs the same however many run. Timers due later wait in a
-// heap and join their bucket on their due time. The index of pairs is a flat table, so adding a
+// is a ring of millisecond buckets, each a list through the timer table: queuing, firing and
+// removing a near timer costs the same however many run, and a bucket is put in add order only
+// when it fires. Timers due later wait in a heap and join their bucket on their due time. The index of pairs is a flat table, so adding a
 // timer allocates nothing once the axis has grown.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/CallbackObj.h"
@@ -121,7 +122,9 @@ constexpr size_t RING_WORDS = RING_MS / 64;
 // Where a timer is queued: a bucket number below RING_MS, or one of these.
 constexpr uint32_t IN_DEFERRED = RING_MS;
 constexpr uint32_t IN_HEAP = RING_MS + 1;
-constexpr uint32_t IN_NONE = RING_MS + 2;
+// Taken from its bucket to fire in this pass.
+constexpr uint32_t IN_FIRING = RING_MS + 2;
+constexpr uint32_t IN_NONE = RING_MS + 3;
 constexpr uint32_t NO_SLOT = UINT32_MAX;
 
 struct STimer {
@@ -179,7 +182,7 @@ private:
     // The earliest due time with a bucket or heap entry, from m_uRingStart on; UINT64_MAX if none.
     uint64_t NextDue() const;
     void Place(uint32_t uSlot);
-    void LinkInOrder(uint32_t uBucket, uint32_t uSlot);
+    void AddToBucket(uint32_t uBucket, uint32_t uSlot);
     void Append(SList& list, uint32_t uList, uint32_t uSlot);
     void Unlink(uint32_t uSlot);
     SList& ListOf(uint32_t uList) { return uList == IN_DEFERRED ? m_deferred : m_ring[uList]; }
@@ -191,7 +194,7 @@ private:
     std::vector<uint32_t> m_freeSlots;
     CTimerIndex m_index;
     // Bucket i holds the timers due at the one time ≡ i (mod RING_MS) in
-    // [m_uRingStart, m_uRingStart + RING_MS), in add order; a bit per bucket that holds any.
+    // [m_uRingStart, m_uRingStart + RING_MS); a bit per bucket that holds any.
     SList m_ring[RING_MS];
     uint64_t m_occupied[RING_WORDS] = {};
     uint64_t m_uRingStart = 0;
@@ -200,6 +203,8 @@ private:
     size_t m_nStale = 0;
     // Timers met in a check that may not fire before the next.
     SList m_deferred;
+    // The bucket firing now, as (add order, slot).
+    std::vector<std::pair<uint64_t, uint32_t>> m_firing;
 
     int m_nSpeed = 1000;
     bool m_bStarted = false;
@@ -255,7 +260,7 @@ void CTimeAxis::Place(uint32_t uSlot)
     // Nothing is due before the ring's start; were it, it would take the start's bucket.
     const uint64_t uDue = std::max(timer.uDue, m_uRingStart);
     if (uDue - m_uRingStart < RING_MS) {
-        LinkInOrder(static_cast<uint32_t>(uDue & RING_MASK), uSlot);
+        AddToBucket(static_cast<uint32_t>(uDue & RING_MASK), uSlot);
         return;
     }
     timer.uList = IN_HEAP;
@@ -263,25 +268,10 @@ void CTimeAxis::Place(uint32_t uSlot)
     std::push_heap(m_heap.begin(), m_heap.end(), SLater{});
 }
 
-// Timers mostly reach a bucket in add order (the same period from the same earlier bucket),
-// so the place is looked for from the tail; one older than all goes to the head at once.
-void CTimeAxis::LinkInOrder(uint32_t uBucket, uint32_t uSlot)
+void CTimeAxis::AddToBucket(uint32_t uBucket, uint32_t uSlot)
 {
-    SList& list = m_ring[uBucket];
-    STimer& timer = m_timers[uSlot];
-    timer.uList = uBucket;
+    Append(m_ring[uBucket], uBucket, uSlot);
     m_occupied[uBucket / 64] |= uint64_t(1) << (uBucket % 64);
-    uint32_t uAfter = list.uTail;
-    if (uAfter != NO_SLOT && m_timers[list.uHead].uOrder > timer.uOrder)
-        uAfter = NO_SLOT;
-    else
-        while (uAfter != NO_SLOT && m_timers[uAfter].uOrder > timer.uOrder)
-            uAfter = m_timers[uAfter].uPrev;
-    const uint32_t uBefore = uAfter == NO_SLOT ? list.uHead : m_timers[uAfter].uNext;
-    timer.uPrev = uAfter;
-    timer.uNext = uBefore;
-    (uAfter == NO_SLOT ? list.uHead : m_timers[uAfter].uNext) = uSlot;
-    (uBefore == NO_SLOT ? list.uTail : m_timers[uBefore].uPrev) = uSlot;
 }
 
 void CTimeAxis::Append(SList& list, uint32_t uList, uint32_t uSlot)
@@ -297,8 +287,10 @@ void CTimeAxis::Append(SList& list, uint32_t uList, uint32_t uSlot)
 void CTimeAxis::Unlink(uint32_t uSlot)
 {
     STimer& timer = m_timers[uSlot];
-    if (timer.uList == IN_NONE)
+    if (timer.uList == IN_NONE || timer.uList == IN_FIRING) {
+        timer.uList = IN_NONE;
         return;
+    }
     if (timer.uList == IN_HEAP) {
         // Its heap entry goes stale; the heap drops it when it surfaces.
         ++timer.uGen;
@@ -332,7 +324,7 @@ void CTimeAxis::OnCheck()
 
     for (uint64_t uDue = NextDue(); uDue <= uNow; uDue = NextDue()) {
         m_uRingStart = uDue;
-        // Far timers due now join the bucket, in their place by add order.
+        // Far timers due now join the bucket.
         while (!m_heap.empty() && m_heap.front().uDue <= uDue) {
             const SQueued top = m_heap.front();
             std::pop_heap(m_heap.begin(), m_heap.end(), SLater{});
@@ -342,13 +334,13 @@ void CTimeAxis::OnCheck()
                 --m_nStale;
                 continue;
             }
-            LinkInOrder(static_cast<uint32_t>(uDue & RING_MASK), top.uSlot);
+            AddToBucket(static_cast<uint32_t>(uDue & RING_MASK), top.uSlot);
         }
         FireBucket(uDue, uNow, bStall);
     }
 
     m_uRingStart = uNow;
-    // All that was deferred is due now (added or re-armed at this time) and goes back in order.
+    // All that was deferred is due now (added or re-armed at this time) and goes back.
     while (m_deferred.uHead != NO_SLOT) {
         const uint32_t uSlot = m_deferred.uHead;
         Unlink(uSlot);
@@ -361,31 +353,47 @@ void CTimeAxis::OnCheck()
 
 void CTimeAxis::FireBucket(uint64_t uDue, uint64_t uNow, bool bStall)
 {
-    SList& bucket = m_ring[uDue & RING_MASK];
-    // Always the head: the handler may remove or re-add any timer, this bucket's too.
+    const auto uBucket = static_cast<uint32_t>(uDue & RING_MASK);
+    SList& bucket = m_ring[uBucket];
+    // Whatever joins the bucket while it fires (only timers that must wait for the next check)
+    // is taken in another pass.
     while (bucket.uHead != NO_SLOT) {
-        const uint32_t uSlot = bucket.uHead;
-        Unlink(uSlot);
-        STimer& timer = m_timers[uSlot];
-        if (timer.uFirstCheck > m_uCheck) {
-            Append(m_deferred, IN_DEFERRED, uSlot);
-            continue;
+        m_firing.clear();
+        for (uint32_t uSlot = bucket.uHead; uSlot != NO_SLOT; uSlot = m_timers[uSlot].uNext) {
+            m_firing.emplace_back(m_timers[uSlot].uOrder, uSlot);
+            m_timers[uSlot].uList = IN_FIRING;
         }
-        // Re-queue before firing, so whatever the handler does to its timers applies cleanly.
-        if (timer.nPeriod <= 0) {
-            timer.uDue = uNow;
-            timer.uFirstCheck = m_uCheck + 1;
-        } else if (bStall) {
-            timer.uDue = uNow + static_cast<uint64_t>(timer.nPeriod);
-        } else {
-            timer.uDue += static_cast<uint64_t>(timer.nPeriod);
+        bucket = SList{};
+        m_occupied[uBucket / 64] &= ~(uint64_t(1) << (uBucket % 64));
+        // Mostly in order already: one period's timers arrive from one bucket in its order.
+        if (!std::is_sorted(m_firing.begin(), m_firing.end()))
+            std::sort(m_firing.begin(), m_firing.end());
+        for (const auto& [uOrder, uSlot] : m_firing) {
+            STimer& timer = m_timers[uSlot];
+            // Removed or added again by a handler before its turn.
+            if (timer.uList != IN_FIRING)
+                continue;
+            timer.uList = IN_NONE;
+            if (timer.uFirstCheck > m_uCheck) {
+                Append(m_deferred, IN_DEFERRED, uSlot);
+                continue;
+            }
+            // Re-queue before firing, so whatever the handler does to its timers applies cleanly.
+            if (timer.nPeriod <= 0) {
+                timer.uDue = uNow;
+                timer.uFirstCheck = m_uCheck + 1;
+            } else if (bStall) {
+                timer.uDue = uNow + static_cast<uint64_t>(timer.nPeriod);
+            } else {
+                timer.uDue += static_cast<uint64_t>(timer.nPeriod);
+            }
+            Place(uSlot);
+            ITimerHandler* pHandler = timer.key.pHandler;
+            int nId = timer.key.nId;
+            // The handler may add, remove or delete anything from here on; nothing of it is
+            // touched after this call except through the slot table.
+            pHandler->OnTimer(nId);
         }
-        Place(uSlot);
-        ITimerHandler* pHandler = timer.key.pHandler;
-        int nId = timer.key.nId;
-        // The handler may add, remove or delete anything from here on; nothing of it is
-        // touched after this call except through the slot table.
-        pHandler->OnTimer(nId);
     }
 }
 

@@ -131,18 +131,23 @@ struct STimer {
     STimerKey key{};
     int nPeriod = 0;
     uint64_t uDue = 0;
-    // Add order, so timers due at the same time fire in the order they were added.
-    uint64_t uOrder = 0;
     // The first check allowed to fire it: a timer added during a check waits for the next.
     uint64_t uFirstCheck = 0;
     // Bumped whenever the timer leaves the heap; heap entries carry it.
     uint32_t uGen = 0;
+    bool bLive = false;
+    const char* szLabel = nullptr;
+};
+
+// A timer's place in the queue, kept apart from the timer so that walking a bucket reads a
+// small table only.
+struct SLink {
+    // Add order, so timers due at the same time fire in the order they were added.
+    uint64_t uOrder = 0;
     // Its list (bucket or deferred) and neighbours there, by slot.
     uint32_t uList = IN_NONE;
     uint32_t uPrev = NO_SLOT;
     uint32_t uNext = NO_SLOT;
-    bool bLive = false;
-    const char* szLabel = nullptr;
 };
 
 struct SList {
@@ -187,10 +192,12 @@ private:
     void Unlink(uint32_t uSlot);
     SList& ListOf(uint32_t uList) { return uList == IN_DEFERRED ? m_deferred : m_ring[uList]; }
     void FireBucket(uint64_t uDue, uint64_t uNow, bool bStall);
+    void SortFiring();
     void FreeSlot(uint32_t uSlot);
     void CompactHeap();
 
     std::vector<STimer> m_timers;
+    std::vector<SLink> m_links;  // by slot, as m_timers
     std::vector<uint32_t> m_freeSlots;
     CTimerIndex m_index;
     // Bucket i holds the timers due at the one time ≡ i (mod RING_MS) in
@@ -203,8 +210,10 @@ private:
     size_t m_nStale = 0;
     // Timers met in a check that may not fire before the next.
     SList m_deferred;
-    // The bucket firing now, as (add order, slot).
+    // The bucket firing now, as (add order, slot), and room to sort it.
     std::vector<std::pair<uint64_t, uint32_t>> m_firing;
+    std::vector<std::pair<uint64_t, uint32_t>> m_merged;
+    std::vector<uint32_t> m_runs;
 
     int m_nSpeed = 1000;
     bool m_bStarted = false;
@@ -263,8 +272,8 @@ void CTimeAxis::Place(uint32_t uSlot)
         AddToBucket(static_cast<uint32_t>(uDue & RING_MASK), uSlot);
         return;
     }
-    timer.uList = IN_HEAP;
-    m_heap.push_back(SQueued{timer.uDue, timer.uOrder, uSlot, timer.uGen});
+    m_links[uSlot].uList = IN_HEAP;
+    m_heap.push_back(SQueued{timer.uDue, m_links[uSlot].uOrder, uSlot, timer.uGen});
     std::push_heap(m_heap.begin(), m_heap.end(), SLater{});
 }
 
@@ -276,34 +285,34 @@ void CTimeAxis::AddToBucket(uint32_t uBucket, uint32_t uSlot)
 
 void CTimeAxis::Append(SList& list, uint32_t uList, uint32_t uSlot)
 {
-    STimer& timer = m_timers[uSlot];
-    timer.uList = uList;
-    timer.uPrev = list.uTail;
-    timer.uNext = NO_SLOT;
-    (list.uTail == NO_SLOT ? list.uHead : m_timers[list.uTail].uNext) = uSlot;
+    SLink& link = m_links[uSlot];
+    link.uList = uList;
+    link.uPrev = list.uTail;
+    link.uNext = NO_SLOT;
+    (list.uTail == NO_SLOT ? list.uHead : m_links[list.uTail].uNext) = uSlot;
     list.uTail = uSlot;
 }
 
 void CTimeAxis::Unlink(uint32_t uSlot)
 {
-    STimer& timer = m_timers[uSlot];
-    if (timer.uList == IN_NONE || timer.uList == IN_FIRING) {
-        timer.uList = IN_NONE;
+    SLink& link = m_links[uSlot];
+    if (link.uList == IN_NONE || link.uList == IN_FIRING) {
+        link.uList = IN_NONE;
         return;
     }
-    if (timer.uList == IN_HEAP) {
+    if (link.uList == IN_HEAP) {
         // Its heap entry goes stale; the heap drops it when it surfaces.
-        ++timer.uGen;
+        ++m_timers[uSlot].uGen;
         ++m_nStale;
     } else {
-        SList& list = ListOf(timer.uList);
-        (timer.uPrev == NO_SLOT ? list.uHead : m_timers[timer.uPrev].uNext) = timer.uNext;
-        (timer.uNext == NO_SLOT ? list.uTail : m_timers[timer.uNext].uPrev) = timer.uPrev;
-        if (list.uHead == NO_SLOT && timer.uList < RING_MS)
-            m_occupied[timer.uList / 64] &= ~(uint64_t(1) << (timer.uList % 64));
+        SList& list = ListOf(link.uList);
+        (link.uPrev == NO_SLOT ? list.uHead : m_links[link.uPrev].uNext) = link.uNext;
+        (link.uNext == NO_SLOT ? list.uTail : m_links[link.uNext].uPrev) = link.uPrev;
+        if (list.uHead == NO_SLOT && link.uList < RING_MS)
+            m_occupied[link.uList / 64] &= ~(uint64_t(1) << (link.uList % 64));
     }
-    timer.uList = IN_NONE;
-    timer.uPrev = timer.uNext = NO_SLOT;
+    link.uList = IN_NONE;
+    link.uPrev = link.uNext = NO_SLOT;
 }
 
 void CTimeAxis::OnCheck()
@@ -330,7 +339,7 @@ void CTimeAxis::OnCheck()
             std::pop_heap(m_heap.begin(), m_heap.end(), SLater{});
             m_heap.pop_back();
             STimer& timer = m_timers[top.uSlot];
-            if (!timer.bLive || timer.uGen != top.uGen || timer.uList != IN_HEAP) {
+            if (!timer.bLive || timer.uGen != top.uGen || m_links[top.uSlot].uList != IN_HEAP) {
                 --m_nStale;
                 continue;
             }
@@ -359,21 +368,19 @@ void CTimeAxis::FireBucket(uint64_t uDue, uint64_t uNow, bool bStall)
     // is taken in another pass.
     while (bucket.uHead != NO_SLOT) {
         m_firing.clear();
-        for (uint32_t uSlot = bucket.uHead; uSlot != NO_SLOT; uSlot = m_timers[uSlot].uNext) {
-            m_firing.emplace_back(m_timers[uSlot].uOrder, uSlot);
-            m_timers[uSlot].uList = IN_FIRING;
+        for (uint32_t uSlot = bucket.uHead; uSlot != NO_SLOT; uSlot = m_links[uSlot].uNext) {
+            m_firing.emplace_back(m_links[uSlot].uOrder, uSlot);
+            m_links[uSlot].uList = IN_FIRING;
         }
         bucket = SList{};
         m_occupied[uBucket / 64] &= ~(uint64_t(1) << (uBucket % 64));
-        // Mostly in order already: one period's timers arrive from one bucket in its order.
-        if (!std::is_sorted(m_firing.begin(), m_firing.end()))
-            std::sort(m_firing.begin(), m_firing.end());
+        SortFiring();
         for (const auto& [uOrder, uSlot] : m_firing) {
-            STimer& timer = m_timers[uSlot];
             // Removed or added again by a handler before its turn.
-            if (timer.uList != IN_FIRING)
+            if (m_links[uSlot].uList != IN_FIRING)
                 continue;
-            timer.uList = IN_NONE;
+            m_links[uSlot].uList = IN_NONE;
+            STimer& timer = m_timers[uSlot];
             if (timer.uFirstCheck > m_uCheck) {
                 Append(m_deferred, IN_DEFERRED, uSlot);
                 continue;
@@ -397,6 +404,36 @@ void CTimeAxis::FireBucket(uint64_t uDue, uint64_t uNow, bool bStall)
     }
 }
 
+// A bucket is a few runs in add order, one from each bucket that fed it (a bucket fires in order
+// and its timers keep their periods), so the runs are merged pairwise, not sorted afresh.
+void CTimeAxis::SortFiring()
+{
+    const auto uSize = static_cast<uint32_t>(m_firing.size());
+    m_runs.clear();
+    m_runs.push_back(0);
+    for (uint32_t i = 1; i < uSize; ++i)
+        if (m_firing[i].first < m_firing[i - 1].first)
+            m_runs.push_back(i);
+    m_runs.push_back(uSize);
+    while (m_runs.size() > 2) {
+        m_merged.resize(uSize);
+        auto run = [this](size_t r) { return m_firing.begin() + m_runs[r]; };
+        size_t nRuns = 0;
+        size_t r = 0;
+        for (; r + 2 < m_runs.size(); r += 2) {
+            std::merge(run(r), run(r + 1), run(r + 1), run(r + 2), m_merged.begin() + m_runs[r]);
+            m_runs[nRuns++] = m_runs[r];
+        }
+        if (r + 1 < m_runs.size()) {
+            std::copy(run(r), run(r + 1), m_merged.begin() + m_runs[r]);
+            m_runs[nRuns++] = m_runs[r];
+        }
+        m_runs[nRuns++] = uSize;
+        m_runs.resize(nRuns);
+        m_firing.swap(m_merged);
+    }
+}
+
 bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const char* szLabel)
 {
     if (!pHandler)
@@ -412,6 +449,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
         } else {
             uSlot = static_cast<uint32_t>(m_timers.size());
             m_timers.emplace_back();
+            m_links.emplace_back();
         }
         m_index.Insert(key, uSlot);
     }
@@ -419,7 +457,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
     timer.key = key;
     timer.nPeriod = nPeriodMs;
     timer.uDue = m_uTimeMs + static_cast<uint64_t>(std::max(nPeriodMs, 0));
-    timer.uOrder = m_uNextOrder++;
+    m_links[uSlot].uOrder = m_uNextOrder++;
     timer.uFirstCheck = m_uCheck + 1;
     timer.bLive = true;
     timer.szLabel = szLabel;
@@ -451,7 +489,7 @@ void CTimeAxis::CompactHeap()
 {
     std::erase_if(m_heap, [this](const SQueued& queued) {
         const STimer& timer = m_timers[queued.uSlot];
-        return !timer.bLive || timer.uGen != queued.uGen || timer.uList != IN_HEAP;
+        return !timer.bLive || timer.uGen != queued.uGen || m_links[queued.uSlot].uList != IN_HEAP;
     });
     std::make_heap(m_heap.begin(), m_heap.end(), SLater{});
     m_nStale = 0;

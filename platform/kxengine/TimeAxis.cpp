@@ -2,8 +2,8 @@
 // named by (number, handler). Over a thousand fire a frame on short periods, so the next second
 // is a ring of millisecond buckets, each a list through the timer table: queuing, firing and
 // removing a near timer costs the same however many run, and a bucket is put in add order only
-// when it fires. Timers due later wait in a heap and join their bucket on their due time. The index of pairs is a flat table, so adding a
-// timer allocates nothing once the axis has grown.
+// when it fires. Timers due later wait in a heap and join their bucket on their due time. The
+// index of pairs is a flat table, so adding a timer allocates nothing once the axis has grown.
 #include <algorithm>
 #include <cstdint>
 #include <utility>

@@ -1,10 +1,12 @@
 // A time axis: its own clock, running at a speed relative to the platform clock, with timers
-// named by (number, handler). Hundreds of timers run at once, so due timers come from a heap,
-// a fired timer taking its next due time at the top in one sift; removal only marks a timer,
-// and the heap drops stale entries as they surface. The index of
-// pairs is a flat table, so adding a timer allocates nothing once the axis has grown.
+// named by (number, handler). Over a thousand fire a frame on short periods, so the next second
+// is a ring of millisecond buckets, each a list through the timer table: queuing, firing and
+// removing a near timer costs the same however many run, and a bucket is put in add order only
+// when it fires. Timers due later wait in a heap and join their bucket on their due time. The
+// index of pairs is a flat table, so adding a timer allocates nothing once the axis has grown.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/CallbackObj.h"
@@ -19,7 +21,6 @@ namespace {
 constexpr uint64_t STALL_MS = 1000;
 // Keeps elapsed × speed well inside 64 bits.
 constexpr int MAX_SPEED = 1000000;
-constexpr size_t HEAP_ARITY = 2;
 
 struct STimerKey {
     ITimerHandler* pHandler;
@@ -114,18 +115,44 @@ private:
     size_t m_nCount = 0;
 };
 
+// Timers due within the ring's span sit in its millisecond buckets; later ones wait in the heap.
+constexpr uint64_t RING_MS = 1024;
+constexpr uint64_t RING_MASK = RING_MS - 1;
+constexpr size_t RING_WORDS = RING_MS / 64;
+// Where a timer is queued: a bucket number below RING_MS, or one of these.
+constexpr uint32_t IN_DEFERRED = RING_MS;
+constexpr uint32_t IN_HEAP = RING_MS + 1;
+// Taken from its bucket to fire in this pass.
+constexpr uint32_t IN_FIRING = RING_MS + 2;
+constexpr uint32_t IN_NONE = RING_MS + 3;
+constexpr uint32_t NO_SLOT = UINT32_MAX;
+
 struct STimer {
     STimerKey key{};
     int nPeriod = 0;
     uint64_t uDue = 0;
-    // Add order, so timers due at the same time fire in the order they were added.
-    uint64_t uOrder = 0;
     // The first check allowed to fire it: a timer added during a check waits for the next.
     uint64_t uFirstCheck = 0;
-    // Bumped whenever the slot's timer is removed or replaced; queued entries carry it.
+    // Bumped whenever the timer leaves the heap; heap entries carry it.
     uint32_t uGen = 0;
     bool bLive = false;
     const char* szLabel = nullptr;
+};
+
+// A timer's place in the queue, kept apart from the timer so that walking a bucket reads a
+// small table only.
+struct SLink {
+    // Add order, so timers due at the same time fire in the order they were added.
+    uint64_t uOrder = 0;
+    // Its list (bucket or deferred) and neighbours there, by slot.
+    uint32_t uList = IN_NONE;
+    uint32_t uPrev = NO_SLOT;
+    uint32_t uNext = NO_SLOT;
+};
+
+struct SList {
+    uint32_t uHead = NO_SLOT;
+    uint32_t uTail = NO_SLOT;
 };
 
 struct SQueued {
@@ -135,12 +162,11 @@ struct SQueued {
     uint32_t uGen;
 };
 
-// The earliest due is on top; "later" orders the heap. Worked out without a jump: which of
-// two entries is later is a coin toss the branch predictor loses half the time.
+// The earliest due is on top; "later" orders the heap.
 struct SLater {
     bool operator()(const SQueued& a, const SQueued& b) const
     {
-        return (a.uDue > b.uDue) | ((a.uDue == b.uDue) & (a.uOrder > b.uOrder));
+        return a.uDue > b.uDue || (a.uDue == b.uDue && a.uOrder > b.uOrder);
     }
 };
 
@@ -158,21 +184,36 @@ public:
 
 private:
     void Advance();
-    void Push(uint32_t uSlot);
-    void PushQueued(const SQueued& queued);
-    // Puts queued at node i, or below it where the order asks.
-    void SiftDown(size_t i, SQueued queued);
-    void ReplaceTop(const SQueued& queued);
-    void PopTop();
+    // The earliest due time with a bucket or heap entry, from m_uRingStart on; UINT64_MAX if none.
+    uint64_t NextDue() const;
+    void Place(uint32_t uSlot);
+    void AddToBucket(uint32_t uBucket, uint32_t uSlot);
+    void Append(SList& list, uint32_t uList, uint32_t uSlot);
+    void Unlink(uint32_t uSlot);
+    SList& ListOf(uint32_t uList) { return uList == IN_DEFERRED ? m_deferred : m_ring[uList]; }
+    void FireBucket(uint64_t uDue, uint64_t uNow, bool bStall);
+    void SortFiring();
     void FreeSlot(uint32_t uSlot);
-    void Compact();
+    void CompactHeap();
 
     std::vector<STimer> m_timers;
+    std::vector<SLink> m_links;  // by slot, as m_timers
     std::vector<uint32_t> m_freeSlots;
     CTimerIndex m_index;
+    // Bucket i holds the timers due at the one time ≡ i (mod RING_MS) in
+    // [m_uRingStart, m_uRingStart + RING_MS); a bit per bucket that holds any.
+    SList m_ring[RING_MS];
+    uint64_t m_occupied[RING_WORDS] = {};
+    uint64_t m_uRingStart = 0;
+    // Timers due beyond the ring, moved into it on their due time.
     std::vector<SQueued> m_heap;
-    std::vector<SQueued> m_deferred;
     size_t m_nStale = 0;
+    // Timers met in a check that may not fire before the next.
+    SList m_deferred;
+    // The bucket firing now, as (add order, slot), and room to sort it.
+    std::vector<std::pair<uint64_t, uint32_t>> m_firing;
+    std::vector<std::pair<uint64_t, uint32_t>> m_merged;
+    std::vector<uint32_t> m_runs;
 
     int m_nSpeed = 1000;
     bool m_bStarted = false;
@@ -204,6 +245,76 @@ void CTimeAxis::Advance()
     m_uTimeMs = m_uAxisUs / 1000;
 }
 
+uint64_t CTimeAxis::NextDue() const
+{
+    uint64_t uNext = m_heap.empty() ? UINT64_MAX : m_heap.front().uDue;
+    // Buckets from the ring's start round to it again, a word of bits at a time.
+    const uint64_t uFirst = m_uRingStart & RING_MASK;
+    size_t w = static_cast<size_t>(uFirst / 64);
+    uint64_t uBits = m_occupied[w] & (~uint64_t(0) << (uFirst % 64));
+    for (size_t n = 0; n <= RING_WORDS; ++n) {
+        if (uBits) {
+            const uint64_t uBucket = w * 64 + static_cast<uint64_t>(__builtin_ctzll(uBits));
+            return std::min(uNext, m_uRingStart + ((uBucket - uFirst) & RING_MASK));
+        }
+        w = (w + 1) % RING_WORDS;
+        uBits = m_occupied[w];
+    }
+    return uNext;
+}
+
+void CTimeAxis::Place(uint32_t uSlot)
+{
+    STimer& timer = m_timers[uSlot];
+    // Nothing is due before the ring's start; were it, it would take the start's bucket.
+    const uint64_t uDue = std::max(timer.uDue, m_uRingStart);
+    if (uDue - m_uRingStart < RING_MS) {
+        AddToBucket(static_cast<uint32_t>(uDue & RING_MASK), uSlot);
+        return;
+    }
+    m_links[uSlot].uList = IN_HEAP;
+    m_heap.push_back(SQueued{timer.uDue, m_links[uSlot].uOrder, uSlot, timer.uGen});
+    std::push_heap(m_heap.begin(), m_heap.end(), SLater{});
+}
+
+void CTimeAxis::AddToBucket(uint32_t uBucket, uint32_t uSlot)
+{
+    Append(m_ring[uBucket], uBucket, uSlot);
+    m_occupied[uBucket / 64] |= uint64_t(1) << (uBucket % 64);
+}
+
+void CTimeAxis::Append(SList& list, uint32_t uList, uint32_t uSlot)
+{
+    SLink& link = m_links[uSlot];
+    link.uList = uList;
+    link.uPrev = list.uTail;
+    link.uNext = NO_SLOT;
+    (list.uTail == NO_SLOT ? list.uHead : m_links[list.uTail].uNext) = uSlot;
+    list.uTail = uSlot;
+}
+
+void CTimeAxis::Unlink(uint32_t uSlot)
+{
+    SLink& link = m_links[uSlot];
+    if (link.uList == IN_NONE || link.uList == IN_FIRING) {
+        link.uList = IN_NONE;
+        return;
+    }
+    if (link.uList == IN_HEAP) {
+        // Its heap entry goes stale; the heap drops it when it surfaces.
+        ++m_timers[uSlot].uGen;
+        ++m_nStale;
+    } else {
+        SList& list = ListOf(link.uList);
+        (link.uPrev == NO_SLOT ? list.uHead : m_links[link.uPrev].uNext) = link.uNext;
+        (link.uNext == NO_SLOT ? list.uTail : m_links[link.uNext].uPrev) = link.uPrev;
+        if (list.uHead == NO_SLOT && link.uList < RING_MS)
+            m_occupied[link.uList / 64] &= ~(uint64_t(1) << (link.uList % 64));
+    }
+    link.uList = IN_NONE;
+    link.uPrev = link.uNext = NO_SLOT;
+}
+
 void CTimeAxis::OnCheck()
 {
     // A handler checking its own axis would fire timers out of order; ignore it.
@@ -219,46 +330,108 @@ void CTimeAxis::OnCheck()
     const bool bStall = uNow - uBefore > STALL_MS;
     ++m_uCheck;
     m_bInCheck = true;
-    m_deferred.clear();
 
-    while (!m_heap.empty() && m_heap.front().uDue <= uNow) {
-        const SQueued top = m_heap.front();
-        STimer& timer = m_timers[top.uSlot];
-        const bool bStale = !timer.bLive || timer.uGen != top.uGen;
-        if (bStale || timer.uFirstCheck > m_uCheck) {
-            PopTop();
-            if (bStale)
+    for (uint64_t uDue = NextDue(); uDue <= uNow; uDue = NextDue()) {
+        m_uRingStart = uDue;
+        // Far timers due now join the bucket.
+        while (!m_heap.empty() && m_heap.front().uDue <= uDue) {
+            const SQueued top = m_heap.front();
+            std::pop_heap(m_heap.begin(), m_heap.end(), SLater{});
+            m_heap.pop_back();
+            STimer& timer = m_timers[top.uSlot];
+            if (!timer.bLive || timer.uGen != top.uGen || m_links[top.uSlot].uList != IN_HEAP) {
                 --m_nStale;
-            else
-                m_deferred.push_back(top);
-            continue;
+                continue;
+            }
+            AddToBucket(static_cast<uint32_t>(uDue & RING_MASK), top.uSlot);
         }
-        // Re-queue before firing, so whatever the handler does to its timers applies cleanly.
-        if (timer.nPeriod <= 0) {
-            timer.uDue = uNow;
-            timer.uFirstCheck = m_uCheck + 1;
-        } else if (bStall) {
-            timer.uDue = uNow + static_cast<uint64_t>(timer.nPeriod);
-        } else {
-            timer.uDue += static_cast<uint64_t>(timer.nPeriod);
-        }
-        // The fired entry's place at the top goes to its next due time: one sift, not a pop
-        // and a push.
-        ReplaceTop(SQueued{timer.uDue, timer.uOrder, top.uSlot, timer.uGen});
-        ITimerHandler* pHandler = timer.key.pHandler;
-        int nId = timer.key.nId;
-        // The handler may add, remove or delete anything from here on; nothing of it is
-        // touched after this call except through the slot table.
-        pHandler->OnTimer(nId);
+        FireBucket(uDue, uNow, bStall);
     }
 
-    for (const SQueued& queued : m_deferred) {
-        PushQueued(queued);
+    m_uRingStart = uNow;
+    // All that was deferred is due now (added or re-armed at this time) and goes back.
+    while (m_deferred.uHead != NO_SLOT) {
+        const uint32_t uSlot = m_deferred.uHead;
+        Unlink(uSlot);
+        Place(uSlot);
     }
-    m_deferred.clear();
     m_bInCheck = false;
-    if (m_nStale > 64 && m_nStale > 2 * m_index.Size())
-        Compact();
+    if (m_nStale > 64 && 2 * m_nStale > m_heap.size())
+        CompactHeap();
+}
+
+void CTimeAxis::FireBucket(uint64_t uDue, uint64_t uNow, bool bStall)
+{
+    const auto uBucket = static_cast<uint32_t>(uDue & RING_MASK);
+    SList& bucket = m_ring[uBucket];
+    // Whatever joins the bucket while it fires (only timers that must wait for the next check)
+    // is taken in another pass.
+    while (bucket.uHead != NO_SLOT) {
+        m_firing.clear();
+        for (uint32_t uSlot = bucket.uHead; uSlot != NO_SLOT; uSlot = m_links[uSlot].uNext) {
+            m_firing.emplace_back(m_links[uSlot].uOrder, uSlot);
+            m_links[uSlot].uList = IN_FIRING;
+        }
+        bucket = SList{};
+        m_occupied[uBucket / 64] &= ~(uint64_t(1) << (uBucket % 64));
+        SortFiring();
+        for (const auto& [uOrder, uSlot] : m_firing) {
+            // Removed or added again by a handler before its turn.
+            if (m_links[uSlot].uList != IN_FIRING)
+                continue;
+            m_links[uSlot].uList = IN_NONE;
+            STimer& timer = m_timers[uSlot];
+            if (timer.uFirstCheck > m_uCheck) {
+                Append(m_deferred, IN_DEFERRED, uSlot);
+                continue;
+            }
+            // Re-queue before firing, so whatever the handler does to its timers applies cleanly.
+            if (timer.nPeriod <= 0) {
+                timer.uDue = uNow;
+                timer.uFirstCheck = m_uCheck + 1;
+            } else if (bStall) {
+                timer.uDue = uNow + static_cast<uint64_t>(timer.nPeriod);
+            } else {
+                timer.uDue += static_cast<uint64_t>(timer.nPeriod);
+            }
+            Place(uSlot);
+            ITimerHandler* pHandler = timer.key.pHandler;
+            int nId = timer.key.nId;
+            // The handler may add, remove or delete anything from here on; nothing of it is
+            // touched after this call except through the slot table.
+            pHandler->OnTimer(nId);
+        }
+    }
+}
+
+// A bucket is a few runs in add order, one from each bucket that fed it (a bucket fires in order
+// and its timers keep their periods), so the runs are merged pairwise, not sorted afresh.
+void CTimeAxis::SortFiring()
+{
+    const auto uSize = static_cast<uint32_t>(m_firing.size());
+    m_runs.clear();
+    m_runs.push_back(0);
+    for (uint32_t i = 1; i < uSize; ++i)
+        if (m_firing[i].first < m_firing[i - 1].first)
+            m_runs.push_back(i);
+    m_runs.push_back(uSize);
+    while (m_runs.size() > 2) {
+        m_merged.resize(uSize);
+        auto run = [this](size_t r) { return m_firing.begin() + m_runs[r]; };
+        size_t nRuns = 0;
+        size_t r = 0;
+        for (; r + 2 < m_runs.size(); r += 2) {
+            std::merge(run(r), run(r + 1), run(r + 1), run(r + 2), m_merged.begin() + m_runs[r]);
+            m_runs[nRuns++] = m_runs[r];
+        }
+        if (r + 1 < m_runs.size()) {
+            std::copy(run(r), run(r + 1), m_merged.begin() + m_runs[r]);
+            m_runs[nRuns++] = m_runs[r];
+        }
+        m_runs[nRuns++] = uSize;
+        m_runs.resize(nRuns);
+        m_firing.swap(m_merged);
+    }
 }
 
 bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const char* szLabel)
@@ -268,9 +441,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
     STimerKey key{pHandler, nId};
     uint32_t uSlot = m_index.Find(key);
     if (uSlot != CTimerIndex::NONE) {
-        // Replacing: the old queued entry goes stale.
-        ++m_timers[uSlot].uGen;
-        ++m_nStale;
+        Unlink(uSlot);
     } else {
         if (!m_freeSlots.empty()) {
             uSlot = m_freeSlots.back();
@@ -278,6 +449,7 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
         } else {
             uSlot = static_cast<uint32_t>(m_timers.size());
             m_timers.emplace_back();
+            m_links.emplace_back();
         }
         m_index.Insert(key, uSlot);
     }
@@ -285,11 +457,11 @@ bool CTimeAxis::AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const 
     timer.key = key;
     timer.nPeriod = nPeriodMs;
     timer.uDue = m_uTimeMs + static_cast<uint64_t>(std::max(nPeriodMs, 0));
-    timer.uOrder = m_uNextOrder++;
+    m_links[uSlot].uOrder = m_uNextOrder++;
     timer.uFirstCheck = m_uCheck + 1;
     timer.bLive = true;
     timer.szLabel = szLabel;
-    Push(uSlot);
+    Place(uSlot);
     return true;
 }
 
@@ -299,85 +471,27 @@ void CTimeAxis::RemoveTimer(int nId, ITimerHandler* pHandler)
     if (uSlot == CTimerIndex::NONE)
         return;
     FreeSlot(uSlot);
-    if (!m_bInCheck && m_nStale > 64 && m_nStale > 2 * m_index.Size())
-        Compact();
-}
-
-void CTimeAxis::Push(uint32_t uSlot)
-{
-    const STimer& timer = m_timers[uSlot];
-    PushQueued(SQueued{timer.uDue, timer.uOrder, uSlot, timer.uGen});
-}
-
-void CTimeAxis::PushQueued(const SQueued& queued)
-{
-    const SLater later;
-    size_t i = m_heap.size();
-    m_heap.push_back(queued);
-    while (i > 0) {
-        const size_t parent = (i - 1) / HEAP_ARITY;
-        if (!later(m_heap[parent], queued))
-            break;
-        m_heap[i] = m_heap[parent];
-        i = parent;
-    }
-    m_heap[i] = queued;
-}
-
-void CTimeAxis::SiftDown(size_t i, SQueued queued)
-{
-    const SLater later;
-    const size_t n = m_heap.size();
-    for (;;) {
-        const size_t first = HEAP_ARITY * i + 1;
-        if (first >= n)
-            break;
-        size_t c = first;
-        const size_t last = std::min(first + HEAP_ARITY, n);
-        for (size_t k = first + 1; k < last; ++k)
-            c += (k - c) * static_cast<size_t>(later(m_heap[c], m_heap[k]));
-        if (!later(queued, m_heap[c]))
-            break;
-        m_heap[i] = m_heap[c];
-        i = c;
-    }
-    m_heap[i] = queued;
-}
-
-void CTimeAxis::ReplaceTop(const SQueued& queued)
-{
-    SiftDown(0, queued);
-}
-
-void CTimeAxis::PopTop()
-{
-    const SQueued last = m_heap.back();
-    m_heap.pop_back();
-    if (!m_heap.empty())
-        SiftDown(0, last);
+    if (!m_bInCheck && m_nStale > 64 && 2 * m_nStale > m_heap.size())
+        CompactHeap();
 }
 
 void CTimeAxis::FreeSlot(uint32_t uSlot)
 {
+    Unlink(uSlot);
     STimer& timer = m_timers[uSlot];
     timer.bLive = false;
     timer.szLabel = nullptr;
-    ++timer.uGen;
-    ++m_nStale;
     m_freeSlots.push_back(uSlot);
 }
 
-// Rebuilds the heap from the live timers once stale entries outnumber them.
-void CTimeAxis::Compact()
+// Drops the heap's stale entries once they are most of it.
+void CTimeAxis::CompactHeap()
 {
-    m_heap.clear();
-    for (uint32_t uSlot = 0; uSlot < m_timers.size(); ++uSlot) {
-        if (m_timers[uSlot].bLive)
-            m_heap.push_back(SQueued{m_timers[uSlot].uDue, m_timers[uSlot].uOrder, uSlot, m_timers[uSlot].uGen});
-    }
-    for (size_t i = m_heap.size() / HEAP_ARITY + 1; i-- > 0;)
-        if (i < m_heap.size())
-            SiftDown(i, m_heap[i]);
+    std::erase_if(m_heap, [this](const SQueued& queued) {
+        const STimer& timer = m_timers[queued.uSlot];
+        return !timer.bLive || timer.uGen != queued.uGen || m_links[queued.uSlot].uList != IN_HEAP;
+    });
+    std::make_heap(m_heap.begin(), m_heap.end(), SLater{});
     m_nStale = 0;
 }
 

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -359,3 +362,194 @@ TEST_F(TimeAxisTest, CountHookSeesOnlyLiveTimers)
 }
 
 }  // namespace
+
+// The axis against a plain model of what it promises: every check fires, in (due time, add
+// order), each live timer due by now that was there before the check began, once per elapsed
+// period, a zero period once, after a stall once. Thousands of pairs with periods from none to
+// three seconds (either side of the span the axis keeps near), steps from nothing to a stall,
+// a stopped and a fast axis, and handlers that add, replace and remove timers, their own too.
+class CTimerModel {
+public:
+    explicit CTimerModel(size_t nPairs) : m_timers(nPairs) {}
+
+    void Add(size_t pair, int nPeriod)
+    {
+        Remove(pair);
+        STimer& t = m_timers[pair];
+        t = STimer{nPeriod, m_uNow + static_cast<uint64_t>(std::max(nPeriod, 0)), m_uNextOrder++, m_uCheck + 1, true};
+        m_queue.insert({t.uDue, t.uOrder, pair});
+    }
+    void Remove(size_t pair)
+    {
+        STimer& t = m_timers[pair];
+        if (t.bLive)
+            m_queue.erase({t.uDue, t.uOrder, pair});
+        t.bLive = false;
+    }
+    // fire(pair) may call Add and Remove.
+    template <class Fire>
+    void Check(uint64_t uElapsed, int nSpeed, Fire fire)
+    {
+        if (nSpeed == 0)
+            return;
+        const uint64_t uAdvance = uElapsed * static_cast<uint64_t>(nSpeed) / 1000;
+        m_uNow += uAdvance;
+        const bool bStall = uAdvance > 1000;
+        ++m_uCheck;
+        std::vector<size_t> waiting;
+        while (!m_queue.empty() && std::get<0>(*m_queue.begin()) <= m_uNow) {
+            const size_t pair = std::get<2>(*m_queue.begin());
+            STimer& t = m_timers[pair];
+            m_queue.erase(m_queue.begin());
+            if (t.uFirstCheck > m_uCheck) {
+                waiting.push_back(pair);
+                continue;
+            }
+            if (t.nPeriod <= 0) {
+                t.uDue = m_uNow;
+                t.uFirstCheck = m_uCheck + 1;
+            } else {
+                t.uDue = (bStall ? m_uNow : t.uDue) + static_cast<uint64_t>(t.nPeriod);
+            }
+            m_queue.insert({t.uDue, t.uOrder, pair});
+            fire(pair);
+        }
+        for (size_t pair : waiting)
+            if (m_timers[pair].bLive)
+                m_queue.insert({m_timers[pair].uDue, m_timers[pair].uOrder, pair});
+    }
+    size_t Live() const { return m_queue.size(); }
+    uint64_t Now() const { return m_uNow; }
+
+private:
+    struct STimer {
+        int nPeriod = 0;
+        uint64_t uDue = 0;
+        uint64_t uOrder = 0;
+        uint64_t uFirstCheck = 0;
+        bool bLive = false;
+    };
+    std::vector<STimer> m_timers;
+    std::set<std::tuple<uint64_t, uint64_t, size_t>> m_queue;
+    uint64_t m_uNow = 0;
+    uint64_t m_uCheck = 0;
+    uint64_t m_uNextOrder = 0;
+};
+
+// What the timers and handlers do, drawn the same way for the axis and the model so that both
+// see the same calls as long as they fire alike.
+class CChurn {
+public:
+    static constexpr size_t HANDLERS = 600;
+    static constexpr int IDS = 4;
+    static constexpr size_t PAIRS = HANDLERS * IDS;
+
+    explicit CChurn(uint32_t uSeed) : m_rng(uSeed) {}
+
+    int Period()
+    {
+        const uint32_t r = Draw(100);
+        if (r < 5)
+            return -static_cast<int>(Draw(3));  // zero or less
+        if (r < 25)
+            return 1 + static_cast<int>(Draw(10));
+        if (r < 55)
+            return 1000 + static_cast<int>(Draw(60));  // about the near span's edge
+        if (r < 85)
+            return 11 + static_cast<int>(Draw(1000));
+        return 1060 + static_cast<int>(Draw(2000));
+    }
+    uint64_t Step()
+    {
+        const uint32_t r = Draw(100);
+        if (r < 3)
+            return 0;
+        if (r < 6)
+            return 900 + Draw(200);  // most of the span at once
+        if (r < 7)
+            return 1500 + Draw(1000);  // a stall
+        return 1 + Draw(40);
+    }
+    int Speed()
+    {
+        const uint32_t r = Draw(100);
+        return r < 3 ? 0 : r < 8 ? 2000 : 1000;
+    }
+    // Run on each tick: drawn changes to other timers or its own.
+    template <class Add, class Remove>
+    void OnTick(size_t pair, Add add, Remove remove)
+    {
+        const uint32_t r = Draw(100);
+        if (r < 4) {
+            remove(Draw(PAIRS));
+        } else if (r < 8) {
+            add(Draw(PAIRS), Period());
+        } else if (r < 10) {
+            remove(pair);
+        } else if (r < 13) {
+            remove(pair);
+            add(pair, Period());
+        }
+    }
+    uint32_t Draw(size_t n) { return static_cast<uint32_t>(m_rng() % n); }
+
+private:
+    std::mt19937 m_rng;
+};
+
+class CChurnHandler : public ITimerHandler {
+public:
+    std::function<void(int)> m_onTimer;
+    void OnTimer(int nId) override { m_onTimer(nId); }
+};
+
+TEST_F(TimeAxisTest, ThousandsOfTimersFireAsASimpleModelDoes)
+{
+    constexpr int CHECKS = 300;
+    std::vector<CChurnHandler> handlers(CChurn::HANDLERS);
+    auto handler = [&](size_t pair) { return &handlers[pair / CChurn::IDS]; };
+    auto id = [](size_t pair) { return static_cast<int>(pair % CChurn::IDS); };
+
+    // Both runs record (time, pair) per tick.
+    std::vector<std::pair<uint64_t, size_t>> axisLog;
+    std::vector<std::pair<uint64_t, size_t>> modelLog;
+    {
+        CChurn churn(7);
+        auto add = [&](size_t pair, int nPeriod) { m_pAxis->AddTimer(id(pair), handler(pair), nPeriod, "test"); };
+        auto remove = [&](size_t pair) { m_pAxis->RemoveTimer(id(pair), handler(pair)); };
+        for (size_t h = 0; h < handlers.size(); ++h)
+            handlers[h].m_onTimer = [&, h](int nId) {
+                const size_t pair = h * CChurn::IDS + static_cast<size_t>(nId);
+                axisLog.emplace_back(m_pAxis->GetTime(), pair);
+                churn.OnTick(pair, add, remove);
+            };
+        for (size_t pair = 0; pair < CChurn::PAIRS; pair += 1 + churn.Draw(2))
+            add(pair, churn.Period());
+        for (int i = 0; i < CHECKS; ++i) {
+            m_pAxis->SetSpeed(churn.Speed());
+            Step(churn.Step());
+            churn.OnTick(churn.Draw(CChurn::PAIRS), add, remove);
+        }
+    }
+    CTimerModel model(CChurn::PAIRS);
+    {
+        CChurn churn(7);
+        auto add = [&](size_t pair, int nPeriod) { model.Add(pair, nPeriod); };
+        auto remove = [&](size_t pair) { model.Remove(pair); };
+        for (size_t pair = 0; pair < CChurn::PAIRS; pair += 1 + churn.Draw(2))
+            add(pair, churn.Period());
+        for (int i = 0; i < CHECKS; ++i) {
+            const int nSpeed = churn.Speed();
+            model.Check(churn.Step(), nSpeed, [&](size_t pair) {
+                modelLog.emplace_back(model.Now(), pair);
+                churn.OnTick(pair, add, remove);
+            });
+            churn.OnTick(churn.Draw(CChurn::PAIRS), add, remove);
+        }
+    }
+    ASSERT_GT(modelLog.size(), 20000u);
+    const auto diverge = std::mismatch(axisLog.begin(), axisLog.end(), modelLog.begin(), modelLog.end());
+    ASSERT_TRUE(diverge.first == axisLog.end() && diverge.second == modelLog.end())
+        << "first difference at tick " << (diverge.first - axisLog.begin()) << " of " << modelLog.size();
+    EXPECT_EQ(kx::CountTimers(m_pAxis), model.Live());
+}

@@ -44,8 +44,9 @@ public:
 
     // --- CMapItem ---
     int32_t OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB) override;
-    int32_t GetItemPropNum(int32_t lIndex) override;
-    void SetItemPropNum(int32_t lIndex, int32_t lValue) override;
+    using CMapItem::OnCommand;
+    int32_t GetItemPropNum(ViewItemPropId eProp) override;
+    void SetItemPropNum(ViewItemPropId eProp, int32_t lValue) override;
     void SetLoc(const POINT& ptTile) override;
     void DrawAux(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     int32_t GetFrameCount() override { return m_Frame.lFrameCount; }
@@ -242,7 +243,7 @@ protected:
 
     int32_t m_lBaseLookType;
     int32_t m_lLookID;
-    int32_t m_lItemProp[ViewProp::Count];
+    SViewProps m_lItemProp;
     CHeldRes<CAniGroup> m_PartAni[VIEW_PARTS];  // failed loads are held too
     int32_t m_lPartRes[VIEW_PARTS];
     int32_t m_lPartDefRes[VIEW_PARTS];

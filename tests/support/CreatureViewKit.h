@@ -262,6 +262,11 @@ protected:
         return pView;
     }
 
+    static int32_t Cmd(CCreatureView& view, ViewCmdId eCmd, intptr_t a = 0, intptr_t b = 0)
+    {
+        return view.OnCommand(eCmd, a, b);
+    }
+    // A number no command has.
     static int32_t Cmd(CCreatureView& view, int32_t lCmd, intptr_t a = 0, intptr_t b = 0)
     {
         return view.OnCommand(lCmd, a, b);

@@ -10,6 +10,7 @@
 #include "common/FreeList.h"
 #include "common/LinePath.h"
 #include "display/ActionId.h"
+#include "display/MagicId.h"
 #include "display/MapItem.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -35,7 +36,7 @@ public:
     static constexpr int32_t HURT_TICKS = 64;
     static constexpr int32_t HP_SHOW_SEC = 3;
     static constexpr int32_t DEATH_MAGIC_BASE = 92000;
-    static constexpr int32_t FLIGHT_MAGIC = 90018;
+    static constexpr int32_t FLIGHT_MAGIC = ToInt(MagicId::Flight);
     static constexpr int32_t FLIGHT_HEIGHT = 300;
     static constexpr int32_t VIEW_SHAPES = 10;
 

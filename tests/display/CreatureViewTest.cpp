@@ -12,6 +12,7 @@
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/Magic.h"
+#include "display/MagicId.h"
 #include "display/StaticObjEx.h"
 #include "display/ViewProxy.h"
 #include "display/ViewSkillHost.h"
@@ -215,8 +216,8 @@ TEST_F(CreatureViewTest, EachViewCommandChangesTheViewAsItSays)
          [](TestView& v) {
              EXPECT_TRUE(v.IsFlying());
              ASSERT_NE(v.GetFlyMagic(), nullptr);
-             EXPECT_EQ(v.GetFlyMagic()->GetMagicId(), 90018);
-             EXPECT_EQ(v.GetFlyMagic()->GetOwnerId(), 90018);
+             EXPECT_EQ(v.GetFlyMagic()->GetMagicId(), ToInt(MagicId::Flight));
+             EXPECT_EQ(v.GetFlyMagic()->GetOwnerId(), ToInt(MagicId::Flight));
          }},
         {"no flight while dying", [](auto&, TestView& v) { v.OnCommand(ViewCmd::Die, 0, 0); s_pt = POINT{14, 10}; return v.OnCommand(ViewCmd::FlyTo, (intptr_t)&s_pt, 0); }, 1,
          [](TestView& v) { EXPECT_FALSE(v.IsFlying()); EXPECT_TRUE(v.GetAttachList().empty()); }},

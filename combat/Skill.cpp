@@ -8,6 +8,7 @@
 #include "combat/SkillHost.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/SkillKey.h"
 
 ISkillHost* g_pSkillHost = nullptr;
 
@@ -42,7 +43,7 @@ void CSkill::SetKey(int32_t lID, int32_t lLv)
 {
     m_lID = lID;
     m_lLv = lLv;
-    m_lKey = lID * 1000 + lLv;
+    m_lKey = MakeSkillKey(lID, lLv);
 }
 
 void CSkill::SetName(std::string_view name)

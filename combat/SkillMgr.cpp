@@ -13,6 +13,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
 #include "world/ConfigMgr.h"
+#include "world/SkillKey.h"
 
 CSkillMgr* g_pSkillMgr = new CSkillMgr;
 
@@ -154,8 +155,8 @@ void Add(std::unique_ptr<std::vector<std::unique_ptr<T>>> (&table)[CSkillMgr::MA
 CSkillEnhance* FindEnhance(const std::unique_ptr<std::vector<std::unique_ptr<CSkillEnhance>>> (&table)[CSkillMgr::MAX_SKILL_ID],
                            int32_t lKey, const char* szLine)
 {
-    const int32_t lMain = lKey / 1000;
-    const int32_t lLv = lKey % 1000;
+    const int32_t lMain = SkillIdOfKey(lKey);
+    const int32_t lLv = SkillLvOfKey(lKey);
     if (!IsScriptID(lMain)) {
         KX_ERROR(szLine, lKey);
         return nullptr;

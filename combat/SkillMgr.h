@@ -12,6 +12,7 @@
 #include "world/CreaturePartHost.h"
 #include "world/HitHost.h"
 #include "world/SkillCastHost.h"
+#include "world/SkillKey.h"
 
 class ICreature;
 class CSkillHitQueue;
@@ -81,8 +82,7 @@ public:
     int32_t GetSkillLvNum(int32_t lID) const;
     CSkill* GetSkillFirstLv(int32_t lID) const { return GetSkillByLv(lID, 1); }
     CSkill* GetSkillByLv(int32_t lID, int32_t lLv) const;
-    // By key: id * 1000 + level.
-    CSkill* GetSkill(int32_t lKey) const { return GetSkillByLv(lKey / 1000, lKey % 1000); }
+    CSkill* GetSkill(int32_t lKey) const { return GetSkillByLv(SkillIdOfKey(lKey), SkillLvOfKey(lKey)); }
     CSkillEnhance* GetSkillAddEff(int32_t lKey) const;
     CSkillEnhance* GetSkillObjAddEff(int32_t lKey) const;
 

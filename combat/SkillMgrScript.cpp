@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
 #include "world/ScriptValue.h"
+#include "world/SkillKey.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ bool CSkillMgrScript::ReadSkill(IResScript* pDocument)
             IResNode* pLvNode = pNode->GetChild(j - 1);
             if (!pLvNode)
                 continue;
-            if (pLvNode->GetID() % 1000 != j) {
+            if (SkillLvOfKey(pLvNode->GetID()) != j) {
                 KX_ERROR(LINE_SKILL_LV_ORDER, lID);
                 return false;
             }
@@ -289,7 +290,7 @@ bool CSkillMgrScript::ReadSkill(IResScript* pDocument)
             pSkill->SetSubDesc(ReadLangText(pLvNode, "SubDesc", "EN_SubDesc"));
             for (const SIntKey& key : LEVEL_INTS)
                 pSkill->SetParam(key.lParam, ReadInt(pLvNode, key.szKey, key.lDefault));
-            pSkill->SetParam(SkillParam::SkillObjID, ReadInt(pLvNode, "SkillObjID", lID * 1000 + 1));
+            pSkill->SetParam(SkillParam::SkillObjID, ReadInt(pLvNode, "SkillObjID", MakeSkillKey(lID, 1)));
             for (int32_t k = 0; k < SkillList::Count; ++k)
                 pSkill->SetParamVec(k, ReadList(pLvNode, LEVEL_LISTS[k]));
 
@@ -396,7 +397,7 @@ bool CSkillMgrScript::ReadAddEff(IResScript* pDocument, bool bObj)
             IResNode* pLvNode = pNode->GetChild(j - 1);
             if (!pLvNode)
                 continue;
-            if (pLvNode->GetID() % 1000 != j) {
+            if (SkillLvOfKey(pLvNode->GetID()) != j) {
                 KX_ERROR(LINE_ADD_EFF_LV_ORDER, lMain);
                 return false;
             }

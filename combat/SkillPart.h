@@ -26,7 +26,7 @@ class ISkillPartActor : public ISkillPart {
 public:
     // False only for a null skill.
     virtual bool AddSkill(CSkill* pSkill) = 0;
-    // The level of the key (skill id * 1000 + level).
+    // The level of the key.
     virtual bool AddSkillByKey(int32_t lKey) = 0;
     // Every skill added, in order.
     virtual const std::vector<CSkill*>& GetSkills() = 0;

@@ -4,6 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+constexpr int32_t STATUS_ID_SCALE = 1000;
+
+constexpr int32_t StatusMainOf(int32_t lID)
+{
+    return lID / STATUS_ID_SCALE;
+}
+
+constexpr int32_t StatusLevelOf(int32_t lID)
+{
+    return lID % STATUS_ID_SCALE;
+}
+
 struct ST_EffectInfo {
     int32_t lID = 0;
     int32_t lMainID = 0;

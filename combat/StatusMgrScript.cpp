@@ -26,7 +26,7 @@ int32_t ReadInt(IResNode* pNode, const char* szKey, int32_t lDefault)
 
 bool IsMainNode(IResNode* pNode)
 {
-    return pNode->GetChildCount() > 0 || pNode->GetID() <= 1000;
+    return pNode->GetChildCount() > 0 || pNode->GetID() <= STATUS_ID_SCALE;
 }
 
 // A leaf node is one record under its own id; a main node's children are its records, each of
@@ -43,7 +43,7 @@ bool ForEachRecord(IResNode* pNode, const char* szStrayLine, const StoreFn& stor
         IResNode* pChild = pNode->GetChild(j);
         if (!pChild)
             continue;
-        if (pChild->GetID() / 1000 != lMain) {
+        if (StatusMainOf(pChild->GetID()) != lMain) {
             KX_ERROR(szStrayLine, lMain);
             return false;
         }
@@ -109,7 +109,8 @@ bool CStatusMgrScript::LoadEffect(IResScript* pDocument)
         if (lType <= 0)
             continue;
         const auto store = [&](int32_t lID, IResNode* pRecord) {
-            m_mapEffect[lID] = ST_EffectInfo{lID, lID / 1000, lID % 1000, lEndStatus, lType, ReadList(pRecord, "Params")};
+            m_mapEffect[lID] = ST_EffectInfo{lID, StatusMainOf(lID), StatusLevelOf(lID), lEndStatus, lType,
+                                             ReadList(pRecord, "Params")};
         };
         if (!ForEachRecord(pNode, StatusLog::EFFECT_MAIN, store))
             return false;
@@ -127,10 +128,10 @@ bool CStatusMgrScript::LoadStatus(IResScript* pDocument)
         if (!pNode)
             continue;
         const int32_t lMain = pNode->GetID();
-        // A leaf record's kind is its id / 1000, so both layouts give a status the same default
+        // A leaf record's kind is its main id, so both layouts give a status the same default
         // display id. Wraps for absurd ids: it is a display id only.
-        const int32_t lKind = IsMainNode(pNode) ? lMain : lMain / 1000;
-        const int32_t lLight = static_cast<int32_t>(static_cast<uint32_t>(lKind) * 1000u + 1u);
+        const int32_t lKind = IsMainNode(pNode) ? lMain : StatusMainOf(lMain);
+        const int32_t lLight = static_cast<int32_t>(static_cast<uint32_t>(lKind) * STATUS_ID_SCALE + 1u);
         int32_t lFlags = 0;
         for (int32_t lFlag : ReadList(pNode, "Flags")) {
             if (lFlag < 1 || lFlag > 32) {
@@ -146,8 +147,8 @@ bool CStatusMgrScript::LoadStatus(IResScript* pDocument)
             ST_StatusInfo& info = m_mapStatus[lID];
             info = ST_StatusInfo{};
             info.lID = lID;
-            info.lMainID = lID / 1000;
-            info.lLevel = lID % 1000;
+            info.lMainID = StatusMainOf(lID);
+            info.lLevel = StatusLevelOf(lID);
             info.lFlags = lFlags;
             info.lReplaceExistNum = lReplaceNum;
             info.lReplaceType = lReplaceType;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "combat/Status.h"
+#include "combat/StatusInfo.h"
 #include "combat/StatusLogText.h"
 #include "combat/StatusMgr.h"
 #include "common/EngineGlobals.h"
@@ -176,8 +177,8 @@ bool CStatusPart::CanAdd(CStatus* pNew)
 
 bool CStatusPart::RemoveStatus(int32_t lID)
 {
-    const int32_t lMain = lID / 1000;
-    const int32_t lLevel = lID % 1000;
+    const int32_t lMain = StatusMainOf(lID);
+    const int32_t lLevel = StatusLevelOf(lID);
     for (CStatus* pHeld : m_vecStatus)
         if (pHeld->GetMainID() == lMain && (lLevel == 0 || pHeld->GetLevel() == lLevel))
             return RemoveStatusObject(pHeld);
@@ -226,9 +227,11 @@ bool CStatusPart::RemoveStatusObject(CStatus* pStatus)
 
 int32_t CStatusPart::CountStatus(int32_t lID) const
 {
+    const int32_t lMain = StatusMainOf(lID);
+    const int32_t lLevel = StatusLevelOf(lID);
     int32_t lCount = 0;
     for (CStatus* pHeld : m_vecStatus)
-        if (pHeld->GetMainID() == lID / 1000 && (lID % 1000 == 0 || pHeld->GetLevel() == lID % 1000))
+        if (pHeld->GetMainID() == lMain && (lLevel == 0 || pHeld->GetLevel() == lLevel))
             ++lCount;
     return lCount;
 }

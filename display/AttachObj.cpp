@@ -11,13 +11,6 @@
 #include "display/MapItemHost.h"
 #include "engine/TimeAxis.h"
 
-namespace {
-
-constexpr int32_t MAGIC_ID_LIMIT = 99999;
-constexpr int32_t MAGIC_ID_SCALE = 100000;
-
-}  // namespace
-
 CAttachObj::CAttachObj(CCreatureView* pOwner)
     : m_lMagicId(0),
       m_lPalValue{0, 0, 0},
@@ -57,7 +50,7 @@ bool CAttachObj::Create(const SViewMagicRecord& rec)
     const SViewMagicParams& p = rec.Params;
     if (p.lDelay <= 0)
         return false;
-    m_lMagicId = rec.lMagicId > MAGIC_ID_LIMIT ? rec.lMagicId / MAGIC_ID_SCALE : rec.lMagicId;
+    m_lMagicId = MagicOfRecord(rec.lMagicId);
     m_ptAnchor = POINT{p.lAnchor[0], p.lAnchor[1]};
     m_ptOffset = POINT{p.lOffset[0], p.lOffset[1]};
     if (m_pOwner) {

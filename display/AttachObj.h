@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/FreeList.h"
+#include "display/MagicId.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
 #include "engine/CallbackObj.h"
@@ -16,7 +17,7 @@ class ICanvas;
 
 // Owner ids of attached objects not started by a status.
 constexpr int32_t ATTACH_OWNER_NONE = -1;
-constexpr int32_t ATTACH_OWNER_FLIGHT = 90018;
+constexpr int32_t ATTACH_OWNER_FLIGHT = ToInt(MagicId::Flight);
 
 // States of an attached object.
 constexpr int32_t ATTACH_STATE_INTRO = 0;

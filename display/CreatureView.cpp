@@ -40,7 +40,7 @@ typedef int32_t (CCreatureView::*CmdHandler)(intptr_t, intptr_t);
 
 // Id 0 has no handler; the hero-only commands dispatch to the virtual handlers, which the
 // base answers with 0.
-constexpr CmdHandler s_CmdTable[ViewCmd::Count] = {
+constexpr CmdHandler s_CmdTable[ToInt(ViewCmd::Count)] = {
     nullptr,
     &CCreatureView::CmdSetDir,
     &CCreatureView::CmdHurtFlash,
@@ -177,30 +177,31 @@ int32_t CCreatureView::OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParam
     return (this->*pfn)(lParamA, lParamB);
 }
 
-int32_t CCreatureView::GetItemPropNum(int32_t lIndex)
+int32_t CCreatureView::GetItemPropNum(ViewItemPropId eProp)
 {
-    switch (lIndex) {
+    switch (eProp) {
     case ViewProp::Facing:
         return m_lFacing;
     case ViewProp::Action:
         return m_Frame.lAction;
     default:
-        if (lIndex < 0 || lIndex >= ViewProp::Count)
+        if (ToInt(eProp) < 0 || ToInt(eProp) >= ToInt(ViewProp::Count))
             return 0;
-        return m_lItemProp[lIndex];
+        return m_lItemProp[eProp];
     }
 }
 
-void CCreatureView::SetItemPropNum(int32_t lIndex, int32_t lValue)
+void CCreatureView::SetItemPropNum(ViewItemPropId eProp, int32_t lValue)
 {
-    if (lIndex < 0 || lIndex >= ViewProp::Count) {
+    const int32_t lIndex = ToInt(eProp);
+    if (lIndex < 0 || lIndex >= ToInt(ViewProp::Count)) {
         if (g_pLog)
             g_pLog->WriteError("CCreatureView::SetItemPropNum, lPropID error, Prop=%d, Value=%d!", lIndex, lValue);
         return;
     }
-    if (GetItemPropNum(lIndex) == lValue)
+    if (GetItemPropNum(eProp) == lValue)
         return;
-    switch (lIndex) {
+    switch (eProp) {
     case ViewProp::Facing:
         SetFacing(lValue);
         return;
@@ -210,8 +211,8 @@ void CCreatureView::SetItemPropNum(int32_t lIndex, int32_t lValue)
     default:
         break;
     }
-    m_lItemProp[lIndex] = lValue;
-    if (lIndex == ViewProp::MoveSpeed) {
+    m_lItemProp[eProp] = lValue;
+    if (eProp == ViewProp::MoveSpeed) {
         m_lMoveDelay = CalcMoveDelay();
         OnMoveDelayChanged(m_lMoveDelay);
         if (IsMoving()) {
@@ -219,7 +220,7 @@ void CCreatureView::SetItemPropNum(int32_t lIndex, int32_t lValue)
             RestartWalkTime();
             RestartAction();
         }
-    } else if (lIndex == ViewProp::Posture) {
+    } else if (eProp == ViewProp::Posture) {
         if (IsMoving())
             StartMove();
         else

@@ -10,6 +10,7 @@
 #include "common/FreeList.h"
 #include "common/LinePath.h"
 #include "display/ActionId.h"
+#include "display/MagicId.h"
 #include "display/MapItem.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -35,7 +36,7 @@ public:
     static constexpr int32_t HURT_TICKS = 64;
     static constexpr int32_t HP_SHOW_SEC = 3;
     static constexpr int32_t DEATH_MAGIC_BASE = 92000;
-    static constexpr int32_t FLIGHT_MAGIC = 90018;
+    static constexpr int32_t FLIGHT_MAGIC = ToInt(MagicId::Flight);
     static constexpr int32_t FLIGHT_HEIGHT = 300;
     static constexpr int32_t VIEW_SHAPES = 10;
 
@@ -44,8 +45,9 @@ public:
 
     // --- CMapItem ---
     int32_t OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB) override;
-    int32_t GetItemPropNum(int32_t lIndex) override;
-    void SetItemPropNum(int32_t lIndex, int32_t lValue) override;
+    using CMapItem::OnCommand;
+    int32_t GetItemPropNum(ViewItemPropId eProp) override;
+    void SetItemPropNum(ViewItemPropId eProp, int32_t lValue) override;
     void SetLoc(const POINT& ptTile) override;
     void DrawAux(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags) override;
     int32_t GetFrameCount() override { return m_Frame.lFrameCount; }
@@ -242,7 +244,7 @@ protected:
 
     int32_t m_lBaseLookType;
     int32_t m_lLookID;
-    int32_t m_lItemProp[ViewProp::Count];
+    SViewProps m_lItemProp;
     CHeldRes<CAniGroup> m_PartAni[VIEW_PARTS];  // failed loads are held too
     int32_t m_lPartRes[VIEW_PARTS];
     int32_t m_lPartDefRes[VIEW_PARTS];

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t MAGIC_ID_LIMIT = 99999;
-constexpr int32_t MAGIC_ID_SCALE = 100000;
 // A magic's footprint is the lower corner of its tile.
 constexpr int32_t MAGIC_FOOT_DOWN = 16;
 
@@ -85,7 +83,7 @@ bool CMagic::OnCreateItem(const void* pData, int32_t lLen)
 
 bool CMagic::Init(const SMagicParams& rec)
 {
-    m_lMagicID = rec.lId > MAGIC_ID_LIMIT ? rec.lId / MAGIC_ID_SCALE : rec.lId;
+    m_lMagicID = MagicOfRecord(rec.lId);
     m_ptDrawOffset = POINT{rec.lOffset[0], rec.lOffset[1]};
     m_ptAnchor = POINT{rec.lAnchor[0], rec.lAnchor[1]};
     std::copy(std::begin(rec.lPalValue), std::end(rec.lPalValue), m_lPalValue);

@@ -6,6 +6,7 @@
 
 #include "display/MapItem.h"
 #include "display/Palette.h"
+#include "display/MagicId.h"
 #include "display/ResLoader.h"
 #include "engine/CallbackObj.h"
 
@@ -117,7 +118,7 @@ public:
 // A magic drawn over an inner magic given by id.
 class CMagicPair : public CMagic {
 public:
-    static constexpr int32_t OUTER_MAGIC = 93001;
+    static constexpr int32_t OUTER_MAGIC = ToInt(MagicId::SoulHalo);
     static constexpr int32_t START_FRAME = 23;
 
     CMagicPair();

@@ -6,10 +6,11 @@
 
 #include "common/FreeList.h"
 #include "display/Magic.h"
+#include "display/MagicId.h"
 
 class CMagicSoul : public CMagic {
 public:
-    static constexpr int32_t OUTER_MAGIC = 93001;
+    static constexpr int32_t OUTER_MAGIC = ToInt(MagicId::SoulHalo);
 
     CMagicSoul();
     ~CMagicSoul() override;

@@ -134,12 +134,12 @@ void CMapItem::SetTop(bool bTop)
         m_bInMap = FALSE;
 }
 
-int32_t CMapItem::GetItemPropNum(int32_t)
+int32_t CMapItem::GetItemPropNum(ViewItemPropId)
 {
     return 0;
 }
 
-void CMapItem::SetItemPropNum(int32_t, int32_t) {}
+void CMapItem::SetItemPropNum(ViewItemPropId, int32_t) {}
 
 void CMapItem::SetThing(IMapItemThing* pThing)
 {

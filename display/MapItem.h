@@ -7,6 +7,7 @@
 
 #include "common/FreeList.h"
 #include "display/MapItemCID.h"
+#include "display/ViewCmd.h"
 #include "platform/win/WinTypes.h"
 
 class IBitmap;
@@ -49,14 +50,19 @@ public:
     virtual void Release();
     // The arguments are values or pointers as the command says.
     virtual int32_t OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB);
+    // A creature view's command; other items number their own commands.
+    int32_t OnCommand(ViewCmdId eCmd, intptr_t lParamA, intptr_t lParamB)
+    {
+        return OnCommand(ToInt(eCmd), lParamA, lParamB);
+    }
     virtual int32_t GetCID();
     virtual void SetLayerValue(int32_t lValue);
     virtual int32_t GetLayerValue();
     virtual void InitRes();
     // Moves the item between the top layer and the normal one.
     virtual void SetTop(bool bTop);
-    virtual int32_t GetItemPropNum(int32_t lIndex);
-    virtual void SetItemPropNum(int32_t lIndex, int32_t lValue);
+    virtual int32_t GetItemPropNum(ViewItemPropId eProp);
+    virtual void SetItemPropNum(ViewItemPropId eProp, int32_t lValue);
     virtual void SetThing(IMapItemThing* pThing);
     virtual IMapItemThing* GetThing();
     virtual void SetFlag(DWORD dwBits);

@@ -9,10 +9,9 @@
 class CSkill;
 class CSkillEnhance;
 
-namespace ViewCmd {
 // Arguments travel as the two pointer-sized arguments of OnCommand: a value, or a pointer to
 // the value as the command says.
-enum ViewCmdId : int32_t {
+enum class ViewCmd : int32_t {
     SetDir = 1,              // a: pointer to a direction
     HurtFlash = 2,
     Die = 3,
@@ -35,11 +34,14 @@ enum ViewCmdId : int32_t {
     FlyTo = 20,         // a: pointer to a tile point
     Count = 21,
 };
-}  // namespace ViewCmd
-using ViewCmdId = ViewCmd::ViewCmdId;
+using ViewCmdId = ViewCmd;
 
-namespace ViewProp {
-enum ViewItemPropId : int32_t {
+constexpr int32_t ToInt(ViewCmd eCmd)
+{
+    return static_cast<int32_t>(eCmd);
+}
+
+enum class ViewProp : int32_t {
     Facing = 0,       // 0..7
     Action = 1,       // 0..30
     MoveSpeed = 2,    // sets the move delay
@@ -50,8 +52,21 @@ enum ViewItemPropId : int32_t {
     WalkFrozen = 7,   // non-zero stops the walk's position updates
     Count = 8,
 };
-}  // namespace ViewProp
-using ViewItemPropId = ViewProp::ViewItemPropId;
+using ViewItemPropId = ViewProp;
+
+constexpr int32_t ToInt(ViewProp eProp)
+{
+    return static_cast<int32_t>(eProp);
+}
+
+// A view's item properties, indexed by their names; the view checks an index from outside
+// before it gets here.
+struct SViewProps {
+    int32_t lValue[ToInt(ViewProp::Count)];
+
+    int32_t& operator[](ViewProp eProp) { return lValue[ToInt(eProp)]; }
+    int32_t operator[](ViewProp eProp) const { return lValue[ToInt(eProp)]; }
+};
 
 constexpr int32_t VIEW_PARTS = 22;
 constexpr int32_t VIEW_ACTIONS = 31;

@@ -3,9 +3,9 @@
 #include "display/MapItem.h"
 #include "display/ViewCmd.h"
 
-int32_t CViewProxy::Send(int32_t lCmd, intptr_t a, intptr_t b)
+int32_t CViewProxy::Send(ViewCmdId eCmd, intptr_t a, intptr_t b)
 {
-    return m_pView ? m_pView->OnCommand(lCmd, a, b) : 0;
+    return m_pView ? m_pView->OnCommand(eCmd, a, b) : 0;
 }
 
 int32_t CViewProxy::SetThing(IMapItemThing* pThing)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "display/ViewCmd.h"
 #include "platform/win/WinTypes.h"
 
 class CMapItem;
@@ -36,7 +37,7 @@ public:
     int32_t Fade(bool bFadeIn, int32_t lStart);
 
 private:
-    int32_t Send(int32_t lCmd, intptr_t a, intptr_t b);
+    int32_t Send(ViewCmdId eCmd, intptr_t a, intptr_t b);
 
     CMapItem* m_pView;
 };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/ResLoader.h"
 #include "tools/ArtGen.h"
 #include "tools/MakeDataGen.h"
 #include "tools/SpriteWriter.h"
@@ -19,7 +20,7 @@
 namespace tools::makedata {
 
 // Every id of the display layer stays below the cache's kind bases.
-constexpr int kMaxResId = 100000;
+constexpr int kMaxResId = MAX_RES_ID;
 
 struct DescError : std::runtime_error {
     using std::runtime_error::runtime_error;

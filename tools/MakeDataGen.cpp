@@ -74,7 +74,7 @@ std::vector<Entry> ReadDescription(const std::string& strDir)
             e.strKind = tokens[0];
             if (tokens.size() < 2) e.Fail("an entry needs an id");
             std::vector<long> id = e.Ints(tokens[1]);
-            // A magic may also be a variant record: its id's high part (id / 100000) names the magic
+            // A magic may also be a variant record: its id's high part (id / kMaxResId) names the magic
             // whose sprite it plays.
             const long nIdLimit = e.strKind == "magic" ? long{kMaxResId} * kMaxResId : kMaxResId;
             if (id.size() != 1 || id[0] < 0 || id[0] >= nIdLimit || id[0] > INT32_MAX)

@@ -19,6 +19,7 @@
 #include "wnd/ViewBoxMgr.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndTexts.h"
+#include "world/SkillKey.h"
 #include "world/WndId.h"
 #include "world/WndMsgId.h"
 
@@ -132,7 +133,7 @@ void CWndMainBar::RefreshQuickSlots()
         const int32_t lSkill = SLOT_SKILLS[i];
         CSkill* pSkill = nullptr;
         if (g_pHeroMgr->GetPlayerSkillNum(lSkill) > 0 && g_pSkillMgr)
-            pSkill = g_pSkillMgr->GetSkill(lSkill * 1000 + g_pUserMgr->GetSkillLv(lSkill));
+            pSkill = g_pSkillMgr->GetSkill(MakeSkillKey(lSkill, g_pUserMgr->GetSkillLv(lSkill)));
         pAdapter->SetSkill(pSkill);
     }
 }

@@ -147,16 +147,16 @@ DWORD IMapThing::TestViewFlag(DWORD dwBits)
     return m_pView ? m_pView->TestFlag(dwBits) : 0;
 }
 
-int32_t IMapThing::GetViewValue(int32_t lId)
+int32_t IMapThing::GetViewValue(ViewItemPropId eProp)
 {
-    return m_pView ? m_pView->GetItemPropNum(lId) : 0;
+    return m_pView ? m_pView->GetItemPropNum(eProp) : 0;
 }
 
-int32_t IMapThing::SetViewValue(int32_t lId, int32_t lValue)
+int32_t IMapThing::SetViewValue(ViewItemPropId eProp, int32_t lValue)
 {
     if (!m_pView)
         return 0;
-    m_pView->SetItemPropNum(lId, lValue);
+    m_pView->SetItemPropNum(eProp, lValue);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/FreeList.h"
 #include "display/MapItemThing.h"
+#include "display/ViewCmd.h"
 #include "engine/EventServer.h"
 #include "platform/win/WinTypes.h"
 
@@ -103,8 +104,8 @@ public:
     DWORD AddViewFlag(DWORD dwBits);
     DWORD RemoveViewFlag(DWORD dwBits);
     DWORD TestViewFlag(DWORD dwBits);
-    int32_t GetViewValue(int32_t lId);
-    int32_t SetViewValue(int32_t lId, int32_t lValue);
+    int32_t GetViewValue(ViewItemPropId eProp);
+    int32_t SetViewValue(ViewItemPropId eProp, int32_t lValue);
     int32_t MoveToTile(int32_t lX, int32_t lY);
     int32_t MoveToWorld(int32_t lX, int32_t lY);
 

@@ -17,3 +17,20 @@ constexpr int32_t ToInt(SkillKey eKey)
 {
     return static_cast<int32_t>(eKey);
 }
+
+constexpr int32_t SKILL_KEY_SCALE = 1000;
+
+constexpr int32_t MakeSkillKey(int32_t lId, int32_t lLv)
+{
+    return lId * SKILL_KEY_SCALE + lLv;
+}
+
+constexpr int32_t SkillIdOfKey(int32_t lKey)
+{
+    return lKey / SKILL_KEY_SCALE;
+}
+
+constexpr int32_t SkillLvOfKey(int32_t lKey)
+{
+    return lKey % SKILL_KEY_SCALE;
+}

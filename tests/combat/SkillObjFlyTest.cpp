@@ -14,6 +14,7 @@
 #include "combat/SkillObjFly.h"
 #include "common/GlobalSetting.h"
 #include "display/Magic.h"
+#include "display/MagicId.h"
 #include "display/RadialMake.h"
 #include "display/ResLoader.h"
 #include "display/ViewCmd.h"
@@ -30,7 +31,7 @@ using skill_test::OwnSkillMgrTest;
 constexpr int32_t LINE_ID = 5201;
 constexpr int32_t TRACK_ID = 5202;
 constexpr int32_t PULL_ID = 5203;
-constexpr int32_t FLIGHT_MAGIC = 90018;
+constexpr int32_t FLIGHT_MAGIC = ToInt(MagicId::Flight);
 constexpr int32_t CHAIN_MAGIC = 90016;
 constexpr POINT CASTER_TILE{90, 95};
 constexpr int32_t ROW = CASTER_TILE.y;

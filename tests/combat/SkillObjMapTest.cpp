@@ -14,6 +14,7 @@
 #include "combat/SkillHitQueue.h"
 #include "combat/SkillObjFly.h"
 #include "combat/SkillObjMap.h"
+#include "display/MagicId.h"
 #include "tests/support/SkillKit.h"
 #include "tests/support/ConfigKit.h"
 #include "tests/support/CreatureKit.h"
@@ -186,7 +187,7 @@ protected:
         TestCreature* pCaster = Crt(ThingKind::Actor, {90, lRow});
         ASSERT_NE(pCaster, nullptr);
         ST_SkillObjInfo info = Record(bBolt ? 2 : 1);
-        info.lParam[SkillObjParam::MagicIDRun] = 90018;
+        info.lParam[SkillObjParam::MagicIDRun] = ToInt(MagicId::Flight);
         info.lParam[SkillObjParam::Fly_TimeTile] = 100;
         info.lParam[SkillObjParam::Fly_BeginType] = -2;
         info.lParam[SkillObjParam::Fly_Distance] = 8;

@@ -105,7 +105,7 @@ TEST_F(ActorViewTest, BodyPartAndSkillLookCommandsRefuseWhatIsOutOfRange)
     int icon = 0;
     const intptr_t pIcon = reinterpret_cast<intptr_t>(&icon);
     struct Case {
-        int32_t lCmd;
+        ViewCmdId eCmd;
         intptr_t a, b;
         int32_t lResult;
     };
@@ -119,7 +119,7 @@ TEST_F(ActorViewTest, BodyPartAndSkillLookCommandsRefuseWhatIsOutOfRange)
         {ViewCmd::SetSkillLook, -1, pIcon, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pView->OnCommand(c.lCmd, c.a, c.b), c.lResult) << c.lCmd << " (" << c.a << ", " << c.b << ")";
+        EXPECT_EQ(pView->OnCommand(c.eCmd, c.a, c.b), c.lResult) << ToInt(c.eCmd) << " (" << c.a << ", " << c.b << ")";
     EXPECT_EQ(pView->GetPartRes(21), HERO_BODY);
     EXPECT_NE(pView->GetLoadedPart(21), nullptr);
     EXPECT_EQ(pView->GetPartDefRes(0), HERO_BODY);
@@ -532,7 +532,7 @@ TEST_F(ActorStatusTest, EquipmentChangedWhilePolymorphedShowsWhenTheShapeEnds)
     enum What { RES, PAL, ALPHA };
     struct Case {
         const char* szName;
-        int32_t lCmd;
+        ViewCmdId eCmd;
         intptr_t lPart, lValue;
         int32_t lResult;
         What what;
@@ -556,7 +556,7 @@ TEST_F(ActorStatusTest, EquipmentChangedWhilePolymorphedShowsWhenTheShapeEnds)
         };
         Show(pView, true, ST_SHAPE);
         ASSERT_TRUE(pView->IsShapeChanged());
-        EXPECT_EQ(pView->OnCommand(c.lCmd, c.lPart, c.lValue), c.lResult);
+        EXPECT_EQ(pView->OnCommand(c.eCmd, c.lPart, c.lValue), c.lResult);
         EXPECT_EQ(value(), c.lShaped) << "the shape stays as it is";
         EXPECT_EQ(pView->GetViewFrame().lLookType, 2);
         Show(pView, false, ST_SHAPE);

@@ -12,6 +12,7 @@
 #include "display/BasicMgr.h"
 #include "display/CreatureView.h"
 #include "display/Magic.h"
+#include "display/MagicId.h"
 #include "display/StaticObjEx.h"
 #include "display/ViewProxy.h"
 #include "display/ViewSkillHost.h"
@@ -77,9 +78,9 @@ TEST_F(CreatureViewTest, CommandIdsWithoutHandlerAreRefusedWithTheirLogLines)
     EXPECT_EQ(Cmd(view, -1), 0);
     EXPECT_TRUE(Logged("CCreatureView::OnCommand, Unknow Command ID = -1"));
     // The body-part and skill-look commands belong to the hero view.
-    for (int32_t lCmd : {ViewCmd::SetBodyPart, ViewCmd::SetDefaultBodyPart, ViewCmd::SetBodyPartParam,
-                         ViewCmd::SetBodyPartAlpha, ViewCmd::SetSkillLook})
-        EXPECT_EQ(Cmd(view, lCmd, 3, 501), 0) << lCmd;
+    for (ViewCmdId eCmd : {ViewCmd::SetBodyPart, ViewCmd::SetDefaultBodyPart, ViewCmd::SetBodyPartParam,
+                           ViewCmd::SetBodyPartAlpha, ViewCmd::SetSkillLook})
+        EXPECT_EQ(Cmd(view, eCmd, 3, 501), 0) << ToInt(eCmd);
     EXPECT_EQ(view.GetPartDefRes(3), 0);
 }
 
@@ -215,8 +216,8 @@ TEST_F(CreatureViewTest, EachViewCommandChangesTheViewAsItSays)
          [](TestView& v) {
              EXPECT_TRUE(v.IsFlying());
              ASSERT_NE(v.GetFlyMagic(), nullptr);
-             EXPECT_EQ(v.GetFlyMagic()->GetMagicId(), 90018);
-             EXPECT_EQ(v.GetFlyMagic()->GetOwnerId(), 90018);
+             EXPECT_EQ(v.GetFlyMagic()->GetMagicId(), ToInt(MagicId::Flight));
+             EXPECT_EQ(v.GetFlyMagic()->GetOwnerId(), ToInt(MagicId::Flight));
          }},
         {"no flight while dying", [](auto&, TestView& v) { v.OnCommand(ViewCmd::Die, 0, 0); s_pt = POINT{14, 10}; return v.OnCommand(ViewCmd::FlyTo, (intptr_t)&s_pt, 0); }, 1,
          [](TestView& v) { EXPECT_FALSE(v.IsFlying()); EXPECT_TRUE(v.GetAttachList().empty()); }},
@@ -383,9 +384,9 @@ TEST_F(CreatureViewTest, ItemPropertiesOutsideTheirRangeAreRefused)
     TestView view;
     EXPECT_EQ(view.GetItemPropNum(ViewProp::MoveSpeed), 1000);
     EXPECT_EQ(view.GetItemPropNum(ViewProp::AttackSpeed), 1000);
-    view.SetItemPropNum(8, 5);
+    view.SetItemPropNum(ViewProp::Count, 5);
     EXPECT_TRUE(Logged("CCreatureView::SetItemPropNum, lPropID error, Prop=8, Value=5!"));
-    EXPECT_EQ(view.GetItemPropNum(8), 0);
+    EXPECT_EQ(view.GetItemPropNum(ViewProp::Count), 0);
     view.SetItemPropNum(ViewProp::Action, 2);
     EXPECT_EQ(view.GetItemPropNum(ViewProp::Action), 2);
     view.SetItemPropNum(ViewProp::Posture, 1);

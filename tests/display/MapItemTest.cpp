@@ -10,6 +10,7 @@
 #include "display/MapItem.h"
 #include "display/MapItemHost.h"
 #include "display/MapItemThing.h"
+#include "display/ViewCmd.h"
 
 // In POINT's own (global) namespace, where the test macros look for them.
 static bool operator==(const POINT& a, const POINT& b)
@@ -104,7 +105,7 @@ TEST(MapItem, FreshItemIsEmptyNormalLayerAndConstantEverywhere)
     EXPECT_EQ(item.GetDrawOffset(), (POINT{0, 0}));
     EXPECT_EQ(item.GetCID(), 0);
     EXPECT_EQ(item.OnCommand(3, 1, 2), 0);
-    EXPECT_EQ(item.GetItemPropNum(5), 0);
+    EXPECT_EQ(item.GetItemPropNum(ViewProp::Height), 0);
     EXPECT_EQ(item.GetFrameCount(), 1);
     EXPECT_EQ(item.GetFrame(0), nullptr);
     EXPECT_EQ(item.GetBitmap(), nullptr);

@@ -12,6 +12,7 @@
 #include "display/AniGroup.h"
 #include "display/AttachObj.h"
 #include "display/CreatureView.h"
+#include "display/MagicId.h"
 #include "display/MapItemHost.h"
 #include "display/ResLoader.h"
 #include "tests/support/DisplayObjKit.h"
@@ -240,7 +241,7 @@ protected:
         AddPart(SHIFTED, {0, 4}, 3, 8, 12, true, {10, 0, 0, 0, 0, 360});
         AddMagic(92001, 2, "Delay = 10");
         AddMagic(600, 2, "Delay = 10");
-        AddMagic(90018, 2, "Delay = 10");
+        AddMagic(ToInt(MagicId::Flight), 2, "Delay = 10");
         if (!WriteData())
             return false;
         std::vector<kx::SResTableItem> types;
@@ -262,6 +263,11 @@ protected:
         return pView;
     }
 
+    static int32_t Cmd(CCreatureView& view, ViewCmdId eCmd, intptr_t a = 0, intptr_t b = 0)
+    {
+        return view.OnCommand(eCmd, a, b);
+    }
+    // A number no command has.
     static int32_t Cmd(CCreatureView& view, int32_t lCmd, intptr_t a = 0, intptr_t b = 0)
     {
         return view.OnCommand(lCmd, a, b);

@@ -23,6 +23,7 @@
 #include "scene/SceneStoryTutorial.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
+#include "tests/support/CtlRect.h"
 #include "tests/support/LevelKit.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
@@ -47,6 +48,8 @@
 #include "world/WndId.h"
 
 namespace {
+
+using test::RectOf;
 
 constexpr int32_t LESSON_SCENE = 101;  // no special head
 constexpr int32_t LEVEL_SCENE = 102;   // the special head, the thing info allowed
@@ -125,13 +128,6 @@ protected:
         auto* pGrid = dynamic_cast<XViewBoxMgr*>(Bar()->GetChild(CWndMainBar::CHILD_QUICK_SLOTS));
         return pGrid ? pGrid->GetBox(nSlot) : nullptr;
     }
-    static RECT RectOf(XControlBase* pCtl)
-    {
-        RECT rc{};
-        pCtl->GetRect(&rc);
-        return rc;
-    }
-
     // A level's battle with the Mage the only hero, both pages earned and every slot filled.
     static void ToBattle(int32_t lScene)
     {

@@ -10,6 +10,7 @@
 
 #include "display/BasicMgr.h"
 #include "display/MapItem.h"
+#include "display/ViewCmd.h"
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/TimeAxis.h"
@@ -292,7 +293,7 @@ TEST_F(ThingLifeTest, ThingsWithoutAViewAnswerWithTheUnsetPointAndDoNothing)
     ASSERT_EQ(m_log.errors.size(), 3u);
     EXPECT_EQ(m_log.errors[0], "IMapThing::GetLoc, \xce\xef\xbc\xfe\xce\xaaNULL!");
     EXPECT_EQ(pGoods->MoveToTile(90, 90), 0);
-    EXPECT_EQ(pGoods->SetViewValue(0, 1), 0);
+    EXPECT_EQ(pGoods->SetViewValue(ViewProp::Facing, 1), 0);
     EXPECT_EQ(pGoods->TestViewFlag(1), 0u);
 
     IMapThing* pBox = New(ThingKind::Box, At(POINT{97, 95}));

@@ -23,14 +23,16 @@ BattleSetup& Setup()
 enum class Part { Both, Update, Draw };
 
 // The sample scene afresh with n creatures fought in; false, with the reason given, when not.
-bool Crowd(benchmark::State& state, BattleSetup& setup, int32_t n)
+// bFresh fights it in again even when the last crowd had n: a draw alone must not draw what the
+// update before it left, which has moved on further the faster the update is.
+bool Crowd(benchmark::State& state, BattleSetup& setup, int32_t n, bool bFresh)
 {
     static int32_t s_lCrowd = -1;
     if (!setup.bReady) {
         state.SkipWithError(setup.strError.c_str());
         return false;
     }
-    if (s_lCrowd == n)
+    if (s_lCrowd == n && !bFresh)
         return true;
     if (!setup.LoadSample()) {
         state.SkipWithError(setup.strError.c_str());
@@ -48,7 +50,7 @@ void Sweep(benchmark::State& state, Part ePart)
 {
     BattleSetup& setup = Setup();
     const auto n = static_cast<int32_t>(state.range(0));
-    if (!Crowd(state, setup, n))
+    if (!Crowd(state, setup, n, ePart == Part::Draw))
         return;
     int64_t llThings = 0;
     int64_t llRefills = 0;

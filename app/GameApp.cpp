@@ -13,6 +13,7 @@
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "common/NullSound.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
 #include "display/ResLoader.h"
@@ -102,12 +103,13 @@ bool InitFileSystems()
         const int nFsPath = gs.m_bPacked
             ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
             : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
-        g_pFileSystem[i] =
+        IFileSystem* pFs =
             PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
-        if (!g_pFileSystem[i]) {
+        if (!pFs) {
             KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);
             return false;
         }
+        g_pFileSystem[i] = pFs;
     }
     return true;
 }
@@ -116,8 +118,8 @@ bool InitFileSystems()
 bool InitSound()
 {
     IResScript* pSoundScript = g_pResMgr->OpenResScript("Sound.res", 0, g_ResLoader.GetResKey());
-    g_pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32);
-    if (g_pSound) {
+    if (ISound* pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32)) {
+        g_pSound = pSound;
         g_pSound->SetMusicVolume(CWndOption::StoredMusicVolume());
         g_pSound->SetSoundVolume(CWndOption::StoredSoundVolume());
     }
@@ -435,10 +437,9 @@ void CGameApp::EndGame()
     g_pSceneMgr->Release();
     // The creatures' statuses waiting for the sweep go with them.
     g_pStatusMgr->Release();
-    if (g_pSound) {
-        g_pSound->Release();
-        g_pSound = nullptr;
-    }
+    // The silent sound's release does nothing.
+    g_pSound->Release();
+    g_pSound = &g_NullSound;
 }
 
 void CGameApp::ReleaseEngineData()

@@ -11,8 +11,6 @@ namespace {
 
 void PauseAudio(bool bPause)
 {
-    if (!g_pSound)
-        return;
     g_pSound->PauseSound(bPause);
     g_pSound->PauseMusic(bPause);
 }

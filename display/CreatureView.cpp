@@ -164,14 +164,12 @@ void CCreatureView::LoadLookTypeData()
 int32_t CCreatureView::OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB)
 {
     if (static_cast<uint32_t>(lCmd) >= static_cast<uint32_t>(ViewCmd::Count)) {
-        if (g_pLog)
-            g_pLog->WriteError("CCreatureView::OnCommand, Unknow Command ID = %d", lCmd);
+        g_pLog->WriteError("CCreatureView::OnCommand, Unknow Command ID = %d", lCmd);
         return 0;
     }
     const CmdHandler pfn = s_CmdTable[lCmd];
     if (!pfn) {
-        if (g_pLog)
-            g_pLog->WriteError("CCreatureView::OnCommand(), Command is not implemented, ID = %d", lCmd);
+        g_pLog->WriteError("CCreatureView::OnCommand(), Command is not implemented, ID = %d", lCmd);
         return 0;
     }
     return (this->*pfn)(lParamA, lParamB);
@@ -194,8 +192,7 @@ int32_t CCreatureView::GetItemPropNum(int32_t lIndex)
 void CCreatureView::SetItemPropNum(int32_t lIndex, int32_t lValue)
 {
     if (lIndex < 0 || lIndex >= ViewProp::Count) {
-        if (g_pLog)
-            g_pLog->WriteError("CCreatureView::SetItemPropNum, lPropID error, Prop=%d, Value=%d!", lIndex, lValue);
+        g_pLog->WriteError("CCreatureView::SetItemPropNum, lPropID error, Prop=%d, Value=%d!", lIndex, lValue);
         return;
     }
     if (GetItemPropNum(lIndex) == lValue)

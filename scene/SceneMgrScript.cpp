@@ -283,12 +283,12 @@ bool CSceneMgrScript::Init()
     for (int32_t i = 1; i <= CAGE_FILES; ++i) {
         char szName[16];
         std::snprintf(szName, sizeof(szName), "Cage_%d.cse", static_cast<int>(i));
-        if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(szName, this, 0)) {
+        if (!g_pScriptUpdate->LoadScript(szName, this, 0)) {
             KX_ERROR("CSceneMgr::Init, LoadScript [%s] false!", szName);
             return false;
         }
     }
-    if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(SCENE_TABLE, this, 0)) {
+    if (!g_pScriptUpdate->LoadScript(SCENE_TABLE, this, 0)) {
         KX_ERROR("CSceneMgr::Init, LoadScript [Scene.cse] false!");
         return false;
     }

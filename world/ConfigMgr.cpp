@@ -102,7 +102,7 @@ bool CConfigMgr::Init()
 {
     KX_LOG("[CConfigMgr] Create...");
     for (const char* szName : TABLE_NAMES) {
-        if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(szName, this, 0)) {
+        if (!g_pScriptUpdate->LoadScript(szName, this, 0)) {
             KX_ERROR("CConfigMgr::Init, LoadScript [%s] false!", szName);
             return false;
         }

@@ -447,21 +447,18 @@ void CGameApp::ReleaseEngineData()
     // The windows, cursors, pictures and fonts of the interface hold engine objects; the
     // manager's tooltips outside the desktop go first.
     g_pWndMgr->Release();
-    if (g_pSceneMgr)
-        g_pSceneMgr->Release();
+    g_pSceneMgr->Release();
     // The hero previews hold sprites and timers of the engine; the heroes' skills give their
     // icons back through the skill host.
     g_pHeroMgr->Release();
     g_pStatusMgr->Release();
     // Its pictures come from the interface that goes below; a game run later in the process
     // installs it again, and one that never starts finds none.
-    if (g_pSkillMgr)
-        g_pSkillMgr->ReleaseIcons();
+    g_pSkillMgr->ReleaseIcons();
     g_pSkillHost = nullptr;
     // The scene and the life bars give their pictures back to the interface's cache, so it goes
     // after them.
-    if (g_pBasicMgr)
-        g_pBasicMgr->ReleaseShared();
+    g_pBasicMgr->ReleaseShared();
     CWndSysHelper::Shutdown();
     g_pDesktop = nullptr;
     g_ResLoader.ReleaseAllData();
@@ -590,10 +587,8 @@ void CGameApp::OnDraw()
     line(szLine);
     std::snprintf(szLine, sizeof(szLine), "OnCheck() = %d", static_cast<int>(m_dwUpdateTime));
     line(szLine);
-    if (g_pSceneMgr) {
-        std::snprintf(szLine, sizeof(szLine), "BattleTime() = %d", g_pSceneMgr->BattleTime());
-        line(szLine);
-    }
+    std::snprintf(szLine, sizeof(szLine), "BattleTime() = %d", g_pSceneMgr->BattleTime());
+    line(szLine);
 }
 
 void CGameApp::UpdateTimeAxisSpeed()
@@ -650,7 +645,7 @@ int CGameApp::OnMsg(const MSG* pMsg)
     if (g_pCtlMgr->OnMouseMsg(uMsg, pMsg->wParam, pMsg->lParam) == 0)
         return 0;
     g_pTestSome->OnMsg(uMsg, pMsg->wParam, pMsg->lParam);
-    if (uMsg == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE && g_pWndMgr) {
+    if (uMsg == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE) {
         g_pWndMgr->AskQuit();
         return 1;
     }

@@ -391,7 +391,7 @@ int32_t CCreatureView::CmdShowAttack(intptr_t pAttack, intptr_t)
         lBlade = g_pViewSkillHost->GetSkillParam(rec.pSkill, SKILL_PARAM_VIEW_BLADE, &rec.HitData);
     }
     StartAction(lAction, &param);
-    if (lBlade > 0 && g_pBasicMgr) {
+    if (lBlade > 0) {
         CMagicLife* pMagic =
             g_pBasicMgr->CreateMagic(lBlade, m_ptTile.x, m_ptTile.y, m_ptTileOffset.x, m_ptTileOffset.y);
         if (pMagic)
@@ -434,7 +434,7 @@ int32_t CCreatureView::CmdShowMagic(intptr_t lMagicId, intptr_t lMode)
             CResLoader::ReadViewMagicParams(pNode, &rec.Params);
             AttachMagic(rec);
         }
-    } else if (g_pBasicMgr) {
+    } else {
         g_pBasicMgr->CreateMagic(lId, m_ptTile.x, m_ptTile.y, m_ptTileOffset.x, m_ptTileOffset.y);
     }
     return 1;
@@ -584,9 +584,8 @@ void CCreatureView::OnTimer(int nTimerId)
                 if (lEffect > 0) {
                     if (GetCID() == CID_MONSTER_VIEW)
                         Fun_PlaySound(ToInt(SoundId::MonsterDeath), 0);
-                    if (g_pBasicMgr)
-                        g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,
-                                                 m_ptTileOffset.x, m_ptTileOffset.y);
+                    g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,
+                                             m_ptTileOffset.x, m_ptTileOffset.y);
                 }
                 // Gone: nothing may touch the view after this.
                 delete this;

@@ -238,8 +238,6 @@ bool CRadialMake::CheckArrival()
 
 void CRadialMake::DropTrail(const POINT& ptWorld)
 {
-    if (!g_pBasicMgr)
-        return;
     const POINT ptTile = WorldToTile(ptWorld);
     const POINT ptOrigin = TileToWorld(ptTile);
     const POINT ptOffset{ptWorld.x - ptOrigin.x, ptWorld.y - ptOrigin.y};

@@ -508,7 +508,8 @@ bool CGameApp::Loop()
     ScreenToClient(gs.m_hWnd, &pt);
     gs.m_ptCursor = {pt.x + gs.m_ptOrigin.x, pt.y + gs.m_ptOrigin.y};
 
-    // Over no window the map's hover follows the map scrolling under a still mouse.
+    // Over no window the map's hover follows the map scrolling under a still mouse. The frame
+    // tests run frames without the window system.
     if (!g_pDesktop || !g_pDesktop->GetHoverCtrl())
         g_pCtlMgr->OnMouseMsg(WM_MOUSEMOVE, 0, 0);
 
@@ -675,6 +676,7 @@ void CGameApp::SwitchFullScreen()
     LONG lStyle = GetWindowLong(hWnd, GWL_STYLE);
     if (gs.m_bWindowed) {
         gs.m_ptOrigin = {0, 0};
+        // The switch is tested without the window system or the engine.
         if (g_pDesktop)
             g_pDesktop->SetOrigin(0, 0);
         if (g_pCanvasMgr)
@@ -685,6 +687,7 @@ void CGameApp::SwitchFullScreen()
         int sw = GetSystemMetrics(SM_CXSCREEN);
         int sh = GetSystemMetrics(SM_CYSCREEN);
         gs.m_ptOrigin = {(gs.m_lWidth - sw) / 2, (gs.m_lHeight - sh) / 2};
+        // As above: the switch's tests have neither.
         if (g_pDesktop)
             g_pDesktop->SetOrigin(gs.m_ptOrigin.x, gs.m_ptOrigin.y);
         if (g_pCanvasMgr)

@@ -26,6 +26,7 @@ LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     switch (uMsg) {
     case WM_SETCURSOR:
         SetCursor(nullptr);
+        // The window gets its first messages before start-up has made the canvas manager.
         if (g_pCanvasMgr)
             g_pCanvasMgr->OnSetCursor();
         return 0;

@@ -672,10 +672,12 @@ void CCreatureView::DrawHPBar(ICanvas* pCanvas, const POINT& pt)
     if (!pCanvas || !IsHPBarShown())
         return;
     const int32_t lY = pt.y - HP_BAR_RISE;
+    // The bars are the interface's pictures: a view drawn without them (the view tests) shows none.
     if (g_pBloodBack) {
         const int w = g_pBloodBack->GetWidth(), h = g_pBloodBack->GetHeight();
         pCanvas->DrawBitmapRect(pt.x - w / 2, lY - h / 2, w, h, g_pBloodBack, 0, 0, 0);
     }
+    // As the back: no picture, no bar.
     if (g_pBlood) {
         const int w = g_pBlood->GetWidth(), h = g_pBlood->GetHeight();
         const int lShown = w * std::clamp(m_lHPPercent, 0, 100) / 100;

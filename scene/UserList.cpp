@@ -234,6 +234,7 @@ bool CUserList::Write()
 {
     const std::string strPath = UserPath("Users.dat");
     bool bOk = false;
+    // Files are the engine's: a list kept before the engine is loaded is not written.
     if (g_pEngine) {
         KeepPreviousGeneration(strPath);
         const std::vector<uint8_t> bytes = ToBytes();

@@ -150,12 +150,8 @@ void CTestSome::OnKeyUp(WPARAM wKey)
     case 'F': Toggle(gs.m_bNoDeath); break;
     case KEY_F11: g_GameApp.SwitchFullScreen(); break;
     case VK_SNAPSHOT: SaveScreen(); break;
-    case 'H':
-        g_pUserMgr->AddUserValue(UserValue::Souls, 100000);
-        break;
-    case 'J':
-        g_pHeroMgr->AddEnergy(100000);
-        break;
+    case 'H': g_pUserMgr->AddUserValue(UserValue::Souls, 100000); break;
+    case 'J': g_pHeroMgr->AddEnergy(100000); break;
     case 'L':
         g_pHeroMgr->ResetHeadColdTime();
         g_pHeroMgr->ResetPlayerSkillColdTime();
@@ -166,21 +162,11 @@ void CTestSome::OnKeyUp(WPARAM wKey)
         if (CContainer* pBag = g_pUserMgr->GetContainer(CONTAINER_BAG))
             pBag->Clear();
         break;
-    case 'G':
-        g_pSceneMgr->StopBattleThings();
-        break;
-    case 'K':
-        g_pSceneMgr->FreezeEnemies();
-        break;
-    case 'O':
-        g_pSceneMgr->WinBattle();
-        break;
-    case 'I':
-        g_pSceneMgr->LoseBattle();
-        break;
-    case 'U':
-        g_pSceneMgr->EnterNextScene();
-        break;
+    case 'G': g_pSceneMgr->StopBattleThings(); break;
+    case 'K': g_pSceneMgr->FreezeEnemies(); break;
+    case 'O': g_pSceneMgr->WinBattle(); break;
+    case 'I': g_pSceneMgr->LoseBattle(); break;
+    case 'U': g_pSceneMgr->EnterNextScene(); break;
     case VK_OEM_3: MakeHeroMaker(); break;
     // Keys 1 to 4 cast test skills behind a switch of their own that nothing sets.
     default: break;

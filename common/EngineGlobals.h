@@ -30,7 +30,7 @@ enum FileSystemIndex {
 };
 
 extern IKxEngine* g_pEngine;
-extern ILog* g_pLog;  // never null: the do-nothing log until the engine's exists
+extern ILog* g_pLog;                    // never null: the do-nothing log until the engine's exists
 extern ITimeAxis* g_pTimeAxis;          // the world: stops while the game is paused
 extern ITimeAxis* g_pTimeAxisMapSkill;  // only the cut-scene map skill
 extern ITimeAxis* g_pTimeAxisNormal;    // never stopped: the user interface and what flies to it
@@ -39,7 +39,7 @@ extern IResMgr* g_pResMgr;
 extern IFileSystem* g_pFileSystem[FS_COUNT];
 extern IEventServer* g_pEventServer;
 extern IScriptUpdateMgr* g_pScriptUpdate;  // never null: one that finds no table until the engine's
-extern ISound* g_pSound;  // never null: the silent one when there is no sound
+extern ISound* g_pSound;                   // never null: the silent one when there is no sound
 extern ICanvas* g_pScreen;
 extern ICanvas* g_pTempScreen;
 extern IResScript* g_pScript_Wnd;

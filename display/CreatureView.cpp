@@ -584,8 +584,8 @@ void CCreatureView::OnTimer(int nTimerId)
                 if (lEffect > 0) {
                     if (GetCID() == CID_MONSTER_VIEW)
                         Fun_PlaySound(ToInt(SoundId::MonsterDeath), 0);
-                    g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,
-                                             m_ptTileOffset.x, m_ptTileOffset.y);
+                    g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y, m_ptTileOffset.x,
+                                             m_ptTileOffset.y);
                 }
                 // Gone: nothing may touch the view after this.
                 delete this;

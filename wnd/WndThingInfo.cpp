@@ -78,8 +78,7 @@ int CWndThingInfo::OnResponse(IEvent* pEvent)
 void CWndThingInfo::ShowCreature(ICreature* pCreature)
 {
     StopListening();
-    const bool bSceneAllows =
-        g_pSceneMgr->IsSceneLoaded() && !g_pSceneMgr->GetSceneInfo().m_bNoThingInfo;
+    const bool bSceneAllows = g_pSceneMgr->IsSceneLoaded() && !g_pSceneMgr->GetSceneInfo().m_bNoThingInfo;
     if (!pCreature || !bSceneAllows) {
         m_lCreatureUID = 0;
         // The message box may still ask whether to buy a skill for it; any other question it

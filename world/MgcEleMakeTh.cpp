@@ -62,8 +62,7 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
         return;
     }
     int32_t lMagic = ELEMENT_MAGIC;
-    CMapItem* pItem =
-        g_pBasicMgr->CreateItem(CID_MAGIC, &lMagic, static_cast<int32_t>(sizeof(lMagic)));
+    CMapItem* pItem = g_pBasicMgr->CreateItem(CID_MAGIC, &lMagic, static_cast<int32_t>(sizeof(lMagic)));
     if (!pItem) {
         KX_ERROR("CMgcEleMakeTh::OnTimer, %s!", ThingLog::VIEW_CREATE);
         return;

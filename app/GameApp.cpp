@@ -515,6 +515,7 @@ bool CGameApp::Loop()
 
     OnDraw();
 
+    // Nor is there a cursor without it.
     if (XCursor* pCursor = g_pDesktop ? g_pDesktop->GetCurCursor() : nullptr) {
         pCursor->SetHWAllowed(gs.m_lRenderMode == 1 ? 1 : 0);
         if (gs.m_lRenderMode != 1) {

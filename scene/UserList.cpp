@@ -35,6 +35,7 @@ enum class FileState { Missing, Damaged, Whole };
 // there cannot be used.
 FileState ReadListFile(const std::string& strPath, std::vector<uint8_t>& bytes, std::string& strReason)
 {
+    // Files are the engine's: with no engine loaded there is no list to read.
     IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), nullptr, 0) : nullptr;
     if (!pFile)
         return FileState::Missing;

@@ -13,6 +13,7 @@
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "common/NullSound.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
 #include "display/ResLoader.h"
@@ -102,12 +103,13 @@ bool InitFileSystems()
         const int nFsPath = gs.m_bPacked
             ? std::snprintf(szPath, sizeof(szPath), "%s\\Data\\%s.pak", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i])
             : std::snprintf(szPath, sizeof(szPath), "%s\\%s", gs.m_szBaseFolder, FILE_SYSTEM_NAMES[i]);
-        g_pFileSystem[i] =
+        IFileSystem* pFs =
             PathFits(nFsPath, sizeof(szPath)) ? g_pEngine->CreateFileSystem(szPath, gs.m_bPacked ? 1 : 0) : nullptr;
-        if (!g_pFileSystem[i]) {
+        if (!pFs) {
             KX_ERROR("g_pFileSystem[%s] false", FILE_SYSTEM_NAMES[i]);
             return false;
         }
+        g_pFileSystem[i] = pFs;
     }
     return true;
 }
@@ -116,8 +118,8 @@ bool InitFileSystems()
 bool InitSound()
 {
     IResScript* pSoundScript = g_pResMgr->OpenResScript("Sound.res", 0, g_ResLoader.GetResKey());
-    g_pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32);
-    if (g_pSound) {
+    if (ISound* pSound = g_pEngine->CreateSound(pSoundScript, g_pFileSystem[FS_VSOUND], 32)) {
+        g_pSound = pSound;
         g_pSound->SetMusicVolume(CWndOption::StoredMusicVolume());
         g_pSound->SetSoundVolume(CWndOption::StoredSoundVolume());
     }
@@ -435,10 +437,9 @@ void CGameApp::EndGame()
     g_pSceneMgr->Release();
     // The creatures' statuses waiting for the sweep go with them.
     g_pStatusMgr->Release();
-    if (g_pSound) {
-        g_pSound->Release();
-        g_pSound = nullptr;
-    }
+    // The silent sound's release does nothing.
+    g_pSound->Release();
+    g_pSound = &g_NullSound;
 }
 
 void CGameApp::ReleaseEngineData()
@@ -446,21 +447,18 @@ void CGameApp::ReleaseEngineData()
     // The windows, cursors, pictures and fonts of the interface hold engine objects; the
     // manager's tooltips outside the desktop go first.
     g_pWndMgr->Release();
-    if (g_pSceneMgr)
-        g_pSceneMgr->Release();
+    g_pSceneMgr->Release();
     // The hero previews hold sprites and timers of the engine; the heroes' skills give their
     // icons back through the skill host.
     g_pHeroMgr->Release();
     g_pStatusMgr->Release();
     // Its pictures come from the interface that goes below; a game run later in the process
     // installs it again, and one that never starts finds none.
-    if (g_pSkillMgr)
-        g_pSkillMgr->ReleaseIcons();
+    g_pSkillMgr->ReleaseIcons();
     g_pSkillHost = nullptr;
     // The scene and the life bars give their pictures back to the interface's cache, so it goes
     // after them.
-    if (g_pBasicMgr)
-        g_pBasicMgr->ReleaseShared();
+    g_pBasicMgr->ReleaseShared();
     CWndSysHelper::Shutdown();
     g_pDesktop = nullptr;
     g_ResLoader.ReleaseAllData();
@@ -510,12 +508,14 @@ bool CGameApp::Loop()
     ScreenToClient(gs.m_hWnd, &pt);
     gs.m_ptCursor = {pt.x + gs.m_ptOrigin.x, pt.y + gs.m_ptOrigin.y};
 
-    // Over no window the map's hover follows the map scrolling under a still mouse.
+    // Over no window the map's hover follows the map scrolling under a still mouse. The frame
+    // tests run frames without the window system.
     if (!g_pDesktop || !g_pDesktop->GetHoverCtrl())
         g_pCtlMgr->OnMouseMsg(WM_MOUSEMOVE, 0, 0);
 
     OnDraw();
 
+    // Nor is there a cursor without it.
     if (XCursor* pCursor = g_pDesktop ? g_pDesktop->GetCurCursor() : nullptr) {
         pCursor->SetHWAllowed(gs.m_lRenderMode == 1 ? 1 : 0);
         if (gs.m_lRenderMode != 1) {
@@ -589,10 +589,8 @@ void CGameApp::OnDraw()
     line(szLine);
     std::snprintf(szLine, sizeof(szLine), "OnCheck() = %d", static_cast<int>(m_dwUpdateTime));
     line(szLine);
-    if (g_pSceneMgr) {
-        std::snprintf(szLine, sizeof(szLine), "BattleTime() = %d", g_pSceneMgr->BattleTime());
-        line(szLine);
-    }
+    std::snprintf(szLine, sizeof(szLine), "BattleTime() = %d", g_pSceneMgr->BattleTime());
+    line(szLine);
 }
 
 void CGameApp::UpdateTimeAxisSpeed()
@@ -649,7 +647,7 @@ int CGameApp::OnMsg(const MSG* pMsg)
     if (g_pCtlMgr->OnMouseMsg(uMsg, pMsg->wParam, pMsg->lParam) == 0)
         return 0;
     g_pTestSome->OnMsg(uMsg, pMsg->wParam, pMsg->lParam);
-    if (uMsg == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE && g_pWndMgr) {
+    if (uMsg == WM_SYSCOMMAND && (pMsg->wParam & 0xFFF0) == SC_CLOSE) {
         g_pWndMgr->AskQuit();
         return 1;
     }
@@ -679,6 +677,7 @@ void CGameApp::SwitchFullScreen()
     LONG lStyle = GetWindowLong(hWnd, GWL_STYLE);
     if (gs.m_bWindowed) {
         gs.m_ptOrigin = {0, 0};
+        // The switch is tested without the window system or the engine.
         if (g_pDesktop)
             g_pDesktop->SetOrigin(0, 0);
         if (g_pCanvasMgr)
@@ -689,6 +688,7 @@ void CGameApp::SwitchFullScreen()
         int sw = GetSystemMetrics(SM_CXSCREEN);
         int sh = GetSystemMetrics(SM_CYSCREEN);
         gs.m_ptOrigin = {(gs.m_lWidth - sw) / 2, (gs.m_lHeight - sh) / 2};
+        // As above: the switch's tests have neither.
         if (g_pDesktop)
             g_pDesktop->SetOrigin(gs.m_ptOrigin.x, gs.m_ptOrigin.y);
         if (g_pCanvasMgr)

@@ -62,19 +62,19 @@ void Toggle(int32_t& bFlag)
 // New goods with their attributes rolled over the whole range; null for an id without goods.
 CGoods* NewGoods(int32_t lGoodsId)
 {
-    return lGoodsId > 0 && g_pResCreateMgr ? g_pResCreateMgr->CreateGoods(lGoodsId, 0, 1000) : nullptr;
+    return lGoodsId > 0 ? g_pResCreateMgr->CreateGoods(lGoodsId, 0, 1000) : nullptr;
 }
 
 bool HasProfile()
 {
-    return g_pUserMgr && g_GlobalSetting.m_szSaveName[0] != '\0';
+    return g_GlobalSetting.m_szSaveName[0] != '\0';
 }
 
 // The highest level the hero table has a row for.
 int32_t TopHeroLevel(int32_t lClass)
 {
     int32_t lTop = 1;
-    for (int32_t lLevel = 1; g_pConfigMgr && lLevel <= HERO_LEVELS; ++lLevel)
+    for (int32_t lLevel = 1; lLevel <= HERO_LEVELS; ++lLevel)
         if (g_pConfigMgr->GetActorLv(lClass, lLevel).lBaseHP > 0)
             lTop = lLevel;
     return lTop;
@@ -150,46 +150,23 @@ void CTestSome::OnKeyUp(WPARAM wKey)
     case 'F': Toggle(gs.m_bNoDeath); break;
     case KEY_F11: g_GameApp.SwitchFullScreen(); break;
     case VK_SNAPSHOT: SaveScreen(); break;
-    case 'H':
-        if (g_pUserMgr)
-            g_pUserMgr->AddUserValue(UserValue::Souls, 100000);
-        break;
-    case 'J':
-        if (g_pHeroMgr)
-            g_pHeroMgr->AddEnergy(100000);
-        break;
+    case 'H': g_pUserMgr->AddUserValue(UserValue::Souls, 100000); break;
+    case 'J': g_pHeroMgr->AddEnergy(100000); break;
     case 'L':
-        if (g_pHeroMgr) {
-            g_pHeroMgr->ResetHeadColdTime();
-            g_pHeroMgr->ResetPlayerSkillColdTime();
-        }
+        g_pHeroMgr->ResetHeadColdTime();
+        g_pHeroMgr->ResetPlayerSkillColdTime();
         break;
     case 'E': FillHeroEquip(); break;
     case 'Q': FillBag(); break;
     case 'W':
-        if (CContainer* pBag = g_pUserMgr ? g_pUserMgr->GetContainer(CONTAINER_BAG) : nullptr)
+        if (CContainer* pBag = g_pUserMgr->GetContainer(CONTAINER_BAG))
             pBag->Clear();
         break;
-    case 'G':
-        if (g_pSceneMgr)
-            g_pSceneMgr->StopBattleThings();
-        break;
-    case 'K':
-        if (g_pSceneMgr)
-            g_pSceneMgr->FreezeEnemies();
-        break;
-    case 'O':
-        if (g_pSceneMgr)
-            g_pSceneMgr->WinBattle();
-        break;
-    case 'I':
-        if (g_pSceneMgr)
-            g_pSceneMgr->LoseBattle();
-        break;
-    case 'U':
-        if (g_pSceneMgr)
-            g_pSceneMgr->EnterNextScene();
-        break;
+    case 'G': g_pSceneMgr->StopBattleThings(); break;
+    case 'K': g_pSceneMgr->FreezeEnemies(); break;
+    case 'O': g_pSceneMgr->WinBattle(); break;
+    case 'I': g_pSceneMgr->LoseBattle(); break;
+    case 'U': g_pSceneMgr->EnterNextScene(); break;
     case VK_OEM_3: MakeHeroMaker(); break;
     // Keys 1 to 4 cast test skills behind a switch of their own that nothing sets.
     default: break;
@@ -280,12 +257,10 @@ void CTestSome::TogglePause()
 
 void CTestSome::SaveScreen()
 {
-    if (!g_pScreen)
-        return;
     // Nothing else makes the folder, and a missing one fails every shot.
     if (!Fun_IsFileExist(SCREEN_FOLDER))
         CreateDirectory(SCREEN_FOLDER, nullptr);
-    const int32_t lScene = g_pSceneMgr ? g_pSceneMgr->GetSceneInfo().m_lId : 0;
+    const int32_t lScene = g_pSceneMgr->GetSceneInfo().m_lId;
     char szPath[64];
     std::snprintf(szPath, sizeof(szPath), "%s\\%d.bmp", SCREEN_FOLDER, static_cast<int>(lScene));
     if (!g_pScreen->SaveToFile(szPath))
@@ -294,7 +269,7 @@ void CTestSome::SaveScreen()
 
 int32_t CTestSome::SaveSceneShots(int32_t lFirst, int32_t lLast, const char* szFolder)
 {
-    if (!DebugOn() || !g_pScreen || !g_pSceneMgr || !szFolder)
+    if (!DebugOn() || !szFolder)
         return 0;
     if (!Fun_IsFileExist(szFolder))
         CreateDirectory(szFolder, nullptr);
@@ -322,8 +297,6 @@ int32_t CTestSome::SaveSceneShots(int32_t lFirst, int32_t lLast, const char* szF
 
 void CTestSome::FillHeroEquip()
 {
-    if (!g_pHeroMgr || !g_pUserMgr || !g_pSceneMgr)
-        return;
     const int32_t lClass = g_pHeroMgr->GetCurHeroClass();
     CContainer* pEquip = g_pUserMgr->GetContainer(lClass);
     if (!pEquip)
@@ -342,8 +315,6 @@ void CTestSome::FillHeroEquip()
 
 void CTestSome::FillBag()
 {
-    if (!g_pHeroMgr || !g_pUserMgr || !g_pSceneMgr)
-        return;
     const int32_t lLevel = g_pSceneMgr->GetMonsterLevel();
     for (int32_t i = 0; i < BAG_GOODS_AT_ONCE && g_pHeroMgr->HasFreeBagSlot(); ++i) {
         CGoods* pGoods = NewGoods(g_pUserMgr->MakeDropGoodsId(lLevel));
@@ -355,7 +326,7 @@ void CTestSome::FillBag()
 void CTestSome::MakeHeroMaker()
 {
     POINT ptTile{0, 0};
-    if (!g_pSceneMgr || !g_pResCreateMgr || !g_pSceneMgr->GetRandFreeHeroTile(ptTile))
+    if (!g_pSceneMgr->GetRandFreeHeroTile(ptTile))
         return;
     ST_MgcEleMakeParam param;
     param.lCount = MAKER_COUNT;
@@ -398,12 +369,12 @@ bool CTestSome::UnlockBelow(int32_t lScene)
 
 bool CTestSome::TestAll()
 {
-    if (!DebugOn() || !HasProfile() || !g_pConfigMgr)
+    if (!DebugOn() || !HasProfile())
         return false;
     for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass) {
         g_pUserMgr->SetHeroLv(lClass, TopHeroLevel(lClass));
         const ST_ActorInfo* pActor = g_pConfigMgr->GetActor(lClass);
-        for (int32_t i = 0; pActor && g_pSkillMgr && i < HERO_SKILLS; ++i) {
+        for (int32_t i = 0; pActor && i < HERO_SKILLS; ++i) {
             const int32_t lSkill = pActor->lSkills[i];
             const int32_t lLast = lSkill > 0 ? g_pSkillMgr->GetSkillLvNum(lSkill) : 0;
             if (lLast > 0)
@@ -442,7 +413,7 @@ void CTestSome::FillBagWithBest()
 
 bool CTestSome::TestProfile(const char* szUser, int32_t lScene)
 {
-    if (!DebugOn() || !g_pUserMgr || !szUser)
+    if (!DebugOn() || !szUser)
         return false;
     const std::string strUser = szUser;
     if (strUser != "TestLevel" && strUser != "TestSave" && strUser != "TestAll") {
@@ -464,5 +435,5 @@ bool CTestSome::TestProfile(const char* szUser, int32_t lScene)
         bReady = TestAll();
     else
         bReady = strUser == "TestLevel" ? TestLevel(lScene) : TestSave(lScene);
-    return bReady && g_pSceneMgr && g_pSceneMgr->EnterScene(lScene);
+    return bReady && g_pSceneMgr->EnterScene(lScene);
 }

@@ -60,13 +60,14 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         return EXIT_NO_ENGINE;
     }
     g_pEngine = loader.GetEngine();
-    g_pLog = g_pEngine->GetLog();
-    if (!g_pLog) {
+    ILog* pLog = g_pEngine->GetLog();
+    if (!pLog) {
         std::fprintf(stderr, "Corvane: the engine could not open its log %s\n", szLogPath);
         loader.Unload();
         ClearEngineGlobals();
         return EXIT_NO_LOG;
     }
+    g_pLog = pLog;
 
     g_pLog->Write("%s", "");
     g_pLog->Write("%s", BANNER_STARS);

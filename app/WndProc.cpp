@@ -11,8 +11,6 @@ namespace {
 
 void PauseAudio(bool bPause)
 {
-    if (!g_pSound)
-        return;
     g_pSound->PauseSound(bPause);
     g_pSound->PauseMusic(bPause);
 }
@@ -28,6 +26,7 @@ LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     switch (uMsg) {
     case WM_SETCURSOR:
         SetCursor(nullptr);
+        // The window gets its first messages before start-up has made the canvas manager.
         if (g_pCanvasMgr)
             g_pCanvasMgr->OnSetCursor();
         return 0;

@@ -19,6 +19,7 @@
 #include "bench/BenchUI.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "common/NullScriptUpdate.h"
 #include "engine/Canvas.h"
 #include "engine/KxEngine.h"
 #include "platform/kxengine/Engine.h"
@@ -178,7 +179,7 @@ struct SToolTipScene {
         g_pWndMgr->Release();
         CWndSysHelper::Shutdown();
         g_pScript_Wnd = nullptr;
-        g_pScriptUpdate = nullptr;
+        g_pScriptUpdate = &g_NullScriptUpdate;
         if (pCanvas)
             pCanvas->Release();
         if (pScreen)

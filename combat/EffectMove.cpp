@@ -59,8 +59,6 @@ bool CEffectAttBack::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     m_lstPath.clear();
-    if (!g_pMapMgr)
-        return true;
     POINT ptStart{0, 0};
     pOwner->GetRealWorld(ptStart);
     POINT ptTile = TileOf(pOwner);
@@ -98,7 +96,7 @@ void CEffectAttBack::OnTimer(int)
     }
     const POINT pt = m_lstPath.front();
     const LONG lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : std::numeric_limits<LONG>::min();
-    if (g_pMapMgr && g_pMapMgr->WorldToTile(pt).x < lLeft) {
+    if (g_pMapMgr->WorldToTile(pt).x < lLeft) {
         EndMove();
         return;
     }
@@ -161,7 +159,7 @@ int CEffectPushBack::OnResponse(IEvent*)
             return 1;
     // Moving onto a tile the map does not hold would take the creature off the map.
     const POINT ptTo{ptTile.x + 1, ptTile.y};
-    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTo))
+    if (!g_pMapMgr->IsValidTile(ptTo))
         return 1;
     if (CMapItem* pView = m_pOwner->GetView())
         pView->OnCommand(ViewCmd::AfterImage, HOP_SHADOW_ALPHA, HOP_SHADOW_LIFE);
@@ -228,7 +226,7 @@ void CEffectLanding::OnTimer(int)
     const int32_t lCamp = pOwner->GetCrtPropNum(CrtProp::Camp);
     const POINT ptTile = TileOf(pOwner);
     EndMove(pOwner);
-    if (bShake && g_pMapMgr)
+    if (bShake)
         g_pMapMgr->StartShake(0, 0, LAND_SHAKE_Y, 0.0, LAND_SHAKE_DECAY_Y);
     if (!bCrush)
         return;

@@ -80,7 +80,7 @@ void CEffectSummon::OnTimer(int)
     info.lMonsterId = Param(3);
     info.ptTile = POINT{ptOwner.x + ptOffset.x, ptOwner.y + ptOffset.y};
     // A place off the map is used all the same, so the pattern keeps its rhythm at the edge.
-    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(info.ptTile) || !g_pResCreateMgr)
+    if (!g_pMapMgr->IsValidTile(info.ptTile))
         return;
     const int32_t lStatus = Param(4);
     // Read before making: nothing of this effect is touched once the monster exists.
@@ -157,8 +157,7 @@ void CEffectMakeMagicEle::OnTimer(int nTimerId)
         ST_MagicEleParam param;
         param.ptTile = TileOf(m_pOwner);
         param.lLifeSec = m_vecParam[3];
-        if (g_pResCreateMgr)
-            g_pResCreateMgr->CreateMagicEle(param);
+        g_pResCreateMgr->CreateMagicEle(param);
         return;
     }
     default: return;

@@ -24,7 +24,7 @@ namespace {
 template <typename StartData>
 bool SpawnObj(int32_t lSkillObjID, const StartData* pData, const CSkillHitRecord& hit)
 {
-    ISkillObj* pObj = g_pSkillMgr ? g_pSkillMgr->CreateSkillObj(lSkillObjID) : nullptr;
+    ISkillObj* pObj = g_pSkillMgr->CreateSkillObj(lSkillObjID);
     if (!pObj)
         return false;
     if (!pObj->Start(pData, &hit)) {
@@ -125,7 +125,7 @@ bool CSkillActive::Fire(SActAttackData* pAttack)
 void CSkillActive::Summon(ICreature* pCaster)
 {
     const std::vector<int32_t>& vecIds = m_vecList[SkillList::SummonMst];
-    if (vecIds.empty() || !pCaster || !g_pResCreateMgr)
+    if (vecIds.empty() || !pCaster)
         return;
     // Creating a monster runs Created listeners that may end the caster: it is read first.
     const POINT ptCaster = TileOf(pCaster);

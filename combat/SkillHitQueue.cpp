@@ -208,7 +208,7 @@ void CSkillHitQueue::ResolveCure(CSkillHitRecord& rec)
 
 void CSkillHitQueue::MakeCureSouls(int32_t lAmount, int32_t lX, int32_t lY)
 {
-    if (lAmount <= 0 || !g_pResCreateMgr)
+    if (lAmount <= 0)
         return;
     int32_t lPart = lAmount / 3;
     const int32_t lRest = lAmount % 3;

@@ -179,7 +179,7 @@ const SIntKey OBJ_INTS[SKILL_OBJ_PARAMS] = {
 bool CSkillMgrScript::LoadScript()
 {
     for (const char* szFile : SCRIPT_FILES) {
-        if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(szFile, this, 0)) {
+        if (!g_pScriptUpdate->LoadScript(szFile, this, 0)) {
             KX_ERROR("CSkillMgrScript::Create, LoadScript [%s] false!", szFile);
             return false;
         }

@@ -88,8 +88,6 @@ CTargetList CSkillObj::TargetsAt(const POINT& ptTile) const
 
 ICreature* CSkillObj::MakeAppearingMonster(int32_t lMonsterId, const POINT& ptTile)
 {
-    if (!g_pResCreateMgr)
-        return nullptr;
     CMonsterCreateInfo info;
     info.lMonsterId = lMonsterId;
     info.ptTile = ptTile;
@@ -101,15 +99,14 @@ void CSkillObj::DoAreaHit()
 {
     if (!m_pObjRes)
         return;
-    if (const int32_t lExplode = GetParam(SkillObjParam::MagicIDExplode); lExplode > 0 && g_pBasicMgr) {
+    if (const int32_t lExplode = GetParam(SkillObjParam::MagicIDExplode); lExplode > 0) {
         g_pBasicMgr->CreateMagic(lExplode, m_AttackData.ptTargetTile.x, m_AttackData.ptTargetTile.y, EXPLODE_OFFSET_X,
                                  EXPLODE_OFFSET_Y);
     }
 
     if (m_pObjRes->vecAttTile.empty()) {
         if (ICreature* pTarget = Fun_GetCreature(m_AttackData.lTargetUID)) {
-            if (g_pSkillMgr)
-                g_pSkillMgr->QueueHit(pTarget, &m_HitRecord);
+            g_pSkillMgr->QueueHit(pTarget, &m_HitRecord);
             MakeTrapAtThing(pTarget);
         }
         return;
@@ -121,8 +118,7 @@ void CSkillObj::DoAreaHit()
     AddMultiTargetBonus();
     for (const POINT& ptOff : m_pObjRes->vecAttTile) {
         for (ICreature* pCrt : TargetsAt(POINT{ptCentre.x + ptOff.x, ptCentre.y + ptOff.y})) {
-            if (g_pSkillMgr)
-                g_pSkillMgr->QueueHit(pCrt, &m_AreaHitRecord);
+            g_pSkillMgr->QueueHit(pCrt, &m_AreaHitRecord);
             MakeTrapAtThing(pCrt);
         }
     }
@@ -159,8 +155,6 @@ void CSkillObj::MakeTrap(int32_t lX, int32_t lY)
     if (lTrapID <= 0 || m_bTrapMade)
         return;
     m_bTrapMade = 1;
-    if (!g_pResCreateMgr)
-        return;
     ST_TrapParam param;
     param.lTrapId = lTrapID;
     param.ptTile = POINT{lX, lY};

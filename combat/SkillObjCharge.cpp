@@ -34,9 +34,9 @@ constexpr int32_t BOSS_PROBES = 3;
 constexpr int32_t BOSS_SHORT = 2;
 constexpr int32_t BOSS_WAY_FACTOR = 10;
 
-POINT WorldOfTile(const POINT& ptTile, const POINT& ptFallback)
+POINT WorldOfTile(const POINT& ptTile)
 {
-    return g_pMapMgr ? g_pMapMgr->TileToWorld(ptTile) : ptFallback;
+    return g_pMapMgr->TileToWorld(ptTile);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void CSkillObjCharge::MakePathShortOf(ICreature* pCaster, int32_t lColumns, int3
     const bool bDown = m_AttackData.lAttackDir == 0;  // towards lower columns
     const POINT ptStop{bDown ? ptAt.x + lColumns : ptAt.x - lColumns, ptAt.y};
     const POINT ptFrom = WorldOf(pCaster);
-    const POINT ptTo = WorldOfTile(ptStop, ptFrom);
+    const POINT ptTo = WorldOfTile(ptStop);
     // Only the height on screen tells whether it is there yet: a caster on another row but
     // level with the stop does not move either.
     if (bDown ? ptFrom.y <= ptTo.y : ptFrom.y >= ptTo.y) {
@@ -109,7 +109,7 @@ void CSkillObjCharge::MakeLine(const POINT& ptFrom, const POINT& ptTo, int32_t l
 
 void CSkillObjCharge::HitNewOnTile(const POINT& ptTile)
 {
-    if (!m_pSkill || !g_pSkillMgr)
+    if (!m_pSkill)
         return;
     // Queuing resolves nothing yet, so the list stays good while it is walked.
     for (ICreature* pCrt : m_pSkill->CollectTargets(m_AttackData.lCasterCamp, ptTile, nullptr)) {
@@ -165,7 +165,7 @@ bool CSkillObjCongJi2::MakePath(ICreature* pCaster)
         ptAim.x += BOSS_PROBE_STEP;
     m_AttackData.ptTargetTile = ptAim;
     const POINT ptFrom = WorldOf(pCaster);
-    MakeLine(ptFrom, WorldOfTile(POINT{ptAim.x - BOSS_SHORT, ptAim.y}, ptFrom), BOSS_STEPS);
+    MakeLine(ptFrom, WorldOfTile(POINT{ptAim.x - BOSS_SHORT, ptAim.y}), BOSS_STEPS);
 
     m_AreaHitRecord = m_HitRecord;
     // A factor from the scripts near the top of its range must not overflow into a negative one.

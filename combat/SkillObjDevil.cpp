@@ -99,7 +99,7 @@ void RemoveSkill(ICreature* pMonster, int32_t lKey)
 // not made, and the monster stays where it is.
 bool JumpOnMap(ICreature* pCrt, const POINT& ptTile, bool bKeepAI)
 {
-    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTile))
+    if (!g_pMapMgr->IsValidTile(ptTile))
         return false;
     pCrt->Jump(ptTile.x, ptTile.y, bKeepAI);
     return true;
@@ -140,11 +140,11 @@ void CSkillObjDevilLeiDian::OnTimer(int nTimerId)
     for (int32_t i = 0; i < LINES; ++i) {
         const POINT ptTile{m_lColumn, rc.top + LINE_ROWS * i};
         // Queuing resolves nothing yet, so the list stays good while it is walked.
-        if (m_pSkill && g_pSkillMgr) {
+        if (m_pSkill) {
             for (ICreature* pCrt : m_pSkill->CollectTargets(m_AttackData.lCasterCamp, ptTile, nullptr))
                 g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
         }
-        if (lBolt > 0 && g_pBasicMgr)
+        if (lBolt > 0)
             g_pBasicMgr->CreateMagic(lBolt, ptTile.x, ptTile.y, BOLT_OFFSET_X, BOLT_OFFSET_Y);
     }
     m_lColumn += STRIKE_STEP;
@@ -193,7 +193,7 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
     param.lTrapId = GetParam(SkillObjParam::TrapID);
     param.pGuarded = pBoss;
     param.lShield = SHIELD;
-    IMapThing* pZone = g_pResCreateMgr ? g_pResCreateMgr->CreateHuZhao(param) : nullptr;
+    IMapThing* pZone = g_pResCreateMgr->CreateHuZhao(param);
     // Listeners of the zone's making may have taken the boss, and the zone with it.
     pBoss = UsableMonster(lBoss);
     if (!pZone) {
@@ -240,7 +240,7 @@ void CSkillObjDevilHuZhao::Absorb(IMapThing* pElement)
     const int32_t lElement = pElement->GetUID();
     ST_MagicEleDamParam param;
     param.ptTile = TileOf(pElement);
-    if (IMapThing* pDam = g_pResCreateMgr ? g_pResCreateMgr->CreateMagicEleDam(param) : nullptr) {
+    if (IMapThing* pDam = g_pResCreateMgr->CreateMagicEleDam(param)) {
         m_lstDam.push_back(pDam->GetUID());
         ICreature* pBoss = UsableMonster(m_lBossUID);
         if (auto* pFlyer = dynamic_cast<CMagicEleDam*>(pDam); pFlyer && pBoss) {
@@ -410,7 +410,7 @@ bool CSkillObjDevilGeneric::Start(const SActAttackData* pAttack, const CSkillHit
         if (!pMinion)
             continue;
         // Left in the air it would hang there: one that cannot land stays on the ground.
-        if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTo))
+        if (!g_pMapMgr->IsValidTile(ptTo))
             continue;
         pMinion->SetViewValue(ViewProp::Height, DROP_HEIGHT);
         JumpOnMap(pMinion, ptTo, true);

@@ -76,8 +76,7 @@ bool CSkillObjFly::CheckShield(const POINT& ptTile)
     ICreature* pGuarded = Fun_GetHuZhaoTarget(pZone);
     if (!pGuarded || !m_pSkill || !m_pSkill->IsValidTarget(m_AttackData.lCasterCamp, pGuarded, &m_SkillSlot, false))
         return false;
-    if (g_pSkillMgr)
-        g_pSkillMgr->QueueHit(pGuarded, &m_HitRecord);
+    g_pSkillMgr->QueueHit(pGuarded, &m_HitRecord);
     MakeTrapAtThing(pZone);
     return true;
 }
@@ -124,8 +123,7 @@ bool CSkillObjFly::HitTile(CRadialMake* pFlight, const POINT& ptTile)
         if (!pCrt)
             continue;
         AddMultiTargetBonus();
-        if (g_pSkillMgr)
-            g_pSkillMgr->QueueHit(pCrt, &m_AreaHitRecord);
+        g_pSkillMgr->QueueHit(pCrt, &m_AreaHitRecord);
         MakeTrapAtThing(pCrt);
         if (!Pierces(pCrt))
             return true;

@@ -125,8 +125,7 @@ int32_t CSkillObjFlyTrack::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_
             Retarget(lAgainMs, "CSkillObjGeneric::Start");
             return 0;
         }
-        if (g_pSkillMgr)
-            g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
+        g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
         MakeTrapAtThing(pCrt);
         if (!Pierces(pCrt)) {
             // Answering 1 lets the flight delete itself.

@@ -18,12 +18,10 @@ constexpr int32_t KNOCK_COLUMNS = 2;
 
 CSkillObjJiFei::~CSkillObjJiFei()
 {
-    if (g_pMapMgr) {
-        if (m_bFromBlocked)
-            g_pMapMgr->RemoveTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
-        if (m_bToBlocked)
-            g_pMapMgr->RemoveTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
-    }
+    if (m_bFromBlocked)
+        g_pMapMgr->RemoveTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
+    if (m_bToBlocked)
+        g_pMapMgr->RemoveTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(TIMER_LAND, this);
 }
@@ -45,7 +43,7 @@ bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord*
     m_ptTo = m_ptFrom;
     // Without a scene there is no battle area to move along: the target jumps in place.
     const LONG lRight = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().right : m_ptFrom.x;
-    if (m_ptFrom.x < lRight && g_pMapMgr) {
+    if (m_ptFrom.x < lRight) {
         const POINT ptOn{m_ptFrom.x + KNOCK_COLUMNS, m_ptFrom.y};
         const CMapTile& tile = g_pMapMgr->GetTile(ptOn);
         if (tile.IsValid() && Fun_IsTileFreeOfActor(&tile))
@@ -60,11 +58,9 @@ bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord*
         return true;
     }
 
-    if (g_pMapMgr) {
-        m_bFromBlocked = g_pMapMgr->AddTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
-        if (m_ptTo.x != m_ptFrom.x || m_ptTo.y != m_ptFrom.y)
-            m_bToBlocked = g_pMapMgr->AddTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
-    }
+    m_bFromBlocked = g_pMapMgr->AddTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
+    if (m_ptTo.x != m_ptFrom.x || m_ptTo.y != m_ptFrom.y)
+        m_bToBlocked = g_pMapMgr->AddTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
     // Without its timer nothing would open the cells again before the scene ends.
     if (!g_pTimeAxis || !g_pTimeAxis->AddTimer(TIMER_LAND, this, LAND_CHECK_MS, "CSkillObjJiFei::Start"))
         IMapThing::Destroy(this);

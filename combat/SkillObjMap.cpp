@@ -37,7 +37,7 @@ constexpr int32_t LINE_ROWS = 2;
 
 void PlayMagic(int32_t lMagicId, const POINT& ptTile)
 {
-    if (lMagicId > 0 && g_pBasicMgr)
+    if (lMagicId > 0)
         g_pBasicMgr->CreateMagic(lMagicId, ptTile.x, ptTile.y, MAGIC_OFFSET_X, MAGIC_OFFSET_Y);
 }
 
@@ -97,8 +97,7 @@ void CSkillObjMapDefendSword::Sweep()
                 continue;
             }
             m_HitRecord.m_llDamage = pCrt->GetCrtPropNum(CrtProp::MaxHP) / BLADE_HP_SHARE;
-            if (g_pSkillMgr)
-                g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
+            g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
         }
     }
 }
@@ -149,7 +148,7 @@ bool CSkillObjMapGeneric::Strike()
     PlayMagic(GetParam(SkillObjParam::MagicIDExplode), ptTile);
     if (DiesOutright(pTarget))
         pTarget->Die();
-    else if (g_pSkillMgr)
+    else
         g_pSkillMgr->QueueHit(pTarget, &m_HitRecord);
     return true;
 }
@@ -176,7 +175,7 @@ bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord
         return false;
     m_vecPack.clear();
     m_mapHit.clear();
-    if (g_pThingSceneHost && g_pResCreateMgr) {
+    if (g_pThingSceneHost) {
         const int32_t lTop = g_pThingSceneHost->GetBattleRect().top;
         for (int32_t k = 0; k < PACK_SIZE; ++k) {
             CMonsterCreateInfo info;
@@ -185,7 +184,7 @@ bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord
             // The cast's column is the scene's base column.
             info.ptTile = POINT{m_MapCast.lTileX, lTop + LINE_ROWS * k};
             // A scene whose lines run off its map has no room for that wolf.
-            if (!g_pMapMgr || !g_pMapMgr->IsValidTile(info.ptTile))
+            if (!g_pMapMgr->IsValidTile(info.ptTile))
                 continue;
             if (ICreature* pWolf = g_pResCreateMgr->CreateMonster(info))
                 m_vecPack.push_back(pWolf->GetUID());
@@ -211,16 +210,14 @@ bool CSkillObjMapLangQun::Scan(ICreature* pWolf)
         // for hits on it, refuses that hit and wears its shield down instead.
         ICreature* pGuarded = Fun_GetHuZhaoTarget(Fun_GetHuZhaoAtTile(ptTile));
         if (pGuarded && m_pSkill->IsValidTarget(lCamp, pGuarded, &m_SkillSlot, false)) {
-            if (g_pSkillMgr)
-                g_pSkillMgr->QueueHit(pGuarded, &m_HitRecord);
+            g_pSkillMgr->QueueHit(pGuarded, &m_HitRecord);
             IMapThing::Destroy(pWolf);
             return false;
         }
         for (ICreature* pCrt : m_pSkill->CollectTargets(lCamp, ptTile, &m_SkillSlot)) {
             if (!m_mapHit.insert(pCrt->GetUID()).second)
                 continue;
-            if (g_pSkillMgr)
-                g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
+            g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
         }
     }
     return true;

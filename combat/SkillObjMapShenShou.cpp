@@ -31,14 +31,12 @@ CSkillObjMapShenShou::~CSkillObjMapShenShou()
         g_pTimeAxisMapSkill->RemoveTimer(TIMER_FADE, this);
     }
     // A scene change during the descent must not leave the world standing.
-    if (m_bPause && g_pSkillMgr)
+    if (m_bPause)
         g_pSkillMgr->SetPause(false);
     m_bPause = 0;
-    if (g_pMapMgr)
-        g_pMapMgr->SetScreenMask(this, 0);
+    g_pMapMgr->SetScreenMask(this, 0);
     if (m_pPreView) {
-        if (g_pMapMgr)
-            g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
+        g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
         m_pPreView->Release();
         m_pPreView = nullptr;
     }
@@ -49,17 +47,15 @@ bool CSkillObjMapShenShou::Start(const SMapCastData* pCast, const CSkillHitRecor
     if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
         return false;
     // Without its own axis nothing would ever end the pause.
-    if (!g_pTimeAxisMapSkill || !g_pBasicMgr)
+    if (!g_pTimeAxisMapSkill)
         return false;
     m_pPreView = g_pBasicMgr->CreateMonsterPreView(GetParam(SkillObjParam::ShenShouResID));
     if (!m_pPreView)
         return false;
     m_pPreView->SetDir(BEAST_DIR);
     m_pPreView->SetState(BEAST_ACTION);
-    if (g_pSkillMgr) {
-        g_pSkillMgr->SetPause(true);
-        m_bPause = 1;
-    }
+    g_pSkillMgr->SetPause(true);
+    m_bPause = 1;
     m_ptScreen = POINT{g_GlobalSetting.m_lWidth / 2, START_Y};
     g_pTimeAxisMapSkill->AddTimer(TIMER_DESCEND, this, TICK_MS, TIMER_LABEL);
     g_pTimeAxisMapSkill->AddTimer(TIMER_STRIKE, this, DESCEND_MS, TIMER_LABEL);
@@ -89,31 +85,28 @@ void CSkillObjMapShenShou::Descend()
         m_lMask += MASK_STEP;
     if (m_ptScreen.y < g_GlobalSetting.m_lHeight / 2 + REST_BELOW_MIDDLE)
         m_ptScreen.y += FALL_STEP;
-    if (g_pMapMgr) {
-        g_pMapMgr->SetOverlayObj(m_pPreView, m_ptScreen.x, m_ptScreen.y);
-        g_pMapMgr->SetScreenMask(this, m_lMask);
-    }
+    g_pMapMgr->SetOverlayObj(m_pPreView, m_ptScreen.x, m_ptScreen.y);
+    g_pMapMgr->SetScreenMask(this, m_lMask);
 }
 
 void CSkillObjMapShenShou::Strike()
 {
     g_pTimeAxisMapSkill->RemoveTimer(TIMER_DESCEND, this);
     g_pTimeAxisMapSkill->RemoveTimer(TIMER_STRIKE, this);
-    if (m_bPause && g_pSkillMgr)
+    if (m_bPause)
         g_pSkillMgr->SetPause(false);
     m_bPause = 0;
-    if (g_pMapMgr)
-        g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
+    g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
     if (g_pThingSceneHost) {
         const int32_t lMagicId = GetParam(SkillObjParam::MagicIDExplode);
         const POINT ptBase = g_pThingSceneHost->GetBasePoint();
-        if (lMagicId > 0 && g_pBasicMgr)
+        if (lMagicId > 0)
             g_pBasicMgr->CreateMagic(lMagicId, ptBase.x, ptBase.y, MAGIC_OFFSET_X, MAGIC_OFFSET_Y);
         // Queued, not dealt: nothing here can take a hero or this object away.
         std::vector<IMapThing*> vecThings;
         g_pThingSceneHost->GetThings(vecThings);
         for (IMapThing* pThing : vecThings)
-            if (pThing && pThing->GetKind() == ThingKind::Actor && g_pSkillMgr)
+            if (pThing && pThing->GetKind() == ThingKind::Actor)
                 g_pSkillMgr->QueueHit(pThing, &m_HitRecord);
     }
     g_pTimeAxisMapSkill->AddTimer(TIMER_FADE, this, TICK_MS, TIMER_LABEL);
@@ -123,8 +116,7 @@ void CSkillObjMapShenShou::Fade()
 {
     if (m_lMask > 0)
         m_lMask -= MASK_STEP;
-    if (g_pMapMgr)
-        g_pMapMgr->SetScreenMask(this, m_lMask);
+    g_pMapMgr->SetScreenMask(this, m_lMask);
     if (m_lMask < 1)
         IMapThing::Destroy(this);
 }

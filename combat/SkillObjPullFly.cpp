@@ -119,7 +119,7 @@ int32_t CSkillObjPullFly::OnLinkReached()
     }
     const POINT ptCaster = TileOf(pCaster);
     const POINT ptIn{ptCaster.x - PULL_COLUMNS, ptCaster.y};
-    const POINT ptEnd = g_pMapMgr ? g_pMapMgr->TileToWorld(ptIn) : WorldOf(pTarget);
+    const POINT ptEnd = g_pMapMgr->TileToWorld(ptIn);
     m_lstPull = MakePath(WorldOf(pTarget), ptEnd);
     m_bPullBegun = true;
     pTarget->PauseAI(true);
@@ -215,7 +215,7 @@ void CSkillObjPullFly::ThrowStart()
             ptEnd.x = lLeft;
     }
     m_ptThrowFrom = ptTile;
-    const POINT ptWorldEnd = g_pMapMgr ? g_pMapMgr->TileToWorld(ptEnd) : WorldOf(pTarget);
+    const POINT ptWorldEnd = g_pMapMgr->TileToWorld(ptEnd);
     m_lstThrow = MakePath(WorldOf(pTarget), ptWorldEnd);
     if (g_pTimeAxis) {
         g_pTimeAxis->RemoveTimer(TIMER_PAUSE, this);
@@ -245,8 +245,7 @@ void CSkillObjPullFly::ThrowStep()
     pTarget->PauseAI(false);
     // Letting the AI go on may stop a walking monster with a message whose listeners delete it.
     if ((pTarget = Fun_GetCreature(lTargetUID)) != nullptr) {
-        if (g_pSkillMgr)
-            g_pSkillMgr->QueueHit(pTarget, &m_HitRecord);
+        g_pSkillMgr->QueueHit(pTarget, &m_HitRecord);
         MakeTrapAtThing(pTarget);
     }
     IMapThing::Destroy(this);
@@ -266,8 +265,7 @@ void CSkillObjPullFly::StrikeTile(const POINT& ptTile)
         ICreature* pCrt = Fun_GetCreature(lUID);
         if (!pCrt || m_mapHit.count(lUID) || WorldOf(pCrt).y < ptAt.y)
             continue;
-        if (g_pSkillMgr)
-            g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
+        g_pSkillMgr->QueueHit(pCrt, &m_HitRecord);
         MakeTrapAtThing(pCrt);
         m_mapHit.insert(lUID);
     }

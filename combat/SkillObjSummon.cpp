@@ -30,12 +30,12 @@ constexpr int32_t BASE_COLUMNS_SPREAD = 2;
 
 bool OnMap(const POINT& ptTile)
 {
-    return g_pMapMgr && g_pMapMgr->IsValidTile(ptTile);
+    return g_pMapMgr->IsValidTile(ptTile);
 }
 
 bool WorldOnMap(const POINT& ptWorld)
 {
-    return g_pMapMgr && g_pMapMgr->IsValidTile(g_pMapMgr->WorldToTile(ptWorld));
+    return g_pMapMgr->IsValidTile(g_pMapMgr->WorldToTile(ptWorld));
 }
 
 }  // namespace

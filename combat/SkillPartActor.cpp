@@ -25,7 +25,7 @@ constexpr int32_t SPREAD_MS = 100;
 
 const ST_ActorInfo* ActorInfoOf(ICreature* pHero)
 {
-    return pHero && g_pConfigMgr ? g_pConfigMgr->GetActor(pHero->GetCrtPropNum(CrtProp::Class)) : nullptr;
+    return pHero ? g_pConfigMgr->GetActor(pHero->GetCrtPropNum(CrtProp::Class)) : nullptr;
 }
 
 // The records of the list that name the skill, in order, at most the slot's ten.
@@ -61,7 +61,7 @@ bool CSkillPartActor::Create(ICreature* pOwner, int32_t /*lArg1*/, int32_t /*lAr
     m_pOwner = pOwner;
     const ST_ActorInfo* pInfo = ActorInfoOf(pOwner);
     // A key without a level leaves the hero without a basic attack.
-    if (pInfo && g_pSkillMgr)
+    if (pInfo)
         m_BasicSlot.pSkill = g_pSkillMgr->GetSkill(pInfo->lFirstSkill);
     // Heroes set down together do not all swing on the same tick.
     m_lBusyUntil = SPREAD_MS * Fun_Random(2);
@@ -71,7 +71,7 @@ bool CSkillPartActor::Create(ICreature* pOwner, int32_t /*lArg1*/, int32_t /*lAr
 
 bool CSkillPartActor::AddSkillByKey(int32_t lKey)
 {
-    return AddSkill(g_pSkillMgr ? g_pSkillMgr->GetSkill(lKey) : nullptr);
+    return AddSkill(g_pSkillMgr->GetSkill(lKey));
 }
 
 bool CSkillPartActor::HasSkill(int32_t lSkillID)
@@ -134,8 +134,6 @@ void CSkillPartActor::AddPassive(CSkill* pSkill)
         pEffect->Start(m_pOwner, nullptr);
         m_vecEffect.push_back(pEffect);
     }
-    if (!g_pSkillMgr)
-        return;
     pSkill->GetParamVec(SkillList::SkillAddEffList, vecIds);
     for (int32_t lKey : vecIds)
         if (CSkillEnhance* pRec = g_pSkillMgr->GetSkillAddEff(lKey))

@@ -11,7 +11,7 @@ bool CSkillPartMonster::Create(ICreature* pOwner, int32_t /*lArg1*/, int32_t /*l
     StartClock(pOwner);
     // The monster part is made only for monsters; without a record it has no skills.
     IMonster* pMonster = static_cast<IMonster*>(pOwner);
-    const ST_MonsterInfo* pInfo = pMonster && g_pConfigMgr ? g_pConfigMgr->GetMonster(pMonster->GetMonsterId()) : nullptr;
+    const ST_MonsterInfo* pInfo = pMonster ? g_pConfigMgr->GetMonster(pMonster->GetMonsterId()) : nullptr;
     if (pInfo) {
         for (int32_t lKey : pInfo->lSkill) {
             if (lKey <= 0)
@@ -24,7 +24,7 @@ bool CSkillPartMonster::Create(ICreature* pOwner, int32_t /*lArg1*/, int32_t /*l
 
 bool CSkillPartMonster::AddSkill(int32_t lKey)
 {
-    CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkill(lKey) : nullptr;
+    CSkill* pSkill = g_pSkillMgr->GetSkill(lKey);
     if (!pSkill)
         return false;
     if (g_GlobalSetting.GetScenePhase() == ScenePhase::OpeningDone && pSkill->GetParam(SkillParam::StoryNoUse) != 0)

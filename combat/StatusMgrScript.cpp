@@ -56,7 +56,7 @@ bool ForEachRecord(IResNode* pNode, const char* szStrayLine, const StoreFn& stor
 
 bool CStatusMgrScript::Create()
 {
-    if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript("Effect.res", this, 0)) {
+    if (!g_pScriptUpdate->LoadScript("Effect.res", this, 0)) {
         KX_ERROR("CStatusMgrScript::Create, LoadScript [Effect.res] false!");
         return false;
     }

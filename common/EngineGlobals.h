@@ -30,7 +30,7 @@ enum FileSystemIndex {
 };
 
 extern IKxEngine* g_pEngine;
-extern ILog* g_pLog;
+extern ILog* g_pLog;                    // never null: the do-nothing log until the engine's exists
 extern ITimeAxis* g_pTimeAxis;          // the world: stops while the game is paused
 extern ITimeAxis* g_pTimeAxisMapSkill;  // only the cut-scene map skill
 extern ITimeAxis* g_pTimeAxisNormal;    // never stopped: the user interface and what flies to it
@@ -38,24 +38,17 @@ extern ICanvasMgr* g_pCanvasMgr;
 extern IResMgr* g_pResMgr;
 extern IFileSystem* g_pFileSystem[FS_COUNT];
 extern IEventServer* g_pEventServer;
-extern IScriptUpdateMgr* g_pScriptUpdate;
-extern ISound* g_pSound;  // null when there is no sound
+extern IScriptUpdateMgr* g_pScriptUpdate;  // never null: one that finds no table until the engine's
+extern ISound* g_pSound;                   // never null: the silent one when there is no sound
 extern ICanvas* g_pScreen;
 extern ICanvas* g_pTempScreen;
 extern IResScript* g_pScript_Wnd;
 extern XDesktop* g_pDesktop;
 
-// Log lines are skipped while there is no log.
-#define KX_LOG(...)                       \
-    do {                                  \
-        if (g_pLog)                       \
-            g_pLog->Write(__VA_ARGS__);   \
-    } while (0)
-#define KX_ERROR(...)                      \
-    do {                                   \
-        if (g_pLog)                        \
-            g_pLog->WriteError(__VA_ARGS__); \
-    } while (0)
+// Log lines are skipped while there is no engine log: the do-nothing log drops them.
+#define KX_LOG(...) g_pLog->Write(__VA_ARGS__)
+#define KX_ERROR(...) g_pLog->WriteError(__VA_ARGS__)
 
-// After the engine is released nothing it made may be reached again.
+// After the engine is released nothing it made may be reached again: the log, the sound and the
+// table loader go back to their do-nothing defaults, the rest to null.
 void ClearEngineGlobals();

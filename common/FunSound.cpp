@@ -3,6 +3,7 @@
 #include <map>
 
 #include "common/EngineGlobals.h"
+#include "common/NullSound.h"
 #include "engine/Sound.h"
 
 namespace {
@@ -10,11 +11,17 @@ namespace {
 // The ids played this frame.
 std::map<int32_t, int32_t> s_mapPlayedSound;
 
+// A silent game marks nothing as played and keeps the handles it is given.
+bool Silent()
+{
+    return g_pSound == &g_NullSound;
+}
+
 }  // namespace
 
 int32_t Fun_PlaySound(int32_t lSoundId, int32_t bLoop)
 {
-    if (lSoundId <= 0 || !g_pSound)
+    if (lSoundId <= 0 || Silent())
         return -1;
     if (s_mapPlayedSound.count(lSoundId))
         return -1;
@@ -25,7 +32,7 @@ int32_t Fun_PlaySound(int32_t lSoundId, int32_t bLoop)
 
 int32_t& Fun_StopSound(int32_t& lHandle)
 {
-    if (lHandle >= 0 && g_pSound) {
+    if (lHandle >= 0 && !Silent()) {
         g_pSound->Stop(lHandle);
         lHandle = -1;
     }
@@ -34,20 +41,18 @@ int32_t& Fun_StopSound(int32_t& lHandle)
 
 void Fun_PlayMusic(int32_t lMusicId, int32_t lArg)
 {
-    if (lMusicId > 0 && g_pSound)
+    if (lMusicId > 0)
         g_pSound->PlayMusic(lMusicId, lArg);
 }
 
 void Fun_StopMusic()
 {
-    if (g_pSound)
-        g_pSound->StopMusic();
+    g_pSound->StopMusic();
 }
 
 void Fun_StopAllSound()
 {
-    if (g_pSound)
-        g_pSound->StopAll();
+    g_pSound->StopAll();
 }
 
 void Fun_ClearPlayedSound()

@@ -119,6 +119,7 @@ IBitmap* CAni::GetFrame(int32_t lIndex)
     if (lIndex < 0 || static_cast<size_t>(lIndex) >= m_FrameRecs.size())
         return nullptr;
     if (m_Frames.empty()) {
+        // Frames are the engine's bitmaps: with no engine loaded there are none to make.
         if (!g_pCanvasMgr)
             return nullptr;
         std::vector<uint8_t> block(m_Info.dwDataSize);

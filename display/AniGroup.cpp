@@ -132,6 +132,7 @@ bool CAniGroup::GetData(uint8_t* pBuffer, uint32_t dwOffset, uint32_t dwLength)
 
 bool CAniGroup::LoadAction(size_t nAction)
 {
+    // Frames are the engine's bitmaps: with no engine loaded there are none to make.
     if (!g_pCanvasMgr)
         return false;
     const size_t nFirstGroup = nAction * SPRITE_GROUPS_PER_ACTION;

@@ -41,6 +41,7 @@ void CBasicMgr::ReleaseShared()
             pMagic->Release();
         pMagic = nullptr;
     }
+    // Made by Init: a start-up that stopped earlier has none to give back.
     if (g_pUIAni)
         g_pUIAni->Release();
     g_pUIAni = nullptr;
@@ -66,6 +67,7 @@ bool CBasicMgr::Init()
     // Particles only decorate: a missing or broken file shows none and stops nothing.
     LoadParticleFile(PARTICLE_FILE);
     g_pEmitterHost = &GetParticleDefTable();
+    // A second Init keeps what the first made, here and below.
     for (int32_t i = 1; i < COMMON_MAGIC_SLOTS; ++i) {
         if (g_pCommonMagic[i])
             continue;
@@ -74,6 +76,7 @@ bool CBasicMgr::Init()
         // A missing shadow only shows as no shadow.
         g_pCommonMagic[i]->OnCreateItem(&lId, sizeof(lId));
     }
+    // A second Init keeps the bars it loaded; a bar that does not load stops start-up.
     if (!g_pBloodBack)
         g_pBloodBack = Fun_LoadUIImage("Common\\BloodBack.TGA");
     if (!g_pBlood)
@@ -94,6 +97,7 @@ bool CBasicMgr::Init()
         pPreView->SetState(ToInt(ActionId::Idle));
         g_pPreloadMst[i] = pPreView;
     }
+    // Kept from a second Init, as the bars are.
     if (!g_pUIAni) {
         const int32_t lId = UI_ANI_ID;
         g_pUIAni = static_cast<CAniObjDiscreteUI*>(CreateItem(CID_ANI_UI, &lId, sizeof(lId)));

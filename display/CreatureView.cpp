@@ -164,14 +164,12 @@ void CCreatureView::LoadLookTypeData()
 int32_t CCreatureView::OnCommand(int32_t lCmd, intptr_t lParamA, intptr_t lParamB)
 {
     if (static_cast<uint32_t>(lCmd) >= static_cast<uint32_t>(ViewCmd::Count)) {
-        if (g_pLog)
-            g_pLog->WriteError("CCreatureView::OnCommand, Unknow Command ID = %d", lCmd);
+        g_pLog->WriteError("CCreatureView::OnCommand, Unknow Command ID = %d", lCmd);
         return 0;
     }
     const CmdHandler pfn = s_CmdTable[lCmd];
     if (!pfn) {
-        if (g_pLog)
-            g_pLog->WriteError("CCreatureView::OnCommand(), Command is not implemented, ID = %d", lCmd);
+        g_pLog->WriteError("CCreatureView::OnCommand(), Command is not implemented, ID = %d", lCmd);
         return 0;
     }
     return (this->*pfn)(lParamA, lParamB);
@@ -195,8 +193,7 @@ void CCreatureView::SetItemPropNum(ViewItemPropId eProp, int32_t lValue)
 {
     const int32_t lIndex = ToInt(eProp);
     if (lIndex < 0 || lIndex >= ToInt(ViewProp::Count)) {
-        if (g_pLog)
-            g_pLog->WriteError("CCreatureView::SetItemPropNum, lPropID error, Prop=%d, Value=%d!", lIndex, lValue);
+        g_pLog->WriteError("CCreatureView::SetItemPropNum, lPropID error, Prop=%d, Value=%d!", lIndex, lValue);
         return;
     }
     if (GetItemPropNum(eProp) == lValue)
@@ -395,7 +392,7 @@ int32_t CCreatureView::CmdShowAttack(intptr_t pAttack, intptr_t)
         lBlade = g_pViewSkillHost->GetSkillParam(rec.pSkill, SKILL_PARAM_VIEW_BLADE, &rec.HitData);
     }
     StartAction(lAction, &param);
-    if (lBlade > 0 && g_pBasicMgr) {
+    if (lBlade > 0) {
         CMagicLife* pMagic =
             g_pBasicMgr->CreateMagic(lBlade, m_ptTile.x, m_ptTile.y, m_ptTileOffset.x, m_ptTileOffset.y);
         if (pMagic)
@@ -438,7 +435,7 @@ int32_t CCreatureView::CmdShowMagic(intptr_t lMagicId, intptr_t lMode)
             CResLoader::ReadViewMagicParams(pNode, &rec.Params);
             AttachMagic(rec);
         }
-    } else if (g_pBasicMgr) {
+    } else {
         g_pBasicMgr->CreateMagic(lId, m_ptTile.x, m_ptTile.y, m_ptTileOffset.x, m_ptTileOffset.y);
     }
     return 1;
@@ -588,9 +585,8 @@ void CCreatureView::OnTimer(int nTimerId)
                 if (lEffect > 0) {
                     if (GetCID() == CID_MONSTER_VIEW)
                         Fun_PlaySound(ToInt(SoundId::MonsterDeath), 0);
-                    if (g_pBasicMgr)
-                        g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y,
-                                                 m_ptTileOffset.x, m_ptTileOffset.y);
+                    g_pBasicMgr->CreateMagic(DEATH_MAGIC_BASE + lEffect, m_ptTile.x, m_ptTile.y, m_ptTileOffset.x,
+                                             m_ptTileOffset.y);
                 }
                 // Gone: nothing may touch the view after this.
                 delete this;
@@ -677,10 +673,12 @@ void CCreatureView::DrawHPBar(ICanvas* pCanvas, const POINT& pt)
     if (!pCanvas || !IsHPBarShown())
         return;
     const int32_t lY = pt.y - HP_BAR_RISE;
+    // The bars are the interface's pictures: a view drawn without them (the view tests) shows none.
     if (g_pBloodBack) {
         const int w = g_pBloodBack->GetWidth(), h = g_pBloodBack->GetHeight();
         pCanvas->DrawBitmapRect(pt.x - w / 2, lY - h / 2, w, h, g_pBloodBack, 0, 0, 0);
     }
+    // As the back: no picture, no bar.
     if (g_pBlood) {
         const int w = g_pBlood->GetWidth(), h = g_pBlood->GetHeight();
         const int lShown = w * std::clamp(m_lHPPercent, 0, 100) / 100;

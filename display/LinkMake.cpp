@@ -48,8 +48,7 @@ bool CLinkMake::Create(const SLinkMakeParam& param)
         return false;
     // Segments are laid a spacing apart until the way is covered: 0 would never get there.
     if (param.lSpace < 1) {
-        if (g_pLog)
-            g_pLog->WriteError("CLinkMake::Create, spacing %d is below 1!", param.lSpace);
+        g_pLog->WriteError("CLinkMake::Create, spacing %d is below 1!", param.lSpace);
         return false;
     }
     m_Param = param;

@@ -233,6 +233,7 @@ bool CParticleSampleSet::SampleFrame(int32_t lXStep, int32_t lYStep, IBitmap* pF
                                      SamplePoints& points)
 {
     points.clear();
+    // Sampling reads the frame through the engine's bitmaps: with no engine loaded there is none.
     if (!pFrame || !g_pCanvasMgr)
         return false;
     // A step below 1 would never leave the row.

@@ -58,6 +58,7 @@ IBitmap* CPic::GetBitmap()
 {
     if (m_pBitmap)
         return m_pBitmap;
+    // Bitmaps are the engine's: a picture read with no engine loaded has none to go into.
     if (!m_pFile || !g_pCanvasMgr)
         return nullptr;
     // The head was checked against the file: it fits, and so does the palette.

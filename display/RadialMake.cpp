@@ -88,13 +88,11 @@ bool CRadialMake::Create(const SRadialMakeParam& param)
 {
     // The speed is a distance over the travel time.
     if (param.lTravelTime < 1) {
-        if (g_pLog)
-            g_pLog->WriteError("CRadialMake::Create, travel time %d ms is below 1!", param.lTravelTime);
+        g_pLog->WriteError("CRadialMake::Create, travel time %d ms is below 1!", param.lTravelTime);
         return false;
     }
     if (param.lMagicID <= 0) {
-        if (g_pLog)
-            g_pLog->WriteError("CRadialMake::Create, no magic to carry, ID = %d!", param.lMagicID);
+        g_pLog->WriteError("CRadialMake::Create, no magic to carry, ID = %d!", param.lMagicID);
         return false;
     }
     m_Param = param;
@@ -240,8 +238,6 @@ bool CRadialMake::CheckArrival()
 
 void CRadialMake::DropTrail(const POINT& ptWorld)
 {
-    if (!g_pBasicMgr)
-        return;
     const POINT ptTile = WorldToTile(ptWorld);
     const POINT ptOrigin = TileToWorld(ptTile);
     const POINT ptOffset{ptWorld.x - ptOrigin.x, ptWorld.y - ptOrigin.y};

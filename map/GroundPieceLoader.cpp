@@ -120,6 +120,7 @@ IBitmap* CGroundPieceLoader::Decode(const char* szPath, int nLength)
         return nullptr;
     }
 
+    // A piece read with no engine loaded is checked but has no bitmap to go into.
     if (!g_pCanvasMgr)
         return nullptr;
     IBitmap* pBitmap = g_pCanvasMgr->CreateIBitmap();

@@ -156,6 +156,7 @@ void CMapMgr::ReleaseMap()
 bool CMapMgr::CreateMapCanvas(int32_t w, int32_t h)
 {
     ReleaseMapCanvas();
+    // No engine loaded, no canvas to cache the ground in.
     if (!g_pCanvasMgr || w <= 0 || h <= 0)
         return false;
     m_pMapBitmap = g_pCanvasMgr->CreateIBitmap();

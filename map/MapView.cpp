@@ -332,7 +332,7 @@ void CMapView::LoadTileItems(const POINT& ptTile, const SMapTileData& tile)
 {
     m_pTarget->AddTileFlags(ptTile, tile.wFlags);
     for (const SMapItemData& data : tile.items) {
-        if (!IsMapFileClass(data.byCID) || !g_pBasicMgr)
+        if (!IsMapFileClass(data.byCID))
             continue;
         uint8_t record[MAP_ITEM_RECORD_SIZE];
         std::memcpy(record, data.record.data(), sizeof(record));

@@ -15,7 +15,7 @@ bool CHeroMgrBag::Init()
 CContainer* CHeroMgrBag::GetBag()
 {
     // Boxes may fill the bag before start-up has reached the hero manager (tests do).
-    if (!m_pBag && g_pUserMgr)
+    if (!m_pBag)
         m_pBag = g_pUserMgr->GetContainer(CONTAINER_BAG);
     return m_pBag;
 }

@@ -20,7 +20,7 @@ CActor* AsActor(ICreature* pHero)
 
 int32_t UserHeroLv(int32_t lIndex)
 {
-    return g_pUserMgr ? g_pUserMgr->GetHeroLv(lIndex) : 0;
+    return g_pUserMgr->GetHeroLv(lIndex);
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ CHeroSlot::~CHeroSlot()
 
 bool CHeroSlot::Init()
 {
-    m_pEquip = g_pUserMgr ? g_pUserMgr->GetContainer(m_lIndex) : nullptr;
+    m_pEquip = g_pUserMgr->GetContainer(m_lIndex);
     if (!m_pEquip) {
         KX_ERROR("CHeroSlot::Init, hero %d has no equipment container!", m_lIndex);
         return false;

@@ -43,7 +43,7 @@ CHeroMgrSkill::~CHeroMgrSkill()
 bool CHeroMgrSkill::Init()
 {
     for (SPlayerSkill& skill : m_Skills) {
-        CSkill* pFirst = g_pSkillMgr ? g_pSkillMgr->GetSkillFirstLv(skill.lSkillId) : nullptr;
+        CSkill* pFirst = g_pSkillMgr->GetSkillFirstLv(skill.lSkillId);
         if (!pFirst) {
             KX_ERROR("CHeroMgrSkill::Init, player skill %d has no first level!", skill.lSkillId);
             std::abort();
@@ -141,8 +141,8 @@ void CHeroMgrSkill::RemoveHolder(int32_t lSkillId)
 
 CSkill* CHeroMgrSkill::GetUserSkill(int32_t lSkillId)
 {
-    const int32_t lLevel = std::max(1, g_pUserMgr ? g_pUserMgr->GetSkillLv(lSkillId) : 0);
-    CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkillByLv(lSkillId, lLevel) : nullptr;
+    const int32_t lLevel = std::max(1, g_pUserMgr->GetSkillLv(lSkillId));
+    CSkill* pSkill = g_pSkillMgr->GetSkillByLv(lSkillId, lLevel);
     if (!pSkill)
         KX_ERROR("CHeroMgr::GetUserSkill, skill %d has no level %d!", lSkillId, lLevel);
     return pSkill;
@@ -160,10 +160,8 @@ bool CHeroMgrSkill::Use(int32_t lSkillId)
     // For the player, from no gate. The wolf pack runs from the cast's column, which for a
     // player's cast is the scene's base column; the other player skills find their own targets.
     SMapCastData cast{nullptr, 0, static_cast<int32_t>(CrtCamp::Player), 0, 0};
-    if (g_pSceneMgr) {
-        cast.lTileX = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
-        cast.lTileY = g_pSceneMgr->GetBattleRect().top;
-    }
+    cast.lTileX = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
+    cast.lTileY = g_pSceneMgr->GetBattleRect().top;
     pSkill->CastByPlayer(&cast);
     return true;
 }

@@ -136,8 +136,7 @@ bool CSceneMgr::CloseScene()
         // the one it is given, so it gets a copy, not that very buffer.
         char szSaveName[sizeof(g_GlobalSetting.m_szSaveName)];
         Fun_StrCopy(szSaveName, g_GlobalSetting.m_szSaveName, sizeof(szSaveName));
-        if (g_pUserMgr)
-            g_pUserMgr->LoadUser(szSaveName);
+        g_pUserMgr->LoadUser(szSaveName);
     }
     KX_LOG(">>>>>>>>>>>>>>>>>>>>Scene Close<<<<<<<<<<<<<<<<");
     const bool bWasClosing = m_bClosing;
@@ -220,7 +219,7 @@ bool CSceneMgr::IsInLevel() const
 
 bool CSceneMgr::SaveWonLevel()
 {
-    if (g_GlobalSetting.GetScenePhase() != ScenePhase::BattleWon || !m_pScene || !g_pUserMgr)
+    if (g_GlobalSetting.GetScenePhase() != ScenePhase::BattleWon || !m_pScene)
         return false;
     // As the notices that come before the end windows give them.
     const int32_t lHero = m_pScene->m_lNewHero;

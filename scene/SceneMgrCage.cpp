@@ -84,7 +84,7 @@ void CSceneMgrCage::OnChangeSceneModule(int32_t lPhase)
 
 void CSceneMgrCage::StartBattle()
 {
-    m_pCage = g_pSceneMgr ? g_pSceneMgr->GetSceneInfo().m_pCage : nullptr;
+    m_pCage = g_pSceneMgr->GetSceneInfo().m_pCage;
     m_lTotalTime = NO_CLOCK;
     // A level without waves never ends from here.
     if (!m_pCage)
@@ -202,7 +202,7 @@ void CSceneMgrCage::SpawnDue()
         CMonsterCreateInfo info;
         info.lMonsterId = rec.lMonsterId;
         g_pSceneMgr->GetLineTile(rec.lLine, info.ptTile);
-        ICreature* pMonster = g_pResCreateMgr ? g_pResCreateMgr->CreateMonster(info) : nullptr;
+        ICreature* pMonster = g_pResCreateMgr->CreateMonster(info);
         if (!pMonster) {
             KX_ERROR("CSceneMgrCage::OnTimer, CreateMonster %d false, line %d, sub-cage %d!", rec.lMonsterId, rec.lLine,
                      rec.lSubCageId);

@@ -62,8 +62,7 @@ void CSceneMgrCamera::OnTimer(int nTimerId)
         m_bMoving = false;
         if (g_pTimeAxis)
             g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
-        if (g_pSceneMgr)
-            g_pSceneMgr->OnCameraMoveEnd();
+        g_pSceneMgr->OnCameraMoveEnd();
         return;
     }
     const POINT pt = m_Queue.front();

@@ -238,8 +238,6 @@ void CSceneMgrControl::OnBattleLost()
 
 void CSceneMgrControl::AdvanceMaxScene()
 {
-    if (!g_pUserMgr)
-        return;
     const int32_t lId = g_pSceneMgr->GetSceneInfo().m_lId;
     // A profile that has gone further keeps its furthest scene.
     if (g_pUserMgr->GetUserValue(UserValue::MaxScene) > lId)
@@ -283,7 +281,7 @@ int32_t CSceneMgrControl::MakeLineMonster(int32_t lMonsterId, int32_t lLine)
     CMonsterCreateInfo info;
     info.lMonsterId = lMonsterId;
     ICreature* pMonster = nullptr;
-    if (g_pSceneMgr->GetLineTile(lLine, info.ptTile) && g_pResCreateMgr)
+    if (g_pSceneMgr->GetLineTile(lLine, info.ptTile))
         pMonster = g_pResCreateMgr->CreateMonster(info);
     if (!pMonster) {
         KX_ERROR("CSceneMgrControl::ShowStep, monster %d not made on line %d", lMonsterId, lLine);
@@ -391,8 +389,7 @@ void CSceneMgrControl::MarkArrival(IMapThing* pThing)
     const POINT ptTile = TileOf(pThing);
     if (ptTile.x > scene.m_rcBattle.left + scene.m_lShowLength * SHOW_REACH_PER_LENGTH)
         return;
-    if (g_pBasicMgr)
-        g_pBasicMgr->CreateMagic(ARRIVAL_MAGIC, ptTile.x, ptTile.y, 0, 1);
+    g_pBasicMgr->CreateMagic(ARRIVAL_MAGIC, ptTile.x, ptTile.y, 0, 1);
     if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
         pPart->AddStatus(ARRIVAL_STATUS, 0);
 }

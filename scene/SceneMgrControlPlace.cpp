@@ -167,7 +167,7 @@ void CSceneMgrControl::ShowMonster(int32_t lMonsterId, int32_t lPosition)
     info.lMonsterId = lMonsterId;
     info.ptTile = POINT{ptView.x - (lPosition - 1) / PREVIEW_SIDE + 6, ptView.y - 6 + (lPosition - 1) % PREVIEW_SIDE};
     info.bAppear = 1;
-    if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
+    if (!g_pResCreateMgr->CreateMonster(info))
         KX_ERROR("CSceneMgrControl::ShowMonster, monster %d not made at (%d, %d)", lMonsterId,
                  static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
 }
@@ -189,7 +189,7 @@ void CSceneMgrControl::PlaceListedHeroes()
         info.lClass = v[i] - 1;
         info.ptTile = POINT{scene.m_rcBattle.right - (2 * v[i + 1] - 2), scene.m_rcBattle.top - 2 + 2 * v[i + 2]};
         i += HERO_GROUP_HEAD;
-        ICreature* pHero = g_pResCreateMgr ? g_pResCreateMgr->CreateHero(info) : nullptr;
+        ICreature* pHero = g_pResCreateMgr->CreateHero(info);
         const int32_t lUID = pHero ? pHero->GetUID() : 0;
         if (!pHero)
             KX_ERROR("CSceneMgrControl::PlaceListedHeroes, hero of class %d not made at (%d, %d)", info.lClass,
@@ -198,7 +198,7 @@ void CSceneMgrControl::PlaceListedHeroes()
             // A hero that is not there has nothing to learn.
             if (lUID == 0)
                 continue;
-            CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkill(v[i]) : nullptr;
+            CSkill* pSkill = g_pSkillMgr->GetSkill(v[i]);
             if (!pSkill) {
                 KX_ERROR("CSceneMgrControl::PlaceListedHeroes, scene %d, no skill %d", scene.m_lId, v[i]);
                 Fatal();
@@ -207,8 +207,7 @@ void CSceneMgrControl::PlaceListedHeroes()
         }
         ++i;  // the group's end
     }
-    if (g_pHeroMgr)
-        g_pHeroMgr->AddEnergy(scene.m_lStartEnergy);
+    g_pHeroMgr->AddEnergy(scene.m_lStartEnergy);
     PlaceExtraMonsters(scene.m_lExtraMonsters);
 }
 
@@ -219,7 +218,7 @@ void CSceneMgrControl::PlaceGates()
         CMonsterCreateInfo info;
         info.lMonsterId = ToInt(MonsterId::Gate);
         info.ptTile = POINT{scene.m_lBaseColumn, scene.m_rcBattle.top + 2 * i};
-        if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
+        if (!g_pResCreateMgr->CreateMonster(info))
             KX_ERROR("CSceneMgrControl::PlaceGates, gate %d not made at (%d, %d)", i, static_cast<int>(info.ptTile.x),
                      static_cast<int>(info.ptTile.y));
     }
@@ -227,10 +226,8 @@ void CSceneMgrControl::PlaceGates()
 
 void CSceneMgrControl::StoreLayout()
 {
-    if (!g_pUserMgr)
-        return;
     HeroLayout layout;
-    const int32_t lEnergy = g_pHeroMgr ? g_pHeroMgr->GetEnergy() : 0;
+    const int32_t lEnergy = g_pHeroMgr->GetEnergy();
     layout.wEnergy = static_cast<uint16_t>(std::clamp<int32_t>(lEnergy, 0, UINT16_MAX));
     layout.byExtraMonsters = static_cast<uint8_t>(
         std::clamp<int32_t>(g_pSceneMgrThing->CountMonster(ToInt(MonsterId::FifthSummon)), 0, UINT8_MAX));
@@ -265,8 +262,6 @@ void CSceneMgrControl::StoreLayout()
 
 void CSceneMgrControl::PlaceStoredLayout()
 {
-    if (!g_pUserMgr)
-        return;
     int32_t lLen = 0;
     const uint8_t* pBlob = g_pUserMgr->GetLayoutBlob(lLen);
     if (!pBlob || lLen <= 0)
@@ -276,8 +271,7 @@ void CSceneMgrControl::PlaceStoredLayout()
         KX_ERROR("CSceneMgrControl::PlaceStoredLayout, the stored layout of %d bytes is ignored", lLen);
         return;
     }
-    if (g_pHeroMgr)
-        g_pHeroMgr->AddEnergy(layout.wEnergy);
+    g_pHeroMgr->AddEnergy(layout.wEnergy);
     PlaceExtraMonsters(layout.byExtraMonsters);
     for (const HeroLayoutRecord& rec : layout.vecHeroes)
         PlaceLayoutHero(rec);
@@ -299,7 +293,7 @@ void CSceneMgrControl::PlaceExtraMonsters(int32_t lCount)
                      ToInt(MonsterId::FifthSummon));
             return;
         }
-        if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
+        if (!g_pResCreateMgr->CreateMonster(info))
             KX_ERROR("CSceneMgrControl::PlaceExtraMonsters, monster %d not made at (%d, %d)",
                      ToInt(MonsterId::FifthSummon), static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
     }
@@ -316,7 +310,7 @@ void CSceneMgrControl::PlaceLayoutHero(const HeroLayoutRecord& rec)
                  static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
         return;
     }
-    ICreature* pHero = g_pResCreateMgr ? g_pResCreateMgr->CreateHero(info) : nullptr;
+    ICreature* pHero = g_pResCreateMgr->CreateHero(info);
     if (!pHero) {
         KX_ERROR("CSceneMgrControl::PlaceStoredLayout, hero of class %d not made at (%d, %d)", info.lClass,
                  static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
@@ -329,6 +323,6 @@ void CSceneMgrControl::PlaceLayoutHero(const HeroLayoutRecord& rec)
         // A skill the profile never trained is still the hero's at its first level.
         const int32_t lLevel = std::max(1, g_pUserMgr->GetSkillLv(wSkill));
         const int32_t lKey = wSkill * SKILL_KEY_STEP + lLevel;
-        GiveSkill(lUID, g_pSkillMgr ? g_pSkillMgr->GetSkill(lKey) : nullptr, lKey, "PlaceStoredLayout");
+        GiveSkill(lUID, g_pSkillMgr->GetSkill(lKey), lKey, "PlaceStoredLayout");
     }
 }

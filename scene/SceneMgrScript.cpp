@@ -77,12 +77,12 @@ struct SceneRow {
 
 bool IsMonster(int32_t lId)
 {
-    return lId >= 1 && g_pConfigMgr && g_pConfigMgr->GetMonster(lId);
+    return lId >= 1 && g_pConfigMgr->GetMonster(lId);
 }
 
 bool IsSkillKey(int32_t lKey)
 {
-    return lKey > 0 && g_pSkillMgr && g_pSkillMgr->GetSkill(lKey);
+    return lKey > 0 && g_pSkillMgr->GetSkill(lKey);
 }
 
 // Every number of a "+"-list, however many; false past the limit.
@@ -243,7 +243,7 @@ bool ReadSceneRow(CScriptValue row, int nRow, const CSceneMgrScript& script, Sce
     info.m_lNewHero = lNewHero - 1;
     // The new-skill window shows a skill under the class that lists it.
     info.m_lNewSkill = row.GetAt(COL_NEW_SKILL).ToInt();
-    if (info.m_lNewSkill != 0 && (!g_pConfigMgr || g_pConfigMgr->GetActorClassOf(info.m_lNewSkill) < 0)) {
+    if (info.m_lNewSkill != 0 && g_pConfigMgr->GetActorClassOf(info.m_lNewSkill) < 0) {
         at.Reject("new skill %d is listed by no hero class", info.m_lNewSkill);
         return false;
     }
@@ -283,12 +283,12 @@ bool CSceneMgrScript::Init()
     for (int32_t i = 1; i <= CAGE_FILES; ++i) {
         char szName[16];
         std::snprintf(szName, sizeof(szName), "Cage_%d.cse", static_cast<int>(i));
-        if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(szName, this, 0)) {
+        if (!g_pScriptUpdate->LoadScript(szName, this, 0)) {
             KX_ERROR("CSceneMgr::Init, LoadScript [%s] false!", szName);
             return false;
         }
     }
-    if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(SCENE_TABLE, this, 0)) {
+    if (!g_pScriptUpdate->LoadScript(SCENE_TABLE, this, 0)) {
         KX_ERROR("CSceneMgr::Init, LoadScript [Scene.cse] false!");
         return false;
     }

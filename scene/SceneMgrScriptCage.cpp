@@ -74,7 +74,7 @@ struct CageRow {
 // the cage; the row's largest cost grows to it.
 bool FinishEntry(CageMonsterInfo& entry, const SubCageInfo& sub, const CageRow& at, CageInfo& cage, int64_t& llMaxCost)
 {
-    const ST_MonsterInfo* pMonster = g_pConfigMgr ? g_pConfigMgr->GetMonster(entry.m_lMonsterId) : nullptr;
+    const ST_MonsterInfo* pMonster = g_pConfigMgr->GetMonster(entry.m_lMonsterId);
     if (!pMonster)
         return at.Fail("sub-cage %d: monster %d is not in Monster.cse", sub.m_lId, entry.m_lMonsterId);
     entry.m_lWeight = pMonster->lReward > 1 ? pMonster->lReward : 1;

@@ -111,7 +111,7 @@ void CSceneMgrStory::StartTipChain()
 {
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
     // Only on the way forward: a level replayed after the player went further is not taught again.
-    if (scene.m_vHandHints.empty() || !g_pUserMgr || g_pUserMgr->GetUserValue(UserValue::MaxScene) != scene.m_lId)
+    if (scene.m_vHandHints.empty() || g_pUserMgr->GetUserValue(UserValue::MaxScene) != scene.m_lId)
         return;
     CSceneStory::HoldCage(true);
     CSceneStory::SetStoryPause(true);

@@ -157,7 +157,7 @@ bool CSceneMgrThing::HasEnemy(bool bEndOnly, bool bSkipIgnored) const
 
 bool CSceneMgrThing::IsEnemyPastBase() const
 {
-    if (!g_pSceneMgr || !g_pSceneMgr->IsSceneLoaded())
+    if (!g_pSceneMgr->IsSceneLoaded())
         return false;
     const int32_t lBaseColumn = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
     for (const auto& [lUID, pThing] : m_Things) {

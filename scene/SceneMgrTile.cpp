@@ -93,7 +93,7 @@ bool CSceneMgrTile::OnCloseScene()
 
 bool CSceneMgrTile::IsInBattleRect(int32_t lTileX, int32_t lTileY) const
 {
-    if (!g_pSceneMgr || !g_pSceneMgr->IsSceneLoaded())
+    if (!g_pSceneMgr->IsSceneLoaded())
         return false;
     const RECT& rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
     return lTileX >= rc.left && lTileX <= rc.right && lTileY >= rc.top && lTileY <= rc.bottom;

@@ -146,7 +146,7 @@ void CSceneStory_101::MakeGolems()
         info.lMonsterId = FIFTH_SUMMON;
         if (!g_pSceneMgr->GetFreeHeroTile(info.ptTile))
             break;
-        ICreature* pGolem = g_pResCreateMgr ? g_pResCreateMgr->CreateMonster(info) : nullptr;
+        ICreature* pGolem = g_pResCreateMgr->CreateMonster(info);
         if (!pGolem) {
             KX_ERROR("CSceneStory_101::SetStep, CreateMonster %d false at (%d, %d)", FIFTH_SUMMON,
                      static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));

@@ -25,7 +25,7 @@ std::span<const LessonStep> CSceneStory_107::Steps()
 
 void CSceneStory_107::OnLoadScene()
 {
-    m_bLesson = g_pUserMgr && g_pUserMgr->GetUserValue(UserValue::MaxScene) == SCENE_107;
+    m_bLesson = g_pUserMgr->GetUserValue(UserValue::MaxScene) == SCENE_107;
     CSceneStory::OnLoadScene();
 }
 
@@ -35,8 +35,7 @@ void CSceneStory_107::OnChangeSceneModule(int32_t lPhase)
     // player's, or a won replay would save them away.
     if (!m_bLesson || lPhase != static_cast<int32_t>(ScenePhase::Battle))
         return;
-    if (g_pUserMgr)
-        g_pUserMgr->SetUserValue(UserValue::Souls, 0);
+    g_pUserMgr->SetUserValue(UserValue::Souls, 0);
     // A lesson begun at the load, souls in hand, is still being read: the stage's start and
     // the control module's battle-ready would let the battle go under it.
     if (GetStep() == 1)

@@ -97,7 +97,7 @@ int CSceneStory_108::OnStoryEvent(int32_t lEvent, int16_t, int16_t)
 void CSceneStory_108::StartTraining()
 {
     // A skill trained already has nothing to teach: on to the battle's lesson.
-    if (g_pUserMgr && g_pUserMgr->GetSkillLv(TRAINING_SKILL) > 1) {
+    if (g_pUserMgr->GetSkillLv(TRAINING_SKILL) > 1) {
         SetStep(6);
         return;
     }
@@ -107,10 +107,8 @@ void CSceneStory_108::StartTraining()
 
 void CSceneStory_108::TrainingSkill()
 {
-    if (!g_pUserMgr)
-        return;
     // Enough souls for the first training, whatever the player has spent.
-    const CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkillByLv(TRAINING_SKILL, 1) : nullptr;
+    const CSkill* pSkill = g_pSkillMgr->GetSkillByLv(TRAINING_SKILL, 1);
     const int32_t lCost =
         (pSkill ? pSkill->GetParam(TRAINING_COST_PARAM) : 0) - g_pUserMgr->GetSkillExp(TRAINING_SKILL);
     if (Souls() < lCost)
@@ -120,20 +118,19 @@ void CSceneStory_108::TrainingSkill()
 
 bool CSceneStory_108::Trained() const
 {
-    return Shown<WndId::Skill>(*this) && g_pUserMgr && g_pUserMgr->GetSkillLv(TRAINING_SKILL) >= 2;
+    return Shown<WndId::Skill>(*this) && g_pUserMgr->GetSkillLv(TRAINING_SKILL) >= 2;
 }
 
 void CSceneStory_108::DropBox()
 {
     m_lBoxUID = MakeBox(m_ptBox, BOX_GOODS);
-    if (g_pUserMgr)
-        g_pUserMgr->SetUserValue(UserValue::Flag3, 1);
+    g_pUserMgr->SetUserValue(UserValue::Flag3, 1);
 }
 
 void CSceneStory_108::PointAtBox()
 {
     // The box's place is known only once the monster has died there.
-    const POINT ptHand = g_pMapMgr ? g_pMapMgr->TileToScreen(m_ptBox) : m_ptBox;
+    const POINT ptHand = g_pMapMgr->TileToScreen(m_ptBox);
     g_pSceneWndHost->ShowHand(2, ptHand.x, ptHand.y - 40, 0, HAND_WIDTH);
 }
 

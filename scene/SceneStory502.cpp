@@ -65,7 +65,7 @@ void CSceneStory_502::MakeTargets(CSceneStoryLesson&)
             info.lMonsterId = TARGET;
             info.ptTile = POINT{ptStart.x + TARGET_DEPTH[static_cast<size_t>(lLine)] + dx, ptStart.y};
             // One that cannot be made is missing; the field is cleared all the same.
-            if (!g_pResCreateMgr || !g_pResCreateMgr->CreateMonster(info))
+            if (!g_pResCreateMgr->CreateMonster(info))
                 KX_ERROR("CSceneStory_502::SetStep, CreateMonster %d false at (%d, %d)", TARGET,
                          static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
         }

@@ -19,8 +19,6 @@ constexpr int32_t BOSS_LINE = 2;
 // A monster of the id on the tile, or null when it cannot be made (or the scene went with it).
 ICreature* MakeMonster(int32_t lMonsterId, POINT ptTile, bool bAppear = false)
 {
-    if (!g_pResCreateMgr)
-        return nullptr;
     CMonsterCreateInfo info;
     info.lMonsterId = lMonsterId;
     info.ptTile = ptTile;

@@ -53,17 +53,17 @@ inline bool IsStoryEvent(int32_t lEvent, StoryEventId eId)
 
 inline int32_t Souls()
 {
-    return g_pUserMgr ? g_pUserMgr->GetUserValue(UserValue::Souls) : 0;
+    return g_pUserMgr->GetUserValue(UserValue::Souls);
 }
 
 inline int32_t Energy()
 {
-    return g_pHeroMgr ? g_pHeroMgr->GetEnergy() : 0;
+    return g_pHeroMgr->GetEnergy();
 }
 
 inline int32_t BagGoods()
 {
-    return g_pHeroMgr ? g_pHeroMgr->GetBagGoodsNum() : 0;
+    return g_pHeroMgr->GetBagGoodsNum();
 }
 
 // Checks of the windows the player has open, for a table. Lambdas, as every hook and check of

@@ -36,8 +36,7 @@ constexpr int32_t FADE_OUT_SLOW_UNTIL = 250;
 CSceneStory_Main::~CSceneStory_Main()
 {
     // The base removes the timers and the subscription.
-    if (g_pMapMgr)
-        g_pMapMgr->SetScreenMask(this, 0);
+    g_pMapMgr->SetScreenMask(this, 0);
 }
 
 void CSceneStory_Main::OnLoadScene()
@@ -53,7 +52,7 @@ int CSceneStory_Main::OnResponse(IEvent* pEvent)
     if (!pEvent || pEvent->GetType() != GameEvtType::User || pEvent->GetSub() != UserEvt::Loaded)
         return 0;
     // Only a new game has a prologue.
-    if (g_GlobalSetting.m_CurUser.IsEmpty() || !g_pUserMgr || g_pUserMgr->GetUserValue(UserValue::MaxScene) != 0)
+    if (g_GlobalSetting.m_CurUser.IsEmpty() || g_pUserMgr->GetUserValue(UserValue::MaxScene) != 0)
         return 1;
     UnSubscribe(Channel::Post, GameEvtType::User, UserEvt::Loaded, this);
     PlaceHeroes();
@@ -92,7 +91,7 @@ void CSceneStory_Main::PlaceHero(int32_t lClass, int32_t lColumn, int32_t lRow, 
     CActorCreateInfo info;
     info.lClass = lClass - 1;
     info.ptTile = POINT{rc.right - (lColumn * 2 - 2), rc.top - 2 + lRow * 2};
-    ICreature* pHero = g_pResCreateMgr ? g_pResCreateMgr->CreateHero(info) : nullptr;
+    ICreature* pHero = g_pResCreateMgr->CreateHero(info);
     if (!pHero) {
         KX_ERROR("CSceneStory_Main::PlaceHeroes, hero of class %d not made at (%d, %d)", info.lClass,
                  static_cast<int>(info.ptTile.x), static_cast<int>(info.ptTile.y));
@@ -103,7 +102,7 @@ void CSceneStory_Main::PlaceHero(int32_t lClass, int32_t lColumn, int32_t lRow, 
         pActor->SetEquipLooks(lLook);
     // What is added may start effects on the hero: it is looked up again each time.
     for (size_t k = 0; k < nKeys; ++k) {
-        CSkill* pSkill = g_pSkillMgr ? g_pSkillMgr->GetSkill(pKeys[k]) : nullptr;
+        CSkill* pSkill = g_pSkillMgr->GetSkill(pKeys[k]);
         pHero = Fun_GetActor(lUID);
         auto* pPart = pHero ? dynamic_cast<ISkillPartActor*>(pHero->GetPart(CrtPartType::Skill)) : nullptr;
         if (!pSkill || !pPart) {
@@ -222,7 +221,7 @@ ICreature* CSceneStory_Main::CreateOnLine(int32_t lMonsterId, int32_t lLine, int
     CMonsterCreateInfo info;
     info.lMonsterId = lMonsterId;
     ICreature* pMonster = nullptr;
-    if (g_pSceneMgr->GetLineTile(lLine, info.ptTile) && g_pResCreateMgr)
+    if (g_pSceneMgr->GetLineTile(lLine, info.ptTile))
         pMonster = g_pResCreateMgr->CreateMonster(info);
     // The prologue goes on without it.
     if (!pMonster) {
@@ -253,11 +252,9 @@ void CSceneStory_Main::OnFadeOut()
         return;
     }
     RemoveStoryTimer(g_pTimeAxis, TIMER_FADE_OUT);
-    if (g_pUserMgr) {
-        g_pUserMgr->SetUserValue(UserValue::MaxScene, ToInt(SceneId::FirstLevel));
-        if (!g_pUserMgr->SaveUserData())
-            KX_ERROR("CSceneStory_Main::OnFadeOut, the first level was not saved as reached");
-    }
+    g_pUserMgr->SetUserValue(UserValue::MaxScene, ToInt(SceneId::FirstLevel));
+    if (!g_pUserMgr->SaveUserData())
+        KX_ERROR("CSceneStory_Main::OnFadeOut, the first level was not saved as reached");
     // Entering the level closes the title and deletes this story: it is the last thing done.
     g_pSceneMgr->EnterScene(ToInt(SceneId::FirstLevel));
 }

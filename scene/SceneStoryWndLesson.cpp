@@ -73,7 +73,7 @@ int32_t CSceneStoryWndLesson::MakeBox(const POINT& ptTile, int32_t lGoodsId)
     info.lGoodsId = lGoodsId;
     info.lDropLevel = BOX_DROP_LEVEL;
     // A box that cannot be made is missing; the lesson goes on.
-    IMapThing* pBox = g_pResCreateMgr ? g_pResCreateMgr->CreateBox(info) : nullptr;
+    IMapThing* pBox = g_pResCreateMgr->CreateBox(info);
     if (!pBox) {
         KX_ERROR("CSceneStory::CreateBox, goods %d not dropped at (%d, %d)", lGoodsId, static_cast<int>(ptTile.x),
                  static_cast<int>(ptTile.y));

@@ -105,6 +105,7 @@ bool Refuse(bool bQuiet, const char* szLine)
 template <typename BufferFor>
 bool ReadWholeFile(const std::string& strPath, bool bQuiet, int32_t& lLen, BufferFor bufferFor)
 {
+    // Files are the engine's: with no engine loaded there is no save to read.
     IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), nullptr, 0) : nullptr;
     if (!pFile)
         return Refuse(bQuiet, "pFileObject == NULL");
@@ -405,6 +406,7 @@ bool CUserDataFile::Write()
     const char* szName = g_GlobalSetting.m_szSaveName;
     const std::string strPath = PathOf(szName, ".dat");
     KeepPrevious(strPath, PathOf(szName, ".bak"));
+    // No engine loaded, no file written: the failure below says so.
     IFileObject* pFile =
         g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), bytes.data(), static_cast<int>(bytes.size())) : nullptr;
     if (!pFile) {

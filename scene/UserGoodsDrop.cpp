@@ -54,7 +54,7 @@ int32_t CUserGoodsDrop::MakeDropGoodsId(int32_t lLevel)
         lType = lPair % DROP_TYPES;
     }
     const int32_t lGoodsId = CConfigMgr::MakeGoodsId(lLevel, lClass, lType);
-    const ST_GoodsInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetGoods(lGoodsId) : nullptr;
+    const ST_GoodsInfo* pInfo = g_pConfigMgr->GetGoods(lGoodsId);
     if (!pInfo) {
         KX_ERROR("CUserMgr::MakeDropGoodsId, no goods %d for drop level %d!", lGoodsId, lLevel);
         return 0;

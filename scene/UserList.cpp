@@ -35,6 +35,7 @@ enum class FileState { Missing, Damaged, Whole };
 // there cannot be used.
 FileState ReadListFile(const std::string& strPath, std::vector<uint8_t>& bytes, std::string& strReason)
 {
+    // Files are the engine's: with no engine loaded there is no list to read.
     IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), nullptr, 0) : nullptr;
     if (!pFile)
         return FileState::Missing;
@@ -234,6 +235,7 @@ bool CUserList::Write()
 {
     const std::string strPath = UserPath("Users.dat");
     bool bOk = false;
+    // Files are the engine's: a list kept before the engine is loaded is not written.
     if (g_pEngine) {
         KeepPreviousGeneration(strPath);
         const std::vector<uint8_t> bytes = ToBytes();

@@ -52,7 +52,7 @@ bool CUserMgr::SkillKeysAreUnique()
     // share their level and souls.
     int32_t alOwner[256] = {};
     for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass) {
-        const ST_ActorInfo* pActor = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr;
+        const ST_ActorInfo* pActor = g_pConfigMgr->GetActor(lClass);
         if (!pActor)
             continue;
         for (int32_t lSkill : pActor->lSkills) {

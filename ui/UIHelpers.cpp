@@ -6,10 +6,11 @@
 
 #include "engine/ResMgr.h"
 #include "common/EngineGlobals.h"
+#include "common/NullSound.h"
 #include "engine/Sound.h"
 #include "ui/ImageLoader.h"
 
-ISound* g_pUISound = nullptr;
+ISound* g_pUISound = &g_NullSound;
 int g_nUIClickSound = 0;
 
 namespace {
@@ -69,7 +70,7 @@ void FormatColourHex(char* szBuf, size_t nSize, CColor16 clr)
 
 int UIPlaySound(int nSoundId, int bLoop)
 {
-    if (nSoundId <= 0 || !g_pUISound)
+    if (nSoundId <= 0)
         return -1;
     const int nHandle = g_pUISound->Play(nSoundId, bLoop, 0, 0);
     return bLoop ? nHandle : -1;
@@ -79,8 +80,7 @@ void UIStopSound(int& nHandle)
 {
     if (nHandle < 0)
         return;
-    if (g_pUISound)
-        g_pUISound->Stop(nHandle);
+    g_pUISound->Stop(nHandle);
     nHandle = -1;
 }
 

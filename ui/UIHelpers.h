@@ -14,7 +14,8 @@ class IFileSystem;
 class ILog;
 class ISound;
 
-// The sound player the window system was given at start-up; null plays nothing.
+// The sound player the window system was given at start-up; never null: the silent one plays
+// nothing.
 extern ISound* g_pUISound;
 // The window script's default button click sound ("ButtonClickSound"); 0 plays none.
 extern int g_nUIClickSound;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/NullSound.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/ResMgr.h"
@@ -118,7 +119,8 @@ XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis,
                               IResNode* pRoot, ILog* pLog, ICanvasMgr* pCanvasMgr, ISound* pSound)
 {
     SetUIServices(pLog, hWnd, pCanvasMgr, pFileSystem);
-    g_pUISound = pSound;
+    // A window system started without a sound player plays nothing.
+    g_pUISound = pSound ? pSound : &g_NullSound;
     s_pRoot = pRoot;
 
     XDesktop* pDesktop = XDesktop::Get();
@@ -323,7 +325,7 @@ void CWndSysHelper::Shutdown()
     CImageLoaderEx::Destroy();
     XFontCreate::Destroy();
     SetUIServices(nullptr, nullptr, nullptr, nullptr);
-    g_pUISound = nullptr;
+    g_pUISound = &g_NullSound;
     s_pRoot = nullptr;
     g_nUIClickSound = 0;
 }

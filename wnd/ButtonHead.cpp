@@ -115,7 +115,7 @@ void XButton_WndHeadHead::SetHero(int32_t lIndex)
     m_Heads = SHeadPictures{};
     if (lIndex == FIFTH_HEAD) {
         m_Heads.Load(this, g_FifthSummonInfo.lHeadPic);
-    } else if (const ST_ActorInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(lIndex) : nullptr) {
+    } else if (const ST_ActorInfo* pInfo = g_pConfigMgr->GetActor(lIndex)) {
         m_Heads.Load(this, pInfo->lHeadPic);
     }
     OnUpdateWnd(0, 0);
@@ -236,7 +236,7 @@ void XButton_Head::SetHeroClass(int32_t lClass)
 {
     m_lClass = lClass;
     m_Heads = SHeadPictures{};
-    if (const ST_ActorInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr)
+    if (const ST_ActorInfo* pInfo = g_pConfigMgr->GetActor(lClass))
         m_Heads.Load(this, pInfo->lHeadPic);
     Invalidate(nullptr);
 }

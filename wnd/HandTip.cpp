@@ -56,7 +56,7 @@ void CHandTip::Set(const ST_HandTip& hint, int32_t lWidth, XLineParser& parser)
     }
     m_pText->SetRect(RECT{0, 0, lWidth, TEXT_HEIGHT});
     m_pText->Clear();
-    const char* szText = g_pConfigMgr ? g_pConfigMgr->GetTip(hint.lTipId) : "";
+    const char* szText = g_pConfigMgr->GetTip(hint.lTipId);
     std::vector<std::string> lines;
     FileHelper::SplitLines(szText, lines);
     parser.SetContainer(m_pText);

@@ -247,6 +247,7 @@ void XItemBox::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
 
 void XItemBox::DrawCooldown(ICanvas* pCanvas, int nFrame)
 {
+    // The wait's picture comes with the interface; a box built alone (its tests) shows none.
     if (!g_pUIAni)
         return;
     // The whole box darkened, then the part of the wait still to come.

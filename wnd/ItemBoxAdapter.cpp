@@ -20,7 +20,7 @@ void XGoodsBoxAdapter::SetGoods(CGoods* pGoods)
 {
     // Goods on the cursor are named by their box: once the box shows others, the drop would
     // move those, so the carried ones are put back (they never left their place).
-    if (pGoods != m_pGoods && g_pWndMgr && g_pWndMgr->GetCursorItemType() == CURSOR_ITEM_GOODS &&
+    if (pGoods != m_pGoods && g_pWndMgr->GetCursorItemType() == CURSOR_ITEM_GOODS &&
         g_pWndMgr->GetCursorItem()->GetData() == reinterpret_cast<uintptr_t>(static_cast<XItemBoxAdapter*>(this)))
         g_pWndMgr->ClearCursorItem();
     m_pGoods = pGoods;

@@ -46,7 +46,7 @@ bool XLevelProgress::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
     m_pMarker = HoldImage(CImageLoader::Get()->Load(MARKER_PICTURE));
     if (!m_pMarker)
         return false;
-    m_pRunner = g_pBasicMgr ? g_pBasicMgr->CreateMonsterPreView(RUNNER_LOOK) : nullptr;
+    m_pRunner = g_pBasicMgr->CreateMonsterPreView(RUNNER_LOOK);
     if (!m_pRunner)
         return false;
     m_pRunner->SetDir(RUNNER_DIR);
@@ -92,8 +92,8 @@ void XLevelProgress::MakeMarkers(const CageInfo& cage)
         SMarker marker{sub.m_lStartSecond, sub.m_lMarker, nullptr};
         if (sub.m_lMarker > PLAIN_MARKER) {
             // The marker names a monster; its figure is that monster's look.
-            const ST_MonsterInfo* pMonster = g_pConfigMgr ? g_pConfigMgr->GetMonster(sub.m_lMarker) : nullptr;
-            marker.pPreView = pMonster && g_pBasicMgr ? g_pBasicMgr->CreateMonsterPreView(pMonster->lViewRes) : nullptr;
+            const ST_MonsterInfo* pMonster = g_pConfigMgr->GetMonster(sub.m_lMarker);
+            marker.pPreView = pMonster ? g_pBasicMgr->CreateMonsterPreView(pMonster->lViewRes) : nullptr;
             if (!marker.pPreView)
                 continue;
             marker.pPreView->SetDir(MARKER_DIR);

@@ -20,8 +20,7 @@ bool XMagic::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
     SetParent(pParent);
     CWndSysHelper::CreateStockProperty(this, pNode, nIndex);
     const int32_t lResId = pNode->GetValue("resid", 0);
-    m_pMagic = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MAGIC_UI, &lResId, static_cast<int32_t>(sizeof(lResId)))
-                           : nullptr;
+    m_pMagic = g_pBasicMgr->CreateItem(CID_MAGIC_UI, &lResId, static_cast<int32_t>(sizeof(lResId)));
     if (!m_pMagic)
         return false;
     pParent->AddChild(this);

@@ -79,7 +79,7 @@ void XSubWnd_MstInfo::CopyInfo(const XSubWnd_MstInfo& other)
 void XSubWnd_MstInfo::ShowPicture()
 {
     // The picture is a look: the tables' monsters and the shield's light alike.
-    m_pPreView = g_pBasicMgr ? g_pBasicMgr->CreateMonsterPreView(m_lPicture) : nullptr;
+    m_pPreView = g_pBasicMgr->CreateMonsterPreView(m_lPicture);
     if (m_pPreView) {
         m_pPreView->SetDir(PREVIEW_DIR);
         m_pPreView->SetState(ToInt(ActionId::Idle));

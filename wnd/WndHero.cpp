@@ -163,11 +163,11 @@ void CWndHero::OnUpdateWnd(intptr_t, intptr_t)
 {
     const int32_t lHero = CurHero();
     const int32_t lLevel = g_pUserMgr->GetHeroLv(lHero);
-    const ST_ActorInfo* pRow = g_pConfigMgr ? g_pConfigMgr->GetActor(lHero) : nullptr;
+    const ST_ActorInfo* pRow = g_pConfigMgr->GetActor(lHero);
     ICreature* pThing = g_pHeroMgr->GetHero(lHero);
     m_pName->SetCaption(pRow ? pRow->szName : "");
     m_pDesc->SetCaption(pRow ? pRow->szDesc : "");
-    m_pExp->SetMax(g_pConfigMgr ? g_pConfigMgr->GetActorLv(lHero, lLevel).lExp : 0);
+    m_pExp->SetMax(g_pConfigMgr->GetActorLv(lHero, lLevel).lExp);
     m_pExp->SetPos(g_pUserMgr->GetHeroExp(lHero));
     m_pLevel->SetCaptionInt(lLevel);
     // Without its thing (the heroes not made yet) a hero has no values to show.

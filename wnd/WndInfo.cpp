@@ -97,7 +97,7 @@ bool CWndInfo::ShowCurTip()
         StopHighlight();
         return false;
     }
-    const char* szText = g_pConfigMgr ? g_pConfigMgr->GetTip(lTip) : nullptr;
+    const char* szText = g_pConfigMgr->GetTip(lTip);
     if (!szText)
         return true;
     const int nTextHeight = CTipMarkup::Fill(m_pView, szText, CTipMarkup::INFO_FONT_SIZE, GetWidth());

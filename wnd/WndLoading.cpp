@@ -94,8 +94,8 @@ void CWndLoading::StartShow()
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
     const int32_t lMonster = scene.m_lLoadingMonster < 1 ? ToInt(MonsterId::LoadingFigure) : scene.m_lLoadingMonster;
     // A monster without a row or a look shows no figures; the loading goes on all the same.
-    const ST_MonsterInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetMonster(lMonster) : nullptr;
-    if (pInfo && g_pBasicMgr)
+    const ST_MonsterInfo* pInfo = g_pConfigMgr->GetMonster(lMonster);
+    if (pInfo)
         m_pPreview = g_pBasicMgr->CreateMonsterPreView(pInfo->lViewRes);
     if (m_pPreview) {
         m_pPreview->SetDir(FIGURE_DIR);
@@ -103,9 +103,9 @@ void CWndLoading::StartShow()
     }
 
     const char* szTip = nullptr;
-    if (g_pConfigMgr && scene.m_lLoadingTip == 0)
+    if (scene.m_lLoadingTip == 0)
         szTip = g_pConfigMgr->GetRandomTech(scene.m_lId);
-    else if (g_pConfigMgr && scene.m_lLoadingTip > 0)
+    else if (scene.m_lLoadingTip > 0)
         szTip = g_pConfigMgr->GetTech(scene.m_lLoadingTip);
     m_pView->GetContainer()->Clear();
     if (szTip) {

@@ -132,7 +132,7 @@ void CWndMainBar::RefreshQuickSlots()
             continue;
         const int32_t lSkill = SLOT_SKILLS[i];
         CSkill* pSkill = nullptr;
-        if (g_pHeroMgr->GetPlayerSkillNum(lSkill) > 0 && g_pSkillMgr)
+        if (g_pHeroMgr->GetPlayerSkillNum(lSkill) > 0)
             pSkill = g_pSkillMgr->GetSkill(MakeSkillKey(lSkill, g_pUserMgr->GetSkillLv(lSkill)));
         pAdapter->SetSkill(pSkill);
     }

@@ -117,8 +117,7 @@ void CWndOption::OnMusicMoved(int nValue)
         return;
     const int nHeard = Heard(nValue);
     m_pMusicBar->SetPos(nHeard);
-    if (g_pSound)
-        g_pSound->SetMusicVolume(nHeard);
+    g_pSound->SetMusicVolume(nHeard);
 }
 
 void CWndOption::OnSoundMoved(int nValue)
@@ -127,8 +126,7 @@ void CWndOption::OnSoundMoved(int nValue)
         return;
     const int nHeard = Heard(nValue);
     m_pSoundBar->SetPos(nHeard);
-    if (g_pSound)
-        g_pSound->SetSoundVolume(nHeard);
+    g_pSound->SetSoundVolume(nHeard);
     Fun_PlaySound(ToInt(SoundId::Drop), 0);
 }
 
@@ -165,10 +163,8 @@ void CWndOption::OnOK()
 
 void CWndOption::OnCancel()
 {
-    if (g_pSound) {
-        g_pSound->SetMusicVolume(StoredMusicVolume());
-        g_pSound->SetSoundVolume(StoredSoundVolume());
-    }
+    g_pSound->SetMusicVolume(StoredMusicVolume());
+    g_pSound->SetSoundVolume(StoredSoundVolume());
     g_pWndMgr->ShowWnd(GetID(), false);
 }
 

@@ -45,7 +45,7 @@ int CWndSkill::OnWndEvent(int nEvent, intptr_t, intptr_t)
 
 void CWndSkill::OnUpdateWnd(intptr_t, intptr_t)
 {
-    const ST_ActorInfo* pRow = g_pConfigMgr ? g_pConfigMgr->GetActor(g_GlobalSetting.m_lHeroIndex) : nullptr;
+    const ST_ActorInfo* pRow = g_pConfigMgr->GetActor(g_GlobalSetting.m_lHeroIndex);
     // A class without its row has no skills to show.
     for (int i = 0; i < SLOTS; ++i)
         m_Slots[i]->SetSkill(pRow && i < HERO_SKILLS ? pRow->lSkills[i] : 0);

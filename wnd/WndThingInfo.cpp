@@ -78,8 +78,7 @@ int CWndThingInfo::OnResponse(IEvent* pEvent)
 void CWndThingInfo::ShowCreature(ICreature* pCreature)
 {
     StopListening();
-    const bool bSceneAllows =
-        g_pSceneMgr && g_pSceneMgr->IsSceneLoaded() && !g_pSceneMgr->GetSceneInfo().m_bNoThingInfo;
+    const bool bSceneAllows = g_pSceneMgr->IsSceneLoaded() && !g_pSceneMgr->GetSceneInfo().m_bNoThingInfo;
     if (!pCreature || !bSceneAllows) {
         m_lCreatureUID = 0;
         // The message box may still ask whether to buy a skill for it; any other question it
@@ -103,7 +102,7 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
     MoveTo(ClampToInt32(llLeft), m_rcRect.top);
 
     // A creature of no hero class has no skills to offer: the buttons stay empty.
-    const ST_ActorInfo* pClass = g_pConfigMgr ? g_pConfigMgr->GetActor(pCreature->GetCrtPropNum(CrtProp::Class)) : nullptr;
+    const ST_ActorInfo* pClass = g_pConfigMgr->GetActor(pCreature->GetCrtPropNum(CrtProp::Class));
     for (int i = 0; i < SKILLS; ++i)
         m_pSkills[i]->SetSkill(pCreature, pClass ? pClass->lSkills[i] : 0);
     Show(true);

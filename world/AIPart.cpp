@@ -123,7 +123,7 @@ void CAIPart::Jump(int32_t lX, int32_t lY, bool bKeepAI)
 
     POINT ptStart{};
     pOwner->GetRealWorld(ptStart);
-    const POINT ptEnd = g_pMapMgr ? g_pMapMgr->TileToWorld(POINT{lX, lY}) : ptStart;
+    const POINT ptEnd = g_pMapMgr->TileToWorld(POINT{lX, lY});
     const size_t nSteps = m_vecJumpHeight.size();
     const double dX = static_cast<double>(ptEnd.x - ptStart.x) / static_cast<double>(nSteps);
     const double dY = static_cast<double>(ptEnd.y - ptStart.y) / static_cast<double>(nSteps);

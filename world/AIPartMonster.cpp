@@ -37,7 +37,7 @@ const ST_MonsterInfo* CAIPartMonster::GetMonsterInfo() const
 {
     // The monster part is made only for monsters.
     IMonster* pMonster = static_cast<IMonster*>(m_pOwner);
-    return pMonster && g_pConfigMgr ? g_pConfigMgr->GetMonster(pMonster->GetMonsterId()) : nullptr;
+    return pMonster ? g_pConfigMgr->GetMonster(pMonster->GetMonsterId()) : nullptr;
 }
 
 bool CAIPartMonster::Create(ICreature* pOwner, int32_t lArg1, int32_t lArg2)

@@ -36,7 +36,7 @@ bool CAISkillZhaoHuanDL::CanUseAISkill()
 
 bool CAISkillZhaoHuanDL::UseAISkill()
 {
-    if (!m_pOwner || !g_pResCreateMgr)
+    if (!m_pOwner)
         return false;
     ICreature* pOwner = m_pOwner;
     const int32_t lOwnerUID = pOwner->GetUID();
@@ -93,7 +93,7 @@ void CAISkillZhaoHuanDL::OnTimer(int nTimerId)
 void CAISkillZhaoHuanDL::PlaceGuard(ICreature* pGuard, const POINT& ptOwnerWorld, int32_t lPlace)
 {
     const POINT ptWorld{ptOwnerWorld.x + GUARD_OFFSETS[lPlace].x, ptOwnerWorld.y + GUARD_OFFSETS[lPlace].y};
-    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(g_pMapMgr->WorldToTile(ptWorld)))
+    if (!g_pMapMgr->IsValidTile(g_pMapMgr->WorldToTile(ptWorld)))
         return;
     pGuard->MoveToWorld(ptWorld.x, ptWorld.y);
 }

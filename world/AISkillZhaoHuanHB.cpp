@@ -35,7 +35,7 @@ CAISkillZhaoHuanHB::~CAISkillZhaoHuanHB()
 
 bool CAISkillZhaoHuanHB::UseAISkill()
 {
-    if (!m_pOwner || !g_pResCreateMgr || !g_pThingSceneHost)
+    if (!m_pOwner || !g_pThingSceneHost)
         return false;
     const int32_t lOwnerUID = m_pOwner->GetUID();
     // The earlier monsters are forgotten, so they must not keep a pause of ours.
@@ -138,7 +138,7 @@ void CAISkillZhaoHuanHB::PlanMove()
     for (int32_t i = 0; i < SUMMONS; ++i) {
         m_vecMove[i].clear();
         ICreature* pMonster = LiveMonster(m_lSummonUID[i]);
-        if (!pMonster || !g_pMapMgr)
+        if (!pMonster)
             continue;
         const POINT& ptOffset = FORMATION_OFFSETS[i][m_lFormation];
         POINT ptTarget{m_ptCentre.x + ptOffset.x, m_ptCentre.y + ptOffset.y};

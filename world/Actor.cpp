@@ -36,14 +36,14 @@ CActor::~CActor()
 
 bool CActor::CreatePreview(int32_t lClass)
 {
-    m_pActorInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr;
+    m_pActorInfo = g_pConfigMgr->GetActor(lClass);
     if (!m_pActorInfo)
         return false;
     SetName(m_pActorInfo->szName);
     m_aProps[CrtProp::Level] = 1;
     m_aProps[CrtProp::Camp] = static_cast<int32_t>(CrtCamp::Player);
     m_aProps[CrtProp::Class] = lClass;
-    m_pPreview = g_pBasicMgr ? g_pBasicMgr->CreateActorPreView(m_pActorInfo->lViewRes) : nullptr;
+    m_pPreview = g_pBasicMgr->CreateActorPreView(m_pActorInfo->lViewRes);
     if (!m_pPreview)
         return false;
     m_pPreview->SetState(ToInt(ActionId::IdleAlt));
@@ -57,7 +57,7 @@ bool CActor::Create(const void* pParams, int32_t lSize)
     if (!pParams || lSize < static_cast<int32_t>(sizeof(CActorCreateInfo)))
         return false;
     const CActorCreateInfo& info = *static_cast<const CActorCreateInfo*>(pParams);
-    m_pActorInfo = g_pConfigMgr ? g_pConfigMgr->GetActor(info.lClass) : nullptr;
+    m_pActorInfo = g_pConfigMgr->GetActor(info.lClass);
     if (!m_pActorInfo)
         return false;
     SetName(m_pActorInfo->szName);
@@ -68,8 +68,7 @@ bool CActor::Create(const void* pParams, int32_t lSize)
         return false;
 
     const int32_t lViewRes = m_pActorInfo->lViewRes;
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_ACTOR_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)))
-                          : nullptr;
+    m_pView = g_pBasicMgr->CreateItem(CID_ACTOR_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)));
     if (!m_pView) {
         KX_ERROR("CActor::Create, %s, Name=%s!", ThingLog::VIEW_CREATE, m_szName);
         return false;
@@ -112,11 +111,9 @@ void CActor::RecalcProps()
     using namespace CrtProp;
     if (m_aProps[Level] < 1)
         m_aProps[Level] = 1;
-    if (g_pConfigMgr) {
-        const ST_ActorLvInfo& lv = g_pConfigMgr->GetActorLv(m_aProps[Class], m_aProps[Level]);
-        m_aProps[BaseMaxHP] = lv.lBaseHP;
-        m_aProps[BaseAttack] = lv.lBaseAttack;
-    }
+    const ST_ActorLvInfo& lv = g_pConfigMgr->GetActorLv(m_aProps[Class], m_aProps[Level]);
+    m_aProps[BaseMaxHP] = lv.lBaseHP;
+    m_aProps[BaseAttack] = lv.lBaseAttack;
     const int64_t llCooldown = m_pActorInfo ? m_pActorInfo->lCooldown : 0;
     const int64_t llCost = m_pActorInfo ? m_pActorInfo->lCost : 0;
     SetPropRaw(SummonCooldown, WithPermille(llCooldown, m_aProps[CooldownPermille], MIN_SUMMON_COOLDOWN));
@@ -135,7 +132,7 @@ void CActor::OnTimer(int nTimerId)
     if (const int32_t lPermille = m_aProps[HPRegenPermille])
         AddCrtPropNum(HP, Fun_DivThousandRand(static_cast<int64_t>(m_aProps[MaxHP]) * lPermille));
     if (const int32_t lPermille = m_aProps[HPRegenLevel]) {
-        const int32_t lBase = g_pConfigMgr ? g_pConfigMgr->GetActorLv(m_aProps[Class], m_aProps[Level]).lBaseHP : 0;
+        const int32_t lBase = g_pConfigMgr->GetActorLv(m_aProps[Class], m_aProps[Level]).lBaseHP;
         AddCrtPropNum(HP, Fun_DivThousandRand(static_cast<int64_t>(lBase) * lPermille));
     }
 }
@@ -145,8 +142,7 @@ void CActor::SetEquipLooks(int32_t lLookId)
     if (!m_pView)
         return;
     int32_t alIds[VIEW_PARTS] = {};
-    if (g_pBasicMgr)
-        g_pBasicMgr->GetBodyPartIDs(lLookId, alIds);
+    g_pBasicMgr->GetBodyPartIDs(lLookId, alIds);
     for (int32_t lPart = 0; lPart < VIEW_PARTS; ++lPart)
         SetEquipLook(lPart, alIds[lPart]);
 }

@@ -80,7 +80,7 @@ bool CBox::Create(const void* pParams, int32_t lSize)
     if (!pParams || lSize < static_cast<int32_t>(sizeof(CBoxCreateInfo)) || !Register())
         return false;
     const CBoxCreateInfo& info = *static_cast<const CBoxCreateInfo*>(pParams);
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_ARTICLE, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr->CreateItem(CID_ARTICLE, nullptr, 0);
     if (!m_pView) {
         KX_ERROR("CBox::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
@@ -133,12 +133,10 @@ int CBox::OnResponse(IEvent* /*pEvent*/)
 
 void CBox::Open()
 {
-    if (g_pResCreateMgr) {
-        if (CGoods* pGoods = g_pResCreateMgr->CreateGoods(m_lGoodsId, m_lQualityLow, m_lQualityHigh)) {
-            // Goods outlive scenes; goods the bag refused would be nobody's.
-            if (!g_pHeroMgrHost || !g_pHeroMgrHost->AddGoodsToBag(pGoods))
-                Destroy(pGoods);
-        }
+    if (CGoods* pGoods = g_pResCreateMgr->CreateGoods(m_lGoodsId, m_lQualityLow, m_lQualityHigh)) {
+        // Goods outlive scenes; goods the bag refused would be nobody's.
+        if (!g_pHeroMgrHost || !g_pHeroMgrHost->AddGoodsToBag(pGoods))
+            Destroy(pGoods);
     }
     // Nothing may open the box a second time, whether or not it gets to fly.
     RemoveViewFlag(MAP_ITEM_FLAG_PICKABLE);

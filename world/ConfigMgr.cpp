@@ -102,7 +102,7 @@ bool CConfigMgr::Init()
 {
     KX_LOG("[CConfigMgr] Create...");
     for (const char* szName : TABLE_NAMES) {
-        if (!g_pScriptUpdate || !g_pScriptUpdate->LoadScript(szName, this, 0)) {
+        if (!g_pScriptUpdate->LoadScript(szName, this, 0)) {
             KX_ERROR("CConfigMgr::Init, LoadScript [%s] false!", szName);
             return false;
         }
@@ -346,7 +346,7 @@ const CConfigMgr::GoodsLooks& CConfigMgr::GetGoodsLooks(int32_t lGoodsId)
     if (!pLv)
         return s_NoLooks;
     GoodsLooks looks;
-    if (pGoods->lClass >= 0 && pGoods->lClass < HERO_CLASSES && g_pBasicMgr) {
+    if (pGoods->lClass >= 0 && pGoods->lClass < HERO_CLASSES) {
         // The grade's look for the class, reduced to the parts this goods type dresses.
         int32_t lParts[BODY_PART_COUNT] = {};
         g_pBasicMgr->GetBodyPartIDs(pLv->LookId(pGoods->lClass), lParts);

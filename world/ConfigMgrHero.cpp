@@ -34,8 +34,7 @@ bool CConfigMgr::LoadActor(CScriptValue& table)
         ReadCellTextByLanguage(row, 0, 1, actor.szName, false);
         actor.lViewRes = row.GetAt(2).ToInt();
         const int32_t lLook = row.GetAt(3).ToInt();
-        if (g_pBasicMgr)
-            g_pBasicMgr->GetBodyPartIDs(lLook, actor.lDefaultLooks);
+        g_pBasicMgr->GetBodyPartIDs(lLook, actor.lDefaultLooks);
         ReadCellList(row.GetAt(4), actor.lHeadPic, 2);
         actor.lCost = row.GetAt(5).ToInt();
         actor.lCooldown = row.GetAt(6).ToInt();

@@ -48,7 +48,7 @@ int32_t CampOf(ICreature* pCrt)
 // The tile at the point when the map holds it.
 const CMapTile* TileAt(const POINT& ptTile)
 {
-    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTile))
+    if (!g_pMapMgr->IsValidTile(ptTile))
         return nullptr;
     return &g_pMapMgr->GetTile(ptTile);
 }
@@ -286,7 +286,7 @@ IMonster* Fun_GetMonster99AtTile(const POINT& ptTile)
 
 int32_t Fun_GetThingYSteps(IMapThing* pA, IMapThing* pB)
 {
-    if (!pA || !pB || !pA->GetView() || !pB->GetView() || !g_pMapMgr)
+    if (!pA || !pB || !pA->GetView() || !pB->GetView())
         return 0;
     constexpr int64_t STEP = 16;
     POINT ptA, ptB, ptOffA, ptOffB;

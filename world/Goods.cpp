@@ -43,7 +43,7 @@ bool CGoods::Create(const void* pParams, int32_t lSize)
     if (!pParams || lSize < static_cast<int32_t>(sizeof(CGoodsData)) || !Register())
         return false;
     m_Data = *static_cast<const CGoodsData*>(pParams);
-    m_pGoodsInfo = g_pConfigMgr ? g_pConfigMgr->GetGoods(m_Data.wGoodsId) : nullptr;
+    m_pGoodsInfo = g_pConfigMgr->GetGoods(m_Data.wGoodsId);
     if (!m_pGoodsInfo) {
         // 找不到物品配置信息
         KX_ERROR("CGoods::Create, \xd5\xd2\xb2\xbb\xb5\xbd\xce\xef\xc6\xb7\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, Goods=%d!",
@@ -73,7 +73,7 @@ void CGoods::ComputeValue()
         m_lValue = 0;
         return;
     }
-    const float fSoulBase = g_pConfigMgr ? static_cast<float>(g_pConfigMgr->GetMonsterLv(m_pGoodsInfo->lGrade).lSoulBase) : 0.0f;
+    const float fSoulBase = static_cast<float>(g_pConfigMgr->GetMonsterLv(m_pGoodsInfo->lGrade).lSoulBase);
     m_lValue = Fun_Round(fSoulBase * static_cast<float>(SOULS_PER_GOODS) * fSum / static_cast<float>(nCounted));
 }
 
@@ -89,7 +89,7 @@ int32_t CGoods::GetClass() const
 
 IBitmap* CGoods::GetIcon()
 {
-    if (!m_pIcon && m_pGoodsInfo && g_pBasicMgr)
+    if (!m_pIcon && m_pGoodsInfo)
         m_pIcon = g_pBasicMgr->GetStaticBitmap(m_pGoodsInfo->lPicId);
     return m_pIcon;
 }
@@ -120,7 +120,7 @@ void CGoods::Equip(ICreature* pCreature)
         return;
     AddAttrs(pCreature, 1);
     CActor* pHero = AsHero(pCreature);
-    if (!pHero || !g_pConfigMgr)
+    if (!pHero)
         return;
     for (const auto& [lPart, lLook] : g_pConfigMgr->GetGoodsLooks(m_Data.wGoodsId))
         pHero->SetEquipLook(lPart, lLook);
@@ -132,7 +132,7 @@ void CGoods::Unequip(ICreature* pCreature)
         return;
     AddAttrs(pCreature, -1);
     CActor* pHero = AsHero(pCreature);
-    if (!pHero || !g_pConfigMgr)
+    if (!pHero)
         return;
     for (const auto& [lPart, lLook] : g_pConfigMgr->GetGoodsLooks(m_Data.wGoodsId))
         pHero->SetEquipLook(lPart, 0);
@@ -372,7 +372,7 @@ bool CContainer::LoadGoodsData(IDataStream* pStream)
     for (uint32_t dwDone = 0; dwDone < dwBytes; dwDone += GOODS_RECORD_BYTES) {
         CGoodsData data;
         ReadGoodsRecord(pStream, data);  // whole records within the stream: checked above
-        CGoods* pGoods = g_pResCreateMgr ? g_pResCreateMgr->CreateGoodsByData(data) : nullptr;
+        CGoods* pGoods = g_pResCreateMgr->CreateGoodsByData(data);
         if (!pGoods) {
             KX_ERROR("CContainer::LoadGoodsData pGoods == NULL %d", data.wGoodsId);
             m_vKept.push_back(data);

@@ -36,7 +36,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
     const ST_HuZhaoParam& param = *static_cast<const ST_HuZhaoParam*>(pParams);
     if (!Register())
         return false;
-    m_pTrapInfo = g_pConfigMgr ? g_pConfigMgr->GetTrap(param.lTrapId) : nullptr;
+    m_pTrapInfo = g_pConfigMgr->GetTrap(param.lTrapId);
     if (!m_pTrapInfo) {
         // 找不到陷阱配置信息
         KX_ERROR("CHuZhao::Create, \xd5\xd2\xb2\xbb\xb5\xbd\xcf\xdd\xda\xe5\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, Trap=%d!",
@@ -48,7 +48,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         KX_ERROR("CHuZhao::Create, no creature to guard, Trap=%d!", param.lTrapId);
         return false;
     }
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0);
     if (!m_pView) {
         KX_ERROR("CHuZhao::Create, %s!", ThingLog::VIEW_CREATE);
         return false;
@@ -159,7 +159,7 @@ std::vector<POINT> CHuZhao::Cells()
 
 void CHuZhao::SetCover(bool bCover)
 {
-    if (bCover == m_bCovered || !m_pTrapInfo || !m_pView || !g_pMapMgr)
+    if (bCover == m_bCovered || !m_pTrapInfo || !m_pView)
         return;
     m_bCovered = bCover;
     for (const POINT& ptCell : Cells()) {

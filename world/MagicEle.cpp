@@ -29,7 +29,7 @@ constexpr float FLY_ACCEL = 0.05f;
 
 CMapItem* CreateView(int32_t lCID, int32_t lMagicId)
 {
-    return g_pBasicMgr ? g_pBasicMgr->CreateItem(lCID, &lMagicId, static_cast<int32_t>(sizeof(lMagicId))) : nullptr;
+    return g_pBasicMgr->CreateItem(lCID, &lMagicId, static_cast<int32_t>(sizeof(lMagicId)));
 }
 
 // Detached first, so the maker's parting report does not reach an owner that is going away.
@@ -157,7 +157,7 @@ bool CMagicEleDam::Create(const void* pParams, int32_t lSize)
 
 void CMagicEleDam::FlyTo(int32_t lTileX, int32_t lTileY)
 {
-    if (!m_pView || !m_pMaker || !g_pMapMgr)
+    if (!m_pView || !m_pMaker)
         return;
     POINT ptTarget = g_pMapMgr->TileToWorld(POINT{lTileX, lTileY});
     if (m_lDamage < 0)
@@ -180,8 +180,7 @@ int32_t CMagicEleDam::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, in
     const POINT ptTile = m_pView->GetTile();
     if (ICreature* pHero = Fun_GetActorAtTile(ptTile); pHero && g_pHitHost)
         g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, m_lDamage);
-    if (g_pBasicMgr)
-        g_pBasicMgr->CreateMagic(HIT_MAGIC, ptTile.x, ptTile.y, 0, 1);
+    g_pBasicMgr->CreateMagic(HIT_MAGIC, ptTile.x, ptTile.y, 0, 1);
     m_pMaker = nullptr;
     Destroy(this);
     return 1;

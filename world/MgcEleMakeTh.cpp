@@ -39,7 +39,7 @@ bool CMgcEleMakeTh::Create(const void* pParams, int32_t lSize)
     m_pParam->lCount = std::clamp(m_pParam->lCount, 1, MAX_ELEMENTS);
     if (m_pParam->lSummon >= 0) {
         // Keeps other summons off the cell until this one has arrived.
-        if (!g_pMapMgr || !g_pMapMgr->IsValidTile(m_pParam->ptTile))
+        if (!g_pMapMgr->IsValidTile(m_pParam->ptTile))
             return false;
         m_bBlocked = g_pMapMgr->AddTileFlag(m_pParam->ptTile, MAP_TILE_FLAG_BLOCKED);
     }
@@ -62,8 +62,7 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
         return;
     }
     int32_t lMagic = ELEMENT_MAGIC;
-    CMapItem* pItem =
-        g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MAGIC, &lMagic, static_cast<int32_t>(sizeof(lMagic))) : nullptr;
+    CMapItem* pItem = g_pBasicMgr->CreateItem(CID_MAGIC, &lMagic, static_cast<int32_t>(sizeof(lMagic)));
     if (!pItem) {
         KX_ERROR("CMgcEleMakeTh::OnTimer, %s!", ThingLog::VIEW_CREATE);
         return;
@@ -120,28 +119,23 @@ void CMgcEleMakeTh::Spawn()
 {
     const POINT ptTile = m_pParam->ptTile;
     if (m_pParam->lSummon == SUMMON_NONE) {
-        if (g_pBasicMgr)
-            g_pBasicMgr->CreateMagic(FIZZLE_MAGIC, ptTile.x, ptTile.y, 0, 0);
+        g_pBasicMgr->CreateMagic(FIZZLE_MAGIC, ptTile.x, ptTile.y, 0, 0);
         return;
     }
-    if (!g_pMapMgr || !g_pMapMgr->IsValidTile(ptTile))
+    if (!g_pMapMgr->IsValidTile(ptTile))
         return;
     if (m_bBlocked) {
         m_bBlocked = false;
         g_pMapMgr->RemoveTileFlag(ptTile, MAP_TILE_FLAG_BLOCKED);
     }
-    if (!g_pResCreateMgr)
-        return;
     if (m_pParam->lSummon == SUMMON_FIFTH) {
-        if (g_pBasicMgr)
-            g_pBasicMgr->CreateMagic(FIFTH_SUMMON_MAGIC, ptTile.x, ptTile.y, 0, 0);
+        g_pBasicMgr->CreateMagic(FIFTH_SUMMON_MAGIC, ptTile.x, ptTile.y, 0, 0);
         CMonsterCreateInfo info;
         info.lMonsterId = ToInt(MonsterId::FifthSummon);
         info.ptTile = ptTile;
         g_pResCreateMgr->CreateMonster(info);
     } else if (m_pParam->lSummon >= 0 && m_pParam->lSummon < SUMMON_FIFTH) {
-        if (g_pBasicMgr)
-            g_pBasicMgr->CreateMagic(HERO_MAGIC, ptTile.x, ptTile.y, 0, 0);
+        g_pBasicMgr->CreateMagic(HERO_MAGIC, ptTile.x, ptTile.y, 0, 0);
         CActorCreateInfo info;
         info.lClass = m_pParam->lSummon;
         info.ptTile = ptTile;
@@ -169,7 +163,7 @@ void CMgcEleMakeTh::ReleaseElements()
     if (m_bBlocked) {
         m_bBlocked = false;
         // An unloaded map has forgotten its flags already.
-        if (g_pMapMgr && g_pMapMgr->IsLoaded() && m_pParam)
+        if (g_pMapMgr->IsLoaded() && m_pParam)
             g_pMapMgr->RemoveTileFlag(m_pParam->ptTile, MAP_TILE_FLAG_BLOCKED);
     }
 }

@@ -36,7 +36,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     if (!pParams || lSize < static_cast<int32_t>(sizeof(CMonsterCreateInfo)))
         return false;
     const CMonsterCreateInfo& info = *static_cast<const CMonsterCreateInfo*>(pParams);
-    m_pMonsterInfo = g_pConfigMgr ? g_pConfigMgr->GetMonster(info.lMonsterId) : nullptr;
+    m_pMonsterInfo = g_pConfigMgr->GetMonster(info.lMonsterId);
     if (!m_pMonsterInfo) {
         // 找不到怪物配置信息
         KX_ERROR("CMonster::Create, \xd5\xd2\xb2\xbb\xb5\xbd\xb9\xd6\xce\xef\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, "
@@ -76,8 +76,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
         return false;
 
     const int32_t lViewRes = rec.lViewRes;
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)))
-                          : nullptr;
+    m_pView = g_pBasicMgr->CreateItem(CID_MONSTER_VIEW, &lViewRes, static_cast<int32_t>(sizeof(lViewRes)));
     if (!m_pView) {
         KX_ERROR("CMonster::Create, %s, Name=%s!", ThingLog::VIEW_CREATE, m_szName);
         return false;
@@ -144,9 +143,8 @@ void CMonster::Split()
     POINT ptOffset{};
     GetLoc(ptTile);
     GetTileOffset(ptOffset);
-    if (g_pBasicMgr)
-        g_pBasicMgr->CreateMagic(SPLIT_MAGIC, ptTile.x, ptTile.y, ptOffset.x, ptOffset.y + SPLIT_MAGIC_DROP);
-    if (!g_pResCreateMgr || !g_pThingSceneHost)
+    g_pBasicMgr->CreateMagic(SPLIT_MAGIC, ptTile.x, ptTile.y, ptOffset.x, ptOffset.y + SPLIT_MAGIC_DROP);
+    if (!g_pThingSceneHost)
         return;
     const int32_t lWanted = std::max(1, m_pMonsterInfo->lSplitCount);
     const int32_t lWave = m_aProps[CrtProp::WaveMark];
@@ -179,7 +177,7 @@ void CMonster::LeaveSouls()
     using namespace CrtProp;
     const int32_t lValue = m_aProps[SoulValue];
     if (!g_pThingSceneHost || !g_pThingSceneHost->HasScene() || g_pThingSceneHost->IsNoSoul() ||
-        GetCamp() != CrtCamp::Enemy || lValue <= 0 || !g_pConfigMgr || !g_pResCreateMgr)
+        GetCamp() != CrtCamp::Enemy || lValue <= 0)
         return;
     const int32_t lSoulBase = g_pConfigMgr->GetMonsterLv(SceneMonsterLevel()).lSoulBase;
     // The tables refuse such a row; a base of 0 would divide by zero.
@@ -202,8 +200,7 @@ void CMonster::LeaveSouls()
 void CMonster::LeaveBoxes()
 {
     const int32_t lLevel = SceneMonsterLevel();
-    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || GetCamp() != CrtCamp::Enemy || !m_pMonsterInfo || !g_pConfigMgr ||
-        !g_pResCreateMgr)
+    if (lLevel < 1 || lLevel > BOX_LEVEL_LAST || GetCamp() != CrtCamp::Enemy || !m_pMonsterInfo)
         return;
     const ST_MonsterInfo& rec = *m_pMonsterInfo;
     int32_t lCount = 0;

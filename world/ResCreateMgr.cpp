@@ -124,7 +124,7 @@ IMapThing* CResCreateMgr::CreateHuZhao(const ST_HuZhaoParam& param)
 
 CGoods* CResCreateMgr::CreateGoods(int32_t lGoodsId, int32_t lLow, int32_t lHigh)
 {
-    const ST_GoodsInfo* pInfo = g_pConfigMgr ? g_pConfigMgr->GetGoods(lGoodsId) : nullptr;
+    const ST_GoodsInfo* pInfo = g_pConfigMgr->GetGoods(lGoodsId);
     if (!pInfo) {
         // 找不到物品配置信息
         KX_ERROR("CResCreateMgr::CreateGoods, \xd5\xd2\xb2\xbb\xb5\xbd\xce\xef\xc6\xb7\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, "

@@ -34,14 +34,14 @@ bool CTrap::Create(const void* pParams, int32_t lSize)
     const ST_TrapParam& param = *static_cast<const ST_TrapParam*>(pParams);
     if (!Register())
         return false;
-    m_pTrapInfo = g_pConfigMgr ? g_pConfigMgr->GetTrap(param.lTrapId) : nullptr;
+    m_pTrapInfo = g_pConfigMgr->GetTrap(param.lTrapId);
     if (!m_pTrapInfo) {
         // 找不到陷阱配置信息
         KX_ERROR("CTrap::Create, \xd5\xd2\xb2\xbb\xb5\xbd\xcf\xdd\xda\xe5\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, Trap=%d!",
                  param.lTrapId);
         return false;
     }
-    m_pView = g_pBasicMgr ? g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0) : nullptr;
+    m_pView = g_pBasicMgr->CreateItem(CID_STATIC_MAGIC, nullptr, 0);
     if (!m_pView) {
         KX_ERROR("CTrap::Create, %s!", ThingLog::VIEW_CREATE);
         return false;

@@ -11,7 +11,7 @@ void CViewThing::DeleteIfHidden()
 
 bool CViewThing::IsInView()
 {
-    return m_pView && g_pMapMgr && g_pMapMgr->IsItemInView(m_pView);
+    return m_pView && g_pMapMgr->IsItemInView(m_pView);
 }
 
 void CViewThing::OnRelease()

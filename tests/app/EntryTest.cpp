@@ -9,6 +9,7 @@
 #include "combat/SkillHost.h"
 #include "common/EngineGlobals.h"
 #include "common/FunText.h"
+#include "common/NullLog.h"
 #include "common/GlobalSetting.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
@@ -87,7 +88,7 @@ TEST_F(EntryTest, EngineWithoutLogIsUnloadedAndFails)
     EXPECT_NE(nResult, 0);
     EXPECT_NE(strErr.find("log"), std::string::npos) << strErr;
     EXPECT_EQ(g_pEngine, nullptr);
-    EXPECT_EQ(g_pLog, nullptr);
+    EXPECT_EQ(g_pLog, &g_NullLog);
 }
 
 TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
@@ -108,7 +109,7 @@ TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
     EXPECT_EQ(g_GameApp.m_bInited, 1);
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
     EXPECT_EQ(g_GlobalSetting.m_lLanguage, 0);
-    EXPECT_EQ(g_pLog, nullptr) << "nothing of the released engine stays reachable";
+    EXPECT_EQ(g_pLog, &g_NullLog) << "nothing of the released engine stays reachable";
     EXPECT_EQ(g_pSkillHost, nullptr) << "summons of a later world would ask a released game";
 }
 

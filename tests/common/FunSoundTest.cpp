@@ -5,6 +5,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "common/NullSound.h"
 #include "engine/Sound.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(FunSound, MusicAndStopAllReachTheSoundObject)
 
 TEST_F(FunSound, WithoutASoundObjectEveryCallIsANoOp)
 {
-    g_pSound = nullptr;
+    g_pSound = &g_NullSound;
     EXPECT_EQ(Fun_PlaySound(3001, 1), -1);
     int32_t lHandle = 4;
     Fun_StopSound(lHandle);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/FunSound.h"
+#include "common/NullSound.h"
 #include "display/AttachObj.h"
 #include "display/CreatureView.h"
 #include "engine/Sound.h"
@@ -257,7 +258,7 @@ TEST_F(AttachViewTest, CreateNeedsADelayAndASpriteAndPlaysItsSound)
     // A view that goes first takes its objects with it; their timers stop.
     delete pView;
     Tick(200);
-    g_pSound = nullptr;
+    g_pSound = &g_NullSound;
 }
 
 // The creature view's own factory, which the hero and monster views keep.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/EngineGlobals.h"
+#include "common/NullLog.h"
 #include "display/MapItem.h"
 #include "map/MapContainer.h"
 #include "tests/support/CaptureLog.h"
@@ -20,7 +21,7 @@ protected:
     void TearDown() override
     {
         m_map.ClearMap();
-        g_pLog = nullptr;
+        g_pLog = &g_NullLog;
     }
 
     test::CaptureLog m_log;
@@ -245,7 +246,7 @@ TEST(MapContainer, InitMapRefusesBadSizes)
     EXPECT_TRUE(map.InitMap(5120, 2560, RECT{0, 0, 5120, 2560}));
     EXPECT_EQ(map.GetRowLength(), 160);
     EXPECT_EQ(map.GetRowCount(), 159);
-    g_pLog = nullptr;
+    g_pLog = &g_NullLog;
 }
 
 }  // namespace

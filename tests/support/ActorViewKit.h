@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NullSound.h"
 #include "display/ActorView.h"
 #include "display/FrameSort.h"
 #include "display/MapItemThing.h"
@@ -119,7 +120,7 @@ protected:
 
     void TearDown() override
     {
-        g_pSound = nullptr;
+        g_pSound = &g_NullSound;
         g_pViewSkillHost = m_pOldSkillHost;
         CreatureViewTest::TearDown();
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NullSound.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
 #include "platform/kxengine/ImageLoad.h"
@@ -150,7 +151,7 @@ protected:
     {
         // The window system's own builder comes back for the tests that run after.
         XRadioGroup::s_pfnMakeChild = m_pfnOldMakeChild;
-        g_pUISound = nullptr;
+        g_pUISound = &g_NullSound;
         g_nUIClickSound = 0;
         m_pDesktop->SetCanvas(m_pCanvas);
         StopUi();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/NullSound.h"
 #include "engine/Sound.h"
 #include "ui/UIHelpers.h"
 
@@ -62,7 +63,7 @@ public:
 TEST(UIHelpers, ClickSoundsGiveAHandleOnlyWhenLoopingAndStopClearsIt)
 {
     FakeSound sound;
-    g_pUISound = nullptr;
+    g_pUISound = &g_NullSound;
     EXPECT_EQ(UIPlaySound(5, 1), -1);  // no sound player: silence
 
     g_pUISound = &sound;
@@ -80,7 +81,7 @@ TEST(UIHelpers, ClickSoundsGiveAHandleOnlyWhenLoopingAndStopClearsIt)
     UIStopSound(nZero);
     EXPECT_EQ(nZero, -1);
     EXPECT_EQ(sound.m_Stopped, (std::vector<int>{46, 0}));
-    g_pUISound = nullptr;
+    g_pUISound = &g_NullSound;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "common/GlobalSetting.h"
+#include "common/NullSound.h"
 #include "display/SoundId.h"
 #include "platform/win/WinApi.h"
 #include "scene/SceneId.h"
@@ -314,7 +315,7 @@ TEST_F(OptionWndTest, ASliderSetsItsBarAndIsHeardSilentBelowNine)
             << "the sound's sample";
     }
     // Without a sound device the bars still follow.
-    g_pSound = nullptr;
+    g_pSound = &g_NullSound;
     Wnd()->GetMusicSlider()->SetPos(70);
     EXPECT_EQ(Wnd()->GetMusicBar()->GetPos(), 70);
 }

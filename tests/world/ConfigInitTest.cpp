@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/EngineGlobals.h"
+#include "common/NullScriptUpdate.h"
 #include "tests/support/ConfigKit.h"
 
 namespace {
@@ -38,6 +40,14 @@ TEST_F(ConfigInitTest, TheSampleTablesLoadWhole)
     ASSERT_EQ(m_log.lines.size(), 2u);
     EXPECT_EQ(m_log.lines[0], "[CConfigMgr] Create...");
     EXPECT_EQ(m_log.lines[1], "[CConfigMgr] Over");
+}
+
+TEST_F(ConfigInitTest, BeforeTheEngineTheFirstTableIsMissingWithItsLine)
+{
+    g_pScriptUpdate = &g_NullScriptUpdate;
+    EXPECT_FALSE(m_pMgr->Init());
+    EXPECT_TRUE(m_log.HasError("CConfigMgr::Init, LoadScript [MonsterLv.cse] false!"));
+    EXPECT_EQ(m_log.errors.size(), 1u) << "the loading stops at the first table";
 }
 
 TEST_F(ConfigInitTest, ABrokenTableStopsTheLoadingWithItsLine)

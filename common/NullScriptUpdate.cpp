@@ -1,0 +1,3 @@
+#include "common/NullScriptUpdate.h"
+
+CNullScriptUpdate g_NullScriptUpdate;

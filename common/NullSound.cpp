@@ -1,0 +1,3 @@
+#include "common/NullSound.h"
+
+CNullSound g_NullSound;

@@ -268,7 +268,13 @@ bool CGameApp::InitGame()
          "CreateCanvasMgr false"},
         {"ResMgr...", InitResMgr, "g_pResMgr false"},
         {"FileSystem...", InitFileSystems, nullptr},
-        {"EventServer...", [] { return (g_pEventServer = g_pEngine->CreateEventServer()) != nullptr; },
+        {"EventServer...",
+         [] {
+             IEventServer* pServer = g_pEngine->CreateEventServer();
+             if (pServer)
+                 g_pEventServer = pServer;
+             return pServer != nullptr;
+         },
          "g_pEventServer false"},
         {"ScriptUpdateMgr...", [] { return (g_pScriptUpdate = g_pEngine->CreateScriptUpdateMgr()) != nullptr; },
          "g_pScriptUpdate false"},
@@ -456,7 +462,7 @@ void CGameApp::ReleaseEngineData()
     // installs it again, and one that never starts finds none.
     if (g_pSkillMgr)
         g_pSkillMgr->ReleaseIcons();
-    g_pSkillHost = nullptr;
+    g_pSkillHost = GetNullSkillHost();
     // The scene and the life bars give their pictures back to the interface's cache, so it goes
     // after them.
     if (g_pBasicMgr)

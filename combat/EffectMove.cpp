@@ -97,7 +97,9 @@ void CEffectAttBack::OnTimer(int)
         return;
     }
     const POINT pt = m_lstPath.front();
-    const LONG lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : std::numeric_limits<LONG>::min();
+    // The do-nothing host has no battle area to stop at.
+    const LONG lLeft = g_pThingSceneHost != GetNullThingSceneHost() ? g_pThingSceneHost->GetBattleRect().left
+                                                                    : std::numeric_limits<LONG>::min();
     if (g_pMapMgr && g_pMapMgr->WorldToTile(pt).x < lLeft) {
         EndMove();
         return;
@@ -131,22 +133,20 @@ bool CEffectAttBack::Stop()
 
 CEffectPushBack::~CEffectPushBack()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    g_pEventServer->UnSubAll(this);
 }
 
 bool CEffectPushBack::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
+    g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
     return true;
 }
 
 bool CEffectPushBack::Stop()
 {
-    if (m_bStarted && m_pOwner && g_pEventServer)
+    if (m_bStarted && m_pOwner)
         g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
     return CEffect::Stop();
 }

@@ -9,8 +9,6 @@
 #include "world/Creature.h"
 #include "world/FunThing.h"
 
-ISkillHost* g_pSkillHost = nullptr;
-
 namespace {
 
 // GBK: a byte from 0x81 up leads a two-byte character.
@@ -141,14 +139,14 @@ CSkill::~CSkill()
 
 void CSkill::ReleaseIcon()
 {
-    if (m_pIcon && g_pSkillHost)
+    if (m_pIcon)
         g_pSkillHost->ReleaseImage(m_pIcon);
     m_pIcon = nullptr;
 }
 
 IBitmap* CSkill::GetIcon()
 {
-    if (!m_pIcon && g_pSkillHost) {
+    if (!m_pIcon) {
         char szName[32];
         std::snprintf(szName, sizeof(szName), "Skill\\%d.tga", m_lID);
         m_pIcon = g_pSkillHost->LoadImage(szName);

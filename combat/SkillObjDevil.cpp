@@ -52,13 +52,13 @@ constexpr int32_t MINION_LINES = 2;
 
 RECT BattleRect()
 {
-    return g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
+    return g_pThingSceneHost->GetBattleRect();
 }
 
 // Filed under that UID and not on its way out.
 IMapThing* Usable(int32_t lUID)
 {
-    IMapThing* pThing = g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = g_pThingSceneHost->GetThing(lUID);
     return pThing && !pThing->IsDestroying() ? pThing : nullptr;
 }
 
@@ -72,7 +72,7 @@ ICreature* UsableMonster(int32_t lUID)
 // release is told, and UIDs are never given twice, so a stale sender never matches.
 bool IsSender(IEvent* pEvent, int32_t lUID)
 {
-    IMapThing* pThing = lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = lUID != 0 ? g_pThingSceneHost->GetThing(lUID) : nullptr;
     return pThing && pEvent->GetSender() == static_cast<void*>(pThing);
 }
 
@@ -166,7 +166,7 @@ CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
         AddSkill(pBoss, ToInt(SkillKey::Clones));
     // Every subscription goes before anything is deleted: a release told to this half-gone
     // object would start a timer on it.
-    if (m_bSubscribed && g_pEventServer) {
+    if (m_bSubscribed) {
         g_pEventServer->UnSubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey);
         if (m_pZoneKey)
             g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
@@ -208,20 +208,17 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
     m_pBossKey = static_cast<IMapThing*>(pBoss);
     m_lZoneUID = pZone->GetUID();
     m_pZoneKey = pZone;
-    if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey, 0);
-        g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey, 0);
-        g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr, 0);
-        m_bSubscribed = true;
-    }
+    g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey, 0);
+    g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey, 0);
+    g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr, 0);
+    m_bSubscribed = true;
 
     // Absorbing deletes the element and may change the registry in other ways, so the walk
     // starts again after each one.
     const int32_t lSelf = m_lUID;
     for (;;) {
         std::vector<IMapThing*> things;
-        if (g_pThingSceneHost)
-            g_pThingSceneHost->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         auto it = std::find_if(things.begin(), things.end(), [](IMapThing* p) {
             return p->GetKind() == ThingKind::MagicEle && !p->IsDestroying();
         });
@@ -229,7 +226,7 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
             break;
         Absorb(*it);
         // The boss's release, told to this object, deletes it.
-        if (!g_pThingSceneHost || !g_pThingSceneHost->GetThing(lSelf))
+        if (!g_pThingSceneHost->GetThing(lSelf))
             return true;
     }
     return true;
@@ -281,10 +278,8 @@ int CSkillObjDevilHuZhao::OnResponse(IEvent* pEvent)
 
 void CSkillObjDevilHuZhao::OnZoneFallen()
 {
-    if (g_pEventServer) {
-        g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
-        g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
-    }
+    g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
+    g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
     m_lZoneUID = 0;
     m_pZoneKey = nullptr;
     if (g_pTimeAxis)
@@ -305,7 +300,7 @@ void CSkillObjDevilHuZhao::OnTimer(int nTimerId)
     if (!pDam)
         return;
     pDam->SetDamage(THROW_DAMAGE);
-    const POINT ptBase = g_pThingSceneHost ? g_pThingSceneHost->GetBasePoint() : POINT{0, 0};
+    const POINT ptBase = g_pThingSceneHost->GetBasePoint();
     const int32_t lX = ptBase.x + THROW_COLUMN + THROW_STEP * Fun_Random(THROW_COLUMNS);
     const int32_t lY = ptBase.y + THROW_ROW + THROW_STEP * Fun_Random(THROW_ROWS);
     pDam->FlyTo(lX, lY);
@@ -372,7 +367,7 @@ void CSkillObjDevilFengShen::OnTimer(int nTimerId)
     const int32_t lBoss = m_AttackData.lCasterUID;
     if (ICreature* pBoss = UsableMonster(lBoss)) {
         POINT ptBack{0, 0};
-        if (g_pThingSceneHost && g_pThingSceneHost->GetLineTile(RETURN_LINE, ptBack)) {
+        if (g_pThingSceneHost->GetLineTile(RETURN_LINE, ptBack)) {
             ptBack.x += RETURN_COLUMNS;
             JumpOnMap(pBoss, ptBack, false);
         }

@@ -104,7 +104,8 @@ void CSkillObjMapShenShou::Strike()
     m_bPause = 0;
     if (g_pMapMgr)
         g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
-    if (g_pThingSceneHost) {
+    // The do-nothing host has no base to strike round.
+    if (g_pThingSceneHost != GetNullThingSceneHost()) {
         const int32_t lMagicId = GetParam(SkillObjParam::MagicIDExplode);
         const POINT ptBase = g_pThingSceneHost->GetBasePoint();
         if (lMagicId > 0 && g_pBasicMgr)

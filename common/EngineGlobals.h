@@ -37,7 +37,7 @@ extern ITimeAxis* g_pTimeAxisNormal;    // never stopped: the user interface and
 extern ICanvasMgr* g_pCanvasMgr;
 extern IResMgr* g_pResMgr;
 extern IFileSystem* g_pFileSystem[FS_COUNT];
-extern IEventServer* g_pEventServer;
+extern IEventServer* g_pEventServer;  // never null: one nobody listens on before and after the engine's
 extern IScriptUpdateMgr* g_pScriptUpdate;
 extern ISound* g_pSound;  // null when there is no sound
 extern ICanvas* g_pScreen;
@@ -59,3 +59,5 @@ extern XDesktop* g_pDesktop;
 
 // After the engine is released nothing it made may be reached again.
 void ClearEngineGlobals();
+// What g_pEventServer points at while the engine has none.
+IEventServer* GetNullEventServer();

@@ -25,8 +25,7 @@ CHeroMgr::CHeroMgr()
 
 CHeroMgr::~CHeroMgr()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    g_pEventServer->UnSubAll(this);
     DeleteModules();
     if (g_pPlayerSkillHost == this)
         g_pPlayerSkillHost = m_pPrevSkillHost;
@@ -64,19 +63,16 @@ bool CHeroMgr::Init()
         if (!pModule->Init())
             return false;
     }
-    if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(GameEvtType::User, UserEvt::Loaded, this, nullptr, 0);
-        g_pEventServer->SubPostEvent(GameEvtType::User, UserEvt::HeroChanged, this, nullptr, 0);
-        g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, this, nullptr, 0);
-    }
+    g_pEventServer->SubPostEvent(GameEvtType::User, UserEvt::Loaded, this, nullptr, 0);
+    g_pEventServer->SubPostEvent(GameEvtType::User, UserEvt::HeroChanged, this, nullptr, 0);
+    g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, this, nullptr, 0);
     KX_LOG("[CHeroMgr] Over");
     return true;
 }
 
 void CHeroMgr::Release()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    g_pEventServer->UnSubAll(this);
     MakeModules();
     m_lEnergy = 0;
 }
@@ -112,8 +108,7 @@ int CHeroMgr::OnResponse(IEvent* pEvent)
 void CHeroMgr::AddEnergy(int32_t lAmount)
 {
     m_lEnergy += lAmount;
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::Hero, HeroEvt::Changed1, nullptr, nullptr, 0);
+    g_pEventServer->PostEvent(GameEvtType::Hero, HeroEvt::Changed1, nullptr, nullptr, 0);
 }
 
 bool CHeroMgr::HasFreeBagSlot()

@@ -26,8 +26,7 @@ int32_t UserHeroLv(int32_t lIndex)
 
 CHeroSlot::~CHeroSlot()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    g_pEventServer->UnSubAll(this);
     IMapThing::Destroy(m_pHero);
     m_pHero = nullptr;
 }
@@ -44,8 +43,7 @@ bool CHeroSlot::Init()
         KX_ERROR("CHeroSlot::Init, hero %d has no preview!", m_lIndex);
         return false;
     }
-    if (g_pEventServer)
-        g_pEventServer->SubPostEvent(GameEvtType::Goods, 0, this, m_pEquip, 0);
+    g_pEventServer->SubPostEvent(GameEvtType::Goods, 0, this, m_pEquip, 0);
     // A fresh preview has its class's values only once it is recalculated; the heads read its
     // cooldown even before a profile is loaded.
     Refresh();

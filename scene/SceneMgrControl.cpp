@@ -46,8 +46,7 @@ constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
 
 void SendWnd(WndId eId, int nMsg, intptr_t a)
 {
-    if (g_pWndMsgHost)
-        g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
+    g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
 }
 
 }  // namespace
@@ -55,10 +54,8 @@ void SendWnd(WndId eId, int nMsg, intptr_t a)
 CSceneMgrControl::~CSceneMgrControl()
 {
     RemoveTimers(0, TIMER_COUNT - 1);
-    if (g_pEventServer) {
-        g_pEventServer->UnSubAll(&m_Refuser);
-        g_pEventServer->UnSubAll(&m_Arrivals);
-    }
+    g_pEventServer->UnSubAll(&m_Refuser);
+    g_pEventServer->UnSubAll(&m_Arrivals);
 }
 
 void CSceneMgrControl::ClearFields()
@@ -91,8 +88,6 @@ void CSceneMgrControl::AddTimer(int nTimerId, int nPeriodMs, const char* szLabel
 
 void CSceneMgrControl::Veto(int32_t lType, int32_t lSub, CRefuser* pRefuser, bool bOn)
 {
-    if (!g_pEventServer)
-        return;
     // Off first, so a second veto does not refuse twice and one lift ends it.
     g_pEventServer->UnSubQueryEvent(lType, lSub, pRefuser, nullptr);
     if (bOn)
@@ -111,8 +106,6 @@ void CSceneMgrControl::VetoActs(bool bOn)
 
 void CSceneMgrControl::ListenForArrivals(bool bOn)
 {
-    if (!g_pEventServer)
-        return;
     g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, &m_Arrivals, nullptr);
     if (bOn)
         g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, &m_Arrivals, nullptr, 0);
@@ -223,8 +216,7 @@ void CSceneMgrControl::OnBattleWon()
         StoreLayout();
     AdvanceMaxScene();
     m_bBattleHalt = true;
-    if (g_pEventServer)
-        g_pEventServer->SendEvent(GameEvtType::Scene, SceneEvt::BattleWon, nullptr, nullptr, 0);
+    g_pEventServer->SendEvent(GameEvtType::Scene, SceneEvt::BattleWon, nullptr, nullptr, 0);
     AddTimer(TIMER_FINISH, FINISH_MS, PHASE_LABEL);
 }
 

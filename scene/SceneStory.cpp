@@ -105,8 +105,6 @@ void CSceneStory::RemoveStoryTimer(ITimeAxis* pAxis, int nId)
 
 void CSceneStory::Subscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender)
 {
-    if (!g_pEventServer)
-        return;
     const SSub sub{eChannel, nType, nSub, pListener, pSender};
     // Once: a second subscription would hear every event twice.
     UnSubscribe(eChannel, nType, nSub, pListener, pSender);
@@ -127,8 +125,6 @@ void CSceneStory::UnSubscribe(Channel eChannel, int nType, int nSub, IEventRespo
 
 void CSceneStory::UnSub(const SSub& sub)
 {
-    if (!g_pEventServer)
-        return;
     switch (sub.eChannel) {
     case Channel::Query: g_pEventServer->UnSubQueryEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;
     case Channel::Send: g_pEventServer->UnSubSendEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;

@@ -59,9 +59,8 @@ uint32_t CSceneStoryWndLesson::TipElapsed() const
 
 void CSceneStoryWndLesson::HideStartBattle(bool bHide)
 {
-    if (g_pWndMsgHost)
-        // The start button's window takes the message as 1 hidden, 0 back.
-        g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
+    // The start button's window takes the message as 1 hidden, 0 back.
+    g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
 }
 
 int32_t CSceneStoryWndLesson::MakeBox(const POINT& ptTile, int32_t lGoodsId)

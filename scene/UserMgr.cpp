@@ -93,8 +93,7 @@ bool CUserMgr::Init()
 
 void CUserMgr::Post(int32_t lSub)
 {
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::User, lSub, nullptr, nullptr, 0);
+    g_pEventServer->PostEvent(GameEvtType::User, lSub, nullptr, nullptr, 0);
 }
 
 int32_t CUserMgr::GetUserValue(int32_t lType) const

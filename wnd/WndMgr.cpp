@@ -239,7 +239,7 @@ bool CWndMgr::Init()
     }
     if (!GetWnd(ToInt(WndId::Info)) || !GetWnd(ToInt(WndId::Hand)))
         return false;
-    if (g_pEventServer && !m_bEventsSubscribed) {
+    if (!m_bEventsSubscribed) {
         for (int32_t lType : ENGINE_EVENT_TYPES)
             g_pEventServer->SubPostEvent(lType, 0, this, nullptr, 0);
         m_bEventsSubscribed = true;
@@ -257,7 +257,7 @@ void CWndMgr::Release()
 {
     // The carried item is the manager's, not the cursor's.
     ClearCursorItem();
-    if (m_bEventsSubscribed && g_pEventServer)
+    if (m_bEventsSubscribed)
         g_pEventServer->UnSubAll(this);
     m_bEventsSubscribed = false;
     m_bTipAwaitsClick = false;

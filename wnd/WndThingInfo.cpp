@@ -56,7 +56,7 @@ void CWndThingInfo::StopListening()
 {
     // The panel listens to nothing but its creature, which may be gone by now: every
     // subscription goes without asking for it.
-    if (m_bListening && g_pEventServer)
+    if (m_bListening)
         g_pEventServer->UnSubAll(this);
     m_bListening = false;
 }
@@ -92,9 +92,8 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
     Fun_PlaySound(ToInt(SoundId::Close), 0);
     m_lCreatureUID = pCreature->GetUID();
     // Heard whatever kind of creature it is: the map sends heroes, others may send more.
-    if (g_pEventServer)
-        m_bListening =
-            g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, this, Sender(pCreature), 0);
+    m_bListening =
+        g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, this, Sender(pCreature), 0);
 
     POINT ptTile{};
     const POINT ptHero = g_pMapMgr->TileToScreen(pCreature->GetLoc(ptTile));

@@ -226,8 +226,6 @@ int32_t CContainer::GetGoodsNum() const
 
 void CContainer::PostEvent(int32_t lSub, CGoods* pGoods, int32_t lLocation)
 {
-    if (!g_pEventServer)
-        return;
     if (!pGoods) {
         g_pEventServer->PostEvent(GameEvtType::Goods, lSub, this, nullptr, 0);
         return;

@@ -11,11 +11,9 @@
 #include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 
-IThingSceneHost* g_pThingSceneHost = nullptr;
-
 IMapThing::~IMapThing()
 {
-    if (m_lUID != 0 && g_pThingSceneHost)
+    if (m_lUID != 0)
         g_pThingSceneHost->RemoveThing(this);
 }
 
@@ -54,29 +52,23 @@ void IMapThing::OnRelease()
 
 bool IMapThing::Register()
 {
-    return g_pThingSceneHost && g_pThingSceneHost->CreateThing(this);
+    return g_pThingSceneHost->CreateThing(this);
 }
 
 bool IMapThing::QueryEvent(int32_t lSub, const void* pData, int32_t lSize)
 {
-    if (!g_pEventServer)
-        return true;
     CTelling telling(this);
     return g_pEventServer->QueryEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
 }
 
 void IMapThing::SendEvent(int32_t lSub, const void* pData, int32_t lSize)
 {
-    if (!g_pEventServer)
-        return;
     CTelling telling(this);
     g_pEventServer->SendEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
 }
 
 void IMapThing::PostEvent(int32_t lSub, const void* pData, int32_t lSize)
 {
-    if (!g_pEventServer)
-        return;
     CTelling telling(this);
     g_pEventServer->PostEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
 }

@@ -597,7 +597,7 @@ TEST_F(SkillTest, AStartedManagerAnswersTheViewsUntilItGoes)
         EXPECT_EQ(pFrames->lHitFrame, 3);
         EXPECT_FALSE(g_pViewSkillHost->Fire(nullptr, nullptr));
     }
-    EXPECT_EQ(g_pViewSkillHost, nullptr) << "a manager that went is no host";
+    EXPECT_EQ(g_pViewSkillHost, GetNullViewSkillHost()) << "a manager that went is no host";
     g_pViewSkillHost = pOld;
 }
 

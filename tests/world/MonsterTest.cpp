@@ -377,7 +377,7 @@ TEST_F(MonsterTest, SkillsAreAddedAndRemovedThroughTheSkillPart)
     EXPECT_FALSE(pMonster->RemoveSkill(3001));
     EXPECT_EQ(pSkills->skills, std::vector<int32_t>{3002});
 
-    g_pSkillPartHost = nullptr;  // monsters made now have no parts
+    g_pSkillPartHost = GetNullSkillPartHost();  // monsters made now have no parts
     CMonster* pBare = MakeMonster(PLAIN);
     ASSERT_NE(pBare, nullptr);
     EXPECT_EQ(pBare->GetPart(CrtPartType::Skill), nullptr);

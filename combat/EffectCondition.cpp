@@ -170,23 +170,18 @@ bool CEffectForbidAtt2::Stop()
 
 // --- BlockHit, PreventDeath -----------------------------------------------------------------
 
-CEffectRefuseEvent::~CEffectRefuseEvent()
-{
-    g_pEventServer->UnSubAll(this);
-}
-
 bool CEffectRefuseEvent::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    g_pEventServer->SubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, m_eSub, Sender(pOwner));
     return true;
 }
 
 bool CEffectRefuseEvent::Stop()
 {
     if (m_bStarted && m_pOwner)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(m_pOwner));
+        m_Subs.UnQuery(EventClass::AnyCreature, m_eSub, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -200,11 +195,6 @@ CEffectBlockHit::CEffectBlockHit() : CEffectRefuseEvent(ThingEvt::Hit) {}
 CEffectPreventDeath::CEffectPreventDeath() : CEffectRefuseEvent(ThingEvt::Die) {}
 
 // --- ClearStatus ----------------------------------------------------------------------------
-
-CEffectClearStatus::~CEffectClearStatus()
-{
-    g_pEventServer->UnSubAll(this);
-}
 
 bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
 {
@@ -220,14 +210,14 @@ bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
                 return true;
         }
     }
-    g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(pOwner));
     return true;
 }
 
 bool CEffectClearStatus::Stop()
 {
     if (m_bStarted && m_pOwner)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        m_Subs.UnQuery(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -240,11 +230,6 @@ int CEffectClearStatus::OnResponse(IEvent* pEvent)
 }
 
 // --- ClearStatusFlag ------------------------------------------------------------------------
-
-CEffectClearStatusFlag::~CEffectClearStatusFlag()
-{
-    g_pEventServer->UnSubAll(this);
-}
 
 bool CEffectClearStatusFlag::Init(const ST_EffectInfo* pInfo)
 {
@@ -273,14 +258,14 @@ bool CEffectClearStatusFlag::Start(ICreature* pOwner, CStatus* pStatus)
         if (CStatusPart::IsGone(lOwner))
             return true;
     }
-    g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(pOwner));
     return true;
 }
 
 bool CEffectClearStatusFlag::Stop()
 {
     if (m_bStarted && m_pOwner)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
+        m_Subs.UnQuery(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -293,11 +278,6 @@ int CEffectClearStatusFlag::OnResponse(IEvent* pEvent)
 }
 
 // --- RowStatus ------------------------------------------------------------------------------
-
-CEffectRowStatus::~CEffectRowStatus()
-{
-    g_pEventServer->UnSubAll(this);
-}
 
 bool CEffectRowStatus::Init(const ST_EffectInfo* pInfo)
 {
@@ -324,7 +304,7 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
                 if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
                     pPart->AddStatus(m_vecParam[0], 0);
     }
-    g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr, 0);
+    m_Subs.Post(EventClass::Hero, ThingEvt::Created);
     return true;
 }
 
@@ -343,7 +323,7 @@ bool CEffectRowStatus::Stop()
         for (int32_t lUID : vecUIDs)
             if (CStatusPart* pPart = GetStatusPart(Fun_GetCreature(lUID)))
                 pPart->RemoveStatus(m_vecParam[0]);
-        g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr);
+        m_Subs.UnPost(EventClass::Hero, ThingEvt::Created);
     }
     return CEffect::Stop();
 }

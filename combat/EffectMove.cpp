@@ -131,23 +131,18 @@ bool CEffectAttBack::Stop()
 
 // --- PushBack -------------------------------------------------------------------------------
 
-CEffectPushBack::~CEffectPushBack()
-{
-    g_pEventServer->UnSubAll(this);
-}
-
 bool CEffectPushBack::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, ThingEvt::ProjectileHit, Sender(pOwner));
     return true;
 }
 
 bool CEffectPushBack::Stop()
 {
     if (m_bStarted && m_pOwner)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
+        m_Subs.UnQuery(EventClass::AnyCreature, ThingEvt::ProjectileHit, Sender(m_pOwner));
     return CEffect::Stop();
 }
 

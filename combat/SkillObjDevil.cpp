@@ -17,6 +17,7 @@
 #include "world/Creature.h"
 #include "world/CreaturePart.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
 #include "world/MonsterId.h"
@@ -166,13 +167,7 @@ CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
         AddSkill(pBoss, ToInt(SkillKey::Clones));
     // Every subscription goes before anything is deleted: a release told to this half-gone
     // object would start a timer on it.
-    if (m_bSubscribed) {
-        g_pEventServer->UnSubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey);
-        if (m_pZoneKey)
-            g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
-        g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
-    }
-    m_bSubscribed = false;
+    m_Subs.Clear();
     if (IMapThing* pZone = Usable(m_lZoneUID))
         Destroy(pZone);
     for (int32_t lDam : m_lstDam)
@@ -208,10 +203,9 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
     m_pBossKey = static_cast<IMapThing*>(pBoss);
     m_lZoneUID = pZone->GetUID();
     m_pZoneKey = pZone;
-    g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey, 0);
-    g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey, 0);
-    g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr, 0);
-    m_bSubscribed = true;
+    m_Subs.Post(EventClass::AnyCreature, ThingEvt::Released, m_pBossKey);
+    m_Subs.Post(EventClass::Thing, ThingEvt::Released, m_pZoneKey);
+    m_Subs.Post(EventClass::Thing, ThingEvt::Created);
 
     // Absorbing deletes the element and may change the registry in other ways, so the walk
     // starts again after each one.
@@ -256,18 +250,18 @@ int CSkillObjDevilHuZhao::OnResponse(IEvent* pEvent)
 {
     if (!pEvent)
         return 0;
-    const int nSub = pEvent->GetSub();
-    if (nSub == ThingEvt::Released && IsSender(pEvent, m_lBossUID)) {
+    const ThingEvt eSub = EvtSubOf<ThingEvt>(pEvent);
+    if (eSub == ThingEvt::Released && IsSender(pEvent, m_lBossUID)) {
         // Forgotten first: nothing may reach it while it goes.
         m_lBossUID = 0;
         Destroy(this);
         return 0;
     }
-    if (nSub == ThingEvt::Released && IsSender(pEvent, m_lZoneUID)) {
+    if (eSub == ThingEvt::Released && IsSender(pEvent, m_lZoneUID)) {
         OnZoneFallen();
         return 0;
     }
-    if (nSub == ThingEvt::Created && m_lZoneUID != 0 && pEvent->GetType() == EventClass::Thing) {
+    if (m_lZoneUID != 0 && IsEvt(pEvent, EventClass::Thing, ThingEvt::Created)) {
         // An earlier listener may have taken it: it is then still whole, but destroying.
         auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
         if (pThing && pThing->GetKind() == ThingKind::MagicEle && !pThing->IsDestroying())
@@ -278,8 +272,8 @@ int CSkillObjDevilHuZhao::OnResponse(IEvent* pEvent)
 
 void CSkillObjDevilHuZhao::OnZoneFallen()
 {
-    g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
-    g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
+    m_Subs.UnPost(EventClass::Thing, ThingEvt::Released, m_pZoneKey);
+    m_Subs.UnPost(EventClass::Thing, ThingEvt::Created);
     m_lZoneUID = 0;
     m_pZoneKey = nullptr;
     if (g_pTimeAxis)

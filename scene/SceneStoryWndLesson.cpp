@@ -6,6 +6,7 @@
 #include "engine/TimeAxis.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
 
@@ -83,7 +84,7 @@ int32_t CSceneStoryWndLesson::MakeBox(const POINT& ptTile, int32_t lGoodsId)
 
 bool CSceneStoryWndLesson::MarkedDeath(IEvent* pEvent, POINT& ptTile)
 {
-    if (!pEvent || pEvent->GetType() != EVENT_TYPE_MONSTER || pEvent->GetSub() != ThingEvt::Died)
+    if (!pEvent || pEvent->GetType() != EVENT_TYPE_MONSTER || EvtSubOf<ThingEvt>(pEvent) != ThingEvt::Died)
         return false;
     auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
     if (!pThing || !pThing->IsCreature() || pThing->GetKind() != ThingKind::Monster)

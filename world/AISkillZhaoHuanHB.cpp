@@ -28,7 +28,7 @@ CAISkillZhaoHuanHB::~CAISkillZhaoHuanHB()
         g_pTimeAxis->RemoveTimer(TIMER_PLAN, this);
         g_pTimeAxis->RemoveTimer(TIMER_STEP, this);
     }
-    g_pEventServer->UnSubAll(this);
+    m_Subs.Clear();
     LiftPauses();
 }
 
@@ -60,7 +60,7 @@ bool CAISkillZhaoHuanHB::UseAISkill()
             m_lSummonUID[i] = pMonster->GetUID();
     }
     if (!m_bListening) {
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Act, this, nullptr, 0);
+        m_Subs.Post(EventClass::Monster, ThingEvt::Act);
         m_bListening = true;
     }
     return true;
@@ -76,7 +76,7 @@ int CAISkillZhaoHuanHB::OnResponse(IEvent* pEvent)
 {
     if (!m_pOwner || !pEvent || pEvent->GetSender() != static_cast<void*>(static_cast<IMapThing*>(m_pOwner)))
         return 1;
-    g_pEventServer->UnSubPostEvent(EventClass::Monster, ThingEvt::Act, this, nullptr);
+    m_Subs.UnPost(EventClass::Monster, ThingEvt::Act);
     m_bListening = false;
     m_bActed = true;
     m_pOwner->GetLoc(m_ptCentre);

@@ -71,7 +71,7 @@ void CBox::StopAll()
 void CBox::CancelBattleWon()
 {
     if (m_bBattleWonSub)
-        g_pEventServer->UnSubSendEvent(GameEvtType::Scene, SceneEvt::BattleWon, this, nullptr);
+        m_Subs.UnSend(GameEvtType::Scene, SceneEvt::BattleWon);
     m_bBattleWonSub = false;
 }
 
@@ -101,7 +101,7 @@ bool CBox::Create(const void* pParams, int32_t lSize)
         }
         m_lGoodsId = g_pHeroDataHost->MakeDropGoodsId(lDropLevel);
     }
-    m_bBattleWonSub = g_pEventServer->SubSendEvent(GameEvtType::Scene, SceneEvt::BattleWon, this, nullptr, 0);
+    m_bBattleWonSub = m_Subs.Send(GameEvtType::Scene, SceneEvt::BattleWon);
     return true;
 }
 

@@ -72,9 +72,8 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
     msg.pValueObj = static_cast<IHuZhao*>(this);
     g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
     m_bAnnounced = true;
-    g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, &m_ReleaseListener,
-                                 Sender(m_pGuarded), 0);
-    g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
+    m_ReleaseSubs.Post(EventClass::AnyCreature, ThingEvt::Released, Sender(m_pGuarded));
+    m_HitSubs.Query(EventClass::AnyCreature, ThingEvt::Hit, Sender(m_pGuarded));
     m_bSubscribed = true;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_GUARD, this, GUARD_PERIOD_MS, "CSkillObjDevilHuZhao::OnResponse");
@@ -171,8 +170,8 @@ void CHuZhao::Unsubscribe()
     if (!m_bSubscribed)
         return;
     m_bSubscribed = false;
-    g_pEventServer->UnSubAll(&m_ReleaseListener);
-    g_pEventServer->UnSubAll(&m_HitListener);
+    m_ReleaseSubs.Clear();
+    m_HitSubs.Clear();
 }
 
 void CHuZhao::OnRelease()

@@ -8,6 +8,7 @@
 #include "display/MapItem.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "world/GameEvt.h"
 #include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 
@@ -55,22 +56,22 @@ bool IMapThing::Register()
     return g_pThingSceneHost->CreateThing(this);
 }
 
-bool IMapThing::QueryEvent(int32_t lSub, const void* pData, int32_t lSize)
+bool IMapThing::QueryEvent(ThingEvt eSub, const void* pData, int32_t lSize)
 {
     CTelling telling(this);
-    return g_pEventServer->QueryEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    return QueryEvt(GetEventClass(), eSub, this, pData, lSize);
 }
 
-void IMapThing::SendEvent(int32_t lSub, const void* pData, int32_t lSize)
+void IMapThing::SendEvent(ThingEvt eSub, const void* pData, int32_t lSize)
 {
     CTelling telling(this);
-    g_pEventServer->SendEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    SendEvt(GetEventClass(), eSub, this, pData, lSize);
 }
 
-void IMapThing::PostEvent(int32_t lSub, const void* pData, int32_t lSize)
+void IMapThing::PostEvent(ThingEvt eSub, const void* pData, int32_t lSize)
 {
     CTelling telling(this);
-    g_pEventServer->PostEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    PostEvt(GetEventClass(), eSub, this, pData, lSize);
 }
 
 void IMapThing::SetName(const char* szName)

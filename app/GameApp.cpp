@@ -270,7 +270,13 @@ bool CGameApp::InitGame()
          "CreateCanvasMgr false"},
         {"ResMgr...", InitResMgr, "g_pResMgr false"},
         {"FileSystem...", InitFileSystems, nullptr},
-        {"EventServer...", [] { return (g_pEventServer = g_pEngine->CreateEventServer()) != nullptr; },
+        {"EventServer...",
+         [] {
+             IEventServer* pServer = g_pEngine->CreateEventServer();
+             if (pServer)
+                 g_pEventServer = pServer;
+             return pServer != nullptr;
+         },
          "g_pEventServer false"},
         {"ScriptUpdateMgr...", [] { return (g_pScriptUpdate = g_pEngine->CreateScriptUpdateMgr()) != nullptr; },
          "g_pScriptUpdate false"},
@@ -455,7 +461,7 @@ void CGameApp::ReleaseEngineData()
     // Its pictures come from the interface that goes below; a game run later in the process
     // installs it again, and one that never starts finds none.
     g_pSkillMgr->ReleaseIcons();
-    g_pSkillHost = nullptr;
+    g_pSkillHost = GetNullSkillHost();
     // The scene and the life bars give their pictures back to the interface's cache, so it goes
     // after them.
     g_pBasicMgr->ReleaseShared();

@@ -21,6 +21,7 @@
 #include "platform/win/WinPlatform.h"
 #include "scene/SceneMgr.h"
 #include "world/Creature.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/ThingMgr.h"
 
@@ -45,7 +46,7 @@ public:
         return true;
     }
     ThingKind GetKind() override { return ThingKind::Monster; }
-    int32_t GetEventClass() override { return EventClass::Monster; }
+    EventClass GetEventClass() override { return EventClass::Monster; }
     void RecalcProps() override {}
 };
 
@@ -78,7 +79,7 @@ struct SHitSetup {
                 std::abort();
             creatures.push_back(static_cast<ICreature*>(pThing));
         }
-        g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Hit, &listener, nullptr, 0);
+        g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Hit), &listener, nullptr, 0);
 
         // Damage from the player's side, cures from the monsters' own, each hitting the
         // next creature in turn; the attacker steals life from the hits.

@@ -144,7 +144,7 @@ void CEffectForbidAtt2::OnTimer(int)
     if (!m_pOwner)
         return;
     POINT pt{0, 0};
-    const int32_t lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : 0;
+    const int32_t lLeft = g_pThingSceneHost->GetBattleRect().left;
     const bool bInZone = m_pOwner->GetLoc(pt).x < lLeft + m_vecParam[0];
     if (bInZone && !m_bHolding) {
         m_bHolding = 1;
@@ -170,25 +170,18 @@ bool CEffectForbidAtt2::Stop()
 
 // --- BlockHit, PreventDeath -----------------------------------------------------------------
 
-CEffectRefuseEvent::~CEffectRefuseEvent()
-{
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
-}
-
 bool CEffectRefuseEvent::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, m_eSub, Sender(pOwner));
     return true;
 }
 
 bool CEffectRefuseEvent::Stop()
 {
-    if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, m_lSub, this, Sender(m_pOwner));
+    if (m_bStarted && m_pOwner)
+        m_Subs.UnQuery(EventClass::AnyCreature, m_eSub, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -202,12 +195,6 @@ CEffectBlockHit::CEffectBlockHit() : CEffectRefuseEvent(ThingEvt::Hit) {}
 CEffectPreventDeath::CEffectPreventDeath() : CEffectRefuseEvent(ThingEvt::Die) {}
 
 // --- ClearStatus ----------------------------------------------------------------------------
-
-CEffectClearStatus::~CEffectClearStatus()
-{
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
-}
 
 bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
 {
@@ -223,15 +210,14 @@ bool CEffectClearStatus::Start(ICreature* pOwner, CStatus* pStatus)
                 return true;
         }
     }
-    if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(pOwner));
     return true;
 }
 
 bool CEffectClearStatus::Stop()
 {
-    if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
+    if (m_bStarted && m_pOwner)
+        m_Subs.UnQuery(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -244,12 +230,6 @@ int CEffectClearStatus::OnResponse(IEvent* pEvent)
 }
 
 // --- ClearStatusFlag ------------------------------------------------------------------------
-
-CEffectClearStatusFlag::~CEffectClearStatusFlag()
-{
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
-}
 
 bool CEffectClearStatusFlag::Init(const ST_EffectInfo* pInfo)
 {
@@ -278,15 +258,14 @@ bool CEffectClearStatusFlag::Start(ICreature* pOwner, CStatus* pStatus)
         if (CStatusPart::IsGone(lOwner))
             return true;
     }
-    if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(pOwner));
     return true;
 }
 
 bool CEffectClearStatusFlag::Stop()
 {
-    if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::AddStatus, this, Sender(m_pOwner));
+    if (m_bStarted && m_pOwner)
+        m_Subs.UnQuery(EventClass::AnyCreature, ThingEvt::AddStatus, Sender(m_pOwner));
     return CEffect::Stop();
 }
 
@@ -300,12 +279,6 @@ int CEffectClearStatusFlag::OnResponse(IEvent* pEvent)
 
 // --- RowStatus ------------------------------------------------------------------------------
 
-CEffectRowStatus::~CEffectRowStatus()
-{
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
-}
-
 bool CEffectRowStatus::Init(const ST_EffectInfo* pInfo)
 {
     return CEffect::Init(pInfo) && CheckParamNum(m_lParamNum == 1);
@@ -316,47 +289,41 @@ bool CEffectRowStatus::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     m_lRow = TileRow(pOwner);
-    if (g_pThingSceneHost) {
-        // Heroes are looked up again by UID: a status added to one may remove another.
-        std::vector<IMapThing*> vecThings;
+    // Heroes are looked up again by UID: a status added to one may remove another.
+    std::vector<IMapThing*> vecThings;
+    g_pThingSceneHost->GetThings(vecThings);
+    std::vector<int32_t> vecUIDs;
+    for (IMapThing* pThing : vecThings)
+        if (pThing->GetKind() == ThingKind::Actor && TileRow(pThing) == m_lRow)
+            vecUIDs.push_back(pThing->GetUID());
+    for (int32_t lUID : vecUIDs) {
+        vecThings.clear();
         g_pThingSceneHost->GetThings(vecThings);
-        std::vector<int32_t> vecUIDs;
         for (IMapThing* pThing : vecThings)
-            if (pThing->GetKind() == ThingKind::Actor && TileRow(pThing) == m_lRow)
-                vecUIDs.push_back(pThing->GetUID());
-        for (int32_t lUID : vecUIDs) {
-            vecThings.clear();
-            g_pThingSceneHost->GetThings(vecThings);
-            for (IMapThing* pThing : vecThings)
-                if (pThing->GetUID() == lUID && pThing->IsCreature())
-                    if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
-                        pPart->AddStatus(m_vecParam[0], 0);
-        }
+            if (pThing->GetUID() == lUID && pThing->IsCreature())
+                if (CStatusPart* pPart = GetStatusPart(static_cast<ICreature*>(pThing)))
+                    pPart->AddStatus(m_vecParam[0], 0);
     }
-    if (g_pEventServer)
-        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr, 0);
+    m_Subs.Post(EventClass::Hero, ThingEvt::Created);
     return true;
 }
 
 bool CEffectRowStatus::Stop()
 {
     if (m_bStarted && m_pOwner) {
-        if (g_pThingSceneHost) {
-            // Heroes are looked up again by UID: a status taken from one may, through its
-            // follow-ups, take anyone away, this effect's own creature included.
-            std::vector<IMapThing*> vecThings;
-            g_pThingSceneHost->GetThings(vecThings);
-            std::vector<int32_t> vecUIDs;
-            for (IMapThing* pThing : vecThings)
-                if (pThing != Sender(m_pOwner) && pThing->GetKind() == ThingKind::Actor && pThing->IsCreature() &&
-                    TileRow(pThing) == m_lRow)
-                    vecUIDs.push_back(pThing->GetUID());
-            for (int32_t lUID : vecUIDs)
-                if (CStatusPart* pPart = GetStatusPart(Fun_GetCreature(lUID)))
-                    pPart->RemoveStatus(m_vecParam[0]);
-        }
-        if (g_pEventServer)
-            g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, this, nullptr);
+        // Heroes are looked up again by UID: a status taken from one may, through its
+        // follow-ups, take anyone away, this effect's own creature included.
+        std::vector<IMapThing*> vecThings;
+        g_pThingSceneHost->GetThings(vecThings);
+        std::vector<int32_t> vecUIDs;
+        for (IMapThing* pThing : vecThings)
+            if (pThing != Sender(m_pOwner) && pThing->GetKind() == ThingKind::Actor && pThing->IsCreature() &&
+                TileRow(pThing) == m_lRow)
+                vecUIDs.push_back(pThing->GetUID());
+        for (int32_t lUID : vecUIDs)
+            if (CStatusPart* pPart = GetStatusPart(Fun_GetCreature(lUID)))
+                pPart->RemoveStatus(m_vecParam[0]);
+        m_Subs.UnPost(EventClass::Hero, ThingEvt::Created);
     }
     return CEffect::Stop();
 }

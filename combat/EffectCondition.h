@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "combat/Effect.h"
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
+#include "world/MapThing.h"
 
 // Pairs (attribute type, amount); stopping takes back exactly what starting changed.
 class CEffectAddProp : public CEffect {
@@ -56,16 +58,17 @@ private:
 // Refuses every question of one thing event about the creature.
 class CEffectRefuseEvent : public CEffect, public IEventResponse {
 public:
-    explicit CEffectRefuseEvent(int32_t lSub) : m_lSub(lSub) {}
+    explicit CEffectRefuseEvent(ThingEvt eSub) : m_eSub(eSub) {}
     bool Start(ICreature* pOwner, CStatus* pStatus) override;
     bool Stop() override;
     int OnResponse(IEvent* pEvent) override;
 
 protected:
-    ~CEffectRefuseEvent() override;
+    ~CEffectRefuseEvent() override = default;
 
 private:
-    int32_t m_lSub;
+    ThingEvt m_eSub;
+    CEventSubs m_Subs{this};
 };
 
 class CEffectBlockHit : public CEffectRefuseEvent {
@@ -86,7 +89,10 @@ public:
     int OnResponse(IEvent* pEvent) override;
 
 protected:
-    ~CEffectClearStatus() override;
+    ~CEffectClearStatus() override = default;
+
+private:
+    CEventSubs m_Subs{this};
 };
 
 // The same by flags: statuses carrying every listed flag.
@@ -99,9 +105,10 @@ public:
     int32_t GetMask() const { return m_lMask; }
 
 protected:
-    ~CEffectClearStatusFlag() override;
+    ~CEffectClearStatusFlag() override = default;
 
 private:
+    CEventSubs m_Subs{this};
     int32_t m_lMask = 0;
 };
 
@@ -114,9 +121,10 @@ public:
     int OnResponse(IEvent* pEvent) override;
 
 protected:
-    ~CEffectRowStatus() override;
+    ~CEffectRowStatus() override = default;
 
 private:
+    CEventSubs m_Subs{this};
     int32_t m_lRow = 0;
 };
 

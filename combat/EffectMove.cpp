@@ -95,7 +95,9 @@ void CEffectAttBack::OnTimer(int)
         return;
     }
     const POINT pt = m_lstPath.front();
-    const LONG lLeft = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().left : std::numeric_limits<LONG>::min();
+    // The do-nothing host has no battle area to stop at.
+    const LONG lLeft = g_pThingSceneHost != GetNullThingSceneHost() ? g_pThingSceneHost->GetBattleRect().left
+                                                                    : std::numeric_limits<LONG>::min();
     if (g_pMapMgr->WorldToTile(pt).x < lLeft) {
         EndMove();
         return;
@@ -127,25 +129,18 @@ bool CEffectAttBack::Stop()
 
 // --- PushBack -------------------------------------------------------------------------------
 
-CEffectPushBack::~CEffectPushBack()
-{
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
-}
-
 bool CEffectPushBack::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (g_pEventServer)
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(pOwner), 0);
+    m_Subs.Query(EventClass::AnyCreature, ThingEvt::ProjectileHit, Sender(pOwner));
     return true;
 }
 
 bool CEffectPushBack::Stop()
 {
-    if (m_bStarted && m_pOwner && g_pEventServer)
-        g_pEventServer->UnSubQueryEvent(EventClass::AnyCreature, ThingEvt::ProjectileHit, this, Sender(m_pOwner));
+    if (m_bStarted && m_pOwner)
+        m_Subs.UnQuery(EventClass::AnyCreature, ThingEvt::ProjectileHit, Sender(m_pOwner));
     return CEffect::Stop();
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "combat/Effect.h"
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/CrtPropValue.h"
@@ -39,7 +40,10 @@ public:
     int OnResponse(IEvent* pEvent) override;
 
 protected:
-    ~CEffectPushBack() override;
+    ~CEffectPushBack() override = default;
+
+private:
+    CEventSubs m_Subs{this};
 };
 
 // Drops the creature from a height of 600 in 5 ms steps of 6 pixels; parameter 1 shakes the

@@ -133,7 +133,7 @@ void CEffectMakeMagicEle::OnTimer(int nTimerId)
         return;
     switch (nTimerId) {
     case COUNT_TIMER:
-        if (g_pThingSceneHost && g_pThingSceneHost->IsStoryPause())
+        if (g_pThingSceneHost->IsStoryPause())
             return;
         if (--m_lCountDown > 0)
             return;

@@ -14,4 +14,6 @@ protected:
     ~IPlayerSkillHost() = default;
 };
 
+// Never null: a do-nothing host until the hero manager registers, and again once it goes.
 extern IPlayerSkillHost* g_pPlayerSkillHost;
+IPlayerSkillHost* GetNullPlayerSkillHost();

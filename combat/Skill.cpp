@@ -10,8 +10,6 @@
 #include "world/FunThing.h"
 #include "world/SkillKey.h"
 
-ISkillHost* g_pSkillHost = nullptr;
-
 namespace {
 
 // GBK: a byte from 0x81 up leads a two-byte character.
@@ -142,14 +140,14 @@ CSkill::~CSkill()
 
 void CSkill::ReleaseIcon()
 {
-    if (m_pIcon && g_pSkillHost)
+    if (m_pIcon)
         g_pSkillHost->ReleaseImage(m_pIcon);
     m_pIcon = nullptr;
 }
 
 IBitmap* CSkill::GetIcon()
 {
-    if (!m_pIcon && g_pSkillHost) {
+    if (!m_pIcon) {
         char szName[32];
         std::snprintf(szName, sizeof(szName), "Skill\\%d.tga", m_lID);
         m_pIcon = g_pSkillHost->LoadImage(szName);

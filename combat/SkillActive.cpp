@@ -145,7 +145,7 @@ void CSkillActive::Summon(ICreature* pCaster)
     for (int32_t lRow : vecRows) {
         if (uNext >= vecIds.size())
             break;
-        if (!g_pSkillHost || !g_pSkillHost->IsInBattleRect(lX, lRow))
+        if (!g_pSkillHost->IsInBattleRect(lX, lRow))
             continue;
         CMonsterCreateInfo info;
         info.lMonsterId = vecIds[uNext];

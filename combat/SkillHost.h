@@ -18,4 +18,6 @@ protected:
     ~ISkillHost() = default;
 };
 
+// Never null: a do-nothing host until the game registers, and again once it goes.
 extern ISkillHost* g_pSkillHost;
+ISkillHost* GetNullSkillHost();

@@ -20,13 +20,13 @@ CSkillMgr* g_pSkillMgr = new CSkillMgr;
 CSkillMgr::~CSkillMgr()
 {
     if (g_pViewSkillHost == this)
-        g_pViewSkillHost = nullptr;
+        g_pViewSkillHost = GetNullViewSkillHost();
     if (g_pSkillPartHost == this)
-        g_pSkillPartHost = nullptr;
+        g_pSkillPartHost = GetNullSkillPartHost();
     if (g_pHitHost == this)
-        g_pHitHost = nullptr;
+        g_pHitHost = GetNullHitHost();
     if (g_pSkillCastHost == this)
-        g_pSkillCastHost = nullptr;
+        g_pSkillCastHost = GetNullSkillCastHost();
     delete m_pHitQueue;
     delete m_pScript;
 }

@@ -156,7 +156,7 @@ CSkillObjCongJi2::CSkillObjCongJi2() : CSkillObjCongJi(SRun{TIMER_RUSH, RUSH_MS,
 bool CSkillObjCongJi2::MakePath(ICreature* pCaster)
 {
     // The heroes it looks for stand in the battle area; without one there is nothing to aim at.
-    if (!g_pThingSceneHost)
+    if (g_pThingSceneHost == GetNullThingSceneHost())
         return false;
     POINT ptAim{0, 0};
     pCaster->GetLoc(ptAim);

@@ -17,6 +17,7 @@
 #include "world/Creature.h"
 #include "world/CreaturePart.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
 #include "world/MonsterId.h"
@@ -52,13 +53,13 @@ constexpr int32_t MINION_LINES = 2;
 
 RECT BattleRect()
 {
-    return g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
+    return g_pThingSceneHost->GetBattleRect();
 }
 
 // Filed under that UID and not on its way out.
 IMapThing* Usable(int32_t lUID)
 {
-    IMapThing* pThing = g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = g_pThingSceneHost->GetThing(lUID);
     return pThing && !pThing->IsDestroying() ? pThing : nullptr;
 }
 
@@ -72,7 +73,7 @@ ICreature* UsableMonster(int32_t lUID)
 // release is told, and UIDs are never given twice, so a stale sender never matches.
 bool IsSender(IEvent* pEvent, int32_t lUID)
 {
-    IMapThing* pThing = lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = lUID != 0 ? g_pThingSceneHost->GetThing(lUID) : nullptr;
     return pThing && pEvent->GetSender() == static_cast<void*>(pThing);
 }
 
@@ -166,13 +167,7 @@ CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
         AddSkill(pBoss, ToInt(SkillKey::Clones));
     // Every subscription goes before anything is deleted: a release told to this half-gone
     // object would start a timer on it.
-    if (m_bSubscribed && g_pEventServer) {
-        g_pEventServer->UnSubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey);
-        if (m_pZoneKey)
-            g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
-        g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
-    }
-    m_bSubscribed = false;
+    m_Subs.Clear();
     if (IMapThing* pZone = Usable(m_lZoneUID))
         Destroy(pZone);
     for (int32_t lDam : m_lstDam)
@@ -208,20 +203,16 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
     m_pBossKey = static_cast<IMapThing*>(pBoss);
     m_lZoneUID = pZone->GetUID();
     m_pZoneKey = pZone;
-    if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, this, m_pBossKey, 0);
-        g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey, 0);
-        g_pEventServer->SubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr, 0);
-        m_bSubscribed = true;
-    }
+    m_Subs.Post(EventClass::AnyCreature, ThingEvt::Released, m_pBossKey);
+    m_Subs.Post(EventClass::Thing, ThingEvt::Released, m_pZoneKey);
+    m_Subs.Post(EventClass::Thing, ThingEvt::Created);
 
     // Absorbing deletes the element and may change the registry in other ways, so the walk
     // starts again after each one.
     const int32_t lSelf = m_lUID;
     for (;;) {
         std::vector<IMapThing*> things;
-        if (g_pThingSceneHost)
-            g_pThingSceneHost->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         auto it = std::find_if(things.begin(), things.end(), [](IMapThing* p) {
             return p->GetKind() == ThingKind::MagicEle && !p->IsDestroying();
         });
@@ -229,7 +220,7 @@ bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitR
             break;
         Absorb(*it);
         // The boss's release, told to this object, deletes it.
-        if (!g_pThingSceneHost || !g_pThingSceneHost->GetThing(lSelf))
+        if (!g_pThingSceneHost->GetThing(lSelf))
             return true;
     }
     return true;
@@ -259,18 +250,18 @@ int CSkillObjDevilHuZhao::OnResponse(IEvent* pEvent)
 {
     if (!pEvent)
         return 0;
-    const int nSub = pEvent->GetSub();
-    if (nSub == ThingEvt::Released && IsSender(pEvent, m_lBossUID)) {
+    const ThingEvt eSub = EvtSubOf<ThingEvt>(pEvent);
+    if (eSub == ThingEvt::Released && IsSender(pEvent, m_lBossUID)) {
         // Forgotten first: nothing may reach it while it goes.
         m_lBossUID = 0;
         Destroy(this);
         return 0;
     }
-    if (nSub == ThingEvt::Released && IsSender(pEvent, m_lZoneUID)) {
+    if (eSub == ThingEvt::Released && IsSender(pEvent, m_lZoneUID)) {
         OnZoneFallen();
         return 0;
     }
-    if (nSub == ThingEvt::Created && m_lZoneUID != 0 && pEvent->GetType() == EventClass::Thing) {
+    if (m_lZoneUID != 0 && IsEvt(pEvent, EventClass::Thing, ThingEvt::Created)) {
         // An earlier listener may have taken it: it is then still whole, but destroying.
         auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
         if (pThing && pThing->GetKind() == ThingKind::MagicEle && !pThing->IsDestroying())
@@ -281,10 +272,8 @@ int CSkillObjDevilHuZhao::OnResponse(IEvent* pEvent)
 
 void CSkillObjDevilHuZhao::OnZoneFallen()
 {
-    if (g_pEventServer) {
-        g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Released, this, m_pZoneKey);
-        g_pEventServer->UnSubPostEvent(EventClass::Thing, ThingEvt::Created, this, nullptr);
-    }
+    m_Subs.UnPost(EventClass::Thing, ThingEvt::Released, m_pZoneKey);
+    m_Subs.UnPost(EventClass::Thing, ThingEvt::Created);
     m_lZoneUID = 0;
     m_pZoneKey = nullptr;
     if (g_pTimeAxis)
@@ -305,7 +294,7 @@ void CSkillObjDevilHuZhao::OnTimer(int nTimerId)
     if (!pDam)
         return;
     pDam->SetDamage(THROW_DAMAGE);
-    const POINT ptBase = g_pThingSceneHost ? g_pThingSceneHost->GetBasePoint() : POINT{0, 0};
+    const POINT ptBase = g_pThingSceneHost->GetBasePoint();
     const int32_t lX = ptBase.x + THROW_COLUMN + THROW_STEP * Fun_Random(THROW_COLUMNS);
     const int32_t lY = ptBase.y + THROW_ROW + THROW_STEP * Fun_Random(THROW_ROWS);
     pDam->FlyTo(lX, lY);
@@ -372,7 +361,7 @@ void CSkillObjDevilFengShen::OnTimer(int nTimerId)
     const int32_t lBoss = m_AttackData.lCasterUID;
     if (ICreature* pBoss = UsableMonster(lBoss)) {
         POINT ptBack{0, 0};
-        if (g_pThingSceneHost && g_pThingSceneHost->GetLineTile(RETURN_LINE, ptBack)) {
+        if (g_pThingSceneHost->GetLineTile(RETURN_LINE, ptBack)) {
             ptBack.x += RETURN_COLUMNS;
             JumpOnMap(pBoss, ptBack, false);
         }

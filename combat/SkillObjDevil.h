@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "combat/SkillObj.h"
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "world/SkillKey.h"
 
@@ -65,7 +66,7 @@ private:
     // What the subscriptions were made with: compared and handed back, never followed.
     void* m_pBossKey = nullptr;
     void* m_pZoneKey = nullptr;
-    bool m_bSubscribed = false;
+    CEventSubs m_Subs{this};
     std::deque<int32_t> m_lstDam;  // damaging elements held, in the order made
 };
 

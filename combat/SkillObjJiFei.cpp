@@ -42,7 +42,8 @@ bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord*
     pTarget->GetLoc(m_ptFrom);
     m_ptTo = m_ptFrom;
     // Without a scene there is no battle area to move along: the target jumps in place.
-    const LONG lRight = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect().right : m_ptFrom.x;
+    const LONG lRight =
+        g_pThingSceneHost != GetNullThingSceneHost() ? g_pThingSceneHost->GetBattleRect().right : m_ptFrom.x;
     if (m_ptFrom.x < lRight) {
         const POINT ptOn{m_ptFrom.x + KNOCK_COLUMNS, m_ptFrom.y};
         const CMapTile& tile = g_pMapMgr->GetTile(ptOn);

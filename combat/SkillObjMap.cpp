@@ -137,7 +137,8 @@ bool CSkillObjMapGeneric::Start(const SMapCastData* pCast, const CSkillHitRecord
 
 bool CSkillObjMapGeneric::Strike()
 {
-    if (!m_pSkill || !g_pThingSceneHost)
+    // The do-nothing host has no base to aim round.
+    if (!m_pSkill || g_pThingSceneHost == GetNullThingSceneHost())
         return false;
     const POINT ptBase = g_pThingSceneHost->GetBasePoint();
     ICreature* pTarget = m_pSkill->FindFireTarget(m_MapCast.lCamp, ptBase.x, ptBase.y, &m_SkillSlot);
@@ -175,7 +176,8 @@ bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord
         return false;
     m_vecPack.clear();
     m_mapHit.clear();
-    if (g_pThingSceneHost) {
+    // The do-nothing host has no battle area to line the pack up in.
+    if (g_pThingSceneHost != GetNullThingSceneHost()) {
         const int32_t lTop = g_pThingSceneHost->GetBattleRect().top;
         for (int32_t k = 0; k < PACK_SIZE; ++k) {
             CMonsterCreateInfo info;

@@ -97,7 +97,8 @@ void CSkillObjMapShenShou::Strike()
         g_pSkillMgr->SetPause(false);
     m_bPause = 0;
     g_pMapMgr->SetOverlayObj(m_pPreView, 0, 0);
-    if (g_pThingSceneHost) {
+    // The do-nothing host has no base to strike round.
+    if (g_pThingSceneHost != GetNullThingSceneHost()) {
         const int32_t lMagicId = GetParam(SkillObjParam::MagicIDExplode);
         const POINT ptBase = g_pThingSceneHost->GetBasePoint();
         if (lMagicId > 0)

@@ -208,8 +208,8 @@ void CSkillObjPullFly::ThrowStart()
     Fun_PlaySound(ToInt(SoundId::Hurl), 0);
     const POINT ptTile = TileOf(pTarget);
     POINT ptEnd{ptTile.x - (m_pSkill->GetParam(SkillParam::GunShotMax, &m_SkillSlot) - THROW_SHORT), ptTile.y};
-    // Never out of the battle area on the side the enemies come from.
-    if (g_pThingSceneHost) {
+    // Never out of the battle area on the side the enemies come from; the do-nothing host has none.
+    if (g_pThingSceneHost != GetNullThingSceneHost()) {
         const LONG lLeft = g_pThingSceneHost->GetBattleRect().left;
         if (ptEnd.x < lLeft)
             ptEnd.x = lLeft;

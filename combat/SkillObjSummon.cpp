@@ -75,7 +75,9 @@ void CSkillObjZhaoHuanZH::OnTimer(int nTimerId)
 
 void CSkillObjZhaoHuanZH::Wave()
 {
-    const RECT rc = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, -1, -1};
+    // The do-nothing host has no battle area: no row is in it.
+    const RECT rc =
+        g_pThingSceneHost != GetNullThingSceneHost() ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, -1, -1};
     for (int32_t i = 0; i < WAVE_TRIES; ++i) {
         // x before y on every try, a refused one too, so a replay draws the same numbers.
         int32_t lX = m_ptCaster.x + Fun_RandomRange(-WAVE_SPREAD_X, WAVE_SPREAD_X);
@@ -117,7 +119,9 @@ bool CSkillObjSummon::Start(const SActAttackData* pAttack, const CSkillHitRecord
     if (lTurn == 1) {
         lColumn = m_ptCaster.x + 1;
     } else if (lTurn == 2) {
-        const LONG lBaseX = g_pThingSceneHost ? g_pThingSceneHost->GetBasePoint().x : m_ptCaster.x;
+        // The do-nothing host has no base: the column stands by the caster.
+        const LONG lBaseX =
+            g_pThingSceneHost != GetNullThingSceneHost() ? g_pThingSceneHost->GetBasePoint().x : m_ptCaster.x;
         lColumn = lBaseX + BASE_COLUMNS_IN + BASE_COLUMNS_SPREAD * Fun_Random(2);
     }
     for (int32_t k = 0; k < COLUMN_SIZE; ++k) {

@@ -34,5 +34,5 @@ bool CSkillPart::OwnerStillThere(int32_t lOwnerUID)
     // Unregistered creatures (previews) have no listeners that could delete them.
     if (lOwnerUID == 0)
         return true;
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lOwnerUID);
+    return g_pThingSceneHost->GetThing(lOwnerUID);
 }

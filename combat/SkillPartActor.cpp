@@ -13,8 +13,6 @@
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 
-IPlayerSkillHost* g_pPlayerSkillHost = nullptr;
-
 namespace {
 
 // The view's skill picture place for the class's skills 1 to 5.
@@ -47,7 +45,7 @@ void FillEnhances(const std::vector<CSkillEnhance*>& vecFrom, int32_t lSkillID, 
 CSkillPartActor::~CSkillPartActor()
 {
     // Whatever was counted is given back, owner or not, so the holders always balance.
-    if (m_pPlayerSkill && g_pPlayerSkillHost)
+    if (m_pPlayerSkill)
         g_pPlayerSkillHost->RemovePlayerSkill(m_pPlayerSkill->GetID());
     m_pPlayerSkill = nullptr;
     std::vector<CEffect*> vecEffect;
@@ -150,12 +148,10 @@ void CSkillPartActor::SetPlayerSkill(CSkill* pSkill)
     // given back so the hero manager does not count it for this hero any more.
     if (m_pPlayerSkill) {
         ForgetSkill(m_pPlayerSkill);
-        if (g_pPlayerSkillHost)
-            g_pPlayerSkillHost->RemovePlayerSkill(m_pPlayerSkill->GetID());
+        g_pPlayerSkillHost->RemovePlayerSkill(m_pPlayerSkill->GetID());
     }
     m_pPlayerSkill = pSkill;
-    if (g_pPlayerSkillHost)
-        g_pPlayerSkillHost->AddPlayerSkill(pSkill->GetID());
+    g_pPlayerSkillHost->AddPlayerSkill(pSkill->GetID());
 }
 
 void CSkillPartActor::ForgetSkill(CSkill* pSkill)

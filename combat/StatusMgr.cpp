@@ -35,7 +35,7 @@ bool CStatusMgr::Init()
 void CStatusMgr::Release()
 {
     if (g_pStatusPartHost == this)
-        g_pStatusPartHost = nullptr;
+        g_pStatusPartHost = GetNullStatusPartHost();
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(0, this);
     DeleteReleased();

@@ -37,7 +37,7 @@ extern ITimeAxis* g_pTimeAxisNormal;    // never stopped: the user interface and
 extern ICanvasMgr* g_pCanvasMgr;
 extern IResMgr* g_pResMgr;
 extern IFileSystem* g_pFileSystem[FS_COUNT];
-extern IEventServer* g_pEventServer;
+extern IEventServer* g_pEventServer;       // never null: one nobody listens on before and after the engine's
 extern IScriptUpdateMgr* g_pScriptUpdate;  // never null: one that finds no table until the engine's
 extern ISound* g_pSound;                   // never null: the silent one when there is no sound
 extern ICanvas* g_pScreen;
@@ -49,6 +49,8 @@ extern XDesktop* g_pDesktop;
 #define KX_LOG(...) g_pLog->Write(__VA_ARGS__)
 #define KX_ERROR(...) g_pLog->WriteError(__VA_ARGS__)
 
-// After the engine is released nothing it made may be reached again: the log, the sound and the
-// table loader go back to their do-nothing defaults, the rest to null.
+// After the engine is released nothing it made may be reached again: the log, the event server,
+// the sound and the table loader go back to their do-nothing defaults, the rest to null.
 void ClearEngineGlobals();
+// What g_pEventServer points at while the engine has none.
+IEventServer* GetNullEventServer();

@@ -78,7 +78,7 @@ bool CAttachObj::Create(const SViewMagicRecord& rec)
     if (m_pOwner)
         m_lSoundHandle = Fun_PlaySound(m_lSoundID, m_bSoundLoop);
     // No shake record has values: the call stays so that a filled table would shake.
-    if (m_lShakeID > 0 && g_pMapItemHost)
+    if (m_lShakeID > 0)
         g_pMapItemHost->StartShake(g_ResLoader.GetShakeRecord(m_lShakeID));
     return true;
 }

@@ -244,10 +244,8 @@ CMagicLife* CBasicMgr::CreateMagicAtWorld(int32_t lMagicId, int32_t lWorldX, int
     const POINT ptWorld{lWorldX, lWorldY};
     POINT ptTile{0, 0};
     POINT ptOrigin{0, 0};
-    if (g_pMapItemHost) {
-        ptTile = g_pMapItemHost->WorldToTile(ptWorld);
-        ptOrigin = g_pMapItemHost->TileToWorld(ptTile);
-    }
+    ptTile = g_pMapItemHost->WorldToTile(ptWorld);
+    ptOrigin = g_pMapItemHost->TileToWorld(ptTile);
     return CreateMagic(lMagicId, ptTile.x, ptTile.y, ptWorld.x - ptOrigin.x, ptWorld.y - ptOrigin.y);
 }
 

@@ -20,8 +20,6 @@
 #include "engine/Log.h"
 #include "engine/TimeAxis.h"
 
-IViewSkillHost* g_pViewSkillHost = nullptr;
-
 namespace {
 
 constexpr const char* TIMER_LABEL = "CCreatureView::CCreatureView";
@@ -314,7 +312,7 @@ int32_t CCreatureView::CmdMoveTo(intptr_t pTile, intptr_t)
         StopMove();
     if (ptTile.x != m_ptTile.x || ptTile.y != m_ptTile.y) {
         // A view not yet on the map is placed there instead.
-        if (IsInMap() && g_pMapItemHost)
+        if (IsInMap())
             g_pMapItemHost->MoveItem(m_ptTile, ptTile, this);
         else
             MoveTo(ptTile);
@@ -383,7 +381,8 @@ int32_t CCreatureView::CmdShowAttack(intptr_t pAttack, intptr_t)
     param.AttackData = rec;
     int32_t lAction = 0;
     int32_t lBlade = 0;
-    if (rec.pSkill && g_pViewSkillHost) {
+    // Without the skills the attack keeps the view's own parameters: no hits given.
+    if (rec.pSkill && g_pViewSkillHost != GetNullViewSkillHost()) {
         param.lHits = g_pViewSkillHost->GetSkillParam(rec.pSkill, SKILL_PARAM_ATTACK_NUM, &rec.HitData);
         param.lNoShowAct = g_pViewSkillHost->GetSkillParam(rec.pSkill, SKILL_PARAM_NO_SHOW_ACT, &rec.HitData);
         if (const SActSkillData* pFrames = g_pViewSkillHost->GetViewActFrame(rec.pSkill))
@@ -689,7 +688,7 @@ void CCreatureView::DrawHPBar(ICanvas* pCanvas, const POINT& pt)
 
 bool CCreatureView::FireAttack(SActParam& param)
 {
-    if (!m_pThing || !param.AttackData.pSkill || !g_pViewSkillHost)
+    if (!m_pThing || !param.AttackData.pSkill)
         return false;
     return g_pViewSkillHost->Fire(param.AttackData.pSkill, &param.AttackData);
 }

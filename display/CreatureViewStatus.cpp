@@ -12,8 +12,6 @@
 #include "display/ResLoader.h"
 #include "engine/ResMgr.h"
 
-IEmitterHost* g_pEmitterHost = nullptr;
-
 namespace {
 
 constexpr int32_t PARTICLE_VALUES = 17;  // definition id, then up to 16 parts
@@ -314,7 +312,7 @@ SViewFrame CCreatureView::PrepareShownFrame()
 
 void CCreatureView::AddPartEmitter(int32_t lDefId, int32_t lPart)
 {
-    if (!ValidPart(lPart) || m_pPartEmitter[lPart] || !g_pEmitterHost)
+    if (!ValidPart(lPart) || m_pPartEmitter[lPart])
         return;
     m_pPartEmitter[lPart] = g_pEmitterHost->CreateEmitter(lDefId);
 }
@@ -323,8 +321,7 @@ void CCreatureView::RemovePartEmitter(int32_t lPart)
 {
     if (!ValidPart(lPart) || !m_pPartEmitter[lPart])
         return;
-    if (g_pEmitterHost)
-        g_pEmitterHost->ReleaseEmitter(m_pPartEmitter[lPart]);
+    g_pEmitterHost->ReleaseEmitter(m_pPartEmitter[lPart]);
     m_pPartEmitter[lPart] = nullptr;
 }
 

@@ -95,8 +95,6 @@ void CCreatureView::MoveStep(int32_t lMs)
     m_ptTileOffset.x += static_cast<int32_t>(std::trunc(dx));
     m_ptTileOffset.y += static_cast<int32_t>(std::trunc(dy));
 
-    if (!g_pMapItemHost)
-        return;
     const POINT ptWorld{ptOrigin.x + m_ptTileOffset.x, ptOrigin.y + m_ptTileOffset.y};
     const POINT ptNewTile = g_pMapItemHost->WorldToTile(ptWorld);
     if (ptNewTile.x == m_ptTile.x && ptNewTile.y == m_ptTile.y)

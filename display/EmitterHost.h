@@ -16,4 +16,6 @@ protected:
     ~IEmitterHost() = default;
 };
 
+// Never null: a do-nothing host until the particle table registers, and again once it goes.
 extern IEmitterHost* g_pEmitterHost;
+IEmitterHost* GetNullEmitterHost();

@@ -171,7 +171,7 @@ bool CMagic::AddToMap(const POINT& ptTile)
     if (m_bInMap)
         return true;
     const POINT ptAt = ptTile;  // the map may rewrite what ptTile refers to
-    if (!g_pMapItemHost || !g_pMapItemHost->AddItem(ptAt, this))
+    if (!g_pMapItemHost->AddItem(ptAt, this))
         return false;
     m_ptTile = ptAt;
     m_lSoundHandle = Fun_PlaySound(m_lSoundID, m_bSoundLoop);
@@ -186,7 +186,7 @@ bool CMagic::RemoveFromMap()
     if (!m_bInMap)
         return true;
     Fun_StopSound(m_lSoundHandle);
-    if (!g_pMapItemHost || !g_pMapItemHost->RemoveItem(m_ptTile, this))
+    if (!g_pMapItemHost->RemoveItem(m_ptTile, this))
         return false;
     m_bInMap = FALSE;
     return true;

@@ -72,7 +72,7 @@ bool CMagicSoul::AdvanceTrail()
 
 POINT CMagicSoul::ToScreen(const POINT& ptWorld) const
 {
-    return g_pMapItemHost ? g_pMapItemHost->WorldToScreen(ptWorld) : ptWorld;
+    return g_pMapItemHost->WorldToScreen(ptWorld);
 }
 
 void CMagicSoul::Draw(ICanvas* pCanvas, const POINT&, int32_t lFlags)

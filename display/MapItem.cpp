@@ -4,8 +4,6 @@
 
 #include "display/MapItemHost.h"
 
-IMapItemHost* g_pMapItemHost = nullptr;
-
 namespace {
 
 // Points come from map files and records: wrap rather than overflow on nonsense.
@@ -123,7 +121,7 @@ void CMapItem::SetTop(bool bTop)
     if (bTop == IsTop())
         return;
     const POINT ptTile = m_ptTile;
-    bool bRefile = IsInMap() && g_pMapItemHost;
+    bool bRefile = IsInMap();
     // An item the map would not let go is left where it is rather than filed twice.
     if (bRefile && !g_pMapItemHost->RemoveItem(ptTile, this))
         bRefile = false;
@@ -198,7 +196,7 @@ bool CMapItem::AddToMap(const POINT& ptTile)
 {
     if (IsInMap())
         return true;
-    if (!g_pMapItemHost || !g_pMapItemHost->AddItem(ptTile, this))
+    if (!g_pMapItemHost->AddItem(ptTile, this))
         return false;
     m_bInMap = TRUE;
     return true;
@@ -208,7 +206,7 @@ bool CMapItem::RemoveFromMap()
 {
     if (!IsInMap())
         return true;
-    if (!g_pMapItemHost || !g_pMapItemHost->RemoveItem(m_ptTile, this))
+    if (!g_pMapItemHost->RemoveItem(m_ptTile, this))
         return false;
     m_bInMap = FALSE;
     return true;
@@ -224,8 +222,6 @@ bool CMapItem::MoveTo(POINT ptTile)
 
 bool CMapItem::MoveToWorld(POINT ptWorld)
 {
-    if (!g_pMapItemHost)
-        return false;
     const POINT ptTile = g_pMapItemHost->WorldToTile(ptWorld);
     const POINT ptOrigin = g_pMapItemHost->TileToWorld(ptTile);
     const POINT ptOffset{Sub(ptWorld.x, ptOrigin.x), Sub(ptWorld.y, ptOrigin.y)};
@@ -294,7 +290,7 @@ bool CMapItem::IsVisible()
 
 POINT CMapItem::TileToWorld(const POINT& ptTile)
 {
-    return g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
+    return g_pMapItemHost->TileToWorld(ptTile);
 }
 
 void CMapItem::SetLocWithFootprint(const POINT& ptTile, const POINT& ptFootOffsetA, const POINT& ptFootOffsetB)

@@ -43,4 +43,6 @@ protected:
     ~IMapItemHost() = default;
 };
 
+// Never null: a do-nothing host until the map manager registers, and again once it goes.
 extern IMapItemHost* g_pMapItemHost;
+IMapItemHost* GetNullMapItemHost();

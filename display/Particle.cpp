@@ -24,12 +24,12 @@ constexpr int32_t STEPS_PER_LIFE = 3;
 
 POINT TileOfScreen(const POINT& ptScreen)
 {
-    return g_pMapItemHost ? g_pMapItemHost->ScreenToTile(ptScreen) : POINT{0, 0};
+    return g_pMapItemHost->ScreenToTile(ptScreen);
 }
 
 POINT ScreenOfTile(const POINT& ptTile)
 {
-    return g_pMapItemHost ? g_pMapItemHost->TileToScreen(ptTile) : POINT{0, 0};
+    return g_pMapItemHost->TileToScreen(ptTile);
 }
 
 // Speeds are given in 1/100 pixel; equal ends give none.
@@ -303,7 +303,7 @@ CParticleDefTable& GetParticleDefTable()
 CParticleDefTable::~CParticleDefTable()
 {
     if (g_pEmitterHost == this)
-        g_pEmitterHost = nullptr;
+        g_pEmitterHost = GetNullEmitterHost();
 }
 
 CParticleEmitter* CParticleDefTable::CreateEmitter(int32_t lDefId)

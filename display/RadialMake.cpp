@@ -20,18 +20,16 @@ constexpr float ACCEL_SCALE = 200.0f;
 
 POINT TileToWorld(const POINT& ptTile)
 {
-    return g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
+    return g_pMapItemHost->TileToWorld(ptTile);
 }
 
 POINT WorldToTile(const POINT& ptWorld)
 {
-    return g_pMapItemHost ? g_pMapItemHost->WorldToTile(ptWorld) : POINT{0, 0};
+    return g_pMapItemHost->WorldToTile(ptWorld);
 }
 
 bool IsOnScreen(const POINT& pt)
 {
-    if (!g_pMapItemHost)
-        return false;
     const RECT& rc = g_pMapItemHost->GetViewRect();
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
 }
@@ -202,7 +200,8 @@ bool CRadialMake::Tick()
         if (CheckArrival())
             return false;
     }
-    if (!g_pMapItemHost)
+    // Without a map the flight keeps its tile and offset.
+    if (g_pMapItemHost == GetNullMapItemHost())
         return true;
     m_ptCurTile = WorldToTile(m_ptCur);
     const POINT ptOrigin = TileToWorld(m_ptCurTile);

@@ -14,17 +14,17 @@ namespace {
 
 POINT ScreenToWorld(const POINT& ptScreen)
 {
-    return g_pMapItemHost ? g_pMapItemHost->ScreenToWorld(ptScreen) : ptScreen;
+    return g_pMapItemHost->ScreenToWorld(ptScreen);
 }
 
 POINT TileToWorld(const POINT& ptTile)
 {
-    return g_pMapItemHost ? g_pMapItemHost->TileToWorld(ptTile) : POINT{0, 0};
+    return g_pMapItemHost->TileToWorld(ptTile);
 }
 
 POINT WorldToTile(const POINT& ptWorld)
 {
-    return g_pMapItemHost ? g_pMapItemHost->WorldToTile(ptWorld) : POINT{0, 0};
+    return g_pMapItemHost->WorldToTile(ptWorld);
 }
 
 }  // namespace

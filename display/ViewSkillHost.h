@@ -29,4 +29,6 @@ protected:
     ~IViewSkillHost() = default;
 };
 
+// Never null: a do-nothing host until the skill manager registers, and again once it goes.
 extern IViewSkillHost* g_pViewSkillHost;
+IViewSkillHost* GetNullViewSkillHost();

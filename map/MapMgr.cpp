@@ -21,7 +21,6 @@
 #include "platform/win/WinApi.h"
 
 CMapMgr* g_pMapMgr = new CMapMgr;
-IMapSceneHost* g_pMapSceneHost = nullptr;
 
 namespace {
 
@@ -265,8 +264,7 @@ void CMapMgr::Draw(ICanvas* pScreen)
     const bool bGrid = g_GlobalSetting.m_bShowMapGrid != 0;
     if (bGrid)
         m_Ground.DrawDebugGrid(pScreen);
-    if (g_pMapSceneHost)
-        g_pMapSceneHost->DrawTile(pScreen);
+    g_pMapSceneHost->DrawTile(pScreen);
 
     DrawSorted(pScreen, m_MiddleList, 3);
 

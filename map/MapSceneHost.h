@@ -14,4 +14,6 @@ protected:
     ~IMapSceneHost() = default;
 };
 
+// Never null: a do-nothing host until the scene manager registers, and again once it goes.
 extern IMapSceneHost* g_pMapSceneHost;
+IMapSceneHost* GetNullMapSceneHost();

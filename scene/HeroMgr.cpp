@@ -25,8 +25,7 @@ CHeroMgr::CHeroMgr()
 
 CHeroMgr::~CHeroMgr()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    m_Subs.Clear();
     DeleteModules();
     if (g_pPlayerSkillHost == this)
         g_pPlayerSkillHost = m_pPrevSkillHost;
@@ -64,19 +63,16 @@ bool CHeroMgr::Init()
         if (!pModule->Init())
             return false;
     }
-    if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(GameEvtType::User, UserEvt::Loaded, this, nullptr, 0);
-        g_pEventServer->SubPostEvent(GameEvtType::User, UserEvt::HeroChanged, this, nullptr, 0);
-        g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, this, nullptr, 0);
-    }
+    m_Subs.Post(GameEvtType::User, UserEvt::Loaded);
+    m_Subs.Post(GameEvtType::User, UserEvt::HeroChanged);
+    m_Subs.Post(GameEvtType::Scene, SceneEvt::PhaseChanged);
     KX_LOG("[CHeroMgr] Over");
     return true;
 }
 
 void CHeroMgr::Release()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    m_Subs.Clear();
     MakeModules();
     m_lEnergy = 0;
 }
@@ -85,15 +81,13 @@ int CHeroMgr::OnResponse(IEvent* pEvent)
 {
     if (!pEvent)
         return 1;
-    const int nType = pEvent->GetType();
-    const int nSub = pEvent->GetSub();
-    if (nType == GameEvtType::User && nSub == UserEvt::Loaded) {
+    if (IsEvt(pEvent, GameEvtType::User, UserEvt::Loaded)) {
         for (IHeroModule* pModule : m_vModules)
             pModule->OnLoadUser();
-    } else if (nType == GameEvtType::User && nSub == UserEvt::HeroChanged) {
+    } else if (IsEvt(pEvent, GameEvtType::User, UserEvt::HeroChanged)) {
         for (IHeroModule* pModule : m_vModules)
             pModule->OnUserHeroChange();
-    } else if (nType == GameEvtType::Scene && nSub == SceneEvt::PhaseChanged) {
+    } else if (IsEvt(pEvent, GameEvtType::Scene, SceneEvt::PhaseChanged)) {
         // The phase as it is now: the event is delivered while the manager is writing it, so
         // this comes before the scene's own modules hear phase 10 and add the start energy.
         const ScenePhase ePhase = g_GlobalSetting.GetScenePhase();
@@ -112,8 +106,7 @@ int CHeroMgr::OnResponse(IEvent* pEvent)
 void CHeroMgr::AddEnergy(int32_t lAmount)
 {
     m_lEnergy += lAmount;
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::Hero, HeroEvt::Changed1, nullptr, nullptr, 0);
+    PostEvt(GameEvtType::Hero, HeroEvt::Changed1);
 }
 
 bool CHeroMgr::HasFreeBagSlot()

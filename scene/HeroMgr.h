@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "combat/PlayerSkillHost.h"
+#include "common/EventSubs.h"
 #include "common/GlobalSetting.h"
 #include "engine/CallbackObj.h"
 #include "world/HeroMgrHost.h"
@@ -78,6 +79,7 @@ private:
     IHeroMgrHost* m_pPrevHeroMgrHost = nullptr;
     std::vector<IHeroModule*> m_vModules;  // bag, list, head, skill: the order they hear in
     int32_t m_lEnergy = 0;
+    CEventSubs m_Subs{this};
 };
 
 extern CHeroMgr* g_pHeroMgr;

@@ -26,8 +26,7 @@ int32_t UserHeroLv(int32_t lIndex)
 
 CHeroSlot::~CHeroSlot()
 {
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    m_Subs.Clear();
     IMapThing::Destroy(m_pHero);
     m_pHero = nullptr;
 }
@@ -44,8 +43,7 @@ bool CHeroSlot::Init()
         KX_ERROR("CHeroSlot::Init, hero %d has no preview!", m_lIndex);
         return false;
     }
-    if (g_pEventServer)
-        g_pEventServer->SubPostEvent(GameEvtType::Goods, 0, this, m_pEquip, 0);
+    m_Subs.Post(GameEvtType::Goods, 0, m_pEquip);
     // A fresh preview has its class's values only once it is recalculated; the heads read its
     // cooldown even before a profile is loaded.
     Refresh();
@@ -82,12 +80,12 @@ void CHeroSlot::SyncLevel()
 
 int CHeroSlot::OnResponse(IEvent* pEvent)
 {
-    if (!pEvent || !m_pHero || pEvent->GetType() != GameEvtType::Goods)
+    if (!pEvent || !m_pHero || pEvent->GetType() != EventIdOf(GameEvtType::Goods))
         return 1;
     const auto* pData = pEvent->GetSize() >= static_cast<int>(sizeof(GoodsEvtData))
         ? static_cast<const GoodsEvtData*>(pEvent->GetData())
         : nullptr;
-    switch (pEvent->GetSub()) {
+    switch (EvtSubOf<GoodsEvt>(pEvent)) {
     case GoodsEvt::Add:
         if (pData && pData->pGoods)
             pData->pGoods->Equip(m_pHero);

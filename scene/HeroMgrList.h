@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "scene/HeroModule.h"
 #include "world/ConfigMgr.h"
@@ -35,6 +36,7 @@ private:
     int32_t m_lIndex;
     ICreature* m_pHero = nullptr;    // owned; never on the map
     CContainer* m_pEquip = nullptr;  // the user data's
+    CEventSubs m_Subs{this};
 };
 
 class CHeroMgrList : public IHeroModule {

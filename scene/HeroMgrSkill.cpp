@@ -23,8 +23,7 @@ CHeroMgrSkill* g_pHeroMgrSkill = nullptr;
 namespace {
 void PostHolderChange()
 {
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::Hero, HeroEvt::Changed2, nullptr, nullptr, 0);
+    PostEvt(GameEvtType::Hero, HeroEvt::Changed2);
 }
 }  // namespace
 

@@ -277,8 +277,7 @@ void CSceneMgr::ChangeSceneModule(ScenePhase ePhase)
     g_GlobalSetting.SetScenePhase(ePhase);
     // Where a player's report of a stuck scene starts.
     KX_LOG("CSceneMgr::ChangeSceneModule, phase %d", static_cast<int>(ePhase));
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, nullptr, nullptr, 0);
+    PostEvt(GameEvtType::Scene, SceneEvt::PhaseChanged);
     // By index: a module's handler may change the phase again, and every module hears that
     // change before this loop goes on.
     for (size_t i = 0; i < m_vModules.size(); ++i)

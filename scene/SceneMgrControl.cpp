@@ -46,8 +46,7 @@ constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
 
 void SendWnd(WndId eId, int nMsg, intptr_t a)
 {
-    if (g_pWndMsgHost)
-        g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
+    g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
 }
 
 }  // namespace
@@ -55,10 +54,8 @@ void SendWnd(WndId eId, int nMsg, intptr_t a)
 CSceneMgrControl::~CSceneMgrControl()
 {
     RemoveTimers(0, TIMER_COUNT - 1);
-    if (g_pEventServer) {
-        g_pEventServer->UnSubAll(&m_Refuser);
-        g_pEventServer->UnSubAll(&m_Arrivals);
-    }
+    m_RefuserSubs.Clear();
+    m_ArrivalSubs.Clear();
 }
 
 void CSceneMgrControl::ClearFields()
@@ -89,33 +86,29 @@ void CSceneMgrControl::AddTimer(int nTimerId, int nPeriodMs, const char* szLabel
         g_pTimeAxis->AddTimer(nTimerId, this, nPeriodMs, szLabel);
 }
 
-void CSceneMgrControl::Veto(int32_t lType, int32_t lSub, CRefuser* pRefuser, bool bOn)
+void CSceneMgrControl::Veto(EventClass eType, ThingEvt eSub, bool bOn)
 {
-    if (!g_pEventServer)
-        return;
     // Off first, so a second veto does not refuse twice and one lift ends it.
-    g_pEventServer->UnSubQueryEvent(lType, lSub, pRefuser, nullptr);
+    m_RefuserSubs.UnQuery(eType, eSub);
     if (bOn)
-        g_pEventServer->SubQueryEvent(lType, lSub, pRefuser, nullptr, 0);
+        m_RefuserSubs.Query(eType, eSub);
 }
 
 void CSceneMgrControl::VetoMonsterTurn(bool bOn)
 {
-    Veto(EventClass::Monster, ThingEvt::Turn, &m_Refuser, bOn);
+    Veto(EventClass::Monster, ThingEvt::Turn, bOn);
 }
 
 void CSceneMgrControl::VetoActs(bool bOn)
 {
-    Veto(EventClass::AnyCreature, ThingEvt::Act, &m_Refuser, bOn);
+    Veto(EventClass::AnyCreature, ThingEvt::Act, bOn);
 }
 
 void CSceneMgrControl::ListenForArrivals(bool bOn)
 {
-    if (!g_pEventServer)
-        return;
-    g_pEventServer->UnSubPostEvent(EventClass::Hero, ThingEvt::Created, &m_Arrivals, nullptr);
+    m_ArrivalSubs.UnPost(EventClass::Hero, ThingEvt::Created);
     if (bOn)
-        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Created, &m_Arrivals, nullptr, 0);
+        m_ArrivalSubs.Post(EventClass::Hero, ThingEvt::Created);
 }
 
 void CSceneMgrControl::SetCageHold(bool bHold)
@@ -223,8 +216,7 @@ void CSceneMgrControl::OnBattleWon()
         StoreLayout();
     AdvanceMaxScene();
     m_bBattleHalt = true;
-    if (g_pEventServer)
-        g_pEventServer->SendEvent(GameEvtType::Scene, SceneEvt::BattleWon, nullptr, nullptr, 0);
+    SendEvt(GameEvtType::Scene, SceneEvt::BattleWon);
     AddTimer(TIMER_FINISH, FINISH_MS, PHASE_LABEL);
 }
 
@@ -396,7 +388,7 @@ void CSceneMgrControl::MarkArrival(IMapThing* pThing)
 
 int CSceneMgrControl::CArrivalListener::OnResponse(IEvent* pEvent)
 {
-    if (pEvent && pEvent->GetSub() == ThingEvt::Created)
+    if (pEvent && EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Created)
         MarkArrival(static_cast<IMapThing*>(pEvent->GetSender()));
     return 1;
 }

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "scene/HeroLayout.h"
 #include "scene/SceneModule.h"
+#include "world/MapThing.h"
 
 class IMapThing;
 
@@ -112,7 +114,7 @@ private:
         int OnResponse(IEvent* pEvent) override;
     };
 
-    static void Veto(int32_t lType, int32_t lSub, CRefuser* pRefuser, bool bOn);
+    void Veto(EventClass eType, ThingEvt eSub, bool bOn);
     void ClearFields();
     void RemoveTimers(int nFirst, int nLast);
     void AddTimer(int nTimerId, int nPeriodMs, const char* szLabel);
@@ -144,6 +146,8 @@ private:
     std::vector<int32_t> m_vecShowList;  // UIDs of the other show monsters
     CRefuser m_Refuser;
     CArrivalListener m_Arrivals;
+    CEventSubs m_RefuserSubs{&m_Refuser};
+    CEventSubs m_ArrivalSubs{&m_Arrivals};
 };
 
 // Made with the scene manager; never null after it.

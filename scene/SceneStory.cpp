@@ -103,13 +103,11 @@ void CSceneStory::RemoveStoryTimer(ITimeAxis* pAxis, int nId)
     std::erase_if(m_vTimers, [pAxis, nId](const STimer& t) { return t.pAxis == pAxis && t.nId == nId; });
 }
 
-void CSceneStory::Subscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender)
+void CSceneStory::SubscribeIds(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender)
 {
-    if (!g_pEventServer)
-        return;
     const SSub sub{eChannel, nType, nSub, pListener, pSender};
     // Once: a second subscription would hear every event twice.
-    UnSubscribe(eChannel, nType, nSub, pListener, pSender);
+    UnSubscribeIds(eChannel, nType, nSub, pListener, pSender);
     switch (eChannel) {
     case Channel::Query: g_pEventServer->SubQueryEvent(nType, nSub, pListener, pSender, 0); break;
     case Channel::Send: g_pEventServer->SubSendEvent(nType, nSub, pListener, pSender, 0); break;
@@ -118,7 +116,7 @@ void CSceneStory::Subscribe(Channel eChannel, int nType, int nSub, IEventRespons
     m_vSubs.push_back(sub);
 }
 
-void CSceneStory::UnSubscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender)
+void CSceneStory::UnSubscribeIds(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender)
 {
     const SSub sub{eChannel, nType, nSub, pListener, pSender};
     UnSub(sub);
@@ -127,8 +125,6 @@ void CSceneStory::UnSubscribe(Channel eChannel, int nType, int nSub, IEventRespo
 
 void CSceneStory::UnSub(const SSub& sub)
 {
-    if (!g_pEventServer)
-        return;
     switch (sub.eChannel) {
     case Channel::Query: g_pEventServer->UnSubQueryEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;
     case Channel::Send: g_pEventServer->UnSubSendEvent(sub.nType, sub.nSub, sub.pListener, sub.pSender); break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "scene/SceneWndHost.h"
 
@@ -92,8 +93,16 @@ protected:
     // Timers and subscriptions the story's destructor removes, whatever became of them.
     void AddStoryTimer(ITimeAxis* pAxis, int nId, int nPeriodMs, const char* szLabel);
     void RemoveStoryTimer(ITimeAxis* pAxis, int nId);
-    void Subscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender = nullptr);
-    void UnSubscribe(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender = nullptr);
+    void Subscribe(Channel eChannel, EventIdLike auto type, EventIdLike auto sub, IEventResponse* pListener,
+                   void* pSender = nullptr)
+    {
+        SubscribeIds(eChannel, EventIdOf(type), EventIdOf(sub), pListener, pSender);
+    }
+    void UnSubscribe(Channel eChannel, EventIdLike auto type, EventIdLike auto sub, IEventResponse* pListener,
+                     void* pSender = nullptr)
+    {
+        UnSubscribeIds(eChannel, EventIdOf(type), EventIdOf(sub), pListener, pSender);
+    }
 
 private:
     struct STimer {
@@ -109,6 +118,8 @@ private:
         bool operator==(const SSub&) const = default;
     };
     static void UnSub(const SSub& sub);
+    void SubscribeIds(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender);
+    void UnSubscribeIds(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender);
 
     int32_t m_lStep = 0;
     int32_t m_lCurTip = 0;

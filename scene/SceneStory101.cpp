@@ -112,7 +112,7 @@ void CSceneStory_101::ListenForSummons()
 
 int CSceneStory_101::OnResponse(IEvent* pEvent)
 {
-    if (!pEvent || pEvent->GetType() != GameEvtType::Summon || pEvent->GetSub() != SummonEvt::Ask)
+    if (!pEvent || pEvent->GetType() != EventIdOf(GameEvtType::Summon) || EvtSubOf<SummonEvt>(pEvent) != SummonEvt::Ask)
         return 1;
     if (!pEvent->GetData() || pEvent->GetSize() < static_cast<int>(sizeof(POINT)))
         return 1;

@@ -8,6 +8,7 @@
 #include "world/Creature.h"
 #include "world/CreaturePart.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
@@ -185,9 +186,9 @@ void CSceneStory_615::ForgetBoss()
 
 int CSceneStory_615::OnArrival(IEvent* pEvent)
 {
-    if (pEvent->GetSub() == ThingEvt::Created)
+    if (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Created)
         OnHeroCreated(static_cast<IMapThing*>(pEvent->GetSender()));
-    else if (pEvent->GetSub() == ThingEvt::Released)
+    else if (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Released)
         OnBossReleased(pEvent->GetSender());
     return 1;
 }

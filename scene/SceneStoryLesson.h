@@ -42,8 +42,7 @@ constexpr uint8_t HOLD_ALL = HOLD_CAGE | HOLD_PAUSE | HOLD_MOVE | HOLD_ACT;
 // A tip over the story's own for a few seconds.
 inline void TimedTip(int32_t lTipId, int32_t lSeconds)
 {
-    if (g_pWndMsgHost)
-        g_pWndMsgHost->SetTipID(lTipId, lSeconds);
+    g_pWndMsgHost->SetTipID(lTipId, lSeconds);
 }
 
 inline bool IsStoryEvent(int32_t lEvent, StoryEventId eId)

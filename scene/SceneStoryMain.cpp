@@ -49,7 +49,7 @@ void CSceneStory_Main::OnLoadScene()
 
 int CSceneStory_Main::OnResponse(IEvent* pEvent)
 {
-    if (!pEvent || pEvent->GetType() != GameEvtType::User || pEvent->GetSub() != UserEvt::Loaded)
+    if (!pEvent || pEvent->GetType() != EventIdOf(GameEvtType::User) || EvtSubOf<UserEvt>(pEvent) != UserEvt::Loaded)
         return 0;
     // Only a new game has a prologue.
     if (g_GlobalSetting.m_CurUser.IsEmpty() || g_pUserMgr->GetUserValue(UserValue::MaxScene) != 0)

@@ -6,6 +6,7 @@
 #include "engine/TimeAxis.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
 
@@ -59,9 +60,8 @@ uint32_t CSceneStoryWndLesson::TipElapsed() const
 
 void CSceneStoryWndLesson::HideStartBattle(bool bHide)
 {
-    if (g_pWndMsgHost)
-        // The start button's window takes the message as 1 hidden, 0 back.
-        g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
+    // The start button's window takes the message as 1 hidden, 0 back.
+    g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
 }
 
 int32_t CSceneStoryWndLesson::MakeBox(const POINT& ptTile, int32_t lGoodsId)
@@ -84,7 +84,7 @@ int32_t CSceneStoryWndLesson::MakeBox(const POINT& ptTile, int32_t lGoodsId)
 
 bool CSceneStoryWndLesson::MarkedDeath(IEvent* pEvent, POINT& ptTile)
 {
-    if (!pEvent || pEvent->GetType() != EVENT_TYPE_MONSTER || pEvent->GetSub() != ThingEvt::Died)
+    if (!pEvent || pEvent->GetType() != EVENT_TYPE_MONSTER || EvtSubOf<ThingEvt>(pEvent) != ThingEvt::Died)
         return false;
     auto* pThing = static_cast<IMapThing*>(pEvent->GetSender());
     if (!pThing || !pThing->IsCreature() || pThing->GetKind() != ThingKind::Monster)

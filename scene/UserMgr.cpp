@@ -91,10 +91,9 @@ bool CUserMgr::Init()
     return true;
 }
 
-void CUserMgr::Post(int32_t lSub)
+void CUserMgr::Post(UserEvt eSub)
 {
-    if (g_pEventServer)
-        g_pEventServer->PostEvent(GameEvtType::User, lSub, nullptr, nullptr, 0);
+    PostEvt(GameEvtType::User, eSub);
 }
 
 int32_t CUserMgr::GetUserValue(int32_t lType) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "scene/UserList.h"
+#include "world/GameEvt.h"
 #include "world/HeroDataHost.h"
 
 class CContainer;
@@ -84,7 +85,7 @@ public:
 private:
     static bool SkillKeysAreUnique();
     void CheckMaxScene(const char* szSaveName);
-    void Post(int32_t lSub);
+    void Post(UserEvt eSub);
     bool AfterProfile(bool bDone);
 
     IHeroDataHost* m_pPrevHeroHost = nullptr;

@@ -69,9 +69,7 @@ int CHeroCursorItem::OnMapLButtonDown(WPARAM, LPARAM)
     const int32_t lCost = pHero->GetCrtPropNum(CrtProp::SummonCost);
     if (lCost > g_pHeroMgr->GetEnergy())
         return 0;
-    if (g_pEventServer &&
-        !g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell,
-                                    static_cast<int>(sizeof(ptCell))))
+    if (!QueryEvt(GameEvtType::Summon, SummonEvt::Ask, this, &ptCell, static_cast<int>(sizeof(ptCell))))
         return 0;
     g_pHeroMgr->StartHeadColdTime(lClass);
     g_pHeroMgr->AddEnergy(-lCost);

@@ -89,7 +89,7 @@ void XSubWnd_MstInfo::ShowPicture()
 
 bool XSubWnd_MstInfo::IsInfoOf(const void* pObj) const
 {
-    if (!m_bShown || !pObj || !g_pThingSceneHost)
+    if (!m_bShown || !pObj)
         return false;
     // The registry itself: a thing tells the window in its release, while it is already
     // counted as gone.
@@ -121,7 +121,7 @@ int32_t XSubWnd_MstInfo::GetPercent()
                          : 0;
     }
     if (m_lShieldUID != 0) {
-        IMapThing* pThing = g_pThingSceneHost ? g_pThingSceneHost->GetThing(m_lShieldUID) : nullptr;
+        IMapThing* pThing = g_pThingSceneHost->GetThing(m_lShieldUID);
         auto* pShield = dynamic_cast<IHuZhao*>(pThing);
         return pShield ? PercentOf(pShield->GetCurrent(), pShield->GetMax()) : 0;
     }

@@ -97,7 +97,8 @@ SWndClass* FindWndClass(int nWndId)
 constexpr std::array<WndId, 3> TOOLTIP_IDS = {WndId::ToolTip, WndId::ToolTip2, WndId::ToolTip3};
 
 // The engine events the windows follow.
-constexpr int32_t ENGINE_EVENT_TYPES[] = {GameEvtType::User, GameEvtType::Goods, GameEvtType::Hero, GameEvtType::Scene};
+constexpr GameEvtType ENGINE_EVENT_TYPES[] = {GameEvtType::User, GameEvtType::Goods, GameEvtType::Hero,
+                                              GameEvtType::Scene};
 
 // Windows that may not open while the camera goes to the base or once the battle is over.
 constexpr WndId REFUSED_WNDS[] = {WndId::ThingInfo, WndId::Hero, WndId::Bag,      WndId::Skill,
@@ -239,9 +240,9 @@ bool CWndMgr::Init()
     }
     if (!GetWnd(ToInt(WndId::Info)) || !GetWnd(ToInt(WndId::Hand)))
         return false;
-    if (g_pEventServer && !m_bEventsSubscribed) {
-        for (int32_t lType : ENGINE_EVENT_TYPES)
-            g_pEventServer->SubPostEvent(lType, 0, this, nullptr, 0);
+    if (!m_bEventsSubscribed) {
+        for (GameEvtType eType : ENGINE_EVENT_TYPES)
+            m_Subs.Post(eType, 0);
         m_bEventsSubscribed = true;
     }
     pDesktop->SetShowListener(this);
@@ -257,8 +258,8 @@ void CWndMgr::Release()
 {
     // The carried item is the manager's, not the cursor's.
     ClearCursorItem();
-    if (m_bEventsSubscribed && g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    if (m_bEventsSubscribed)
+        m_Subs.Clear();
     m_bEventsSubscribed = false;
     m_bTipAwaitsClick = false;
     XDesktop* pDesktop = XDesktop::Current();
@@ -405,11 +406,10 @@ int CWndMgr::OnResponse(IEvent* pEvent)
 {
     if (!pEvent)
         return 1;
-    const int nSub = pEvent->GetSub();
-    switch (pEvent->GetType()) {
+    switch (static_cast<GameEvtType>(pEvent->GetType())) {
     case GameEvtType::Goods: OnEvent(ToInt(WndEventId::Goods), 0, 0); break;
     case GameEvtType::User:
-        switch (nSub) {
+        switch (EvtSubOf<UserEvt>(pEvent)) {
         case UserEvt::Loaded:
             // A save made or loaded changes everything a window shows of it.
             for (WndEventId e : {WndEventId::UserValues, WndEventId::HeroLevels, WndEventId::Skills, WndEventId::Goods})
@@ -422,13 +422,13 @@ int CWndMgr::OnResponse(IEvent* pEvent)
         }
         break;
     case GameEvtType::Hero:
-        if (nSub == HeroEvt::Changed1)
+        if (EvtSubOf<HeroEvt>(pEvent) == HeroEvt::Changed1)
             OnEvent(ToInt(WndEventId::HeroEnergy), 0, 0);
-        else if (nSub == HeroEvt::Changed2)
+        else if (EvtSubOf<HeroEvt>(pEvent) == HeroEvt::Changed2)
             OnEvent(ToInt(WndEventId::PlayerSkills), 0, 0);
         break;
     case GameEvtType::Scene:
-        if (nSub != SceneEvt::PhaseChanged)
+        if (EvtSubOf<SceneEvt>(pEvent) != SceneEvt::PhaseChanged)
             break;
         OnEvent(ToInt(WndEventId::ScenePhase), 0, 0);
         switch (g_GlobalSetting.GetScenePhase()) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneWndHost.h"
@@ -172,6 +173,7 @@ private:
     bool m_bEventsSubscribed = false;
     bool m_bTipAwaitsClick = false;
     std::deque<SSentMsg> m_SentMsgs;
+    CEventSubs m_Subs{this};
 };
 
 extern CWndMgr* g_pWndMgr;

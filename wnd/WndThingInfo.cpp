@@ -17,6 +17,7 @@
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/WndId.h"
 #include "world/WndMsgId.h"
@@ -56,8 +57,8 @@ void CWndThingInfo::StopListening()
 {
     // The panel listens to nothing but its creature, which may be gone by now: every
     // subscription goes without asking for it.
-    if (m_bListening && g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    if (m_bListening)
+        m_Subs.Clear();
     m_bListening = false;
 }
 
@@ -70,7 +71,7 @@ int CWndThingInfo::OnWndEvent(int nEvent, intptr_t a, intptr_t)
 
 int CWndThingInfo::OnResponse(IEvent* pEvent)
 {
-    if (pEvent && pEvent->GetSub() == ThingEvt::Released)
+    if (pEvent && EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Released)
         ShowCreature(nullptr);
     return 1;
 }
@@ -91,9 +92,7 @@ void CWndThingInfo::ShowCreature(ICreature* pCreature)
     Fun_PlaySound(ToInt(SoundId::Close), 0);
     m_lCreatureUID = pCreature->GetUID();
     // Heard whatever kind of creature it is: the map sends heroes, others may send more.
-    if (g_pEventServer)
-        m_bListening =
-            g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, this, Sender(pCreature), 0);
+    m_bListening = m_Subs.Send(EventClass::AnyCreature, ThingEvt::Released, Sender(pCreature));
 
     POINT ptTile{};
     const POINT ptHero = g_pMapMgr->TileToScreen(pCreature->GetLoc(ptTile));

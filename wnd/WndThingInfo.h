@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "ui/GeneralWnd.h"
 
@@ -58,4 +59,5 @@ private:
     XButton_EquipSkill* m_pSkills[SKILLS] = {};
     int32_t m_lCreatureUID = 0;
     bool m_bListening = false;
+    CEventSubs m_Subs{this};
 };

@@ -53,11 +53,11 @@ void CAIObjGunShi::Rush()
     POINT ptTile{};
     m_pOwner->GetLoc(ptTile);
     if (ICreature* pHero = Fun_GetActorAtTile(ptTile)) {
-        if (g_pHitHost)
-            g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, int64_t{2} * m_pOwner->GetCrtPropNum(CrtProp::Attack));
+        g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, int64_t{2} * m_pOwner->GetCrtPropNum(CrtProp::Attack));
     } else {
-        const RECT rc = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
-        if (!g_pThingSceneHost || ptTile.x <= rc.right)
+        // The do-nothing host has no battle area to rush across.
+        const RECT rc = g_pThingSceneHost->GetBattleRect();
+        if (g_pThingSceneHost == GetNullThingSceneHost() || ptTile.x <= rc.right)
             return;
     }
     m_lLeapSpeed = LEAP_START_SPEED;

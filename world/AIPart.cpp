@@ -43,7 +43,7 @@ bool CAIPart::OwnerStillThere(int32_t lOwnerUID)
     // Unregistered creatures (previews) have no listeners that could delete them.
     if (lOwnerUID == 0)
         return true;
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lOwnerUID);
+    return g_pThingSceneHost->GetThing(lOwnerUID);
 }
 
 bool CAIPart::CanUseAISkill(int32_t lType)

@@ -21,7 +21,7 @@ bool CAISkillZhaoHuanDL::CanUseAISkill()
     if (m_lLostTime != 0 && g_pTimeAxis &&
         g_pTimeAxis->GetTime() - static_cast<uint32_t>(m_lLostTime) < REFILL_WAIT_MS)
         return false;
-    if (!m_pOwner || !g_pThingSceneHost)
+    if (!m_pOwner)
         return false;
     POINT ptTile{};
     m_pOwner->GetLoc(ptTile);
@@ -50,7 +50,7 @@ bool CAISkillZhaoHuanDL::UseAISkill()
         info.ptTile = ptTile;
         ICreature* pGuard = g_pResCreateMgr->CreateMonster(info);
         // What hears a monster made may delete the owner, and this skill with its part.
-        if (!g_pThingSceneHost || !g_pThingSceneHost->GetThing(lOwnerUID))
+        if (!g_pThingSceneHost->GetThing(lOwnerUID))
             return true;
         if (!pGuard)
             continue;

@@ -28,14 +28,14 @@ CAISkillZhaoHuanHB::~CAISkillZhaoHuanHB()
         g_pTimeAxis->RemoveTimer(TIMER_PLAN, this);
         g_pTimeAxis->RemoveTimer(TIMER_STEP, this);
     }
-    if (g_pEventServer)
-        g_pEventServer->UnSubAll(this);
+    m_Subs.Clear();
     LiftPauses();
 }
 
 bool CAISkillZhaoHuanHB::UseAISkill()
 {
-    if (!m_pOwner || !g_pThingSceneHost)
+    // The do-nothing host has no lines to summon on.
+    if (!m_pOwner || g_pThingSceneHost == GetNullThingSceneHost())
         return false;
     const int32_t lOwnerUID = m_pOwner->GetUID();
     // The earlier monsters are forgotten, so they must not keep a pause of ours.
@@ -59,8 +59,8 @@ bool CAISkillZhaoHuanHB::UseAISkill()
         if (pMonster)
             m_lSummonUID[i] = pMonster->GetUID();
     }
-    if (!m_bListening && g_pEventServer) {
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Act, this, nullptr, 0);
+    if (!m_bListening) {
+        m_Subs.Post(EventClass::Monster, ThingEvt::Act);
         m_bListening = true;
     }
     return true;
@@ -76,8 +76,7 @@ int CAISkillZhaoHuanHB::OnResponse(IEvent* pEvent)
 {
     if (!m_pOwner || !pEvent || pEvent->GetSender() != static_cast<void*>(static_cast<IMapThing*>(m_pOwner)))
         return 1;
-    if (g_pEventServer)
-        g_pEventServer->UnSubPostEvent(EventClass::Monster, ThingEvt::Act, this, nullptr);
+    m_Subs.UnPost(EventClass::Monster, ThingEvt::Act);
     m_bListening = false;
     m_bActed = true;
     m_pOwner->GetLoc(m_ptCentre);
@@ -134,7 +133,7 @@ void CAISkillZhaoHuanHB::PlanMove()
 {
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(TIMER_PLAN, this);
-    const RECT rc = g_pThingSceneHost ? g_pThingSceneHost->GetBattleRect() : RECT{0, 0, 0, 0};
+    const RECT rc = g_pThingSceneHost->GetBattleRect();
     for (int32_t i = 0; i < SUMMONS; ++i) {
         m_vecMove[i].clear();
         ICreature* pMonster = LiveMonster(m_lSummonUID[i]);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/AISkill.h"
@@ -67,4 +68,5 @@ protected:
     bool m_bPaused[SUMMONS] = {};
     bool m_bListening = false;
     bool m_bActed = false;
+    CEventSubs m_Subs{this};
 };

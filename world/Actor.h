@@ -20,7 +20,7 @@ public:
     // Takes a CActorCreateInfo.
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return ThingKind::Actor; }
-    int32_t GetEventClass() override { return EventClass::Hero; }
+    EventClass GetEventClass() override { return EventClass::Hero; }
     // A hero stays in play wherever the camera is.
     bool IsInView() override { return true; }
     // Reloads the level's base values and the summon values first.

@@ -33,7 +33,7 @@ CBox::MakerAllocFn s_pfnNewMaker = NewPlainMaker;
 
 bool BagHasRoom()
 {
-    return g_pHeroMgrHost && g_pHeroMgrHost->HasFreeBagSlot();
+    return g_pHeroMgrHost->HasFreeBagSlot();
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ void CBox::StopAll()
 
 void CBox::CancelBattleWon()
 {
-    if (m_bBattleWonSub && g_pEventServer)
-        g_pEventServer->UnSubSendEvent(GameEvtType::Scene, SceneEvt::BattleWon, this, nullptr);
+    if (m_bBattleWonSub)
+        m_Subs.UnSend(GameEvtType::Scene, SceneEvt::BattleWon);
     m_bBattleWonSub = false;
 }
 
@@ -99,10 +99,9 @@ bool CBox::Create(const void* pParams, int32_t lSize)
             KX_ERROR("CBox::Create, drop level %d outside %d..%d!", lDropLevel, MIN_DROP_LEVEL, MAX_DROP_LEVEL);
             lDropLevel = std::clamp(lDropLevel, MIN_DROP_LEVEL, MAX_DROP_LEVEL);
         }
-        m_lGoodsId = g_pHeroDataHost ? g_pHeroDataHost->MakeDropGoodsId(lDropLevel) : 0;
+        m_lGoodsId = g_pHeroDataHost->MakeDropGoodsId(lDropLevel);
     }
-    if (g_pEventServer)
-        m_bBattleWonSub = g_pEventServer->SubSendEvent(GameEvtType::Scene, SceneEvt::BattleWon, this, nullptr, 0);
+    m_bBattleWonSub = m_Subs.Send(GameEvtType::Scene, SceneEvt::BattleWon);
     return true;
 }
 
@@ -112,8 +111,7 @@ void CBox::OnPick()
     if (!m_pView || m_lState != Closed)
         return;
     if (!BagHasRoom()) {
-        if (g_pWndMsgHost)
-            g_pWndMsgHost->SetTipID(FULL_BAG_TIP, FULL_BAG_TIP_SECONDS);
+        g_pWndMsgHost->SetTipID(FULL_BAG_TIP, FULL_BAG_TIP_SECONDS);
         // The goods are lost with the box.
         Destroy(this);
         return;
@@ -135,7 +133,7 @@ void CBox::Open()
 {
     if (CGoods* pGoods = g_pResCreateMgr->CreateGoods(m_lGoodsId, m_lQualityLow, m_lQualityHigh)) {
         // Goods outlive scenes; goods the bag refused would be nobody's.
-        if (!g_pHeroMgrHost || !g_pHeroMgrHost->AddGoodsToBag(pGoods))
+        if (!g_pHeroMgrHost->AddGoodsToBag(pGoods))
             Destroy(pGoods);
     }
     // Nothing may open the box a second time, whether or not it gets to fly.

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EventSubs.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 #include "world/ViewThing.h"
@@ -35,7 +36,7 @@ public:
     // Takes a CBoxCreateInfo.
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return ThingKind::Box; }
-    int32_t GetEventClass() override { return EventClass::Box; }
+    EventClass GetEventClass() override { return EventClass::Box; }
     // The mouse went over the box: a full bag loses the box, otherwise it opens.
     void OnPick() override;
 
@@ -66,4 +67,5 @@ private:
     int32_t m_lQualityLow = 0;
     int32_t m_lQualityHigh = 0;
     bool m_bBattleWonSub = false;
+    CEventSubs m_Subs{this};
 };

@@ -25,9 +25,6 @@ int64_t AddPermille(int64_t llValue, int64_t llPermille)
 }
 }  // namespace
 
-IStatusPartHost* g_pStatusPartHost = nullptr;
-ISkillPartHost* g_pSkillPartHost = nullptr;
-
 const ICreature::RuleFn ICreature::s_RuleHandlers[5] = {
     nullptr, nullptr, &ICreature::AddNum, &ICreature::AddNum_Min0, &ICreature::SetNum_Add_LR};
 
@@ -174,8 +171,8 @@ bool ICreature::CreateParts(const char* szNoPartLine, const char* szCreateFailed
 {
     ICreaturePart* apParts[3] = {
         g_pAIMgr ? g_pAIMgr->CreateAIPart(this) : nullptr,
-        g_pStatusPartHost ? g_pStatusPartHost->NewStatusPart(this) : nullptr,
-        g_pSkillPartHost ? g_pSkillPartHost->NewSkillPart(this) : nullptr,
+        g_pStatusPartHost->NewStatusPart(this),
+        g_pSkillPartHost->NewSkillPart(this),
     };
     const auto ReleaseAll = [&apParts] {
         for (ICreaturePart*& pPart : apParts)

@@ -104,7 +104,7 @@ public:
     ICreature();
 
     int32_t IsCreature() override { return 1; }
-    int32_t GetEventClass() override { return EventClass::Thing; }
+    EventClass GetEventClass() override { return EventClass::Thing; }
     int32_t IsSceneOwned() override { return 3; }
 
     // Derives max HP, speeds, attack, defence and damage reduction from their inputs.

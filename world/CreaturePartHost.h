@@ -24,5 +24,8 @@ protected:
     ~ISkillPartHost() = default;
 };
 
+// Never null: do-nothing hosts until the status and skill managers register, and again once they go.
 extern IStatusPartHost* g_pStatusPartHost;
 extern ISkillPartHost* g_pSkillPartHost;
+IStatusPartHost* GetNullStatusPartHost();
+ISkillPartHost* GetNullSkillPartHost();

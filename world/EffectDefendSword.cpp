@@ -10,8 +10,6 @@
 #include "world/SkillKey.h"
 #include "world/ThingSceneHost.h"
 
-ISkillCastHost* g_pSkillCastHost = nullptr;
-
 namespace {
 
 constexpr int DROP_MS = 5;
@@ -72,7 +70,7 @@ void CEffectDefendSword::Drop()
 void CEffectDefendSword::CheckHalt()
 {
     CMapItem* pView = m_pOwner->GetView();
-    if (!pView || !g_pThingSceneHost)
+    if (!pView)
         return;
     const int32_t bHalt = g_pThingSceneHost->IsBattleHalt() ? 1 : 0;
     if (bHalt == m_bHaltSent)
@@ -85,7 +83,7 @@ void CEffectDefendSword::Guard()
 {
     POINT ptTile{};
     m_pOwner->GetLoc(ptTile);
-    if (!Fun_GetCreatureAtTileByCamp(POINT{ptTile.x - 1, ptTile.y}, CrtCamp::Enemy) || !g_pSkillCastHost)
+    if (!Fun_GetCreatureAtTileByCamp(POINT{ptTile.x - 1, ptTile.y}, CrtCamp::Enemy))
         return;
     g_pSkillCastHost->CastPlayerSkill(ToInt(SkillKey::GateBlade), m_pOwner->GetUID(), CrtCamp::Player, ptTile);
     // Nothing after the cast: it may have deleted this sword.

@@ -30,7 +30,7 @@ constexpr int32_t RING_RADIUS = 8;
 // its view and parts already let go: it is answered as gone.
 IMapThing* GetThing(int32_t lUID)
 {
-    IMapThing* pThing = lUID != 0 && g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    IMapThing* pThing = lUID != 0 ? g_pThingSceneHost->GetThing(lUID) : nullptr;
     return pThing && !pThing->IsDestroying() ? pThing : nullptr;
 }
 
@@ -87,7 +87,7 @@ IMapThing* Fun_GetMagicEleDam(int32_t lUID)
 
 bool Fun_IsAlive(int32_t lUID, const IMapThing* pThing)
 {
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) == pThing;
+    return g_pThingSceneHost->GetThing(lUID) == pThing;
 }
 
 bool Fun_IsEnemyCamp(int32_t lCamp, ICreature* pCrt)

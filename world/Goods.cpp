@@ -224,16 +224,14 @@ int32_t CContainer::GetGoodsNum() const
            static_cast<int32_t>(std::count(m_vGoods.begin(), m_vGoods.end(), nullptr));
 }
 
-void CContainer::PostEvent(int32_t lSub, CGoods* pGoods, int32_t lLocation)
+void CContainer::PostEvent(GoodsEvt eSub, CGoods* pGoods, int32_t lLocation)
 {
-    if (!g_pEventServer)
-        return;
     if (!pGoods) {
-        g_pEventServer->PostEvent(GameEvtType::Goods, lSub, this, nullptr, 0);
+        PostEvt(GameEvtType::Goods, eSub, this);
         return;
     }
     const GoodsEvtData data{pGoods, lLocation};
-    g_pEventServer->PostEvent(GameEvtType::Goods, lSub, this, &data, static_cast<int>(sizeof(data)));
+    PostEvt(GameEvtType::Goods, eSub, this, &data, static_cast<int>(sizeof(data)));
 }
 
 bool CContainer::AddGoods(CGoods* pGoods, int32_t lLocation)

@@ -6,6 +6,7 @@
 
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 
 class CContainer;
@@ -21,7 +22,7 @@ public:
     ThingKind GetKind() override { return ThingKind::Goods; }
     // Goods outlive scenes: they belong to containers.
     int32_t IsSceneOwned() override { return 0; }
-    int32_t GetEventClass() override { return EventClass::Goods; }
+    EventClass GetEventClass() override { return EventClass::Goods; }
 
     uint16_t GetGoodsId() const { return m_Data.wGoodsId; }
     // 0..6; 0 until created.
@@ -140,7 +141,7 @@ public:
     void ForgetGoods(CGoods* pGoods);
 
 private:
-    void PostEvent(int32_t lSub, CGoods* pGoods, int32_t lLocation);
+    void PostEvent(GoodsEvt eSub, CGoods* pGoods, int32_t lLocation);
 
     ContainerType m_eType = ContainerType::None;
     int32_t m_lIndex = 4;

@@ -34,4 +34,6 @@ protected:
     ~IHeroDataHost() = default;
 };
 
+// Never null: a do-nothing host until the user manager registers, and again once it goes.
 extern IHeroDataHost* g_pHeroDataHost;
+IHeroDataHost* GetNullHeroDataHost();

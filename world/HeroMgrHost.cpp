@@ -1,4 +1,20 @@
 #include "world/HeroMgrHost.h"
 
-// Beside its interface, so the things that call it link without the scene.
-IHeroMgrHost* g_pHeroMgrHost = nullptr;
+namespace {
+
+class CNullHeroMgrHost : public IHeroMgrHost {
+public:
+    void AddEnergy(int32_t) override {}
+    bool HasFreeBagSlot() override { return false; }
+    bool AddGoodsToBag(CGoods*) override { return false; }
+};
+CNullHeroMgrHost g_NullHeroMgrHost;
+
+}  // namespace
+
+IHeroMgrHost* g_pHeroMgrHost = &g_NullHeroMgrHost;
+
+IHeroMgrHost* GetNullHeroMgrHost()
+{
+    return &g_NullHeroMgrHost;
+}

@@ -18,4 +18,6 @@ protected:
     ~IHeroMgrHost() = default;
 };
 
+// Never null: a do-nothing host until the hero manager registers, and again once it goes.
 extern IHeroMgrHost* g_pHeroMgrHost;
+IHeroMgrHost* GetNullHeroMgrHost();

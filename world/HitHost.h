@@ -26,4 +26,6 @@ protected:
     ~IHitHost() = default;
 };
 
+// Never null: a do-nothing host until the skill manager registers, and again once it goes.
 extern IHitHost* g_pHitHost;
+IHitHost* GetNullHitHost();

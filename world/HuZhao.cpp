@@ -67,19 +67,14 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
     SetCover(true);
     Fun_AddHuZhao(this, m_pGuarded, Cells());
 
-    if (g_pWndMsgHost) {
-        ST_MstInfoMsg msg;
-        msg.lPicture = BAR_PICTURE;
-        msg.pValueObj = static_cast<IHuZhao*>(this);
-        g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
-        m_bAnnounced = true;
-    }
-    if (g_pEventServer) {
-        g_pEventServer->SubPostEvent(EventClass::AnyCreature, ThingEvt::Released, &m_ReleaseListener,
-                                     Sender(m_pGuarded), 0);
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
-        m_bSubscribed = true;
-    }
+    ST_MstInfoMsg msg;
+    msg.lPicture = BAR_PICTURE;
+    msg.pValueObj = static_cast<IHuZhao*>(this);
+    g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
+    m_bAnnounced = true;
+    m_ReleaseSubs.Post(EventClass::AnyCreature, ThingEvt::Released, Sender(m_pGuarded));
+    m_HitSubs.Query(EventClass::AnyCreature, ThingEvt::Hit, Sender(m_pGuarded));
+    m_bSubscribed = true;
     if (g_pTimeAxis)
         g_pTimeAxis->AddTimer(TIMER_GUARD, this, GUARD_PERIOD_MS, "CSkillObjDevilHuZhao::OnResponse");
     return true;
@@ -175,10 +170,8 @@ void CHuZhao::Unsubscribe()
     if (!m_bSubscribed)
         return;
     m_bSubscribed = false;
-    if (g_pEventServer) {
-        g_pEventServer->UnSubAll(&m_ReleaseListener);
-        g_pEventServer->UnSubAll(&m_HitListener);
-    }
+    m_ReleaseSubs.Clear();
+    m_HitSubs.Clear();
 }
 
 void CHuZhao::OnRelease()
@@ -192,7 +185,7 @@ void CHuZhao::OnRelease()
     m_pGuarded = nullptr;
     if (g_pTimeAxis)
         g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);
-    if (m_bAnnounced && g_pWndMsgHost) {
+    if (m_bAnnounced) {
         m_bAnnounced = false;
         g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE,
                                   reinterpret_cast<intptr_t>(static_cast<void*>(static_cast<IHuZhao*>(this))), 0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EventSubs.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/ViewThing.h"
@@ -72,6 +73,8 @@ private:
 
     CListener m_ReleaseListener;
     CListener m_HitListener;
+    CEventSubs m_ReleaseSubs{&m_ReleaseListener};
+    CEventSubs m_HitSubs{&m_HitListener};
     const ST_TrapInfo* m_pTrapInfo = nullptr;
     ICreature* m_pGuarded = nullptr;
     int32_t m_lShieldMax = 0;

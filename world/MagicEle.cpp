@@ -106,8 +106,7 @@ int32_t CMagicEle::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32
     if (eKind != MakeEnd::Done || !m_pMaker || pMaker != static_cast<CCallbackObj*>(m_pMaker))
         return 0;
     m_pMaker = nullptr;
-    if (g_pHeroMgrHost)
-        g_pHeroMgrHost->AddEnergy(ENERGY);
+    g_pHeroMgrHost->AddEnergy(ENERGY);
     Destroy(this);
     return 1;
 }
@@ -178,7 +177,7 @@ int32_t CMagicEleDam::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, in
     if (m_lDamage < 0 || !m_pView)
         return 0;
     const POINT ptTile = m_pView->GetTile();
-    if (ICreature* pHero = Fun_GetActorAtTile(ptTile); pHero && g_pHitHost)
+    if (ICreature* pHero = Fun_GetActorAtTile(ptTile); pHero)
         g_pHitHost->QueueCampHit(pHero, CrtCamp::Enemy, m_lDamage);
     g_pBasicMgr->CreateMagic(HIT_MAGIC, ptTile.x, ptTile.y, 0, 1);
     m_pMaker = nullptr;

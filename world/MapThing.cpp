@@ -8,14 +8,13 @@
 #include "display/MapItem.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
+#include "world/GameEvt.h"
 #include "world/ThingLogText.h"
 #include "world/ThingSceneHost.h"
 
-IThingSceneHost* g_pThingSceneHost = nullptr;
-
 IMapThing::~IMapThing()
 {
-    if (m_lUID != 0 && g_pThingSceneHost)
+    if (m_lUID != 0)
         g_pThingSceneHost->RemoveThing(this);
 }
 
@@ -54,31 +53,25 @@ void IMapThing::OnRelease()
 
 bool IMapThing::Register()
 {
-    return g_pThingSceneHost && g_pThingSceneHost->CreateThing(this);
+    return g_pThingSceneHost->CreateThing(this);
 }
 
-bool IMapThing::QueryEvent(int32_t lSub, const void* pData, int32_t lSize)
+bool IMapThing::QueryEvent(ThingEvt eSub, const void* pData, int32_t lSize)
 {
-    if (!g_pEventServer)
-        return true;
     CTelling telling(this);
-    return g_pEventServer->QueryEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    return QueryEvt(GetEventClass(), eSub, this, pData, lSize);
 }
 
-void IMapThing::SendEvent(int32_t lSub, const void* pData, int32_t lSize)
+void IMapThing::SendEvent(ThingEvt eSub, const void* pData, int32_t lSize)
 {
-    if (!g_pEventServer)
-        return;
     CTelling telling(this);
-    g_pEventServer->SendEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    SendEvt(GetEventClass(), eSub, this, pData, lSize);
 }
 
-void IMapThing::PostEvent(int32_t lSub, const void* pData, int32_t lSize)
+void IMapThing::PostEvent(ThingEvt eSub, const void* pData, int32_t lSize)
 {
-    if (!g_pEventServer)
-        return;
     CTelling telling(this);
-    g_pEventServer->PostEvent(GetEventClass(), static_cast<uint16_t>(lSub), this, pData, lSize);
+    PostEvt(GetEventClass(), eSub, this, pData, lSize);
 }
 
 void IMapThing::SetName(const char* szName)

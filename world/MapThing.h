@@ -30,8 +30,7 @@ enum class ThingKind : int32_t {
 
 // The engine event type under which a thing raises its own events. AnyCreature is only ever
 // subscribed to: it watches one creature whatever its own type, as the engine routes it.
-namespace EventClass {
-enum : int32_t {
+enum class EventClass : int32_t {
     Thing = 1,
     AnyCreature = EVENT_TYPE_ANY_CREATURE,
     Hero = EVENT_TYPE_HERO,
@@ -39,10 +38,8 @@ enum : int32_t {
     Goods = 5,
     Box = 7,
 };
-}  // namespace EventClass
 
-namespace ThingEvt {
-enum : int32_t {
+enum class ThingEvt : int32_t {
     Created = 1,
     Released = 2,
     Die = 3,
@@ -54,7 +51,6 @@ enum : int32_t {
     Hit = 9,
     AddStatus = 10,
 };
-}  // namespace ThingEvt
 
 // The map knows a thing only as what its views point back to; the touch is the one call it makes.
 class IMapThing : public IMapItemThing, public CFreeListNew {
@@ -69,7 +65,7 @@ public:
     // Non-zero: deleted whenever a scene is loaded or closed.
     virtual int32_t IsSceneOwned() = 0;
     virtual int32_t IsCreature() { return 0; }
-    virtual int32_t GetEventClass() { return EventClass::Thing; }
+    virtual EventClass GetEventClass() { return EventClass::Thing; }
     // Called by the registry's sweep once a second.
     virtual void DeleteIfHidden() {}
 
@@ -81,9 +77,9 @@ public:
     // marked as destroying.
     static void Destroy(IMapThing* pThing);
 
-    bool QueryEvent(int32_t lSub, const void* pData = nullptr, int32_t lSize = 0);
-    void SendEvent(int32_t lSub, const void* pData = nullptr, int32_t lSize = 0);
-    void PostEvent(int32_t lSub, const void* pData = nullptr, int32_t lSize = 0);
+    bool QueryEvent(ThingEvt eSub, const void* pData = nullptr, int32_t lSize = 0);
+    void SendEvent(ThingEvt eSub, const void* pData = nullptr, int32_t lSize = 0);
+    void PostEvent(ThingEvt eSub, const void* pData = nullptr, int32_t lSize = 0);
 
     const char* GetName() const { return m_szName; }
     // At most 31 characters are kept.

@@ -107,7 +107,7 @@ int32_t CMgcEleMakeTh::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, i
         const int32_t lUID = m_lUID;
         Spawn();
         // Whoever heard of the new hero may have taken the maker away.
-        if (!g_pThingSceneHost || g_pThingSceneHost->GetThing(lUID) != this)
+        if (g_pThingSceneHost->GetThing(lUID) != this)
             return 1;
     }
     if (i == m_pParam->lCount - 1)

@@ -20,14 +20,12 @@
 #include "world/WndMsgHost.h"
 #include "world/WndMsgId.h"
 
-IWndMsgHost* g_pWndMsgHost = nullptr;
-
 namespace {
 constexpr int32_t BOX_LEVEL_LAST = 5;
 
 int32_t SceneMonsterLevel()
 {
-    return g_pThingSceneHost ? g_pThingSceneHost->GetMonsterLevel() : 0;
+    return g_pThingSceneHost->GetMonsterLevel();
 }
 }  // namespace
 
@@ -105,7 +103,7 @@ bool CMonster::Create(const void* pParams, int32_t lSize)
     }
     m_aProps[HP] = m_aProps[MaxHP];
     UpdateView();
-    if (rec.lBarFlag > 0 && g_pWndMsgHost) {
+    if (rec.lBarFlag > 0) {
         ST_MstInfoMsg msg;
         msg.lPicture = rec.lBarPic;
         msg.pCreature = this;
@@ -144,8 +142,6 @@ void CMonster::Split()
     GetLoc(ptTile);
     GetTileOffset(ptOffset);
     g_pBasicMgr->CreateMagic(SPLIT_MAGIC, ptTile.x, ptTile.y, ptOffset.x, ptOffset.y + SPLIT_MAGIC_DROP);
-    if (!g_pThingSceneHost)
-        return;
     const int32_t lWanted = std::max(1, m_pMonsterInfo->lSplitCount);
     const int32_t lWave = m_aProps[CrtProp::WaveMark];
     const int32_t lNoReward = m_aProps[CrtProp::NoReward];
@@ -176,8 +172,8 @@ void CMonster::LeaveSouls()
 {
     using namespace CrtProp;
     const int32_t lValue = m_aProps[SoulValue];
-    if (!g_pThingSceneHost || !g_pThingSceneHost->HasScene() || g_pThingSceneHost->IsNoSoul() ||
-        GetCamp() != CrtCamp::Enemy || lValue <= 0)
+    if (!g_pThingSceneHost->HasScene() || g_pThingSceneHost->IsNoSoul() || GetCamp() != CrtCamp::Enemy ||
+        lValue <= 0)
         return;
     const int32_t lSoulBase = g_pConfigMgr->GetMonsterLv(SceneMonsterLevel()).lSoulBase;
     // The tables refuse such a row; a base of 0 would divide by zero.
@@ -237,7 +233,7 @@ bool CMonster::RemoveSkill(int32_t lKey)
 
 void CMonster::OnRelease()
 {
-    if (m_pMonsterInfo && m_pMonsterInfo->lBarFlag > 0 && g_pWndMsgHost)
+    if (m_pMonsterInfo && m_pMonsterInfo->lBarFlag > 0)
         g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE,
                                    reinterpret_cast<intptr_t>(static_cast<ICreature*>(this)), 0);
     ICreature::OnRelease();

@@ -28,7 +28,7 @@ public:
     // Takes a CMonsterCreateInfo; its appear flag is the factory's.
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return ThingKind::Monster; }
-    int32_t GetEventClass() override { return EventClass::Monster; }
+    EventClass GetEventClass() override { return EventClass::Monster; }
     // Asks the Die event first; a refusal keeps the monster alive. A splitting monster deletes
     // itself here and plays no death.
     bool OnDie() override;

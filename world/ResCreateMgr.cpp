@@ -16,7 +16,6 @@
 #include "world/ThingMgr.h"
 
 CResCreateMgr* g_pResCreateMgr = new CResCreateMgr;
-IHeroDataHost* g_pHeroDataHost = nullptr;
 
 namespace {
 
@@ -154,7 +153,8 @@ CGoods* CResCreateMgr::CreateGoods(int32_t lGoodsId, int32_t lLow, int32_t lHigh
 
 ICreature* CResCreateMgr::CreateHero(const CActorCreateInfo& info)
 {
-    if (!g_pHeroDataHost)
+    // A hero is built from the saved data, and there is none before the user manager.
+    if (g_pHeroDataHost == GetNullHeroDataHost())
         return nullptr;
     const int32_t lLevel = std::max(1, g_pHeroDataHost->GetHeroLv(info.lClass));
     CContainer* pEquip = g_pHeroDataHost->GetContainer(info.lClass);

@@ -19,4 +19,6 @@ protected:
     ~ISkillCastHost() = default;
 };
 
+// Never null: a do-nothing host until the skill manager registers, and again once it goes.
 extern ISkillCastHost* g_pSkillCastHost;
+ISkillCastHost* GetNullSkillCastHost();

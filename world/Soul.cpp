@@ -108,8 +108,7 @@ void RemoveWorldTimer(int nId, ITimerHandler* pHandler)
 // still filed under its UID is deleted.
 void DestroyIfFiled(int32_t lUID)
 {
-    if (g_pThingSceneHost)
-        IMapThing::Destroy(g_pThingSceneHost->GetThing(lUID));
+    IMapThing::Destroy(g_pThingSceneHost->GetThing(lUID));
 }
 
 }  // namespace
@@ -189,8 +188,7 @@ int32_t CSoulExp::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_
     // The maker ends itself once this returns.
     m_pSoulMaker = nullptr;
     const int32_t lUID = GetUID();
-    if (g_pHeroDataHost)
-        g_pHeroDataHost->AddUserValue(UserValue::Souls, m_lAmount);
+    g_pHeroDataHost->AddUserValue(UserValue::Souls, m_lAmount);
     Fun_PlaySound(ToInt(SoundId::SoulIn), 0);
     DestroyIfFiled(lUID);
     return 0;
@@ -222,7 +220,7 @@ void CSoulCure::OnTimer(int nTimerId)
     if (nTimerId != TIMER_SEEK)
         return;
     RemoveWorldTimer(TIMER_SEEK, this);
-    ICreature* pHero = g_pThingSceneHost ? g_pThingSceneHost->GetWeakestHero() : nullptr;
+    ICreature* pHero = g_pThingSceneHost->GetWeakestHero();
     if (!pHero || !m_pSoulMaker) {
         // Nobody needs healing.
         Destroy(this);

@@ -116,7 +116,7 @@ IMapThing* CThingMgr::CreateThing(ThingKind eKind, const void* pParams, int32_t 
     // A Created listener may delete the thing: it is looked up again by its UID.
     const int32_t lUID = pThing->GetUID();
     pThing->PostEvent(ThingEvt::Created);
-    return g_pThingSceneHost ? g_pThingSceneHost->GetThing(lUID) : nullptr;
+    return g_pThingSceneHost->GetThing(lUID);
 }
 
 ICreature* CThingMgr::CreateActorPreview(int32_t lClass)

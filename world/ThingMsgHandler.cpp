@@ -39,7 +39,7 @@ ICreature* StillThere(ICreature* pCreature, int32_t lUID)
 {
     if (lUID == 0)
         return pCreature;
-    return g_pThingSceneHost && g_pThingSceneHost->GetThing(lUID) ? pCreature : nullptr;
+    return g_pThingSceneHost->GetThing(lUID) ? pCreature : nullptr;
 }
 
 // Stops the view on its own cell, dropping any half-step.

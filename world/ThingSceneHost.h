@@ -50,4 +50,6 @@ protected:
     ~IThingSceneHost() = default;
 };
 
+// Never null: a do-nothing host until the scene manager registers, and again once it goes.
 extern IThingSceneHost* g_pThingSceneHost;
+IThingSceneHost* GetNullThingSceneHost();

@@ -13,8 +13,6 @@
 #include "world/FunThing.h"
 #include "world/HitHost.h"
 
-IHitHost* g_pHitHost = nullptr;
-
 namespace {
 
 // The appear magic plays once, the closing one when the view goes, the lasting one meanwhile.
@@ -73,7 +71,7 @@ void CTrap::OnTimer(int nTimerId)
 
 void CTrap::Trigger()
 {
-    if (!m_pTrapInfo || !m_pView || !g_pHitHost)
+    if (!m_pTrapInfo || !m_pView)
         return;
     POINT ptTrap{0, 0};
     GetLoc(ptTrap);

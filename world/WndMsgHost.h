@@ -27,4 +27,6 @@ protected:
     ~IWndMsgHost() = default;
 };
 
+// Never null: a do-nothing host until the window manager registers, and again once it goes.
 extern IWndMsgHost* g_pWndMsgHost;
+IWndMsgHost* GetNullWndMsgHost();

@@ -110,7 +110,7 @@ TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
     EXPECT_EQ(g_GlobalSetting.m_lLanguage, 0);
     EXPECT_EQ(g_pLog, &g_NullLog) << "nothing of the released engine stays reachable";
-    EXPECT_EQ(g_pSkillHost, nullptr) << "summons of a later world would ask a released game";
+    EXPECT_EQ(g_pSkillHost, GetNullSkillHost()) << "summons of a later world would ask a released game";
 }
 
 TEST_F(EntryTest, MissingPackStopsStartUpWithItsName)

@@ -96,7 +96,8 @@ protected:
         m_phaseHook.m_fn = [this](IEvent*) {
             m_trace.vecPhases.push_back({static_cast<int32_t>(Phase()), m_uWorldMs});
         };
-        g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_phaseHook, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(GameEvtType::Scene), EventIdOf(SceneEvt::PhaseChanged), &m_phaseHook,
+                                     nullptr, 0);
         m_madeHook.m_fn = [this](IEvent* pEvent) {
             // The intro's show is not the battle.
             if (Phase() != ScenePhase::Battle)
@@ -104,7 +105,8 @@ protected:
             if (auto* pMonster = dynamic_cast<IMonster*>(static_cast<IMapThing*>(pEvent->GetSender())))
                 m_trace.vecMade.push_back({pMonster->GetMonsterId(), m_uWorldMs, TileOf(pMonster).x});
         };
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Created, &m_madeHook, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Created), &m_madeHook, nullptr,
+                                     0);
     }
     void TearDown() override
     {

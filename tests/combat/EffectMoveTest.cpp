@@ -13,6 +13,7 @@
 #include "tests/support/StatusKit.h"
 #include "tests/support/BattleScreen.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 
 static bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
 
@@ -320,7 +321,8 @@ TEST_F(EffectMoveTest, CrushSparesNoOneWhenADeathTakesAnotherOffTheTile)
     const int32_t lHeroA = pHeroA->GetUID(), lHeroB = pHeroB->GetUID();
     // The tile's list loses a creature ahead of the one just killed.
     TakesAway bound(pOwnSide->GetUID());
-    ASSERT_TRUE(g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &bound, pHeroA, 0));
+    ASSERT_TRUE(g_pEventServer->SubSendEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Released), &bound,
+                                             pHeroA, 0));
     ASSERT_TRUE(Part(pFaller)->AddStatus(3001, 0));
     Tick(100 * 5);
     EXPECT_EQ(Thing(lHeroA), nullptr);

@@ -209,17 +209,18 @@ TEST_F(EffectTest, DefinitionsWithWrongParametersAreNotMade)
 TEST_F(EffectTest, RefusingEffectsAnswerNoUntilStopped)
 {
     struct Case {
-        int32_t lID, lSub;
+        int32_t lID;
+        ThingEvt eSub;
     } cases[] = {{4001, ThingEvt::Hit}, {4002, ThingEvt::Die}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lID);
         CEffect* pEffect = Make(c.lID);
         ASSERT_NE(pEffect, nullptr);
-        EXPECT_TRUE(m_pCrt->QueryEvent(c.lSub));
+        EXPECT_TRUE(m_pCrt->QueryEvent(c.eSub));
         ASSERT_TRUE(pEffect->Start(m_pCrt, nullptr));
-        EXPECT_FALSE(m_pCrt->QueryEvent(c.lSub));
+        EXPECT_FALSE(m_pCrt->QueryEvent(c.eSub));
         EXPECT_TRUE(pEffect->Stop());
-        EXPECT_TRUE(m_pCrt->QueryEvent(c.lSub)) << "the subscription went with the stop";
+        EXPECT_TRUE(m_pCrt->QueryEvent(c.eSub)) << "the subscription went with the stop";
     }
 }
 

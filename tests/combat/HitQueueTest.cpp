@@ -23,6 +23,7 @@
 #include "tests/support/WorldKit.h"
 #include "world/CreaturePart.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -165,12 +166,18 @@ protected:
     {
         return static_cast<RecordingStatusPart*>(pCrt->GetPart(CrtPartType::Status));
     }
-    void Listen(Channel eChannel, int32_t lClass = EventClass::Monster)
+    void Listen(Channel eChannel, EventClass eClass = EventClass::Monster)
     {
         switch (eChannel) {
-        case Channel::Query: g_pEventServer->SubQueryEvent(lClass, ThingEvt::Hit, &m_listener, nullptr, 0); break;
-        case Channel::Send: g_pEventServer->SubSendEvent(lClass, ThingEvt::Hit, &m_listener, nullptr, 0); break;
-        case Channel::Post: g_pEventServer->SubPostEvent(lClass, ThingEvt::Hit, &m_listener, nullptr, 0); break;
+        case Channel::Query:
+            g_pEventServer->SubQueryEvent(EventIdOf(eClass), EventIdOf(ThingEvt::Hit), &m_listener, nullptr, 0);
+            break;
+        case Channel::Send:
+            g_pEventServer->SubSendEvent(EventIdOf(eClass), EventIdOf(ThingEvt::Hit), &m_listener, nullptr, 0);
+            break;
+        case Channel::Post:
+            g_pEventServer->SubPostEvent(EventIdOf(eClass), EventIdOf(ThingEvt::Hit), &m_listener, nullptr, 0);
+            break;
         }
     }
     // Queues the hit and runs one 10 ms tick; the sounds of the frame before are forgotten.
@@ -491,7 +498,7 @@ TEST_F(HitQueueTest, RefusedHitLandsNothingAtAll)
     ICreature* pAttacker = Creature(ThingKind::Actor, {{CrtProp::LifeSteal, 500}, {CrtProp::HP, 50}});
     ASSERT_TRUE(pTarget && pAttacker);
     HitListener sent;
-    g_pEventServer->SubSendEvent(EventClass::Monster, ThingEvt::Hit, &sent, nullptr, 0);
+    g_pEventServer->SubSendEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Hit), &sent, nullptr, 0);
     Listen(Channel::Query);
     m_listener.m_nAnswer = 0;
 

@@ -50,7 +50,7 @@ TEST_F(SkillTest, TheManagerCastsAPlayerSkillByKeyForTheWorld)
         EXPECT_EQ(g_Trace.nObjStarts, 1);
         g_pSkillMgr = pOldMgr;
     }
-    EXPECT_EQ(g_pSkillCastHost, nullptr) << "a manager that went casts nothing";
+    EXPECT_EQ(g_pSkillCastHost, GetNullSkillCastHost()) << "a manager that went casts nothing";
     g_pSkillCastHost = pOld;
 }
 

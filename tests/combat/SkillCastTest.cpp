@@ -13,6 +13,7 @@
 #include "tests/support/SkillKit.h"
 #include "ui/ImageLoader.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(SkillTest, ACastIsRefusedByMoveStateAISkillTargetOrAct_AndChangesNothingT
         pHero->SetPart(CrtPartType::AI, c.nAIPart ? new skill_test::RecAIPart(c.nAIPart == 1) : nullptr);
         skill_test::Refuser refuser;
         if (c.bRefuseAct)
-            g_pEventServer->SubQueryEvent(EventClass::Hero, 0, &refuser, nullptr, 0);
+            g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Hero), 0, &refuser, nullptr, 0);
         const int nStarts = pHero->GetTestView()->m_nStarts;
         EXPECT_FALSE(s.Cast(pHero, nullptr));
         EXPECT_EQ(pHero->GetTestView()->m_nStarts, nStarts);
@@ -597,7 +598,7 @@ TEST_F(SkillTest, AStartedManagerAnswersTheViewsUntilItGoes)
         EXPECT_EQ(pFrames->lHitFrame, 3);
         EXPECT_FALSE(g_pViewSkillHost->Fire(nullptr, nullptr));
     }
-    EXPECT_EQ(g_pViewSkillHost, nullptr) << "a manager that went is no host";
+    EXPECT_EQ(g_pViewSkillHost, GetNullViewSkillHost()) << "a manager that went is no host";
     g_pViewSkillHost = pOld;
 }
 

@@ -13,6 +13,7 @@
 #include "combat/SkillObj.h"
 #include "map/MapMgr.h"
 #include "tests/support/SkillKit.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ protected:
         SetObjType(RUSH_ID, 8);
         SetObjType(BOSS_ID, 52);
         ASSERT_TRUE(g_pSceneMgr->GetSceneInfo().m_rcBattle.right == RIGHT);
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Hit), &m_hits,
+                                                  nullptr, 0));
     }
     void TearDown() override
     {

@@ -18,6 +18,7 @@
 #include "tests/support/SkillKit.h"
 #include "tools/MemFileSystem.h"
 #include "world/ConfigMgr.h"
+#include "world/GameEvt.h"
 #include "world/HuZhao.h"
 #include "world/MagicEle.h"
 #include "world/MonsterId.h"
@@ -200,7 +201,8 @@ protected:
         SetObjType(MINIONS_ID, 54);
 
         m_rc = g_pSceneMgr->GetBattleRect();
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Hit), &m_hits,
+                                                  nullptr, 0));
     }
     void TearDown() override
     {

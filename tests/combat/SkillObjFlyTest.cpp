@@ -23,6 +23,7 @@
 #include "tests/support/BattleScreen.h"
 #include "tests/support/TestEnv.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ protected:
             return;
         m_pCaster = Crt(ThingKind::Actor, CASTER_TILE);
         ASSERT_NE(m_pCaster, nullptr);
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Hit), &m_hits,
+                                                  nullptr, 0));
     }
     void TearDown() override
     {
@@ -314,7 +316,8 @@ TEST_F(SkillObjFlyTest, DodgingCreatureIsAskedOnceAndTheFlightGoesOnBehindIt)
         test::TestCreature* pBehind = c.bBehind ? Monster(CASTER_TILE.x + 5) : nullptr;
         ASSERT_NE(pDodger, nullptr);
         Dodger dodge;
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::ProjectileHit, &dodge, pDodger, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::ProjectileHit),
+                                                  &dodge, pDodger, 0));
         ST_SkillObjInfo info = Info(1);
         info.lParam[SkillObjParam::Fly_Distance] = 8;
         CSkillObjFlyLine* pObj = FireLine(info);

@@ -8,6 +8,7 @@
 
 #include "combat/SkillObj.h"
 #include "tests/support/SkillKit.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ protected:
         OwnSkillMgrTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Hit, &m_clockHits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Hit),
+                                                  &m_clockHits, nullptr, 0));
     }
     void TearDown() override
     {

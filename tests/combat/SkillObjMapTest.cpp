@@ -19,6 +19,7 @@
 #include "tests/support/ConfigKit.h"
 #include "tests/support/CreatureKit.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/HuZhao.h"
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
@@ -60,8 +61,8 @@ class LandedHits : public IEventResponse {
 public:
     LandedHits()
     {
-        for (int nType : {EventClass::Hero, EventClass::Monster})
-            g_pEventServer->SubSendEvent(nType, ThingEvt::Hit, this, nullptr, 0);
+        for (EventClass eType : {EventClass::Hero, EventClass::Monster})
+            g_pEventServer->SubSendEvent(EventIdOf(eType), EventIdOf(ThingEvt::Hit), this, nullptr, 0);
     }
     ~LandedHits() override { g_pEventServer->UnSubAll(this); }
     int OnResponse(IEvent* pEvent) override
@@ -367,7 +368,8 @@ TEST_F(SkillObjMapTest, DefendSwordSkipsCreaturesADeathTookAway)
     takes.m_lA = pA->GetUID();
     takes.m_lB = pB->GetUID();
     for (TestCreature* p : {pA, pB})
-        ASSERT_TRUE(g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &takes, p, 0));
+        ASSERT_TRUE(g_pEventServer->SubSendEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Released),
+                                                 &takes, p, 0));
     const int32_t lTough = pTough->GetUID();
     ASSERT_NE(Cast(SWORD_ID, Record(99, 1, 500), ptTile.y), 0);
     g_pEventServer->UnSubAll(&takes);

@@ -16,6 +16,7 @@
 #include "map/MapMgr.h"
 #include "tests/support/SkillKit.h"
 #include "world/AIPart.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SetObjType(PULL_ID, 5);
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Hit, &m_hits, nullptr, 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Hit), &m_hits,
+                                                  nullptr, 0));
         m_bChain = g_ResLoader.GetMagicNode(CHAIN_MAGIC) != nullptr;
     }
     void TearDown() override

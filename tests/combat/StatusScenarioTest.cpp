@@ -12,6 +12,7 @@
 #include "tests/support/StatusKit.h"
 #include "world/AIPartMonster.h"
 #include "world/ConfigMgr.h"
+#include "world/GameEvt.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {
@@ -53,7 +54,7 @@ protected:
         m_pOldSkills = g_pSkillMgr;
         g_pSkillMgr = &m_skills;
         ASSERT_TRUE(m_skills.Init()) << ::testing::PrintToString(m_log.errors);
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Act, &m_acts, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Act), &m_acts, nullptr, 0);
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "engine/EventServer.h"
 #include "tests/support/StatusKit.h"
 #include "tests/support/EventRecorder.h"
+#include "world/GameEvt.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {
@@ -454,7 +455,7 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
     struct Case {
         const char* szWhat;
         int32_t lID;
-        int32_t lEvent;  // the event whose listener takes the creature away
+        ThingEvt eEvent;  // the event whose listener takes the creature away
     };
     const Case cases[] = {
         {"asked whether it may have the status", 55001, ThingEvt::AddStatus},
@@ -470,7 +471,8 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
         const int32_t lUID = pCrt->GetUID();
         test::EventHook taker;
         taker.m_fn = [](IEvent* pEvent) { IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender())); };
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventClass::AnyCreature, c.lEvent, &taker, Sender(pCrt), 0));
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(c.eEvent), &taker,
+                                                  Sender(pCrt), 0));
         const size_t nBefore = g_pStatusMgr->GetReleasedCount();
         const size_t nErrors = m_log.errors.size();
         CStatusPart* pPart = Part(pCrt);
@@ -487,7 +489,7 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileAStatusIsAddedEndsTheAddCleanly)
 int32_t AskedID(IEvent* pEvent)
 {
     SAddStatusEvt evt{};
-    if (pEvent->GetSub() != ThingEvt::AddStatus || pEvent->GetSize() < static_cast<int>(sizeof(evt)))
+    if (EvtSubOf<ThingEvt>(pEvent) != ThingEvt::AddStatus || pEvent->GetSize() < static_cast<int>(sizeof(evt)))
         return 0;
     std::memcpy(&evt, pEvent->GetData(), sizeof(evt));
     return evt.lStatusID;
@@ -544,8 +546,8 @@ TEST_F(StatusTest, ACreatureTakenAwayByAFollowUpEndsTheReleaseCleanly)
             else
                 IMapThing::Destroy(pThing);
         };
-        const int32_t lEvent = c.eBy == By::Face ? ThingEvt::Face : ThingEvt::AddStatus;
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, lEvent, &taker, pSender, 0));
+        const ThingEvt eEvent = c.eBy == By::Face ? ThingEvt::Face : ThingEvt::AddStatus;
+        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, EventIdOf(eEvent), &taker, pSender, 0));
         const size_t nBefore = g_pStatusMgr->GetReleasedCount();
         CStatusPart* pPart = Part(pCrt);
         switch (c.eAct) {
@@ -560,7 +562,7 @@ TEST_F(StatusTest, ACreatureTakenAwayByAFollowUpEndsTheReleaseCleanly)
         // An effect left listening would refuse statuses to whatever comes to live at that address.
         g_pEventServer->UnSubAll(&taker);
         const SAddStatusEvt evt{80001, 2};
-        EXPECT_TRUE(g_pEventServer->QueryEvent(EVENT_TYPE_MONSTER, ThingEvt::AddStatus, pSender, &evt, sizeof(evt)));
+        EXPECT_TRUE(QueryEvt(EVENT_TYPE_MONSTER, ThingEvt::AddStatus, pSender, &evt, sizeof(evt)));
         const size_t nErrors = m_log.errors.size();
         Tick(2000);
         g_pStatusMgr->OnTimer(0);
@@ -598,7 +600,8 @@ TEST_F(StatusTest, ACreatureTakenAwayWhileARowEffectStopsLeavesTheRestStopped)
             lTaken = c.bTakesMonster ? alUIDs[0] : lAsked == alUIDs[1] ? alUIDs[2] : alUIDs[1];
             IMapThing::Destroy(Thing(lTaken));
         };
-        ASSERT_TRUE(g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, ThingEvt::AddStatus, &taker, nullptr, 0));
+        ASSERT_TRUE(
+            g_pEventServer->SubQueryEvent(EVENT_TYPE_ANY_CREATURE, EventIdOf(ThingEvt::AddStatus), &taker, nullptr, 0));
         const size_t nBefore = g_pStatusMgr->GetReleasedCount();
         EXPECT_TRUE(Part(pMonster)->RemoveStatus(89001));
         g_pEventServer->UnSubAll(&taker);

@@ -231,7 +231,7 @@ TEST_F(CreatureViewTest, EachViewCommandChangesTheViewAsItSays)
         c.check(*pView);
         delete pView;
     }
-    g_pViewSkillHost = nullptr;
+    g_pViewSkillHost = GetNullViewSkillHost();
     Ticks(60);  // the free magics and the afterimage play out and go
 }
 
@@ -744,7 +744,7 @@ TEST_F(CreatureViewTest, AttackShowsItsBladeAtTheActionPeriodAndFiresOnlyForAThi
     EXPECT_FALSE(pView->FireAttack(param));
     EXPECT_EQ(host.m_pFired, nullptr);
     pView->SetThing(nullptr);
-    g_pViewSkillHost = nullptr;
+    g_pViewSkillHost = GetNullViewSkillHost();
     delete pView;
     Ticks(500);  // the blade plays out at its one-second frames
     Tick(1000);

@@ -335,7 +335,7 @@ TEST_F(MapItemFixture, MoveToWorldKeepsTheOffsetWhenTheMoveFails)
 
 TEST_F(MapItemFixture, WithoutAMapNothingIsPlaced)
 {
-    g_pMapItemHost = nullptr;
+    g_pMapItemHost = GetNullMapItemHost();
     EXPECT_FALSE(m_Item.AddToMap(POINT{1, 1}));
     EXPECT_FALSE(m_Item.MoveTo(POINT{1, 1}));
     EXPECT_FALSE(m_Item.MoveToWorld(POINT{100, 100}));

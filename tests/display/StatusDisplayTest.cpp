@@ -93,7 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        g_pEmitterHost = nullptr;
+        g_pEmitterHost = GetNullEmitterHost();
         AttachViewTest::TearDown();
     }
 
@@ -330,7 +330,7 @@ TEST_F(StatusDisplayTest, EndingStatusTakesOffEveryEmitterItPutOnPartZeroToo)
     EXPECT_EQ(m_Emitters.released.size(), 3u);
 
     // Without particles there are no emitters.
-    g_pEmitterHost = nullptr;
+    g_pEmitterHost = GetNullEmitterHost();
     AttachView view;
     Show(view, true, 61);
     EXPECT_EQ(view.GetPartEmitter(0), nullptr);

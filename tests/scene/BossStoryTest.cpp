@@ -25,6 +25,7 @@
 #include "tests/support/StoryKit.h"
 #include "world/AIPartMonster.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/Monster.h"
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
@@ -77,7 +78,7 @@ public:
             if (onMade)
                 onMade(ids.back());
         };
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Created, &m_hook, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Created), &m_hook, nullptr, 0);
     }
     int Count(int32_t lId) const { return static_cast<int>(std::count(ids.begin(), ids.end(), lId)); }
 
@@ -295,7 +296,7 @@ TEST_F(BossStoryTest, BossTakenAwayAsItsGuardIsAskedForIsForgotten)
         if (pEvt && pEvt->lStatusID == Story615::BOSS_GUARD)
             IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender()));
     };
-    g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::AddStatus, &hook, nullptr, 0);
+    g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::AddStatus), &hook, nullptr, 0);
     MadeMonsters made;
     ASSERT_TRUE(BattleLight());
     ASSERT_TRUE(RunToTicks(3));
@@ -423,7 +424,7 @@ TEST_F(BossStoryTest, BossLeavingSendsTheHeraldOnceAndItJumpsIn)
     EXPECT_EQ(TileOf(Fun_GetMonster(lHeraldUID)).y, LineTile(2).y);
     EXPECT_GE(TileOf(Fun_GetMonster(lHeraldUID)).x, LineTile(2, 6).x) << "landed four tiles on";
     // A second release under the old boss's name is not heard.
-    g_pEventServer->PostEvent(EventClass::Monster, ThingEvt::Released, pBossKey, nullptr, 0);
+    PostEvt(EventClass::Monster, ThingEvt::Released, pBossKey);
     EXPECT_EQ(made.Count(ToInt(MonsterId::Herald)), 1);
 }
 
@@ -583,9 +584,9 @@ TEST_F(BossStoryTest, SceneClosedAtAnyMomentOfTheStoryLeavesNothingBehind)
         made.ids.clear();
         made.onMade = nullptr;
         Run(20 * Story615::ARRIVAL_MS);
-        g_pEventServer->PostEvent(EventClass::Hero, ThingEvt::Created, nullptr, nullptr, 0);
-        g_pEventServer->SendEvent(EventClass::Monster, ThingEvt::Died, nullptr, nullptr, 0);
-        g_pEventServer->PostEvent(EventClass::Monster, ThingEvt::Released, nullptr, nullptr, 0);
+        PostEvt(EventClass::Hero, ThingEvt::Created);
+        SendEvt(EventClass::Monster, ThingEvt::Died);
+        PostEvt(EventClass::Monster, ThingEvt::Released);
         EXPECT_TRUE(made.ids.empty()) << ::testing::PrintToString(made.ids);
         g_pEventServer->UnSubAll(&phaseHook);
     }

@@ -185,11 +185,11 @@ TEST_F(ContainerTest, AddAndRemoveTellTheGoodsAndItsLocationFromTheContainer)
     EXPECT_EQ(pBag->GetGoods(1), nullptr);
 
     ASSERT_EQ(events.heard.size(), 2u);
-    const int subs[] = {GoodsEvt::Add, GoodsEvt::Remove};
+    const GoodsEvt subs[] = {GoodsEvt::Add, GoodsEvt::Remove};
     for (size_t i = 0; i < 2; ++i) {
         const test::EventRecorder::Heard& h = events.heard[i];
-        EXPECT_EQ(h.nType, GameEvtType::Goods);
-        EXPECT_EQ(h.nSub, subs[i]);
+        EXPECT_EQ(h.nType, EventIdOf(GameEvtType::Goods));
+        EXPECT_EQ(h.nSub, EventIdOf(subs[i]));
         EXPECT_EQ(h.pSender, pBag);
         ASSERT_EQ(h.data.size(), sizeof(GoodsEvtData));
         EXPECT_EQ(h.As<GoodsEvtData>().pGoods, pGoods);
@@ -260,8 +260,8 @@ TEST_F(ContainerTest, SwappingExchangesTwoLocationsAndTellsAMove)
                 EXPECT_EQ(p->GetLocation(), i);
             }
         }
-        const std::vector<std::pair<int, int>> moved = {{GameEvtType::Goods, GoodsEvt::Move}};
-        EXPECT_EQ(events.Ids(), c.bMoved ? moved : (std::vector<std::pair<int, int>>{}));
+        const test::EvtIds moved = {{GameEvtType::Goods, GoodsEvt::Move}};
+        EXPECT_EQ(events.Ids(), c.bMoved ? moved : (test::EvtIds{}));
         if (c.bMoved) {
             EXPECT_EQ(events.heard[0].pSender, pBag);
         }
@@ -301,7 +301,7 @@ TEST_F(ContainerTest, ArrangingTheBagSortsByClassRankThenIdAndKeepsEqualGoodsInO
             EXPECT_EQ(goods[static_cast<size_t>(c.want[i])]->GetLocation(), static_cast<int32_t>(i));
         }
         EXPECT_EQ(pBag->GetGoodsNum(), static_cast<int32_t>(c.want.size()));
-        EXPECT_EQ(events.Ids(), (std::vector<std::pair<int, int>>{{GameEvtType::Goods, GoodsEvt::Move}}));
+        EXPECT_EQ(events.Ids(), (test::EvtIds{{GameEvtType::Goods, GoodsEvt::Move}}));
     }
 
     // The ids decide within a rank.
@@ -342,7 +342,7 @@ TEST_F(ContainerTest, ClearingDestroysEveryGoodsAndTellsAClear)
     EXPECT_EQ(pBag->GetGoodsNum(), 0);
     EXPECT_EQ(ThingCount(), nThings - 3);
     EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 3u);
-    EXPECT_EQ(events.Ids(), (std::vector<std::pair<int, int>>{{GameEvtType::Goods, GoodsEvt::Clear}}));
+    EXPECT_EQ(events.Ids(), (test::EvtIds{{GameEvtType::Goods, GoodsEvt::Clear}}));
     EXPECT_EQ(events.heard[0].pSender, pBag);
 }
 

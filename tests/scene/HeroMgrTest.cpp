@@ -125,7 +125,7 @@ TEST_F(HeroMgrTest, TheReadyBattleStartsAfreshBeforeTheControlModuleAddsTheStart
     EXPECT_EQ(seen.lFifthLength, g_FifthSummonInfo.lCooldown);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), START_ENERGY);
     // The reset tells nobody; the start energy does.
-    EXPECT_EQ(posts.Ids(), (std::vector<std::pair<int, int>>{{GameEvtType::Hero, HeroEvt::Changed1}}));
+    EXPECT_EQ(posts.Ids(), (test::EvtIds{{GameEvtType::Hero, HeroEvt::Changed1}}));
 }
 
 TEST_F(HeroMgrTest, EveryEnergyChangeIsPostedAndSpendingTakesAway)
@@ -135,7 +135,7 @@ TEST_F(HeroMgrTest, EveryEnergyChangeIsPostedAndSpendingTakesAway)
     g_pHeroMgr->AddEnergy(-100);
     g_pHeroMgr->AddEnergy(0);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), 50);
-    EXPECT_EQ(posts.Ids(), (std::vector<std::pair<int, int>>(3, {GameEvtType::Hero, HeroEvt::Changed1})));
+    EXPECT_EQ(posts.Ids(), (test::EvtIds(3, {GameEvtType::Hero, HeroEvt::Changed1})));
     EXPECT_EQ(posts.heard[0].pSender, nullptr);
 }
 
@@ -318,7 +318,7 @@ TEST_F(HeroMgrTest, TheFirstHolderAndTheLastAreToldAndARemovalBelowNoneIsRefused
         EXPECT_EQ(g_pHeroMgr->GetPlayerSkillNum(WOLVES), s.lHolders);
         EXPECT_EQ(posts.heard.size(), s.bTold ? 1u : 0u);
         for (const auto& h : posts.heard)
-            EXPECT_EQ(h.nSub, HeroEvt::Changed2);
+            EXPECT_EQ(h.nSub, EventIdOf(HeroEvt::Changed2));
     }
     EXPECT_TRUE(m_log.HasError("CHeroMgr::RemovePlayerSkill, no hero carries player skill 303"));
     for (int32_t lOther : PlayerSkillIds)

@@ -6,6 +6,7 @@
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
+#include "tests/support/EventRecorder.h"
 #include "tests/support/WorldKit.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"
@@ -24,7 +25,7 @@ public:
         events.push_back({pEvent->GetType(), pEvent->GetSub()});
         return 1;
     }
-    std::vector<std::pair<int, int>> events;
+    test::EvtIds events;
 };
 
 class PlayerServicesTest : public test::WorldTest {};
@@ -71,8 +72,8 @@ TEST_F(PlayerServicesTest, TheWeakestHeroIsTheLowestShareOfItsMaximumBelowFull)
 TEST_F(PlayerServicesTest, SoulsAndEnergyAddUpAndTellTheWindows)
 {
     Heard heard;
-    g_pEventServer->SubPostEvent(GameEvtType::User, 0, &heard, nullptr, 0);
-    g_pEventServer->SubPostEvent(GameEvtType::Hero, 0, &heard, nullptr, 0);
+    g_pEventServer->SubPostEvent(EventIdOf(GameEvtType::User), 0, &heard, nullptr, 0);
+    g_pEventServer->SubPostEvent(EventIdOf(GameEvtType::Hero), 0, &heard, nullptr, 0);
     const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
     const int32_t lEnergy = g_pHeroMgr->GetEnergy();
 
@@ -85,9 +86,9 @@ TEST_F(PlayerServicesTest, SoulsAndEnergyAddUpAndTellTheWindows)
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Souls), lSouls + 12);
     EXPECT_EQ(g_pHeroMgr->GetEnergy(), lEnergy + 50);
     EXPECT_TRUE(m_log.HasError("CUserMgr::AddUserValue, user value 4 is unknown!"));
-    const std::vector<std::pair<int, int>> want = {{GameEvtType::User, UserEvt::ValueChanged},
-                                                   {GameEvtType::User, UserEvt::ValueChanged},
-                                                   {GameEvtType::Hero, HeroEvt::Changed1}};
+    const test::EvtIds want = {{GameEvtType::User, UserEvt::ValueChanged},
+                               {GameEvtType::User, UserEvt::ValueChanged},
+                               {GameEvtType::Hero, HeroEvt::Changed1}};
     EXPECT_EQ(heard.events, want);
     g_pUserMgr->AddUserValue(UserValue::Souls, -12);
     g_pHeroMgr->AddEnergy(-50);

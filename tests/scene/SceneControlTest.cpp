@@ -367,9 +367,9 @@ TEST_F(SceneControlTest, StorySwitchesEndWithTheirScene)
 }
 
 // Asked as the thing messages ask them: a monster's turn, a hero's and a monster's act.
-bool Allowed(int32_t lType, int32_t lSub)
+bool Allowed(EventClass eType, ThingEvt eSub)
 {
-    return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
+    return QueryEvt(eType, eSub);
 }
 
 TEST_F(SceneControlTest, VetoesRefuseTurnsAndActsUntilLiftedOrTheSceneEnds)
@@ -427,7 +427,8 @@ protected:
         m_bHosts = true;
         ASSERT_TRUE(g_pHeroMgr->Init()) << ::testing::PrintToString(m_log.errors);
         m_phaseHook.m_fn = [this](IEvent*) { m_phases.push_back(static_cast<int>(Phase())); };
-        g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_phaseHook, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(GameEvtType::Scene), EventIdOf(SceneEvt::PhaseChanged), &m_phaseHook,
+                                     nullptr, 0);
     }
     void TearDown() override
     {
@@ -878,7 +879,7 @@ TEST_F(LevelStepsTest, VictoryHaltsTheBattleStoresTheLayoutAndOpensTheFinishLate
         int nWon = 0;
         test::EventHook won;
         won.m_fn = [&nWon](IEvent*) { ++nWon; };
-        g_pEventServer->SubSendEvent(GameEvtType::Scene, SceneEvt::BattleWon, &won, nullptr, 0);
+        g_pEventServer->SubSendEvent(EventIdOf(GameEvtType::Scene), EventIdOf(SceneEvt::BattleWon), &won, nullptr, 0);
         To(ScenePhase::AtBase);
         ASSERT_TRUE(g_pSceneMgr->WinBattle());
         g_pEventServer->UnSubAll(&won);

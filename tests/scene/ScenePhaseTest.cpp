@@ -101,7 +101,7 @@ TEST_F(ScenePhaseTest, EveryChangeIsPostedOnceAndHeardByTheModulesInOrder)
     g_pSceneMgr->ChangeSceneModule(ScenePhase::SceneLoaded);
     EXPECT_EQ(Phase(), ScenePhase::SceneLoaded);
     EXPECT_EQ(m_heard, AllHear(6));
-    EXPECT_EQ(posts.Ids(), (std::vector<std::pair<int, int>>{{GameEvtType::Scene, SceneEvt::PhaseChanged}}));
+    EXPECT_EQ(posts.Ids(), (test::EvtIds{{GameEvtType::Scene, SceneEvt::PhaseChanged}}));
     EXPECT_EQ(posts.heard[0].pSender, nullptr);
 }
 

@@ -30,6 +30,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/StoryKit.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -385,11 +386,11 @@ TEST_F(StoryLifetimeTest, StoryClosedAtEachStepAndInEachTimerLeavesNothingBehind
             // A story left listening would be called dead here.
             for (const CCountingEvents::SSub& s : m_pEvents->m_storyHeard) {
                 if (s.eChan == CCountingEvents::QUERY)
-                    g_pEventServer->QueryEvent(s.nType, s.nSub, s.pSender, nullptr, 0);
+                    QueryEvt(s.nType, s.nSub, s.pSender);
                 else if (s.eChan == CCountingEvents::SEND)
-                    g_pEventServer->SendEvent(s.nType, s.nSub, s.pSender, nullptr, 0);
+                    SendEvt(s.nType, s.nSub, s.pSender);
                 else
-                    g_pEventServer->PostEvent(s.nType, s.nSub, s.pSender, nullptr, 0);
+                    PostEvt(s.nType, s.nSub, s.pSender);
             }
             m_bClosed = false;
             Run(AFTER_CLOSE_MS);

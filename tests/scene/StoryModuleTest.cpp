@@ -31,6 +31,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/StoryKit.h"
+#include "world/GameEvt.h"
 #include "world/MapThing.h"
 
 namespace {
@@ -174,10 +175,7 @@ protected:
             Frame();
     }
 
-    static bool Allowed(int32_t lType, int32_t lSub)
-    {
-        return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
-    }
+    static bool Allowed(EventClass eType, ThingEvt eSub) { return QueryEvt(eType, eSub); }
     struct Holds {
         bool bTurn, bAct, bCage, bPause, bHalt;
         bool operator==(const Holds&) const = default;
@@ -479,7 +477,7 @@ TEST_F(StoryModuleTest, ALessonStillWaitingEndsWithItsLevel)
         EXPECT_EQ(m_host.m_pListener, nullptr);
         EXPECT_TRUE(m_host.m_vHands.empty());
         const StoryTrace after = m_trace;
-        g_pEventServer->QueryEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0);
+        QueryEvt(TEST_EVENT_TYPE, TEST_EVENT_SUB);
         Run(500);
         EXPECT_EQ(m_trace.nTimer0, after.nTimer0) << "its checks stopped";
         EXPECT_EQ(m_trace.heard, after.heard) << "nothing asked of it, no timer of its own";
@@ -510,8 +508,7 @@ TEST_F(StoryModuleTest, ClosedSceneLeavesNothingCallingItsStory)
         {"closed", "", [](test::StoryWndHost&) { g_pSceneMgr->CloseScene(); }},
         {"another scene loaded over it", "", [](test::StoryWndHost&) { g_pSceneMgr->LoadScene(101); }},
         {"closed in its own timer", "timer 0", [](test::StoryWndHost&) {}},
-        {"closed in its own event", "event",
-         [](test::StoryWndHost&) { g_pEventServer->PostEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0); }},
+        {"closed in its own event", "event", [](test::StoryWndHost&) { PostEvt(TEST_EVENT_TYPE, TEST_EVENT_SUB); }},
         {"closed by its tip's click", "click", [](test::StoryWndHost& host) { host.ClickTip(); }},
     };
     for (const Case& c : cases) {
@@ -525,7 +522,7 @@ TEST_F(StoryModuleTest, ClosedSceneLeavesNothingCallingItsStory)
         pStory->Subscribe(CSceneStory::Channel::Post, TEST_EVENT_TYPE, TEST_EVENT_SUB, pStory);
         pStory->Subscribe(CSceneStory::Channel::Query, TEST_EVENT_TYPE, TEST_EVENT_SUB, pStory);
         pStory->ShowStoryTip(STORY_TIP, {.bClick = true});
-        g_pEventServer->PostEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0);
+        PostEvt(TEST_EVENT_TYPE, TEST_EVENT_SUB);
         Run(100);
         ASSERT_EQ(m_trace.heard, (std::vector<std::string>{"event 7", "timer 5"}));
         pStory->szCloseOn = c.szCloseOn;
@@ -536,8 +533,8 @@ TEST_F(StoryModuleTest, ClosedSceneLeavesNothingCallingItsStory)
         EXPECT_EQ(m_host.m_pListener, nullptr);
         EXPECT_EQ(m_host.m_lFixedTip, 0);
         const StoryTrace after = m_trace;
-        g_pEventServer->PostEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0);
-        EXPECT_TRUE(g_pEventServer->QueryEvent(TEST_EVENT_TYPE, TEST_EVENT_SUB, nullptr, nullptr, 0));
+        PostEvt(TEST_EVENT_TYPE, TEST_EVENT_SUB);
+        EXPECT_TRUE(QueryEvt(TEST_EVENT_TYPE, TEST_EVENT_SUB));
         Run(500);
         EXPECT_EQ(m_trace.heard, after.heard);
         EXPECT_EQ(m_trace.nTimer0, after.nTimer0);

@@ -121,10 +121,7 @@ protected:
         ASSERT_EQ(g_pSceneMgr->GetSceneModule(), ScenePhase::OpeningDone);
     }
 
-    static bool Allowed(int32_t lType, int32_t lSub)
-    {
-        return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
-    }
+    static bool Allowed(EventClass eType, ThingEvt eSub) { return QueryEvt(eType, eSub); }
     static bool MonstersTurn() { return Allowed(EventClass::Monster, ThingEvt::Turn); }
     static bool HeroesAct() { return Allowed(EventClass::Hero, ThingEvt::Act); }
 
@@ -386,7 +383,7 @@ TEST_F(TitleStoryTest, TitleClosedAtAnyStepLeavesNoDarkeningAndNothingCallingIts
         EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
         EXPECT_EQ(m_host.m_lFixedTip, 0);
         // A profile loaded and the timers' periods passing call nobody.
-        g_pEventServer->PostEvent(GameEvtType::User, UserEvt::Loaded, nullptr, nullptr, 0);
+        PostEvt(GameEvtType::User, UserEvt::Loaded);
         Run(2000);
         EXPECT_EQ(g_pMapMgr->GetMaskLevel(), 0);
         EXPECT_FALSE(g_pSceneMgr->IsSceneLoaded());

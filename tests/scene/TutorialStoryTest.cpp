@@ -67,14 +67,14 @@ TEST_F(TutorialStoryTest, ClosedLessonHearsNothingMore)
          },
          [] {
              const POINT pt = g_pSceneMgr->GetBasePoint();
-             EXPECT_TRUE(g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, nullptr, &pt, sizeof(pt)));
+             EXPECT_TRUE(QueryEvt(GameEvtType::Summon, SummonEvt::Ask, nullptr, &pt, sizeof(pt)));
          }},
         {102, [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::Battle); },
-         [] { g_pEventServer->PostEvent(EVENT_TYPE_MONSTER, ThingEvt::Created, nullptr, nullptr, 0); }},
+         [] { PostEvt(EVENT_TYPE_MONSTER, ThingEvt::Created); }},
         {108, [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
-         [] { g_pEventServer->SendEvent(EVENT_TYPE_MONSTER, ThingEvt::Died, nullptr, nullptr, 0); }},
+         [] { SendEvt(EVENT_TYPE_MONSTER, ThingEvt::Died); }},
         {109, [] { g_pSceneMgr->ChangeSceneModule(ScenePhase::CameraToBase); },
-         [] { g_pEventServer->SendEvent(EVENT_TYPE_MONSTER, ThingEvt::Died, nullptr, nullptr, 0); }},
+         [] { SendEvt(EVENT_TYPE_MONSTER, ThingEvt::Died); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lScene);

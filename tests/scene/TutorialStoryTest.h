@@ -167,9 +167,7 @@ protected:
     }
     static Holds HoldsNow()
     {
-        auto allowed = [](int32_t lType, int32_t lSub) {
-            return g_pEventServer->QueryEvent(lType, lSub, nullptr, nullptr, 0);
-        };
+        auto allowed = [](EventClass eType, ThingEvt eSub) { return QueryEvt(eType, eSub); };
         return {!allowed(EventClass::Monster, ThingEvt::Turn), !allowed(EventClass::Hero, ThingEvt::Act),
                 g_pSceneMgrCage->IsHeld(), g_pSceneMgr->IsStoryPause(), g_pSceneMgr->IsBattleHalt()};
     }
@@ -178,8 +176,7 @@ protected:
     // allows the summon the hero maker comes as the drop makes it.
     bool Summon(POINT ptTile, int32_t lSummon = 0)
     {
-        const bool bAllowed =
-            g_pEventServer->QueryEvent(GameEvtType::Summon, SummonEvt::Ask, nullptr, &ptTile, sizeof(ptTile));
+        const bool bAllowed = QueryEvt(GameEvtType::Summon, SummonEvt::Ask, nullptr, &ptTile, sizeof(ptTile));
         if (bAllowed) {
             ST_MgcEleMakeParam param;
             param.lCount = 1;

@@ -523,7 +523,7 @@ TEST_F(UserDataTest, AResetEmptiesEveryBlockAndTellsEachContainer)
     EXPECT_TRUE(m_pData->GetDrop().GetLeast().empty());
     ASSERT_EQ(events.heard.size(), static_cast<size_t>(USER_CONTAINERS));
     for (int32_t i = 0; i < USER_CONTAINERS; ++i) {
-        EXPECT_EQ(events.heard[static_cast<size_t>(i)].nSub, GoodsEvt::Clear);
+        EXPECT_EQ(events.heard[static_cast<size_t>(i)].nSub, EventIdOf(GoodsEvt::Clear));
         EXPECT_EQ(events.heard[static_cast<size_t>(i)].pSender, m_pData->GetContainer(i));
     }
     EXPECT_EQ(m_pData->GetContainer(0)->GetContainerType(), ContainerType::Equip);

@@ -21,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Ids = std::vector<std::pair<int, int>>;
+using Ids = test::EvtIds;
 
 
 class UserMgrTest : public test::SaveTest {
@@ -43,28 +43,29 @@ TEST_F(UserMgrTest, EachChangeTellsTheWindowsAndRefusedOnesTellNothing)
     const struct Case {
         const char* szWhat;
         void (*pfnChange)();
-        int nSub;  // 0: nothing is told
+        int nSub;  // 0: nothing is told; else a UserEvt
         int32_t (*pfnRead)();
         int32_t lWant;
         const char* szLine = nullptr;  // the error line of a refusal
     } cases[] = {
-        {"souls set", [] { g_pUserMgr->SetUserValue(0, 40); }, UserEvt::ValueChanged,
+        {"souls set", [] { g_pUserMgr->SetUserValue(0, 40); }, EventIdOf(UserEvt::ValueChanged),
          [] { return g_pUserMgr->GetUserValue(0); }, 40},
-        {"the furthest scene added to", [] { g_pUserMgr->AddUserValue(1, 3); }, UserEvt::ValueChanged,
+        {"the furthest scene added to", [] { g_pUserMgr->AddUserValue(1, 3); }, EventIdOf(UserEvt::ValueChanged),
          [] { return g_pUserMgr->GetUserValue(1); }, 3},
-        {"an unknown value added to", [] { g_pUserMgr->AddUserValue(4, 1); }, 0, [] { return g_pUserMgr->GetUserValue(4); }, 0,
-         "CUserMgr::AddUserValue, user value 4 is unknown!"},
-        {"an unknown value set", [] { g_pUserMgr->SetUserValue(-1, 1); }, 0, [] { return g_pUserMgr->GetUserValue(-1); }, 0,
-         "CUserMgr::SetUserValue, user value -1 is unknown!"},
-        {"a hero's level", [] { g_pUserMgr->SetHeroLv(1, 12); }, UserEvt::HeroChanged,
+        {"an unknown value added to", [] { g_pUserMgr->AddUserValue(4, 1); }, 0,
+         [] { return g_pUserMgr->GetUserValue(4); }, 0, "CUserMgr::AddUserValue, user value 4 is unknown!"},
+        {"an unknown value set", [] { g_pUserMgr->SetUserValue(-1, 1); }, 0,
+         [] { return g_pUserMgr->GetUserValue(-1); }, 0, "CUserMgr::SetUserValue, user value -1 is unknown!"},
+        {"a hero's level", [] { g_pUserMgr->SetHeroLv(1, 12); }, EventIdOf(UserEvt::HeroChanged),
          [] { return g_pUserMgr->GetHeroLv(1); }, 12},
         {"hero 4's level", [] { g_pUserMgr->SetHeroLv(4, 12); }, 0, [] { return g_pUserMgr->GetHeroLv(4); }, 0},
-        {"a hero's experience", [] { g_pUserMgr->SetHeroExp(3, 900); }, UserEvt::HeroChanged,
+        {"a hero's experience", [] { g_pUserMgr->SetHeroExp(3, 900); }, EventIdOf(UserEvt::HeroChanged),
          [] { return g_pUserMgr->GetHeroExp(3); }, 900},
-        {"hero -1's experience", [] { g_pUserMgr->SetHeroExp(-1, 900); }, 0, [] { return g_pUserMgr->GetHeroExp(-1); }, 0},
-        {"a skill's level", [] { g_pUserMgr->SetSkillLv(203, 2); }, UserEvt::SkillChanged,
+        {"hero -1's experience", [] { g_pUserMgr->SetHeroExp(-1, 900); }, 0, [] { return g_pUserMgr->GetHeroExp(-1); },
+         0},
+        {"a skill's level", [] { g_pUserMgr->SetSkillLv(203, 2); }, EventIdOf(UserEvt::SkillChanged),
          [] { return g_pUserMgr->GetSkillLv(203); }, 2},
-        {"a skill's souls", [] { g_pUserMgr->SetSkillExp(203, 75); }, UserEvt::SkillChanged,
+        {"a skill's souls", [] { g_pUserMgr->SetSkillExp(203, 75); }, EventIdOf(UserEvt::SkillChanged),
          [] { return g_pUserMgr->GetSkillExp(203); }, 75},
     };
     for (const Case& c : cases) {

@@ -83,7 +83,8 @@ protected:
                 m_inBattle = Holding();
             m_nEnds += ePhase == ScenePhase::BattleWon || ePhase == ScenePhase::BattleLost;
         };
-        g_pEventServer->SubPostEvent(GameEvtType::Scene, SceneEvt::PhaseChanged, &m_closeHook, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(GameEvtType::Scene), EventIdOf(SceneEvt::PhaseChanged), &m_closeHook,
+                                     nullptr, 0);
     }
     void TearDown() override
     {

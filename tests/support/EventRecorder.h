@@ -6,12 +6,14 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <utility>
 #include <vector>
 
 #include "common/EngineGlobals.h"
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
+#include "world/GameEvt.h"
 
 namespace test {
 
@@ -31,6 +33,18 @@ public:
     std::function<void(IEvent*)> m_fn;
 };
 
+// One event's (type, sub), written in the game's kinds.
+struct EvtId {
+    int nType, nSub;
+    EvtId(EventIdLike auto type, EventIdLike auto sub) : nType(EventIdOf(type)), nSub(EventIdOf(sub)) {}
+    bool operator==(const EvtId&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const EvtId& id)
+    {
+        return os << "(" << id.nType << ", " << id.nSub << ")";
+    }
+};
+using EvtIds = std::vector<EvtId>;
+
 class EventRecorder : public IEventResponse {
 public:
     struct Heard {
@@ -49,10 +63,10 @@ public:
         }
     };
 
-    explicit EventRecorder(std::initializer_list<int> types)
+    explicit EventRecorder(std::initializer_list<GameEvtType> types)
     {
-        for (int nType : types)
-            g_pEventServer->SubPostEvent(nType, 0, this, nullptr, 0);
+        for (GameEvtType eType : types)
+            g_pEventServer->SubPostEvent(EventIdOf(eType), 0, this, nullptr, 0);
     }
     ~EventRecorder() override
     {
@@ -74,9 +88,9 @@ public:
     }
 
     // (type, sub) of each, in order.
-    std::vector<std::pair<int, int>> Ids() const
+    EvtIds Ids() const
     {
-        std::vector<std::pair<int, int>> ids;
+        EvtIds ids;
         for (const Heard& h : heard)
             ids.emplace_back(h.nType, h.nSub);
         return ids;

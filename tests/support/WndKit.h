@@ -64,7 +64,7 @@ protected:
             m_bMapData = false;
         }
         g_pWndMgr->Release();
-        g_pEventServer = nullptr;
+        g_pEventServer = GetNullEventServer();
         g_pTimeAxis = nullptr;
         g_pTimeAxisMapSkill = nullptr;
         for (auto it = m_classesSet.rbegin(); it != m_classesSet.rend(); ++it)

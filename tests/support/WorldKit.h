@@ -64,10 +64,7 @@ public:
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return m_eKind; }
     int32_t GetMonsterId() override { return m_lMonsterId; }
-    int32_t GetEventClass() override
-    {
-        return m_eKind == ThingKind::Actor ? EventClass::Hero : EventClass::Monster;
-    }
+    EventClass GetEventClass() override { return m_eKind == ThingKind::Actor ? EventClass::Hero : EventClass::Monster; }
     // Heroes stay whatever the view shows.
     bool IsInView() override { return m_eKind == ThingKind::Actor || ICreature::IsInView(); }
     void UpdateView() override
@@ -109,7 +106,7 @@ class TestBox : public CViewThing {
 public:
     bool Create(const void* pParams, int32_t lSize) override;
     ThingKind GetKind() override { return ThingKind::Box; }
-    int32_t GetEventClass() override { return EventClass::Box; }
+    EventClass GetEventClass() override { return EventClass::Box; }
     void OnPick() override { ++m_nPicks; }
     int m_nPicks = 0;
 

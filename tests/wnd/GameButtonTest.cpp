@@ -448,7 +448,8 @@ TEST_F(GameButtonTest, TheFifthHeadWithNowhereToStandTipsAndAGreyHeadOnlyDropsTh
 
 TEST_F(GameButtonTest, ACarriedHeroIsPutDownOnlyOnAFreeCellItCanPayForOnceTheMapAgrees)
 {
-    ASSERT_TRUE(g_pEventServer->SubQueryEvent(GameEvtType::Summon, SummonEvt::Ask, &m_asks, nullptr, 0));
+    ASSERT_TRUE(
+        g_pEventServer->SubQueryEvent(EventIdOf(GameEvtType::Summon), EventIdOf(SummonEvt::Ask), &m_asks, nullptr, 0));
     struct Case {
         const char* szWhy;
         int32_t lClass;

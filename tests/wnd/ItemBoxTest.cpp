@@ -245,7 +245,7 @@ TEST_F(ItemBoxTest, BagGoodsDroppedInTheBagSwapPlacesEvenWithThemselves)
         // the bag is asked too, and an exchange of a place with itself tells nobody.
         EventRecorder events({GameEvtType::Goods});
         Click(m_pBag, c.lTo);
-        std::vector<std::pair<int, int>> moves;
+        test::EvtIds moves;
         if (c.lFrom != c.lTo)
             moves.emplace_back(GameEvtType::Goods, GoodsEvt::Move);
         EXPECT_EQ(events.Ids(), moves);

@@ -46,6 +46,7 @@
 #include "wnd/WndStartBattle.h"
 #include "wnd/WndThingInfo.h"
 #include "wnd/WndUser.h"
+#include "world/GameEvt.h"
 #include "world/WndMsgId.h"
 
 namespace test {
@@ -288,13 +289,13 @@ TEST_F(WndMgrTest, Bus_EngineEventsBecomeWindowEventsInTheirOrder)
         SCOPED_TRACE(testing::Message() << "engine event (" << c.nType << ", " << c.nSub << ")");
         g_heard.lines.clear();
         g_GlobalSetting.SetScenePhase(c.ePhase);
-        g_pEventServer->PostEvent(c.nType, c.nSub, nullptr, nullptr, 0);
+        PostEvt(c.nType, c.nSub);
         EXPECT_EQ(g_heard.lines, c.heard) << "hidden, the hero panel hears them";
     }
     // Released, the manager hears the engine no more.
     g_pWndMgr->Release();
     g_heard.lines.clear();
-    g_pEventServer->PostEvent(11, 1, nullptr, nullptr, 0);
+    PostEvt(11, 1);
     EXPECT_TRUE(g_heard.lines.empty());
 }
 
@@ -369,7 +370,7 @@ TEST_F(WndMgrTest, Bus_APhaseChangeHidesWhatThePhaseRefuses)
         for (int nWndId : {81, 62, 69, 65})
             ASSERT_TRUE(g_pWndMgr->ShowWnd(nWndId, true));
         g_GlobalSetting.SetScenePhase(c.ePhase);
-        g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
+        PostEvt(13, 1);
         std::vector<int> shown;
         for (int nWndId : {81, 62, 69, 65})
             if (g_pWndMgr->IsWndVisible(nWndId))
@@ -542,7 +543,7 @@ TEST_F(WndMgrTest, Show_TheQuitPromptShowsInEveryPhaseTheLevelsQuestionsOnlyWher
             Ask();
         ASSERT_TRUE(g_pWndMgr->IsWndVisible(ToInt(WndId::MsgBox)));
         g_GlobalSetting.SetScenePhase(ScenePhase::BattleWon);
-        g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
+        PostEvt(13, 1);
         EXPECT_EQ(g_pWndMgr->IsWndVisible(ToInt(WndId::MsgBox)), bQuit);
         g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
     }
@@ -700,7 +701,7 @@ TEST_F(WndMgrHintTest, HideAll_ClearsTheHintsTheItemTheTooltipsAndTheOffset)
         {"asked", [] { g_pWndMgr->HideAllWnd(); }},
         {"phase 0", [] {
              g_GlobalSetting.SetScenePhase(ScenePhase::None);
-             g_pEventServer->PostEvent(13, 1, nullptr, nullptr, 0);
+             PostEvt(13, 1);
          }},
     };
     CTipClicks listener;

@@ -23,6 +23,7 @@
 #include "world/AIPartMonster.h"
 #include "world/AISkill.h"
 #include "world/ConfigMgr.h"
+#include "world/GameEvt.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {
@@ -136,7 +137,7 @@ public:
         int32_t lDir = -100;
         if (pEvent->GetData() && pEvent->GetSize() == 4)
             std::memcpy(&lDir, pEvent->GetData(), 4);
-        (pEvent->GetSub() == ThingEvt::Face ? faces : turns).push_back(lDir);
+        (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Face ? faces : turns).push_back(lDir);
         if (m_OnEvent)
             m_OnEvent(pEvent);
         return 1;
@@ -167,9 +168,9 @@ protected:
         ASSERT_NE(m_config.GetMonster(MONSTER_WITH_OBJ), nullptr);
         m_pOldObj = g_pAIMgr->SetAIObjClass(AI_OBJ_TYPE, [] { return static_cast<CAIObj*>(new TestAIObj); });
         m_pOldSkill = g_pAIMgr->SetAISkillClass(AI_SKILL_TYPE, [] { return static_cast<CAISkill*>(new TestAISkill); });
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Face, &m_msgs, nullptr, 0);
-        g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Turn, &m_msgs, nullptr, 0);
-        g_pEventServer->SubPostEvent(EventClass::Hero, ThingEvt::Face, &m_msgs, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Face), &m_msgs, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Turn), &m_msgs, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::Hero), EventIdOf(ThingEvt::Face), &m_msgs, nullptr, 0);
     }
 
     void TearDown() override
@@ -486,7 +487,7 @@ TEST_F(AIPartTest, NothingTouchesAMonsterDeletedByWhatHearsIt)
     test::TestCreature* pCrt = Make(ThingKind::Monster, MONSTER_TO_GATES);
     int32_t lUID = pCrt->GetUID();
     m_msgs.m_OnEvent = [this, lUID](IEvent* pEvent) {
-        if (pEvent->GetSub() == ThingEvt::Face)
+        if (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Face)
             IMapThing::Destroy(Thing(lUID));
     };
     pCrt->Jump(BASE.x + 1, BASE.y, false);
@@ -496,7 +497,7 @@ TEST_F(AIPartTest, NothingTouchesAMonsterDeletedByWhatHearsIt)
     pCrt = Make(ThingKind::Monster, MONSTER_STANDS);
     lUID = pCrt->GetUID();
     m_msgs.m_OnEvent = [this, &lUID](IEvent* pEvent) {
-        if (pEvent->GetSub() == ThingEvt::Face)
+        if (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Face)
             IMapThing::Destroy(Thing(lUID));
     };
     pCrt->Jump(BASE.x + 1, BASE.y, true);

@@ -292,7 +292,7 @@ TEST_F(ActorTest, PartsAreCreatedInOrderAndAllGoWhenOneIsMissingOrFails)
         m_log.errors.clear();
         m_parts.bFailStatus = c.bFailStatus;
         m_parts.bFailSkill = c.bFailSkill;
-        g_pSkillPartHost = c.bNoSkillHost ? nullptr : &m_parts;
+        g_pSkillPartHost = c.bNoSkillHost ? GetNullSkillPartHost() : &m_parts;
         CActor* pHero = MakeHero(0);
         ASSERT_NE(pHero, nullptr) << "a hero without parts still stands";
         EXPECT_EQ(test::g_PartTrace.events, c.events);

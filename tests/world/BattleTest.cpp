@@ -25,6 +25,7 @@
 #include "world/Actor.h"
 #include "world/ConfigMgr.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/Monster.h"
 #include "world/ResCreateMgr.h"
 
@@ -88,9 +89,9 @@ class EventCount : public IEventResponse {
 public:
     EventCount()
     {
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, 0, this, nullptr, 0);
-        g_pEventServer->SubSendEvent(EventClass::AnyCreature, 0, this, nullptr, 0);
-        g_pEventServer->SubPostEvent(EventClass::AnyCreature, 0, this, nullptr, 0);
+        g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), 0, this, nullptr, 0);
+        g_pEventServer->SubSendEvent(EventIdOf(EventClass::AnyCreature), 0, this, nullptr, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(EventClass::AnyCreature), 0, this, nullptr, 0);
     }
     ~EventCount() override
     {
@@ -111,7 +112,7 @@ class HitWatch : public IEventResponse {
 public:
     explicit HitWatch(const std::vector<Fighter>& vecFighters) : m_vecFighters(vecFighters)
     {
-        g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, this, nullptr, 0);
+        g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Hit), this, nullptr, 0);
     }
     ~HitWatch() override
     {

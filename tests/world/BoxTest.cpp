@@ -75,7 +75,7 @@ protected:
         m_pBag = g_pUserMgr->GetContainer(BAG);
         ASSERT_NE(m_pBag, nullptr);
         ASSERT_EQ(BagCount(), 0);
-        g_pEventServer->SubSendEvent(EventClass::Box, ThingEvt::Released, &m_watch, nullptr, 0);
+        g_pEventServer->SubSendEvent(EventIdOf(EventClass::Box), EventIdOf(ThingEvt::Released), &m_watch, nullptr, 0);
         m_bBoxHosts = true;
     }
 
@@ -109,7 +109,7 @@ protected:
         g_pMapMgr->HitTestAtPoint(pt.x, pt.y);
     }
 
-    static void WinBattle() { g_pEventServer->SendEvent(GameEvtType::Scene, SceneEvt::BattleWon, nullptr, nullptr, 0); }
+    static void WinBattle() { SendEvt(GameEvtType::Scene, SceneEvt::BattleWon); }
 
     int BagCount() const
     {

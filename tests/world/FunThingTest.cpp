@@ -15,6 +15,7 @@
 #include "tests/support/WorldKit.h"
 #include "tests/support/EventRecorder.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/Monster.h"
 
 namespace {
@@ -102,7 +103,8 @@ TEST_F(FunThingTest, ACreatureDestroyedInItsOwnEventIsNoLongerFoundByUID)
             pFound = c.pfnFind(lUID);
         };
         for (test::EventHook* pHook : {&destroyer, &later})
-            ASSERT_TRUE(g_pEventServer->SubSendEvent(pThing->GetEventClass(), ThingEvt::Act, pHook, pThing, 0));
+            ASSERT_TRUE(g_pEventServer->SubSendEvent(EventIdOf(pThing->GetEventClass()), EventIdOf(ThingEvt::Act),
+                                                     pHook, pThing, 0));
         pThing->SendEvent(ThingEvt::Act);
         EXPECT_TRUE(bTold);
         EXPECT_TRUE(bViewGone);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/CreatureKit.h"
+#include "world/GameEvt.h"
 #include "world/ResCreateMgr.h"
 #include "world/ThingMsgHandler.h"
 #include "world/WndId.h"
@@ -116,7 +117,10 @@ protected:
 // Refuses, or lets through, the Die query of every monster.
 class DieGuard : public IEventResponse {
 public:
-    DieGuard() { g_pEventServer->SubQueryEvent(EventClass::Monster, ThingEvt::Die, this, nullptr, 0); }
+    DieGuard()
+    {
+        g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Die), this, nullptr, 0);
+    }
     ~DieGuard() override
     {
         if (g_pEventServer)
@@ -377,7 +381,7 @@ TEST_F(MonsterTest, SkillsAreAddedAndRemovedThroughTheSkillPart)
     EXPECT_FALSE(pMonster->RemoveSkill(3001));
     EXPECT_EQ(pSkills->skills, std::vector<int32_t>{3002});
 
-    g_pSkillPartHost = nullptr;  // monsters made now have no parts
+    g_pSkillPartHost = GetNullSkillPartHost();  // monsters made now have no parts
     CMonster* pBare = MakeMonster(PLAIN);
     ASSERT_NE(pBare, nullptr);
     EXPECT_EQ(pBare->GetPart(CrtPartType::Skill), nullptr);

@@ -75,7 +75,7 @@ TEST_F(PickupBattleTest, SoulsBoxesElementsSummonsAndTrapsPlayOutOnTheSampleBatt
     ASSERT_NE(pBeast, nullptr);
     const int32_t lBeast = pBeast->GetUID();
     const int32_t lSouls = g_pUserMgr->GetUserValue(UserValue::Souls);
-    ASSERT_NE(g_pHitHost, nullptr);
+    ASSERT_NE(g_pHitHost, GetNullHitHost());
     g_pHitHost->QueueCampHit(pBeast, CrtCamp::Player, 1000000);
     for (int i = 0; i < 40 && Fun_GetCreature(lBeast); ++i)
         Frame();

@@ -18,6 +18,7 @@
 #include "tools/MemFileSystem.h"
 #include "world/ConfigMgr.h"
 #include "world/FunThing.h"
+#include "world/GameEvt.h"
 #include "world/Goods.h"
 #include "world/ResCreateMgr.h"
 
@@ -263,7 +264,10 @@ TEST_F(ResCreateTest, TheFifthSummonAlwaysFacesDownAndMonstersStartWithoutABar)
 // Deletes every thing it hears being created.
 class CreatedKiller : public IEventResponse {
 public:
-    explicit CreatedKiller(int nType) { g_pEventServer->SubPostEvent(nType, ThingEvt::Created, this, nullptr, 0); }
+    explicit CreatedKiller(EventClass eType)
+    {
+        g_pEventServer->SubPostEvent(EventIdOf(eType), EventIdOf(ThingEvt::Created), this, nullptr, 0);
+    }
     ~CreatedKiller() override
     {
         if (g_pEventServer)

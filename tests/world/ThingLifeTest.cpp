@@ -16,6 +16,7 @@
 #include "engine/TimeAxis.h"
 #include "scene/SceneMgrThing.h"
 #include "tests/support/WorldKit.h"
+#include "world/GameEvt.h"
 
 namespace {
 
@@ -68,10 +69,10 @@ const POINT FAR_TILE{20, 20};  // well outside the view around the base
 
 class ThingLifeTest : public test::WorldTest {
 protected:
-    void Listen(int nType, void* pSender = nullptr)
+    void Listen(EventClass eType, void* pSender = nullptr)
     {
-        g_pEventServer->SubSendEvent(nType, 0, &m_Send, pSender, 0);
-        g_pEventServer->SubPostEvent(nType, 0, &m_Post, pSender, 0);
+        g_pEventServer->SubSendEvent(EventIdOf(eType), 0, &m_Send, pSender, 0);
+        g_pEventServer->SubPostEvent(EventIdOf(eType), 0, &m_Post, pSender, 0);
     }
     std::vector<std::string> Channels() const
     {
@@ -149,13 +150,14 @@ TEST_F(ThingLifeTest, ACreatureWatcherOfTypeTwoGetsTheMonstersReleased)
     IMapThing* pOther = New(ThingKind::Monster);
     ASSERT_NE(pWatched, nullptr);
     ASSERT_NE(pOther, nullptr);
-    g_pEventServer->SubSendEvent(EventClass::AnyCreature, ThingEvt::Released, &m_Send, pWatched, 0);
+    g_pEventServer->SubSendEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Released), &m_Send, pWatched,
+                                 0);
     IMapThing::Destroy(pOther);
     EXPECT_TRUE(m_Seen.empty()) << "only the watched monster";
     IMapThing::Destroy(pWatched);
     ASSERT_EQ(m_Seen.size(), 1u);
-    EXPECT_EQ(m_Seen[0].nType, EventClass::Monster);
-    EXPECT_EQ(m_Seen[0].nSub, ThingEvt::Released);
+    EXPECT_EQ(m_Seen[0].nType, EventIdOf(EventClass::Monster));
+    EXPECT_EQ(m_Seen[0].nSub, EventIdOf(ThingEvt::Released));
 }
 
 TEST_F(ThingLifeTest, TheRegistryCountsUIDsUpAndNeverHandsOutZero)
@@ -244,7 +246,7 @@ TEST_F(ThingLifeTest, DeletionsFromSweepsTimersAndListenersLeaveNothingDangling)
 
     // A Created listener: the new thing is gone before its maker returns.
     m_Post.m_OnEvent = [](IEvent* pEvent) {
-        if (pEvent->GetSub() == ThingEvt::Created)
+        if (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Created)
             IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender()));
     };
     EXPECT_EQ(New(ThingKind::Monster), nullptr);
@@ -261,7 +263,7 @@ TEST_F(ThingLifeTest, DeletionsFromSweepsTimersAndListenersLeaveNothingDangling)
     // destroying, and the thing is deleted once the making is told.
     m_Send.m_OnEvent = nullptr;
     m_Post.m_OnEvent = [](IEvent* pEvent) {
-        if (pEvent->GetSub() == ThingEvt::Created)
+        if (EvtSubOf<ThingEvt>(pEvent) == ThingEvt::Created)
             IMapThing::Destroy(static_cast<IMapThing*>(pEvent->GetSender()));
     };
     std::vector<Seen> later;
@@ -272,7 +274,7 @@ TEST_F(ThingLifeTest, DeletionsFromSweepsTimersAndListenersLeaveNothingDangling)
         bWholeAndDestroying = pThing->IsDestroying() && pThing->GetKind() == ThingKind::Monster;
         EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 5u) << "not deleted yet";
     };
-    g_pEventServer->SubPostEvent(EventClass::Monster, ThingEvt::Created, &after, nullptr, 0);
+    g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Created), &after, nullptr, 0);
     EXPECT_EQ(New(ThingKind::Monster), nullptr);
     ASSERT_EQ(later.size(), 1u);
     EXPECT_TRUE(bWholeAndDestroying);

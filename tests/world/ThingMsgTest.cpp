@@ -18,6 +18,7 @@
 #include "scene/SceneMgrThing.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/WorldKit.h"
+#include "world/GameEvt.h"
 #include "world/ThingMsgHandler.h"
 
 namespace {
@@ -97,9 +98,9 @@ protected:
     void ListenMonsters(Listener& l, bool bQuery)
     {
         if (bQuery)
-            g_pEventServer->SubQueryEvent(EventClass::Monster, 0, &l, nullptr, 0);
+            g_pEventServer->SubQueryEvent(EventIdOf(EventClass::Monster), 0, &l, nullptr, 0);
         else
-            g_pEventServer->SubPostEvent(EventClass::Monster, 0, &l, nullptr, 0);
+            g_pEventServer->SubPostEvent(EventIdOf(EventClass::Monster), 0, &l, nullptr, 0);
     }
 
     FakeSound m_sound;
@@ -162,7 +163,7 @@ TEST_F(ThingMsgTest, AHitFlashesTheView_ADeathLeavesTheViewPlayingIt)
     EXPECT_EQ(pCrt->GetTestView()->GetHurtTick(), 64);
 
     Listener post;
-    g_pEventServer->SubSendEvent(EventClass::Monster, ThingEvt::Released, &post, pCrt, 0);
+    g_pEventServer->SubSendEvent(EventIdOf(EventClass::Monster), EventIdOf(ThingEvt::Released), &post, pCrt, 0);
     const int32_t lUID = pCrt->GetUID();
     EXPECT_EQ(Send(pCrt, ThingMsg::Damage, int64_t{90}), 1);
     EXPECT_EQ(Thing(lUID), nullptr);
@@ -263,7 +264,7 @@ TEST_F(ThingMsgViewTest, ARefusedQueryChangesNothing_ARefusedTurnStopsOnTheCell)
     struct Case {
         const char* szWhat;
         int32_t lMsgId;
-        int32_t lSub;
+        ThingEvt eSub;
         bool bSnaps;
     };
     const Case cases[] = {
@@ -279,7 +280,7 @@ TEST_F(ThingMsgViewTest, ARefusedQueryChangesNothing_ARefusedTurnStopsOnTheCell)
         m_Query.heard.clear();
         EXPECT_EQ(Run(c.lMsgId), 0);
         ASSERT_EQ(m_Query.heard.size(), 1u);
-        EXPECT_EQ(m_Query.heard[0].nSub, c.lSub);
+        EXPECT_EQ(m_Query.heard[0].nSub, EventIdOf(c.eSub));
         EXPECT_EQ(m_Query.heard[0].data.size(), c.lMsgId == ThingMsg::Act ? sizeof(m_Attack) : 4u);
         EXPECT_EQ(Offset().x, c.bSnaps ? 0 : 5);
         EXPECT_EQ(Offset().y, c.bSnaps ? 0 : 6);
@@ -297,7 +298,7 @@ TEST_F(ThingMsgViewTest, FaceStopsOnTheCell_TurnWalks_ActPlaysTheAttack_EachPost
     struct Case {
         const char* szWhat;
         int32_t lMsgId;
-        int32_t lSub;
+        ThingEvt eSub;
         std::function<void(ThingMsgViewTest&)> check;
     };
     const Case cases[] = {
@@ -324,7 +325,7 @@ TEST_F(ThingMsgViewTest, FaceStopsOnTheCell_TurnWalks_ActPlaysTheAttack_EachPost
         EXPECT_EQ(Run(c.lMsgId), 1);
         ASSERT_EQ(m_Query.heard.size(), 1u);
         ASSERT_EQ(m_Post.heard.size(), 1u);
-        EXPECT_EQ(m_Post.heard[0].nSub, c.lSub);
+        EXPECT_EQ(m_Post.heard[0].nSub, EventIdOf(c.eSub));
         EXPECT_EQ(m_Post.heard[0].pSender, m_pCrt);
         EXPECT_EQ(m_Post.heard[0].data, m_Query.heard[0].data);
         if (c.lMsgId == ThingMsg::Act) {
@@ -349,7 +350,7 @@ TEST_F(ThingMsgViewTest, AQueryListenerThatDeletesTheCreatureEndsTheMessage)
         EXPECT_EQ(Run(lMsgId), 0);
         EXPECT_EQ(Thing(lUID), nullptr);
         for (const Heard& h : m_Post.heard)
-            EXPECT_EQ(h.nSub, ThingEvt::Released);
+            EXPECT_EQ(h.nSub, EventIdOf(ThingEvt::Released));
         m_Post.heard.clear();
         m_Query.m_OnEvent = nullptr;
         m_Query.m_nAnswer = 1;
@@ -417,7 +418,7 @@ TEST_F(ThingMsgTest, InitLogsItsStepsAndFillsTheEquipmentLocationsOfEachGoodsTyp
 TEST_F(ThingMsgTest, AnActorPreviewIsNeitherRegisteredNorAnnounced_ARefusedOneIsDeleted)
 {
     Listener post;
-    g_pEventServer->SubPostEvent(EventClass::Hero, 0, &post, nullptr, 0);
+    g_pEventServer->SubPostEvent(EventIdOf(EventClass::Hero), 0, &post, nullptr, 0);
     const size_t nThings = g_pSceneMgr->GetThingRegistry().GetCount();
 
     ICreature* pPreview = g_pThingMgr->CreateActorPreview(2);
@@ -434,7 +435,7 @@ TEST_F(ThingMsgTest, AnActorPreviewIsNeitherRegisteredNorAnnounced_ARefusedOneIs
     EXPECT_EQ(g_pThingMgr->CreateActorPreview(7), nullptr);
     EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 1u) << "the refused hero was deleted";
     ASSERT_EQ(post.heard.size(), 1u);
-    EXPECT_EQ(post.heard[0].nSub, ThingEvt::Released);
+    EXPECT_EQ(post.heard[0].nSub, EventIdOf(ThingEvt::Released));
     EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
 
     g_pThingMgr->SetThingClass(ThingKind::Actor, nullptr);

@@ -12,6 +12,7 @@
 #include "tests/support/SkillKit.h"
 #include "tests/support/ConfigKit.h"
 #include "tests/support/CreatureKit.h"
+#include "world/GameEvt.h"
 #include "world/HuZhao.h"
 #include "world/ResCreateMgr.h"
 #include "world/Trap.h"
@@ -33,8 +34,8 @@ class HitCounter : public IEventResponse {
 public:
     HitCounter()
     {
-        for (int nType : {EventClass::Hero, EventClass::Monster})
-            g_pEventServer->SubSendEvent(nType, ThingEvt::Hit, this, nullptr, 0);
+        for (EventClass eType : {EventClass::Hero, EventClass::Monster})
+            g_pEventServer->SubSendEvent(EventIdOf(eType), EventIdOf(ThingEvt::Hit), this, nullptr, 0);
     }
     ~HitCounter() override { g_pEventServer->UnSubAll(this); }
     int OnResponse(IEvent* pEvent) override
@@ -354,8 +355,8 @@ TEST_F(TrapTest, DeletingTheGuardedMonsterTakesTheZoneAndBothGlobals)
 
     CSkillHitRecord rec;
     rec.m_llDamage = 10;
-    EXPECT_TRUE(g_pEventServer->QueryEvent(EventClass::Monster, ThingEvt::Hit, pOldBoss, &rec, sizeof(rec)));
-    g_pEventServer->PostEvent(EventClass::Monster, ThingEvt::Released, pOldBoss, nullptr, 0);
+    EXPECT_TRUE(QueryEvt(EventClass::Monster, ThingEvt::Hit, pOldBoss, &rec, sizeof(rec)));
+    PostEvt(EventClass::Monster, ThingEvt::Released, pOldBoss);
     Tick(CHuZhao::GUARD_PERIOD_MS);
 }
 

@@ -79,7 +79,7 @@ public:
         return true;
     }
     ThingKind GetKind() override { return m_eKind; }
-    int32_t GetEventClass() override { return m_eKind == ThingKind::Actor ? EventClass::Hero : EventClass::Monster; }
+    EventClass GetEventClass() override { return m_eKind == ThingKind::Actor ? EventClass::Hero : EventClass::Monster; }
     int32_t GetMonsterId() override { return 0; }
     ShotView* GetShotView() const { return static_cast<ShotView*>(m_pView); }
 

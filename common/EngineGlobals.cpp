@@ -1,10 +1,9 @@
 #include "common/EngineGlobals.h"
 
+#include "common/TimeAxisHost.h"
+
 IKxEngine* g_pEngine = nullptr;
 ILog* g_pLog = nullptr;
-ITimeAxis* g_pTimeAxis = nullptr;
-ITimeAxis* g_pTimeAxisMapSkill = nullptr;
-ITimeAxis* g_pTimeAxisNormal = nullptr;
 ICanvasMgr* g_pCanvasMgr = nullptr;
 IResMgr* g_pResMgr = nullptr;
 IFileSystem* g_pFileSystem[FS_COUNT] = {};
@@ -20,7 +19,7 @@ void ClearEngineGlobals()
 {
     g_pEngine = nullptr;
     g_pLog = nullptr;
-    g_pTimeAxis = g_pTimeAxisMapSkill = g_pTimeAxisNormal = nullptr;
+    ResetTimeAxes();
     g_pCanvasMgr = nullptr;
     g_pResMgr = nullptr;
     for (IFileSystem*& pFs : g_pFileSystem)

@@ -7,6 +7,8 @@
 #include <deque>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/SkillKey.h"
 
@@ -26,10 +28,11 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjDevilLeiDian() override;
+    ~CSkillObjDevilLeiDian() override = default;
 
 private:
     int32_t m_lColumn = 0;  // tile column of the next strike
+    CTimer m_StrikeTimer{&g_pTimeAxis, this, TIMER_STRIKE};
 };
 
 // Type 50: a guard zone round the boss. While it stands every magic element on the map, and
@@ -67,6 +70,7 @@ private:
     void* m_pZoneKey = nullptr;
     bool m_bSubscribed = false;
     std::deque<int32_t> m_lstDam;  // damaging elements held, in the order made
+    CTimer m_ThrowTimer{&g_pTimeAxis, this, TIMER_THROW};
 };
 
 // Type 51: the boss leaps to the left edge of a random line and four clones take the others;
@@ -88,10 +92,11 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjDevilFengShen() override;
+    ~CSkillObjDevilFengShen() override = default;
 
 private:
     std::deque<int32_t> m_lstClone;  // UIDs, in the order made
+    CTimer m_WaitTimer{&g_pTimeAxis, this, TIMER_WAIT};
 };
 
 // Type 54: ten minions leap from the boss to places round it. It hits nothing and never ends

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int TIMER_LAND = 13;
 constexpr int LAND_CHECK_MS = 5;
 // The knock carries the target this many columns up its row.
 constexpr int32_t KNOCK_COLUMNS = 2;
@@ -24,8 +23,6 @@ CSkillObjJiFei::~CSkillObjJiFei()
         if (m_bToBlocked)
             g_pMapMgr->RemoveTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_LAND, this);
 }
 
 bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
@@ -66,7 +63,7 @@ bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord*
             m_bToBlocked = g_pMapMgr->AddTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
     }
     // Without its timer nothing would open the cells again before the scene ends.
-    if (!g_pTimeAxis || !g_pTimeAxis->AddTimer(TIMER_LAND, this, LAND_CHECK_MS, "CSkillObjJiFei::Start"))
+    if (!m_LandTimer.Start(LAND_CHECK_MS, "CSkillObjJiFei::Start"))
         IMapThing::Destroy(this);
     return true;
 }

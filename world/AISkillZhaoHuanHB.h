@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/AISkill.h"
@@ -67,4 +69,9 @@ protected:
     bool m_bPaused[SUMMONS] = {};
     bool m_bListening = false;
     bool m_bActed = false;
+
+private:
+    CTimer m_CycleTimer{&g_pTimeAxis, this, TIMER_CYCLE};
+    CTimer m_PlanTimer{&g_pTimeAxis, this, TIMER_PLAN};
+    CTimer m_StepTimer{&g_pTimeAxis, this, TIMER_STEP};
 };

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 #include "world/ViewThing.h"
@@ -66,4 +68,5 @@ private:
     int32_t m_lQualityLow = 0;
     int32_t m_lQualityHigh = 0;
     bool m_bBattleWonSub = false;
+    CTimer m_PlayStatesTimer{&g_pTimeAxisNormal, this, TIMER_PLAY_STATES};
 };

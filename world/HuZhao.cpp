@@ -80,8 +80,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
         g_pEventServer->SubQueryEvent(EventClass::AnyCreature, ThingEvt::Hit, &m_HitListener, Sender(m_pGuarded), 0);
         m_bSubscribed = true;
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_GUARD, this, GUARD_PERIOD_MS, "CSkillObjDevilHuZhao::OnResponse");
+    m_GuardTimer.Start(GUARD_PERIOD_MS, "CSkillObjDevilHuZhao::OnResponse");
     return true;
 }
 
@@ -190,8 +189,7 @@ void CHuZhao::OnRelease()
     // The zones still standing keep their cells and creatures.
     Fun_RemoveHuZhao(this);
     m_pGuarded = nullptr;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);
+    m_GuardTimer.Stop();
     if (m_bAnnounced && g_pWndMsgHost) {
         m_bAnnounced = false;
         g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE,

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/ViewThing.h"
@@ -79,4 +81,5 @@ private:
     bool m_bCovered = false;
     bool m_bAnnounced = false;
     bool m_bSubscribed = false;
+    CTimer m_GuardTimer{&g_pTimeAxis, this, TIMER_GUARD};
 };

@@ -85,6 +85,15 @@ bool PathFits(int nWritten, size_t nSize)
     return false;
 }
 
+// An axis the engine could not make leaves the global on its stopped one.
+bool InstallTimeAxis(ITimeAxis*& pAxis)
+{
+    ITimeAxis* pMade = g_pEngine->CreateTimeAxis();
+    if (pMade)
+        pAxis = pMade;
+    return pMade != nullptr;
+}
+
 bool InitResMgr()
 {
     const CGlobalSetting& gs = g_GlobalSetting;
@@ -255,12 +264,11 @@ bool CGameApp::InitGame()
         const char* szFailed;
     };
     static const SGameStep steps[] = {
-        {"TimeAxis...", [] { return (g_pTimeAxis = g_pEngine->CreateTimeAxis()) != nullptr; }, "g_pTimeAxis false"},
-        {nullptr, [] { return (g_pTimeAxisMapSkill = g_pEngine->CreateTimeAxis()) != nullptr; },
-         "g_pTimeAxisMapSkill false"},
+        {"TimeAxis...", [] { return InstallTimeAxis(g_pTimeAxis); }, "g_pTimeAxis false"},
+        {nullptr, [] { return InstallTimeAxis(g_pTimeAxisMapSkill); }, "g_pTimeAxisMapSkill false"},
         {nullptr,
          [] {
-             if (!(g_pTimeAxisNormal = g_pEngine->CreateTimeAxis()))
+             if (!InstallTimeAxis(g_pTimeAxisNormal))
                  return false;
              g_pTimeAxis->SetSpeed(g_GlobalSetting.m_lTimeScale);
              return true;

@@ -96,11 +96,9 @@ bool CTestSome::Init()
     if (m_pTimerAxis && m_pTimerAxis == g_pTimeAxis)
         m_pTimerAxis->RemoveTimer(TIMER_IDLE, this);  // a second Init keeps one timer
     m_pTimerAxis = g_pTimeAxis;
-    if (m_pTimerAxis)
-        m_pTimerAxis->AddTimer(TIMER_IDLE, this, 5, "CSkillPartActor::Create");
+    m_pTimerAxis->AddTimer(TIMER_IDLE, this, 5, "CSkillPartActor::Create");
     g_GlobalSetting.m_lTimeScale = TIME_SCALE_NORMAL;
-    if (g_pTimeAxis)
-        g_pTimeAxis->SetSpeed(TIME_SCALE_NORMAL);
+    g_pTimeAxis->SetSpeed(TIME_SCALE_NORMAL);
     m_lFontBaseSize = FONT_BASE_SIZE;
     Fun_GetFileList(FONT_FOLDER, m_vFontList);
     m_lFontIndex = 0;

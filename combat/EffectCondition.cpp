@@ -117,12 +117,6 @@ bool CEffectForbidAI::Stop()
 
 // --- ForbidAtt2 -----------------------------------------------------------------------------
 
-CEffectForbidAtt2::~CEffectForbidAtt2()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
-}
-
 bool CEffectForbidAtt2::Init(const ST_EffectInfo* pInfo)
 {
     return CEffect::Init(pInfo) && CheckParamNum(m_lParamNum >= 1);
@@ -134,8 +128,7 @@ bool CEffectForbidAtt2::Start(ICreature* pOwner, CStatus* pStatus)
         return false;
     m_bHolding = 1;
     pOwner->PauseSkill(true);
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(0, this, 5, "CEffectForbidAtt2::Start");
+    m_Timer.Start(5, "CEffectForbidAtt2::Start");
     return true;
 }
 
@@ -162,8 +155,7 @@ bool CEffectForbidAtt2::Stop()
             m_pOwner->PauseSkill(false);
             m_bHolding = 0;
         }
-        if (g_pTimeAxis)
-            g_pTimeAxis->RemoveTimer(0, this);
+        m_Timer.Stop();
     }
     return CEffect::Stop();
 }
@@ -341,12 +333,6 @@ int CEffectRowStatus::OnResponse(IEvent* pEvent)
 
 // --- Regenerate -----------------------------------------------------------------------------
 
-CEffectRegenerate::~CEffectRegenerate()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
-}
-
 bool CEffectRegenerate::Init(const ST_EffectInfo* pInfo)
 {
     if (!CEffect::Init(pInfo) || !CheckParamNum(m_lParamNum == 1))
@@ -359,8 +345,7 @@ bool CEffectRegenerate::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(0, this, 25, "CEffectRegenerate::Start");
+    m_Timer.Start(25, "CEffectRegenerate::Start");
     return true;
 }
 
@@ -376,18 +361,12 @@ void CEffectRegenerate::OnTimer(int)
 
 bool CEffectRegenerate::Stop()
 {
-    if (m_bStarted && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
+    if (m_bStarted)
+        m_Timer.Stop();
     return CEffect::Stop();
 }
 
 // --- TimeDie --------------------------------------------------------------------------------
-
-CEffectTimeDie::~CEffectTimeDie()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
-}
 
 bool CEffectTimeDie::Init(const ST_EffectInfo* pInfo)
 {
@@ -398,8 +377,7 @@ bool CEffectTimeDie::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
         return false;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(0, this, m_vecParam[0], "CEffectTimeDie::Start");
+    m_Timer.Start(m_vecParam[0], "CEffectTimeDie::Start");
     return true;
 }
 
@@ -417,7 +395,7 @@ void CEffectTimeDie::OnTimer(int)
 
 bool CEffectTimeDie::Stop()
 {
-    if (m_bStarted && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
+    if (m_bStarted)
+        m_Timer.Stop();
     return CEffect::Stop();
 }

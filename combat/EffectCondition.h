@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "combat/Effect.h"
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/MapThing.h"
 
@@ -49,10 +51,11 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CEffectForbidAtt2() override;
+    ~CEffectForbidAtt2() override = default;
 
 private:
     int32_t m_bHolding = 0;
+    CTimer m_Timer{&g_pTimeAxis, this, 0};
 };
 
 // Refuses every question of one thing event about the creature.
@@ -137,11 +140,12 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CEffectRegenerate() override;
+    ~CEffectRegenerate() override = default;
 
 private:
     float m_fPerTick = 0.0f;
     float m_fCarried = 0.0f;
+    CTimer m_Timer{&g_pTimeAxis, this, 0};
 };
 
 // Ends the creature after parameter 1 ms: 0 takes it away without a death.
@@ -153,5 +157,8 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CEffectTimeDie() override;
+    ~CEffectTimeDie() override = default;
+
+private:
+    CTimer m_Timer{&g_pTimeAxis, this, 0};
 };

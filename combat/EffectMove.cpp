@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int TIMER_MOVE = 0;
 constexpr int KNOCK_STEP_MS = 25;
 constexpr int LIFT_STEP_MS = 5;
 constexpr int32_t KNOCK_STEPS = 3;
@@ -48,12 +47,6 @@ void PutOnGround(ICreature* pOwner)
 
 // --- AttBack --------------------------------------------------------------------------------
 
-CEffectAttBack::~CEffectAttBack()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
-}
-
 bool CEffectAttBack::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
@@ -81,8 +74,7 @@ bool CEffectAttBack::Start(ICreature* pOwner, CStatus* pStatus)
     m_lstPath.push_back(ptTarget);
 
     m_bMoving = 1;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_MOVE, this, KNOCK_STEP_MS, "CEffectAttBack::Start");
+    m_MoveTimer.Start(KNOCK_STEP_MS, "CEffectAttBack::Start");
     // Last: its listeners may take the creature away, whose release stops this and its timer.
     pOwner->PauseAI(true);
     return true;
@@ -111,8 +103,7 @@ void CEffectAttBack::OnTimer(int)
 void CEffectAttBack::EndMove()
 {
     m_lstPath.clear();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    m_MoveTimer.Stop();
     if (!m_bMoving)
         return;
     m_bMoving = 0;
@@ -171,12 +162,6 @@ int CEffectPushBack::OnResponse(IEvent*)
 
 // --- Landing --------------------------------------------------------------------------------
 
-CEffectLanding::~CEffectLanding()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
-}
-
 bool CEffectLanding::Start(ICreature* pOwner, CStatus* pStatus)
 {
     if (!StartOn(pOwner, pStatus))
@@ -185,8 +170,7 @@ bool CEffectLanding::Start(ICreature* pOwner, CStatus* pStatus)
     m_eSavedMoveState = pOwner->GetMoveState();
     pOwner->SetMoveState(CrtMoveState::Jump);
     m_bFalling = 1;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_MOVE, this, LIFT_STEP_MS, "CEffectLanding::Start");
+    m_MoveTimer.Start(LIFT_STEP_MS, "CEffectLanding::Start");
     pOwner->PauseSkill(true);
     pOwner->PauseAI(true);
     return true;
@@ -194,8 +178,7 @@ bool CEffectLanding::Start(ICreature* pOwner, CStatus* pStatus)
 
 void CEffectLanding::EndMove(ICreature* pOwner)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    m_MoveTimer.Stop();
     if (!m_bFalling)
         return;
     m_bFalling = 0;
@@ -208,8 +191,7 @@ void CEffectLanding::OnTimer(int)
 {
     ICreature* pOwner = m_pOwner;
     if (!pOwner || !m_bFalling) {
-        if (g_pTimeAxis)
-            g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+        m_MoveTimer.Stop();
         return;
     }
     const int32_t h = std::max(pOwner->GetViewValue(ViewProp::Height) - LIFT_STEP, 0);
@@ -250,12 +232,6 @@ bool CEffectLanding::Stop()
 
 // --- Uping ----------------------------------------------------------------------------------
 
-CEffectUping::~CEffectUping()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
-}
-
 bool CEffectUping::Start(ICreature* pOwner, CStatus* pStatus)
 {
     // Nothing to lift without a view: refused before anything is marked started.
@@ -264,8 +240,7 @@ bool CEffectUping::Start(ICreature* pOwner, CStatus* pStatus)
     m_eSavedMoveState = pOwner->GetMoveState();
     pOwner->SetMoveState(CrtMoveState::Jump);
     m_bRising = 1;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_MOVE, this, LIFT_STEP_MS, "CEffectUping::Start");
+    m_MoveTimer.Start(LIFT_STEP_MS, "CEffectUping::Start");
     pOwner->PauseSkill(true);
     pOwner->PauseAI(true);
     return true;
@@ -275,8 +250,7 @@ void CEffectUping::OnTimer(int)
 {
     ICreature* pOwner = m_pOwner;
     if (!pOwner || !m_bRising) {
-        if (g_pTimeAxis)
-            g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+        m_MoveTimer.Stop();
         return;
     }
     const int32_t h = pOwner->GetViewValue(ViewProp::Height) + LIFT_STEP;
@@ -285,8 +259,7 @@ void CEffectUping::OnTimer(int)
         return;
     // Up there the creature stays held: the rise is done and Stop gives nothing back.
     m_bRising = 0;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    m_MoveTimer.Stop();
     // Taking the creature away releases its parts and this effect with them: the last thing done.
     if (ParamAt(m_vecParam, 0) != 0)
         IMapThing::Destroy(pOwner);
@@ -295,8 +268,7 @@ void CEffectUping::OnTimer(int)
 bool CEffectUping::Stop()
 {
     if (m_bStarted && m_pOwner) {
-        if (g_pTimeAxis)
-            g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+        m_MoveTimer.Stop();
         if (m_bRising) {
             m_bRising = 0;
             m_pOwner->SetMoveState(m_eSavedMoveState);

@@ -7,7 +7,9 @@
 #include <deque>
 
 #include "combat/Effect.h"
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/CrtPropValue.h"
@@ -22,13 +24,14 @@ public:
     bool IsMoving() const { return m_bMoving != 0; }
 
 protected:
-    ~CEffectAttBack() override;
+    ~CEffectAttBack() override = default;
 
 private:
     void EndMove();
 
     std::deque<POINT> m_lstPath;
     int32_t m_bMoving = 0;
+    CTimer m_MoveTimer{&g_pTimeAxis, this, 0};
 };
 
 // Refuses a projectile by hopping one column up the row, unless a hero stands within three
@@ -56,7 +59,7 @@ public:
     bool IsFalling() const { return m_bFalling != 0; }
 
 protected:
-    ~CEffectLanding() override;
+    ~CEffectLanding() override = default;
 
 private:
     // Gives back the move state and the pauses, and ends the timer.
@@ -64,6 +67,7 @@ private:
 
     CrtMoveState m_eSavedMoveState = CrtMoveState::Ground;
     int32_t m_bFalling = 0;
+    CTimer m_MoveTimer{&g_pTimeAxis, this, 0};
 };
 
 // Lifts the creature to a height of 600; at the top it stays there held, or with parameter 1
@@ -76,9 +80,10 @@ public:
     bool IsRising() const { return m_bRising != 0; }
 
 protected:
-    ~CEffectUping() override;
+    ~CEffectUping() override = default;
 
 private:
     CrtMoveState m_eSavedMoveState = CrtMoveState::Ground;
     int32_t m_bRising = 0;
+    CTimer m_MoveTimer{&g_pTimeAxis, this, 0};
 };

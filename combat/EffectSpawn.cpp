@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr int SUMMON_TIMER = 0;
-// The element's timers: the countdown each second, the random extra delay, the wait after
-// the action.
-constexpr int COUNT_TIMER = 0;
-constexpr int DELAY_TIMER = 1;
-constexpr int MAKE_TIMER = 2;
 constexpr int COUNT_PERIOD_MS = 1000;
 constexpr int DELAY_MAX_MS = 1000;
 constexpr int MAKE_AFTER_MS = 100;
@@ -33,12 +27,6 @@ constexpr int MAKE_AFTER_MS = 100;
 }  // namespace
 
 // --- Summon ---------------------------------------------------------------------------------
-
-CEffectSummon::~CEffectSummon()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(SUMMON_TIMER, this);
-}
 
 bool CEffectSummon::Start(ICreature* pOwner, CStatus* pStatus)
 {
@@ -60,8 +48,7 @@ bool CEffectSummon::Start(ICreature* pOwner, CStatus* pStatus)
         return false;
     }
     m_vecPlaceLeft = m_vecPlace;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(SUMMON_TIMER, this, Param(2), "CEffectSummon::Start");
+    m_Timer.Start(Param(2), "CEffectSummon::Start");
     return true;
 }
 
@@ -93,17 +80,12 @@ void CEffectSummon::OnTimer(int)
 
 bool CEffectSummon::Stop()
 {
-    if (m_bStarted && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(SUMMON_TIMER, this);
+    if (m_bStarted)
+        m_Timer.Stop();
     return CEffect::Stop();
 }
 
 // --- MakeMagicEle ---------------------------------------------------------------------------
-
-CEffectMakeMagicEle::~CEffectMakeMagicEle()
-{
-    RemoveTimers();
-}
 
 bool CEffectMakeMagicEle::Init(const ST_EffectInfo* pInfo)
 {
@@ -122,14 +104,13 @@ bool CEffectMakeMagicEle::Start(ICreature* pOwner, CStatus* pStatus)
     if (!StartOn(pOwner, pStatus))
         return false;
     m_lCountDown = Fun_RandomRange(m_vecParam[0], m_vecParam[1]);
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(COUNT_TIMER, this, COUNT_PERIOD_MS, "CEffectMakeMagicEle::Start");
+    m_CountTimer.Start(COUNT_PERIOD_MS, "CEffectMakeMagicEle::Start");
     return true;
 }
 
 void CEffectMakeMagicEle::OnTimer(int nTimerId)
 {
-    if (!m_pOwner || !g_pTimeAxis)
+    if (!m_pOwner)
         return;
     switch (nTimerId) {
     case COUNT_TIMER:
@@ -137,23 +118,23 @@ void CEffectMakeMagicEle::OnTimer(int nTimerId)
             return;
         if (--m_lCountDown > 0)
             return;
-        g_pTimeAxis->AddTimer(DELAY_TIMER, this, Fun_RandomRange(0, DELAY_MAX_MS), "CEffectMakeMagicEle::OnTimer");
+        m_DelayTimer.Start(Fun_RandomRange(0, DELAY_MAX_MS), "CEffectMakeMagicEle::OnTimer");
         m_lCountDown = m_vecParam[2];
         if (m_lCountDown <= 0)
-            g_pTimeAxis->RemoveTimer(COUNT_TIMER, this);
+            m_CountTimer.Stop();
         return;
     case DELAY_TIMER:
-        g_pTimeAxis->RemoveTimer(DELAY_TIMER, this);
+        m_DelayTimer.Stop();
         // Without a view there is no one to throw it: this drop is lost.
         if (CMapItem* pView = m_pOwner->GetView()) {
             pView->OnCommand(ViewCmd::DoAction, ToInt(ActionId::Attack), 0);
             Fun_PlaySound(ToInt(SoundId::EleDrop), 0);
-            g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
-            g_pTimeAxis->AddTimer(MAKE_TIMER, this, MAKE_AFTER_MS, "CEffectMakeMagicEle::OnTimer");
+            m_MakeTimer.Stop();
+            m_MakeTimer.Start(MAKE_AFTER_MS, "CEffectMakeMagicEle::OnTimer");
         }
         return;
     case MAKE_TIMER: {
-        g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
+        m_MakeTimer.Stop();
         ST_MagicEleParam param;
         param.ptTile = TileOf(m_pOwner);
         param.lLifeSec = m_vecParam[3];
@@ -173,9 +154,7 @@ bool CEffectMakeMagicEle::Stop()
 
 void CEffectMakeMagicEle::RemoveTimers()
 {
-    if (!g_pTimeAxis)
-        return;
-    g_pTimeAxis->RemoveTimer(COUNT_TIMER, this);
-    g_pTimeAxis->RemoveTimer(DELAY_TIMER, this);
-    g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
+    m_CountTimer.Stop();
+    m_DelayTimer.Stop();
+    m_MakeTimer.Stop();
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "combat/Effect.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -27,13 +29,14 @@ public:
     const std::vector<POINT>& GetPlacesLeft() const { return m_vecPlaceLeft; }
 
 protected:
-    ~CEffectSummon() override;
+    ~CEffectSummon() override = default;
 
 private:
     int32_t Param(size_t i) const { return i < m_vecParam.size() ? m_vecParam[i] : 0; }
 
     std::vector<POINT> m_vecPlace;
     std::vector<POINT> m_vecPlaceLeft;
+    CTimer m_Timer{&g_pTimeAxis, this, 0};
 };
 
 // Parameters: the first delay's range in seconds (both ends included), the repeat interval in
@@ -50,10 +53,17 @@ public:
     int32_t GetCountDown() const { return m_lCountDown; }
 
 protected:
-    ~CEffectMakeMagicEle() override;
+    ~CEffectMakeMagicEle() override = default;
 
 private:
     void RemoveTimers();
 
     int32_t m_lCountDown = 0;
+    // The countdown each second, the random extra delay, the wait after the action.
+    static constexpr int COUNT_TIMER = 0;
+    static constexpr int DELAY_TIMER = 1;
+    static constexpr int MAKE_TIMER = 2;
+    CTimer m_CountTimer{&g_pTimeAxis, this, COUNT_TIMER};
+    CTimer m_DelayTimer{&g_pTimeAxis, this, DELAY_TIMER};
+    CTimer m_MakeTimer{&g_pTimeAxis, this, MAKE_TIMER};
 };

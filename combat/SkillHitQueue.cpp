@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int TIMER_HIT = 0;
 constexpr int HIT_PERIOD_MS = 10;
 // The spread around a base damage d: d - 1, d and d + 1 about a third each.
 constexpr int32_t SPREAD_LOW = -999;
@@ -94,19 +93,9 @@ bool AddStatuses(int32_t lUID, const int32_t* pIds, int32_t lNum)
 
 }  // namespace
 
-CSkillHitQueue::~CSkillHitQueue()
-{
-    if (m_bStarted && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_HIT, this);
-}
-
 bool CSkillHitQueue::Start()
 {
-    if (!g_pTimeAxis)
-        return false;
-    g_pTimeAxis->AddTimer(TIMER_HIT, this, HIT_PERIOD_MS, "CSkillObjGeneric::Start");
-    m_bStarted = true;
-    return true;
+    return m_HitTimer.Start(HIT_PERIOD_MS, "CSkillObjGeneric::Start");
 }
 
 void CSkillHitQueue::Push(IMapThing* pTarget, const CSkillHitRecord* pRecord)

@@ -8,7 +8,9 @@
 #include <deque>
 
 #include "combat/SkillHitRecord.h"
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class IMapThing;
@@ -20,7 +22,7 @@ public:
 
     CSkillHitQueue() = default;
     // Takes the tick off the world axis; hits still waiting are dropped.
-    ~CSkillHitQueue() override;
+    ~CSkillHitQueue() override = default;
 
     // Puts the 10 ms tick on the world axis; false without one.
     bool Start();
@@ -43,5 +45,6 @@ private:
     void ResolveCure(CSkillHitRecord& rec);
 
     HitList m_lstHit;
-    bool m_bStarted = false;
+    static constexpr int TIMER_HIT = 0;
+    CTimer m_HitTimer{&g_pTimeAxis, this, TIMER_HIT};
 };

@@ -41,12 +41,6 @@ POINT WorldOfTile(const POINT& ptTile)
 
 }  // namespace
 
-CSkillObjCharge::~CSkillObjCharge()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(m_Run.nTimer, this);
-}
-
 bool CSkillObjCharge::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
@@ -54,7 +48,7 @@ bool CSkillObjCharge::Start(const SActAttackData* pAttack, const CSkillHitRecord
     ICreature* pCaster = Fun_GetCreature(m_AttackData.lCasterUID);
     if (!pCaster || !MakePath(pCaster) || m_lstPath.empty())
         return false;
-    return g_pTimeAxis && g_pTimeAxis->AddTimer(m_Run.nTimer, this, m_Run.nPeriodMs, m_Run.szLabel);
+    return m_RunTimer.Start(m_Run.nPeriodMs, m_Run.szLabel);
 }
 
 void CSkillObjCharge::OnTimer(int nTimerId)

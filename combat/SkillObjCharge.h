@@ -7,7 +7,9 @@
 #include <unordered_set>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class ICreature;
@@ -26,8 +28,8 @@ protected:
         int nPeriodMs;
         const char* szLabel;
     };
-    explicit CSkillObjCharge(const SRun& run) : m_Run(run) {}
-    ~CSkillObjCharge() override;
+    explicit CSkillObjCharge(const SRun& run) : m_Run(run), m_RunTimer(&g_pTimeAxis, this, run.nTimer) {}
+    ~CSkillObjCharge() override = default;
 
     // The path to the caster's stop; false when there is none to run.
     virtual bool MakePath(ICreature* pCaster) = 0;
@@ -51,6 +53,7 @@ protected:
 
 private:
     SRun m_Run;
+    CTimer m_RunTimer;
 };
 
 // The dash: six steps to two columns short of the target, then the standard area hit.

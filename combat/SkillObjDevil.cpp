@@ -110,12 +110,6 @@ bool JumpOnMap(ICreature* pCrt, const POINT& ptTile, bool bKeepAI)
 
 // --- CSkillObjDevilLeiDian
 
-CSkillObjDevilLeiDian::~CSkillObjDevilLeiDian()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_STRIKE, this);
-}
-
 bool CSkillObjDevilLeiDian::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
@@ -125,8 +119,7 @@ bool CSkillObjDevilLeiDian::Start(const SActAttackData* pAttack, const CSkillHit
         return false;
     m_lColumn = TileOf(pCaster).x + STRIKE_FIRST;
     m_lTickCount = 0;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_STRIKE, this, GetParam(SkillObjParam::AttSpace), "CSkillObjDevilLeiDian::Start");
+    m_StrikeTimer.Start(GetParam(SkillObjParam::AttSpace), "CSkillObjDevilLeiDian::Start");
     // May be the last strike too; then the object is gone when this returns.
     OnTimer(TIMER_STRIKE);
     return true;
@@ -172,8 +165,6 @@ CSkillObjDevilHuZhao::~CSkillObjDevilHuZhao()
         Destroy(pZone);
     for (int32_t lDam : m_lstDam)
         Destroy(Usable(lDam));
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_THROW, this);
 }
 
 bool CSkillObjDevilHuZhao::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
@@ -276,8 +267,7 @@ void CSkillObjDevilHuZhao::OnZoneFallen()
     m_Subs.UnPost(EventClass::Thing, ThingEvt::Created);
     m_lZoneUID = 0;
     m_pZoneKey = nullptr;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_THROW, this, THROW_MS, "CSkillObjDevilHuZhao::OnResponse");
+    m_ThrowTimer.Start(THROW_MS, "CSkillObjDevilHuZhao::OnResponse");
 }
 
 void CSkillObjDevilHuZhao::OnTimer(int nTimerId)
@@ -301,12 +291,6 @@ void CSkillObjDevilHuZhao::OnTimer(int nTimerId)
 }
 
 // --- CSkillObjDevilFengShen
-
-CSkillObjDevilFengShen::~CSkillObjDevilFengShen()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_WAIT, this);
-}
 
 bool CSkillObjDevilFengShen::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
@@ -346,7 +330,7 @@ bool CSkillObjDevilFengShen::Start(const SActAttackData* pAttack, const CSkillHi
     }
     static_assert(CLONES == LINES - 1, "a clone on every line but the boss's");
 
-    return g_pTimeAxis && g_pTimeAxis->AddTimer(TIMER_WAIT, this, WAIT_MS, "CSkillObjDevilFengShen::Start");
+    return m_WaitTimer.Start(WAIT_MS, "CSkillObjDevilFengShen::Start");
 }
 
 void CSkillObjDevilFengShen::OnTimer(int nTimerId)

@@ -7,7 +7,9 @@
 #include <deque>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/SkillKey.h"
 
@@ -27,10 +29,11 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjDevilLeiDian() override;
+    ~CSkillObjDevilLeiDian() override = default;
 
 private:
     int32_t m_lColumn = 0;  // tile column of the next strike
+    CTimer m_StrikeTimer{&g_pTimeAxis, this, TIMER_STRIKE};
 };
 
 // Type 50: a guard zone round the boss. While it stands every magic element on the map, and
@@ -68,6 +71,7 @@ private:
     void* m_pZoneKey = nullptr;
     CEventSubs m_Subs{this};
     std::deque<int32_t> m_lstDam;  // damaging elements held, in the order made
+    CTimer m_ThrowTimer{&g_pTimeAxis, this, TIMER_THROW};
 };
 
 // Type 51: the boss leaps to the left edge of a random line and four clones take the others;
@@ -89,10 +93,11 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjDevilFengShen() override;
+    ~CSkillObjDevilFengShen() override = default;
 
 private:
     std::deque<int32_t> m_lstClone;  // UIDs, in the order made
+    CTimer m_WaitTimer{&g_pTimeAxis, this, TIMER_WAIT};
 };
 
 // Type 54: ten minions leap from the boss to places round it. It hits nothing and never ends

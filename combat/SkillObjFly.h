@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 
@@ -67,6 +69,8 @@ private:
     TFreeListVector<CRadialMake*> m_vecFlight;  // owned
     int32_t m_lFlightNum = 0;
     int32_t m_lFlightDone = 0;
+    static constexpr int TIMER_CHECK = 1;
+    CTimer m_CheckTimer{&g_pTimeAxis, this, TIMER_CHECK};
 };
 
 // Type 2: one flight after the attack's target, looking for another when it is gone.
@@ -94,4 +98,8 @@ private:
 
     CRadialMake* m_pFlight = nullptr;  // owned
     int32_t m_lTargetUID = 0;
+    static constexpr int TIMER_CHECK = 1;
+    static constexpr int TIMER_RETARGET = 2;
+    CTimer m_CheckTimer{&g_pTimeAxis, this, TIMER_CHECK};
+    CTimer m_RetargetTimer{&g_pTimeAxis, this, TIMER_RETARGET};
 };

@@ -4,12 +4,12 @@
 #include "combat/SkillObjFly.h"
 #include "combat/SkillParam.h"
 #include "common/EngineGlobals.h"
+#include "common/TimeAxisHost.h"
 #include "display/RadialMake.h"
 #include "engine/TimeAxis.h"
 
 namespace {
 
-constexpr int TIMER_CHECK = 1;
 constexpr int32_t CHECK_MS = 5;
 // A flight without a length of its own aims this many columns on and flies past.
 constexpr int32_t OPEN_DISTANCE = 10;
@@ -27,8 +27,6 @@ int32_t RowOffset(int32_t lIndex)
 
 CSkillObjFlyLine::~CSkillObjFlyLine()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_CHECK, this);
     for (CRadialMake*& pFlight : m_vecFlight) {
         if (CRadialMake* p = pFlight) {
             pFlight = nullptr;
@@ -46,7 +44,8 @@ CRadialMake* CSkillObjFlyLine::GetFlight(int32_t lIndex) const
 
 bool CSkillObjFlyLine::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
-    if (!CSkillObjFly::Start(pAttack, pHit) || !g_pTimeAxis)
+    // Without a clock the flights would never move: nothing to start.
+    if (!CSkillObjFly::Start(pAttack, pHit) || g_pTimeAxis == NullTimeAxis())
         return false;
     SRadialMakeParam param = FlightParam();
     const int32_t lDir = m_AttackData.lAttackDir == 0 ? -1 : 1;
@@ -79,7 +78,7 @@ bool CSkillObjFlyLine::Start(const SActAttackData* pAttack, const CSkillHitRecor
         pFlight->SetResponse(this);
         pFlight->StartRadial();
     }
-    g_pTimeAxis->AddTimer(TIMER_CHECK, this, CHECK_MS, "CSkillObjFlyLine::Start");
+    m_CheckTimer.Start(CHECK_MS, "CSkillObjFlyLine::Start");
     return true;
 }
 

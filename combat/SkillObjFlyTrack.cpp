@@ -2,6 +2,7 @@
 #include "combat/SkillMgr.h"
 #include "combat/SkillObjFly.h"
 #include "common/EngineGlobals.h"
+#include "common/TimeAxisHost.h"
 #include "display/CreatureView.h"
 #include "display/RadialMake.h"
 #include "engine/TimeAxis.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr int TIMER_CHECK = 1;
-constexpr int TIMER_RETARGET = 2;
 constexpr int32_t CHECK_MS = 5;
 // How often a bolt whose target vanished looks for another.
 constexpr int32_t LOST_RETARGET_MS = 100;
@@ -25,10 +24,6 @@ CCreatureView* ViewOf(ICreature* pCrt)
 
 CSkillObjFlyTrack::~CSkillObjFlyTrack()
 {
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_CHECK, this);
-        g_pTimeAxis->RemoveTimer(TIMER_RETARGET, this);
-    }
     if (CRadialMake* pFlight = m_pFlight) {
         m_pFlight = nullptr;
         pFlight->SetResponse(nullptr);
@@ -38,7 +33,8 @@ CSkillObjFlyTrack::~CSkillObjFlyTrack()
 
 bool CSkillObjFlyTrack::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
-    if (!CSkillObjFly::Start(pAttack, pHit) || !g_pTimeAxis)
+    // Without a clock the flight would never move: nothing to start.
+    if (!CSkillObjFly::Start(pAttack, pHit) || g_pTimeAxis == NullTimeAxis())
         return false;
     SRadialMakeParam param = FlightParam();
     param.ptTargetTile = m_AttackData.ptTargetTile;
@@ -56,14 +52,13 @@ bool CSkillObjFlyTrack::Start(const SActAttackData* pAttack, const CSkillHitReco
         m_pFlight->SetTrackTarget(pView);
     else
         OnMakeEnd(MakeEnd::TargetGone, m_pFlight, 0, 0, 0);
-    g_pTimeAxis->AddTimer(TIMER_CHECK, this, CHECK_MS, "CSkillObjFlyTrack::Start");
+    m_CheckTimer.Start(CHECK_MS, "CSkillObjFlyTrack::Start");
     return true;
 }
 
 void CSkillObjFlyTrack::Retarget(int32_t lPeriod, const char* szLabel)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_RETARGET, this, lPeriod, szLabel);
+    m_RetargetTimer.Start(lPeriod, szLabel);
 }
 
 ICreature* CSkillObjFlyTrack::FindNewTarget() const
@@ -101,8 +96,7 @@ void CSkillObjFlyTrack::OnTimer(int nTimerId)
     CCreatureView* pView = ViewOf(pCrt);
     if (!pView)
         return;  // the timer tries again
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_RETARGET, this);
+    m_RetargetTimer.Stop();
     m_lTargetUID = pCrt->GetUID();
     m_pFlight->SetTrackTarget(pView);
 }

@@ -3,18 +3,6 @@
 #include "common/EngineGlobals.h"
 #include "engine/TimeAxis.h"
 
-namespace {
-
-constexpr int TIMER_HIT = 0;
-
-}  // namespace
-
-CSkillObjGeneric::~CSkillObjGeneric()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_HIT, this);
-}
-
 bool CSkillObjGeneric::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
@@ -22,8 +10,7 @@ bool CSkillObjGeneric::Start(const SActAttackData* pAttack, const CSkillHitRecor
     m_lTickCount = 0;
     const int32_t lNum = GetParam(SkillObjParam::AttNum);
     // Without its timer a repeated hit would wait for the scene to sweep it; it hits once instead.
-    if (lNum > 1 && g_pTimeAxis &&
-        g_pTimeAxis->AddTimer(TIMER_HIT, this, GetParam(SkillObjParam::AttSpace), "CSkillObjGeneric::Start")) {
+    if (lNum > 1 && m_HitTimer.Start(GetParam(SkillObjParam::AttSpace), "CSkillObjGeneric::Start")) {
         OnTimer(TIMER_HIT);
         return true;
     }

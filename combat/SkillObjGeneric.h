@@ -2,6 +2,8 @@
 // first at once. The object deletes itself after its last hit, inside Start when there is one.
 #pragma once
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class CSkillObjGeneric : public CSkillObj, public ITimerHandler {
@@ -13,5 +15,9 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjGeneric() override;
+    ~CSkillObjGeneric() override = default;
+
+private:
+    static constexpr int TIMER_HIT = 0;
+    CTimer m_HitTimer{&g_pTimeAxis, this, TIMER_HIT};
 };

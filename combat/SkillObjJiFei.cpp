@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int TIMER_LAND = 13;
 constexpr int LAND_CHECK_MS = 5;
 // The knock carries the target this many columns up its row.
 constexpr int32_t KNOCK_COLUMNS = 2;
@@ -22,8 +21,6 @@ CSkillObjJiFei::~CSkillObjJiFei()
         g_pMapMgr->RemoveTileFlag(m_ptFrom, MAP_TILE_FLAG_BLOCKED);
     if (m_bToBlocked)
         g_pMapMgr->RemoveTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_LAND, this);
 }
 
 bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
@@ -63,7 +60,7 @@ bool CSkillObjJiFei::Start(const SActAttackData* pAttack, const CSkillHitRecord*
     if (m_ptTo.x != m_ptFrom.x || m_ptTo.y != m_ptFrom.y)
         m_bToBlocked = g_pMapMgr->AddTileFlag(m_ptTo, MAP_TILE_FLAG_BLOCKED);
     // Without its timer nothing would open the cells again before the scene ends.
-    if (!g_pTimeAxis || !g_pTimeAxis->AddTimer(TIMER_LAND, this, LAND_CHECK_MS, "CSkillObjJiFei::Start"))
+    if (!m_LandTimer.Start(LAND_CHECK_MS, "CSkillObjJiFei::Start"))
         IMapThing::Destroy(this);
     return true;
 }

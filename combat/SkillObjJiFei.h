@@ -2,6 +2,8 @@
 // on stay closed to heroes until it is down again. It deals no damage: the jump is the effect.
 #pragma once
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class CSkillObjJiFei : public CSkillObj, public ITimerHandler {
@@ -23,4 +25,6 @@ private:
     // the map counts its setters, so only these are given back.
     bool m_bFromBlocked = false;
     bool m_bToBlocked = false;
+    static constexpr int TIMER_LAND = 13;
+    CTimer m_LandTimer{&g_pTimeAxis, this, TIMER_LAND};
 };

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int TIMER_MAP = 0;
 // The pack looks for what it meets this often.
 constexpr int PACK_PERIOD_MS = 5;
 // Magics sit one pixel down on their tile, as the other skill magics do.
@@ -51,12 +50,6 @@ bool DiesOutright(ICreature* pCrt)
 
 // -- defend sword --------------------------------------------------------------------------
 
-CSkillObjMapDefendSword::~CSkillObjMapDefendSword()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MAP, this);
-}
-
 bool CSkillObjMapDefendSword::Start(const SMapCastData* pCast, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
@@ -66,8 +59,7 @@ bool CSkillObjMapDefendSword::Start(const SMapCastData* pCast, const CSkillHitRe
         IMapThing::Destroy(pGate);
     m_ptPos = POINT{m_MapCast.lTileX, m_MapCast.lTileY};
     m_lTickCount = 0;
-    if (!g_pTimeAxis ||
-        !g_pTimeAxis->AddTimer(TIMER_MAP, this, GetParam(SkillObjParam::AttSpace), "CSkillObjMapDefendSword::Start")) {
+    if (!m_MapTimer.Start(GetParam(SkillObjParam::AttSpace), "CSkillObjMapDefendSword::Start")) {
         // Without its timer it would wait for the scene to sweep it: one sweep, then gone.
         Sweep();
         IMapThing::Destroy(this);
@@ -114,19 +106,12 @@ void CSkillObjMapDefendSword::OnTimer(int nTimerId)
 
 // -- generic strike ------------------------------------------------------------------------
 
-CSkillObjMapGeneric::~CSkillObjMapGeneric()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MAP, this);
-}
-
 bool CSkillObjMapGeneric::Start(const SMapCastData* pCast, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
         return false;
     m_lTickCount = 0;
-    if (!g_pTimeAxis ||
-        !g_pTimeAxis->AddTimer(TIMER_MAP, this, GetParam(SkillObjParam::AttSpace), "CSkillObjGeneric::Start")) {
+    if (!m_MapTimer.Start(GetParam(SkillObjParam::AttSpace), "CSkillObjGeneric::Start")) {
         Strike();
         IMapThing::Destroy(this);
         return true;
@@ -164,12 +149,6 @@ void CSkillObjMapGeneric::OnTimer(int nTimerId)
 
 // -- wolf pack -----------------------------------------------------------------------------
 
-CSkillObjMapLangQun::~CSkillObjMapLangQun()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MAP, this);
-}
-
 bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
@@ -192,7 +171,7 @@ bool CSkillObjMapLangQun::Start(const SMapCastData* pCast, const CSkillHitRecord
                 m_vecPack.push_back(pWolf->GetUID());
         }
     }
-    if (!g_pTimeAxis || !g_pTimeAxis->AddTimer(TIMER_MAP, this, PACK_PERIOD_MS, "CSkillObjMapLangQun::Start")) {
+    if (!m_MapTimer.Start(PACK_PERIOD_MS, "CSkillObjMapLangQun::Start")) {
         // Nothing would look for what the wolves meet; they run on as plain monsters.
         IMapThing::Destroy(this);
         return true;

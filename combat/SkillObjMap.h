@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 // Type 99: takes the clicked row's gate off the map, then sweeps a four-tile blade two tiles
@@ -23,12 +25,14 @@ public:
     const POINT& GetPos() const { return m_ptPos; }
 
 protected:
-    ~CSkillObjMapDefendSword() override;
+    ~CSkillObjMapDefendSword() override = default;
 
 private:
     void Sweep();
 
     POINT m_ptPos{0, 0};  // the blade's centre tile
+    static constexpr int TIMER_MAP = 0;
+    CTimer m_MapTimer{&g_pTimeAxis, this, TIMER_MAP};
 };
 
 // Type 101: strikes the first creature the skill may use near the scene's base point, once a
@@ -42,11 +46,13 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjMapGeneric() override;
+    ~CSkillObjMapGeneric() override = default;
 
 private:
     // False when nothing was there to strike.
     bool Strike();
+    static constexpr int TIMER_MAP = 0;
+    CTimer m_MapTimer{&g_pTimeAxis, this, TIMER_MAP};
 };
 
 // Type 102: five pack monsters, one on each battle line, that hit what they pass, each
@@ -64,7 +70,7 @@ public:
     const std::vector<int32_t>& GetPack() const { return m_vecPack; }
 
 protected:
-    ~CSkillObjMapLangQun() override;
+    ~CSkillObjMapLangQun() override = default;
 
 private:
     // Runs one pack monster's scan; false once it met a guard zone and was taken away.
@@ -72,4 +78,6 @@ private:
 
     std::vector<int32_t> m_vecPack;        // UIDs, in the order made
     std::unordered_set<int32_t> m_mapHit;  // UIDs this pack has hit
+    static constexpr int TIMER_MAP = 0;
+    CTimer m_MapTimer{&g_pTimeAxis, this, TIMER_MAP};
 };

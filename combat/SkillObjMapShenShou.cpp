@@ -5,6 +5,7 @@
 #include "combat/SkillMgr.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "common/TimeAxisHost.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
 #include "engine/TimeAxis.h"
@@ -25,11 +26,6 @@ constexpr int32_t MAGIC_OFFSET_Y = 1;
 
 CSkillObjMapShenShou::~CSkillObjMapShenShou()
 {
-    if (g_pTimeAxisMapSkill) {
-        g_pTimeAxisMapSkill->RemoveTimer(TIMER_DESCEND, this);
-        g_pTimeAxisMapSkill->RemoveTimer(TIMER_STRIKE, this);
-        g_pTimeAxisMapSkill->RemoveTimer(TIMER_FADE, this);
-    }
     // A scene change during the descent must not leave the world standing.
     if (m_bPause)
         g_pSkillMgr->SetPause(false);
@@ -47,7 +43,7 @@ bool CSkillObjMapShenShou::Start(const SMapCastData* pCast, const CSkillHitRecor
     if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
         return false;
     // Without its own axis nothing would ever end the pause.
-    if (!g_pTimeAxisMapSkill)
+    if (g_pTimeAxisMapSkill == NullTimeAxis())
         return false;
     m_pPreView = g_pBasicMgr->CreateMonsterPreView(GetParam(SkillObjParam::ShenShouResID));
     if (!m_pPreView)
@@ -57,8 +53,8 @@ bool CSkillObjMapShenShou::Start(const SMapCastData* pCast, const CSkillHitRecor
     g_pSkillMgr->SetPause(true);
     m_bPause = 1;
     m_ptScreen = POINT{g_GlobalSetting.m_lWidth / 2, START_Y};
-    g_pTimeAxisMapSkill->AddTimer(TIMER_DESCEND, this, TICK_MS, TIMER_LABEL);
-    g_pTimeAxisMapSkill->AddTimer(TIMER_STRIKE, this, DESCEND_MS, TIMER_LABEL);
+    m_DescendTimer.Start(TICK_MS, TIMER_LABEL);
+    m_StrikeTimer.Start(DESCEND_MS, TIMER_LABEL);
     return true;
 }
 
@@ -91,8 +87,8 @@ void CSkillObjMapShenShou::Descend()
 
 void CSkillObjMapShenShou::Strike()
 {
-    g_pTimeAxisMapSkill->RemoveTimer(TIMER_DESCEND, this);
-    g_pTimeAxisMapSkill->RemoveTimer(TIMER_STRIKE, this);
+    m_DescendTimer.Stop();
+    m_StrikeTimer.Stop();
     if (m_bPause)
         g_pSkillMgr->SetPause(false);
     m_bPause = 0;
@@ -110,7 +106,7 @@ void CSkillObjMapShenShou::Strike()
             if (pThing && pThing->GetKind() == ThingKind::Actor)
                 g_pSkillMgr->QueueHit(pThing, &m_HitRecord);
     }
-    g_pTimeAxisMapSkill->AddTimer(TIMER_FADE, this, TICK_MS, TIMER_LABEL);
+    m_FadeTimer.Start(TICK_MS, TIMER_LABEL);
 }
 
 void CSkillObjMapShenShou::Fade()

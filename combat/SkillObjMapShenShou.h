@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class CMonsterPreView;
@@ -48,4 +50,7 @@ private:
     int32_t m_bPause = 0;                   // one skill-manager pause is ours
     int32_t m_lMask = 0;
     POINT m_ptScreen{0, 0};
+    CTimer m_DescendTimer{&g_pTimeAxisMapSkill, this, TIMER_DESCEND};
+    CTimer m_StrikeTimer{&g_pTimeAxisMapSkill, this, TIMER_STRIKE};
+    CTimer m_FadeTimer{&g_pTimeAxisMapSkill, this, TIMER_FADE};
 };

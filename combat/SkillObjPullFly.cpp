@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int TIMER_PULL = 5;
-constexpr int TIMER_PAUSE = 6;
-constexpr int TIMER_THROW = 7;
 constexpr int STEP_MS = 10;
 constexpr int PAUSE_MS = 400;
 constexpr int32_t PATH_POINTS = 10;
@@ -57,11 +54,6 @@ CSkillObjPullFly::~CSkillObjPullFly()
         m_pLink->SetResponse(nullptr);
         delete m_pLink;
         m_pLink = nullptr;
-    }
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_PULL, this);
-        g_pTimeAxis->RemoveTimer(TIMER_PAUSE, this);
-        g_pTimeAxis->RemoveTimer(TIMER_THROW, this);
     }
 }
 
@@ -123,8 +115,7 @@ int32_t CSkillObjPullFly::OnLinkReached()
     m_lstPull = MakePath(WorldOf(pTarget), ptEnd);
     m_bPullBegun = true;
     pTarget->PauseAI(true);
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_PULL, this, STEP_MS, "CSkillObjCongFeng::Start");
+    m_PullTimer.Start(STEP_MS, "CSkillObjCongFeng::Start");
     return 0;
 }
 
@@ -192,10 +183,8 @@ void CSkillObjPullFly::PullStep()
         delete m_pLink;
         m_pLink = nullptr;
     }
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_PULL, this);
-        g_pTimeAxis->AddTimer(TIMER_PAUSE, this, PAUSE_MS, "CSkillObjPullFly::OnTimer");
-    }
+    m_PullTimer.Stop();
+    m_PauseTimer.Start(PAUSE_MS, "CSkillObjPullFly::OnTimer");
 }
 
 void CSkillObjPullFly::ThrowStart()
@@ -217,10 +206,8 @@ void CSkillObjPullFly::ThrowStart()
     m_ptThrowFrom = ptTile;
     const POINT ptWorldEnd = g_pMapMgr->TileToWorld(ptEnd);
     m_lstThrow = MakePath(WorldOf(pTarget), ptWorldEnd);
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_PAUSE, this);
-        g_pTimeAxis->AddTimer(TIMER_THROW, this, STEP_MS, "CSkillObjPullFly::OnTimer");
-    }
+    m_PauseTimer.Stop();
+    m_ThrowTimer.Start(STEP_MS, "CSkillObjPullFly::OnTimer");
 }
 
 void CSkillObjPullFly::ThrowStep()

@@ -7,6 +7,8 @@
 #include <unordered_set>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 
@@ -43,4 +45,10 @@ private:
     POINT m_ptThrowFrom{0, 0};
     bool m_bPullBegun = false;  // the target's AI is held from then on
     bool* m_pGone = nullptr;    // set by the destructor, for a caller to see it went
+    static constexpr int TIMER_PULL = 5;
+    static constexpr int TIMER_PAUSE = 6;
+    static constexpr int TIMER_THROW = 7;
+    CTimer m_PullTimer{&g_pTimeAxis, this, TIMER_PULL};
+    CTimer m_PauseTimer{&g_pTimeAxis, this, TIMER_PAUSE};
+    CTimer m_ThrowTimer{&g_pTimeAxis, this, TIMER_THROW};
 };

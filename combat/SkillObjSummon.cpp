@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int TIMER_SECOND_WAVE = 0;
-constexpr int TIMER_FALL = 12;
-
 constexpr int32_t CASTER_WORLD_SHIFT_X = 32;
 
 // The column's rows: two rows apart round the caster's, as the battle lines are.
@@ -42,12 +39,6 @@ bool WorldOnMap(const POINT& ptWorld)
 
 // --- Two waves ----------------------------------------------------------------------------
 
-CSkillObjZhaoHuanZH::~CSkillObjZhaoHuanZH()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_SECOND_WAVE, this);
-}
-
 bool CSkillObjZhaoHuanZH::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
@@ -60,8 +51,7 @@ bool CSkillObjZhaoHuanZH::Start(const SActAttackData* pAttack, const CSkillHitRe
     m_ptCasterWorld.x += CASTER_WORLD_SHIFT_X;
     DoAreaHit();
     Wave();
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_SECOND_WAVE, this, GetParam(SkillObjParam::AttSpace), "CSkillObjZhaoHuanZH::Start");
+    m_SecondWaveTimer.Start(GetParam(SkillObjParam::AttSpace), "CSkillObjZhaoHuanZH::Start");
     return true;
 }
 
@@ -136,12 +126,6 @@ bool CSkillObjSummon::Start(const SActAttackData* pAttack, const CSkillHitRecord
 
 // --- The drop -------------------------------------------------------------------------------
 
-CSkillObjZhaoHuanGS::~CSkillObjZhaoHuanGS()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_FALL, this);
-}
-
 bool CSkillObjZhaoHuanGS::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     if (!CSkillObj::Start(pAttack, pHit) || !m_pSkill)
@@ -164,8 +148,7 @@ bool CSkillObjZhaoHuanGS::Start(const SActAttackData* pAttack, const CSkillHitRe
         pMonster->PauseSkill(true);
         m_lMonsterUID = pMonster->GetUID();
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_FALL, this, FALL_MS, "CSkillObjZhaoHuanGS::Start");
+    m_FallTimer.Start(FALL_MS, "CSkillObjZhaoHuanGS::Start");
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "combat/SkillObj.h"
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class ICreature;
@@ -26,13 +28,15 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CSkillObjZhaoHuanZH() override;
+    ~CSkillObjZhaoHuanZH() override = default;
 
 private:
     void Wave();
 
     POINT m_ptCaster{0, 0};       // tile at the start
     POINT m_ptCasterWorld{0, 0};  // world point at the start, a little to the right
+    static constexpr int TIMER_SECOND_WAVE = 0;
+    CTimer m_SecondWaveTimer{&g_pTimeAxis, this, TIMER_SECOND_WAVE};
 };
 
 // Type 7: a column of five soldiers; each cast brings the next of three kinds and columns,
@@ -75,9 +79,11 @@ public:
     int32_t GetMonsterUID() const { return m_lMonsterUID; }
 
 protected:
-    ~CSkillObjZhaoHuanGS() override;
+    ~CSkillObjZhaoHuanGS() override = default;
 
 private:
     int32_t m_lMonsterUID = 0;
     int32_t m_lFallStep = 0;
+    static constexpr int TIMER_FALL = 12;
+    CTimer m_FallTimer{&g_pTimeAxis, this, TIMER_FALL};
 };

@@ -10,17 +10,10 @@ int32_t CSkillPart::ClockStep(int32_t lAttackSpeed)
     return static_cast<int32_t>(static_cast<int64_t>(TICK_MS) * lAttackSpeed / 1000);
 }
 
-CSkillPart::~CSkillPart()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
-}
-
 void CSkillPart::StartClock(ICreature* pOwner)
 {
     m_pOwner = pOwner;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_TICK, this, TICK_MS, "CSkillPartMonster::Create");
+    m_TickTimer.Start(TICK_MS, "CSkillPartMonster::Create");
 }
 
 void CSkillPart::AdvanceClock()

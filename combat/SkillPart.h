@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/ViewCmd.h"
 #include "engine/CallbackObj.h"
 #include "world/CreaturePart.h"
@@ -51,7 +53,7 @@ protected:
 
     CSkillPart() = default;
     // Takes the tick off the world axis.
-    ~CSkillPart() override;
+    ~CSkillPart() override = default;
 
     // Remembers the owner and starts the tick.
     void StartClock(ICreature* pOwner);
@@ -68,4 +70,7 @@ protected:
     int32_t m_lClock = 0;
     int32_t m_lBusyUntil = 0;
     int32_t m_lForbid = 0;
+
+private:
+    CTimer m_TickTimer{&g_pTimeAxis, this, TIMER_TICK};
 };

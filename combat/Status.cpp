@@ -68,8 +68,7 @@ bool CStatus::Start(CStatusPart* pPart)
             lTime = static_cast<int32_t>(lTime - static_cast<int64_t>(lTime) * lResist / 1000);
         if (lTime < 0)
             lTime = 0;
-        if (g_pTimeAxis)
-            g_pTimeAxis->AddTimer(0, this, lTime, "CStatus::Start");
+        m_Timer.Start(lTime, "CStatus::Start");
     }
     return true;
 }
@@ -81,8 +80,7 @@ void CStatus::Stop()
     m_bStarted = 0;
     if (m_pOwner && m_pOwner->GetView())
         m_pOwner->GetView()->OnCommand(ViewCmd::ShowStatus, 0, m_pInfo->lLightEffect);
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
+    m_Timer.Stop();
     // The follow-ups are added before the effects stop, and an add's listeners or an effect's
     // stop may take the creature away, its part with it. The part stops the effects left as it
     // goes; once the creature is gone nothing here touches either again.

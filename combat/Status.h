@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "combat/StatusInfo.h"
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 
 class CEffect;
@@ -59,4 +61,5 @@ private:
     ICreature* m_pOwner = nullptr;
     // How many effects the stop has reached, so that none is stopped twice.
     size_t m_nEffectsStopped = 0;
+    CTimer m_Timer{&g_pTimeAxis, this, 0};
 };

@@ -25,8 +25,7 @@ bool CStatusMgr::Init()
     m_pScript = new CStatusMgrScript;
     if (!m_pScript->Create())
         return false;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(0, this, 1000, "CStatusMgr::Create");
+    m_Timer.Start(1000, "CStatusMgr::Create");
     g_pStatusPartHost = this;
     KX_LOG("[CStatusMgr] Over");
     return true;
@@ -36,8 +35,7 @@ void CStatusMgr::Release()
 {
     if (g_pStatusPartHost == this)
         g_pStatusPartHost = GetNullStatusPartHost();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(0, this);
+    m_Timer.Stop();
     DeleteReleased();
     delete m_pScript;
     m_pScript = nullptr;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/CreaturePartHost.h"
 
@@ -46,6 +48,7 @@ private:
 
     CStatusMgrScript* m_pScript = nullptr;
     TFreeListVector<CStatus*> m_vecReleased;
+    CTimer m_Timer{&g_pTimeAxis, this, 0};
 };
 
 extern CStatusMgr* g_pStatusMgr;

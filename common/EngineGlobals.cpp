@@ -3,6 +3,7 @@
 #include "common/NullLog.h"
 #include "common/NullScriptUpdate.h"
 #include "common/NullSound.h"
+#include "common/TimeAxisHost.h"
 #include "engine/EventServer.h"
 
 namespace {
@@ -27,9 +28,6 @@ CNullEventServer g_NullEventServer;
 
 IKxEngine* g_pEngine = nullptr;
 ILog* g_pLog = &g_NullLog;
-ITimeAxis* g_pTimeAxis = nullptr;
-ITimeAxis* g_pTimeAxisMapSkill = nullptr;
-ITimeAxis* g_pTimeAxisNormal = nullptr;
 ICanvasMgr* g_pCanvasMgr = nullptr;
 IResMgr* g_pResMgr = nullptr;
 IFileSystem* g_pFileSystem[FS_COUNT] = {};
@@ -45,7 +43,7 @@ void ClearEngineGlobals()
 {
     g_pEngine = nullptr;
     g_pLog = &g_NullLog;
-    g_pTimeAxis = g_pTimeAxisMapSkill = g_pTimeAxisNormal = nullptr;
+    ResetTimeAxes();
     g_pCanvasMgr = nullptr;
     g_pResMgr = nullptr;
     for (IFileSystem*& pFs : g_pFileSystem)

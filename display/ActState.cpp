@@ -82,13 +82,13 @@ void CActState::TestSound()
 
 void CActState::AddFrameTimer(int32_t lPeriod, const char* szLabel)
 {
-    if (g_pTimeAxis && m_pView)
+    if (m_pView)
         g_pTimeAxis->AddTimer(TIMER_FRAME, m_pView, std::max(1, lPeriod), szLabel);
 }
 
 void CActState::RemoveTimer(int nTimerId)
 {
-    if (g_pTimeAxis && m_pView)
+    if (m_pView)
         g_pTimeAxis->RemoveTimer(nTimerId, m_pView);
 }
 
@@ -117,8 +117,7 @@ void CActStateMove::Start(const SActParam* pParam)
 {
     if (m_pView) {
         m_pView->PrepareWalk();
-        if (g_pTimeAxis)
-            g_pTimeAxis->AddTimer(TIMER_WALK, m_pView, STEP_MS, "CActStateMove::Start");
+        g_pTimeAxis->AddTimer(TIMER_WALK, m_pView, STEP_MS, "CActStateMove::Start");
     }
     CActState::Start(pParam);
 }

@@ -53,20 +53,19 @@ void CAniObjDiscrete::ReleaseRes()
     RemoveFromMap();
     RemoveFromTimeAxis();
     // Whatever the record says now, a pause timer must not outlive the object.
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_PAUSE, this);
+    m_PauseTimer.Stop();
 }
 
 void CAniObjDiscrete::AddToTimeAxis()
 {
-    if (m_lDelay >= 1 && g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_FRAME, this, m_lDelay, "CAniObj::AddToTimeAxis");
+    if (m_lDelay >= 1)
+        m_FrameTimer.Start(m_lDelay, "CAniObj::AddToTimeAxis");
 }
 
 void CAniObjDiscrete::RemoveFromTimeAxis()
 {
-    if (m_lDelay != 0 && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_FRAME, this);
+    if (m_lDelay != 0)
+        m_FrameTimer.Stop();
 }
 
 bool CAniObjDiscrete::OnEnterViewport(bool bEnter)
@@ -137,14 +136,12 @@ void CAniObjDiscrete::OnTimer(int)
         if (m_byCurFrame != 0 || m_lLoopTime <= 0)
             return;
         RemoveFromTimeAxis();
-        if (g_pTimeAxis)
-            g_pTimeAxis->AddTimer(TIMER_PAUSE, this, m_lLoopTime, "CAniObjDiscrete::OnTimer");
+        m_PauseTimer.Start(m_lLoopTime, "CAniObjDiscrete::OnTimer");
         m_bPausing = TRUE;
         return;
     }
     if (m_lLoopTime > 0) {
-        if (g_pTimeAxis)
-            g_pTimeAxis->RemoveTimer(TIMER_PAUSE, this);
+        m_PauseTimer.Stop();
         AddToTimeAxis();
         m_bPausing = FALSE;
     }

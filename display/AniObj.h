@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/ResMapItem.h"
 #include "engine/CallbackObj.h"
 
@@ -48,6 +50,10 @@ protected:
     uint8_t m_byFrameCount;
     uint8_t m_byCurFrame;
     BOOL m_bPausing;
+
+private:
+    CTimer m_FrameTimer{&g_pTimeAxis, this, TIMER_FRAME};
+    CTimer m_PauseTimer{&g_pTimeAxis, this, TIMER_PAUSE};
 };
 
 // The same object over the UI animation files.

@@ -28,8 +28,7 @@ CAttachObj::CAttachObj(CCreatureView* pOwner)
       m_bSoundLoop(0),
       m_lSoundHandle(-1),
       m_lAttPtCount(0),
-      m_lAttPt{},
-      m_bTimer(false)
+      m_lAttPt{}
 {
     if (m_pOwner)
         m_pOwner->AddWatch(&m_pOwner);
@@ -40,8 +39,6 @@ CAttachObj::~CAttachObj()
     if (m_pOwner)
         m_pOwner->RemoveWatch(&m_pOwner);
     m_Ani.Drop();
-    if (m_bTimer && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_FRAME, this);
     Fun_StopSound(m_lSoundHandle);
 }
 
@@ -72,8 +69,7 @@ bool CAttachObj::Create(const SViewMagicRecord& rec)
 
     if (!GetSprite())
         return false;
-    if (g_pTimeAxis)
-        m_bTimer = g_pTimeAxis->AddTimer(TIMER_FRAME, this, p.lDelay, "CAttachObj::Create");
+    m_FrameTimer.Start(p.lDelay, "CAttachObj::Create");
     m_lState = ATTACH_STATE_INTRO;
     if (m_pOwner)
         m_lSoundHandle = Fun_PlaySound(m_lSoundID, m_bSoundLoop);

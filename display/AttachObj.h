@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "display/MagicId.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -103,7 +105,9 @@ protected:
     int32_t m_lSoundHandle;
     int32_t m_lAttPtCount;
     int32_t m_lAttPt[MAX_ATT_PTS];
-    bool m_bTimer;
+
+private:
+    CTimer m_FrameTimer{&g_pTimeAxis, this, TIMER_FRAME};
 };
 
 // The attached object creature views make: an intro, a loop between two frames passed a given

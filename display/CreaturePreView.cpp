@@ -24,8 +24,6 @@ CCreaturePreViewBase::~CCreaturePreViewBase()
 {
     for (CHeldRes<CAniGroup>& held : m_PartAni)
         held.Drop();
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(TIMER_FRAME, this);
 }
 
 int32_t CCreaturePreViewBase::GetPartRes(int32_t lPart) const
@@ -35,11 +33,9 @@ int32_t CCreaturePreViewBase::GetPartRes(int32_t lPart) const
 
 void CCreaturePreViewBase::SetFrameTimer(int32_t lPeriod, const char* szLabel)
 {
-    if (!g_pTimeAxisNormal)
-        return;
-    g_pTimeAxisNormal->RemoveTimer(TIMER_FRAME, this);
+    m_FrameTimer.Stop();
     if (lPeriod > 0)
-        g_pTimeAxisNormal->AddTimer(TIMER_FRAME, this, lPeriod, szLabel);
+        m_FrameTimer.Start(lPeriod, szLabel);
 }
 
 CAniGroup* CCreaturePreViewBase::LoadPart(int32_t lPart)

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/FunCreatureDraw.h"
 #include "display/Palette.h"
 #include "display/ResLoader.h"
@@ -72,6 +74,7 @@ protected:
 
 private:
     const char* m_szStateLabel;
+    CTimer m_FrameTimer{&g_pTimeAxisNormal, this, TIMER_FRAME};
 };
 
 class CActorPreView : public CCreaturePreViewBase {

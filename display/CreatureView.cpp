@@ -627,15 +627,14 @@ void CCreatureView::OnTimer(int nTimerId)
 
 bool CCreatureView::AddViewTimer(int nTimerId, int32_t lPeriod, const char* szLabel)
 {
-    if (lPeriod < 1 || !g_pTimeAxis)
+    if (lPeriod < 1)
         return false;
     return g_pTimeAxis->AddTimer(nTimerId, this, lPeriod, szLabel);
 }
 
 void CCreatureView::RemoveViewTimer(int nTimerId)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(nTimerId, this);
+    g_pTimeAxis->RemoveTimer(nTimerId, this);
 }
 
 // --- Watchers ---

@@ -39,7 +39,6 @@ CLinkMake::~CLinkMake()
     for (CMagicLife* pSegment : m_Segments)
         pSegment->Release();
     m_Segments.clear();
-    RemoveTimer();
 }
 
 bool CLinkMake::Create(const SLinkMakeParam& param)
@@ -80,8 +79,7 @@ void CLinkMake::StartLink()
     m_lTotalTicks = m_Param.lTime / MAKE_TICK_MS;
     m_lCurTick = 0;
     RemoveTimer();
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(MAKE_TIMER, this, MAKE_TICK_MS, "CLinkMake::StartLink");
+    m_MakeTimer.Start(MAKE_TICK_MS, "CLinkMake::StartLink");
     Tick();
 }
 
@@ -163,6 +161,5 @@ void CLinkMake::Layout(const POINT& ptA, const POINT& ptB, int32_t lLength)
 
 void CLinkMake::RemoveTimer()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
+    m_MakeTimer.Stop();
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
+#include "display/MakeStep.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -56,4 +59,5 @@ private:
     int32_t m_lCurTick;
     bool m_bExtended;  // full length has been told: once in a maker's life
     std::vector<CMagicLife*> m_Segments;
+    CTimer m_MakeTimer{&g_pTimeAxis, this, MAKE_TIMER};
 };

@@ -298,12 +298,6 @@ CMagicRain::CMagicRain()
     SetLayerValue(RAIN_LAYER);
 }
 
-CMagicRain::~CMagicRain()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_RISE, this);
-}
-
 bool CMagicRain::OnCreateItem(const void* pData, int32_t lLen)
 {
     if (!CMagic::OnCreateItem(pData, lLen))
@@ -322,8 +316,8 @@ bool CMagicRain::HitTest(const RECT& rcHit)
 bool CMagicRain::AddToTimerAxis()
 {
     const bool bResult = CMagic::AddToTimerAxis();
-    if (g_pTimeAxis && m_ptDrawOffset.y >= RAIN_TOP_Y)
-        g_pTimeAxis->AddTimer(TIMER_RISE, this, RAIN_RISE_PERIOD, "CMagicRain::AddToTimerAxis");
+    if (m_ptDrawOffset.y >= RAIN_TOP_Y)
+        m_RiseTimer.Start(RAIN_RISE_PERIOD, "CMagicRain::AddToTimerAxis");
     return bResult;
 }
 
@@ -334,8 +328,8 @@ void CMagicRain::OnTimer(int nTimerId)
         return;
     }
     --m_ptDrawOffset.y;
-    if (m_ptDrawOffset.y < RAIN_TOP_Y && g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_RISE, this);
+    if (m_ptDrawOffset.y < RAIN_TOP_Y)
+        m_RiseTimer.Stop();
 }
 
 // --- CMagicPair

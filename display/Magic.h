@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/MapItem.h"
 #include "display/Palette.h"
 #include "display/MagicId.h"
@@ -107,12 +109,15 @@ public:
     static constexpr int TIMER_RISE = 1;
 
     CMagicRain();
-    ~CMagicRain() override;
+    ~CMagicRain() override = default;
 
     bool OnCreateItem(const void* pData, int32_t lLen) override;
     bool HitTest(const RECT& rcHit) override;
     bool AddToTimerAxis() override;
     void OnTimer(int nTimerId) override;
+
+private:
+    CTimer m_RiseTimer{&g_pTimeAxis, this, TIMER_RISE};
 };
 
 // A magic drawn over an inner magic given by id.

@@ -31,7 +31,6 @@ CMapItemMoveMake::~CMapItemMoveMake()
         pResponse->OnMakeEnd(MakeEnd::Done, this, m_ptCur.x, m_ptCur.y, 0);
     }
     m_pItem = nullptr;
-    RemoveTimers();
 }
 
 bool CMapItemMoveMake::SetItem(CMapItem* pItem)
@@ -65,9 +64,7 @@ void CMapItemMoveMake::StartMove(const SMapItemMoveParam& param)
     m_pItem->SetTop(param.bTop != FALSE);
     m_pItem->AddToMap(m_pItem->GetTile());
     RemoveTimers();
-    ITimeAxis* pAxis = param.bOnMap ? g_pTimeAxis : g_pTimeAxisNormal;
-    if (pAxis)
-        pAxis->AddTimer(MAKE_TIMER, this, MAKE_TICK_MS, "CMapItemMoveMake::StartMove");
+    (param.bOnMap ? m_MapTimer : m_TopTimer).Start(MAKE_TICK_MS, "CMapItemMoveMake::StartMove");
 }
 
 void CMapItemMoveMake::OnTimer(int nTimerId)
@@ -101,8 +98,6 @@ void CMapItemMoveMake::OnTimer(int nTimerId)
 
 void CMapItemMoveMake::RemoveTimers()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(MAKE_TIMER, this);
+    m_MapTimer.Stop();
+    m_TopTimer.Stop();
 }

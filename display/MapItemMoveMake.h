@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
 #include "common/LinePath.h"
+#include "common/Timer.h"
+#include "display/MakeStep.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -50,4 +53,7 @@ private:
     float m_fResidual;
     SMapItemMoveParam m_Param;
     CLinePath m_Path;
+    // On the map the world's clock moves it, above the map the interface's.
+    CTimer m_MapTimer{&g_pTimeAxis, this, MAKE_TIMER};
+    CTimer m_TopTimer{&g_pTimeAxisNormal, this, MAKE_TIMER};
 };

@@ -122,8 +122,7 @@ void CMstStateMove::Start(const SActParam* pParam)
 {
     if (m_pView) {
         m_pView->PrepareWalk();
-        if (g_pTimeAxis)
-            g_pTimeAxis->AddTimer(TIMER_WALK, m_pView, STEP_MS, "CMstStateMove::Start");
+        g_pTimeAxis->AddTimer(TIMER_WALK, m_pView, STEP_MS, "CMstStateMove::Start");
     }
     m_Param = pParam ? *pParam : MakeActParam();
     m_lCurPeriod = m_lPeriod;

@@ -77,8 +77,6 @@ CRadialMake::~CRadialMake()
         m_pMagic->Release();
         m_pMagic = nullptr;
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
     m_HitSet.clear();
 }
 
@@ -125,8 +123,7 @@ void CRadialMake::StartRadial()
     m_bStarted = true;
     m_pMagic->AddToMap(m_pMagic->GetTile());
     m_pMagic->AddToTimerAxis();
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(MAKE_TIMER, this, MAKE_TICK_MS, "CRadialMake::StartRadial");
+    m_MakeTimer.Start(MAKE_TICK_MS, "CRadialMake::StartRadial");
 }
 
 void CRadialMake::SetTrackTarget(CCreatureView* pView)

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <set>
 
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
 #include "common/LinePath.h"
+#include "common/Timer.h"
+#include "display/MakeStep.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -83,4 +86,5 @@ private:
     CMagicLife* m_pMagic;
     CLinePath m_Path;
     std::set<int32_t, std::less<int32_t>, TFreeListAlloc<int32_t>> m_HitSet;
+    CTimer m_MakeTimer{&g_pTimeAxis, this, MAKE_TIMER};
 };

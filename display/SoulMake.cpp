@@ -53,7 +53,6 @@ CSoulMake::~CSoulMake()
         m_pSoul->Release();
         m_pSoul = nullptr;
     }
-    RemoveTimers();
 }
 
 bool CSoulMake::Create(const SSoulMakeParam& param)
@@ -78,9 +77,7 @@ bool CSoulMake::Create(const SSoulMakeParam& param)
 void CSoulMake::StartTimer(BOOL bTop, const char* szLabel)
 {
     RemoveTimers();
-    ITimeAxis* pAxis = bTop ? g_pTimeAxisNormal : g_pTimeAxis;
-    if (pAxis)
-        pAxis->AddTimer(MAKE_TIMER, this, MAKE_TICK_MS, szLabel);
+    (bTop ? m_TopTimer : m_MapTimer).Start(MAKE_TICK_MS, szLabel);
     if (!m_pSoul)
         return;
     m_pSoul->SetTop(bTop != FALSE);
@@ -181,8 +178,6 @@ void CSoulMake::TickFlying()
 
 void CSoulMake::RemoveTimers()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(MAKE_TIMER, this);
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(MAKE_TIMER, this);
+    m_MapTimer.Stop();
+    m_TopTimer.Stop();
 }

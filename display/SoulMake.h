@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "common/FreeList.h"
+#include "common/EngineGlobals.h"
 #include "common/LinePath.h"
+#include "common/Timer.h"
+#include "display/MakeStep.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -81,4 +84,7 @@ private:
     int32_t m_lMode;
     bool m_bFinished;
     CLinePath m_Path;
+    // A soul on top flies on the interface's clock, one on the map on the world's.
+    CTimer m_MapTimer{&g_pTimeAxis, this, MAKE_TIMER};
+    CTimer m_TopTimer{&g_pTimeAxisNormal, this, MAKE_TIMER};
 };

@@ -16,8 +16,7 @@ bool CStaticObjActEx::Create(CCreatureView* pView, uint8_t byAlpha, int32_t lFad
 
 void CStaticObjActEx::AddToTimerAxis()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_FADE, this, ACT_FADE_PERIOD, "CStaticObjActEx::AddToTimerAxis");
+    m_FadeTimer.Start(ACT_FADE_PERIOD, "CStaticObjActEx::AddToTimerAxis");
 }
 
 void CStaticObjActEx::Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t lFlags)

@@ -70,16 +70,14 @@ bool CStaticObjArticle::AddToMap(const POINT& ptTile)
         return true;
     if (!CMapItem::AddToMap(ptTile))
         return false;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_THROW, this, THROW_PERIOD, "CStaticObjArticle::CreateThrowAni");
+    m_ThrowTimer.Start(THROW_PERIOD, "CStaticObjArticle::CreateThrowAni");
     m_lThrowStep = 0;
     return true;
 }
 
 void CStaticObjArticle::StopThrow()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_THROW, this);
+    m_ThrowTimer.Stop();
     m_lThrowHeight = 0;
 }
 
@@ -149,8 +147,7 @@ void CStaticObjArticle::ReleaseRes()
 {
     CStaticObj::ReleaseRes();
     ReleaseMagics();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_THROW, this);
+    m_ThrowTimer.Stop();
 }
 
 // --- CStaticObjMagic

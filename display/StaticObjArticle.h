@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/StaticObj.h"
 #include "engine/CallbackObj.h"
 
@@ -49,6 +51,7 @@ private:
     CMagicLife* m_pTopMagic;
     int32_t m_lThrowHeight;
     int32_t m_lThrowStep;
+    CTimer m_ThrowTimer{&g_pTimeAxis, this, TIMER_THROW};
 };
 
 class CStaticObjMagic : public CStaticObj {

@@ -11,7 +11,6 @@ CStaticObjEx::CStaticObjEx()
 
 CStaticObjEx::~CStaticObjEx()
 {
-    RemoveFromTimerAxis();
     if (m_pView)
         m_pView->RemoveWatch(&m_pView);
     m_pView = nullptr;
@@ -36,14 +35,12 @@ bool CStaticObjEx::Create(CCreatureView* pView, uint8_t byAlpha, int32_t lFadeSt
 
 void CStaticObjEx::AddToTimerAxis()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_FADE, this, FADE_PERIOD, "CStaticObjEx::AddToTimerAxis");
+    m_FadeTimer.Start(FADE_PERIOD, "CStaticObjEx::AddToTimerAxis");
 }
 
 void CStaticObjEx::RemoveFromTimerAxis()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_FADE, this);
+    m_FadeTimer.Stop();
 }
 
 void CStaticObjEx::OnTimer(int)

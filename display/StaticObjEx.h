@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/StaticObj.h"
 #include "display/ViewCmd.h"
 #include "engine/CallbackObj.h"
@@ -42,6 +44,7 @@ public:
 protected:
     uint8_t m_byAlpha;
     int32_t m_lFadeStep;
+    CTimer m_FadeTimer{&g_pTimeAxis, this, TIMER_FADE};
 
 private:
     CCreatureView* m_pView;  // watched: the view clears it if it goes first

@@ -5,6 +5,7 @@
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "common/Random.h"
+#include "common/TimeAxisHost.h"
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
 
@@ -167,7 +168,8 @@ void CMapWeather::Draw(ICanvas* pScreen, LONG lCentreX, LONG lCentreY)
 {
     m_lW = g_GlobalSetting.m_lWidth;
     m_lH = g_GlobalSetting.m_lHeight;
-    if (m_lKind == KIND_NONE || !pScreen || !g_pTimeAxis || m_lW <= 0 || m_lH <= 0)
+    // Without a clock the drops would stand still in the air: none are drawn.
+    if (m_lKind == KIND_NONE || !pScreen || g_pTimeAxis == NullTimeAxis() || m_lW <= 0 || m_lH <= 0)
         return;
 
     if (m_bRandom)

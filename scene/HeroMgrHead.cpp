@@ -10,8 +10,7 @@ CHeroMgrHead* g_pHeroMgrHead = nullptr;
 
 CHeroMgrHead::~CHeroMgrHead()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
+    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
 }
 
 void CHeroMgrHead::OnChangeSceneModule()
@@ -26,14 +25,12 @@ void CHeroMgrHead::OnChangeSceneModule()
             head.lLength = pHero ? pHero->GetCrtPropNum(CrtProp::SummonCooldown) : 0;
         }
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_COLD, this, STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
+    g_pTimeAxis->AddTimer(TIMER_COLD, this, STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
 }
 
 void CHeroMgrHead::OnCloseScene()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
+    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
 }
 
 void CHeroMgrHead::OnTimer(int nTimerId)

@@ -35,8 +35,7 @@ CHeroMgrSkill::CHeroMgrSkill()
 
 CHeroMgrSkill::~CHeroMgrSkill()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
+    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
 }
 
 bool CHeroMgrSkill::Init()
@@ -60,14 +59,12 @@ void CHeroMgrSkill::OnChangeSceneModule()
         skill.lHolders = 0;
         skill.lElapsed = -1;
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_COLD, this, STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
+    g_pTimeAxis->AddTimer(TIMER_COLD, this, STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
 }
 
 void CHeroMgrSkill::OnCloseScene()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
+    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
 }
 
 void CHeroMgrSkill::OnTimer(int nTimerId)

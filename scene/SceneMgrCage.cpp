@@ -51,8 +51,6 @@ void CSceneMgrCage::SetStoryHost(ICageStoryHost* pStory)
 
 void CSceneMgrCage::StopTimers()
 {
-    if (!g_pTimeAxis)
-        return;
     g_pTimeAxis->RemoveTimer(TIMER_SECOND, this);
     g_pTimeAxis->RemoveTimer(TIMER_SPAWN, this);
 }
@@ -101,8 +99,6 @@ void CSceneMgrCage::StartBattle()
     m_bFinal = false;
     m_vSpawns.clear();
     ResetLineLoads();
-    if (!g_pTimeAxis)
-        return;
     m_uLastTick = g_pTimeAxis->GetTime();
     g_pTimeAxis->AddTimer(TIMER_SECOND, this, SECOND_MS, "CSceneMgrCage::StartBattle");
     g_pTimeAxis->AddTimer(TIMER_SPAWN, this, SPAWN_MS, "CSceneMgrCage::StartBattle");
@@ -120,8 +116,7 @@ void CSceneMgrCage::OnSecond()
 {
     if (!m_pCage)
         return;
-    if (g_pTimeAxis)
-        m_uLastTick = g_pTimeAxis->GetTime();
+    m_uLastTick = g_pTimeAxis->GetTime();
     if (m_bHeld)
         return;
     if (m_lCountdown > 0)
@@ -222,7 +217,7 @@ int32_t CSceneMgrCage::BattleTime() const
         return -m_lCountdown;
     const int64_t llTotal = static_cast<int64_t>(m_lTotalTime) * SECOND_MS;
     int64_t llTime = static_cast<int64_t>(m_lElapsed) * SECOND_MS;
-    if (!IsBattleStop() && m_pCage && m_lElapsed < m_lTotalTime && g_pTimeAxis)
+    if (!IsBattleStop() && m_pCage && m_lElapsed < m_lTotalTime)
         llTime += static_cast<uint32_t>(g_pTimeAxis->GetTime() - m_uLastTick);
     return ClampInt(std::min(llTime, llTotal));
 }

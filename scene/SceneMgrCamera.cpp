@@ -10,24 +10,21 @@ CSceneMgrCamera* g_pSceneMgrCamera = nullptr;
 
 CSceneMgrCamera::~CSceneMgrCamera()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
 }
 
 bool CSceneMgrCamera::OnCloseScene()
 {
     m_bMoving = false;
     m_Queue.clear();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
     return true;
 }
 
 void CSceneMgrCamera::MoveSceneMgrCamera(int32_t lX, int32_t lY, int32_t lSpeed)
 {
     m_Queue.clear();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
     // A step of no pixels would never leave the start.
     if (lSpeed < 1)
         lSpeed = 1;
@@ -44,8 +41,7 @@ void CSceneMgrCamera::MoveSceneMgrCamera(int32_t lX, int32_t lY, int32_t lSpeed)
     const uint32_t uMove = ++m_uMove;
 
     if (lSpeed < SPEED_JUMP) {
-        if (g_pTimeAxis)
-            g_pTimeAxis->AddTimer(TIMER_MOVE, this, STEP_MS, "CSceneMgrCamera::MoveSceneMgrCamera");
+        g_pTimeAxis->AddTimer(TIMER_MOVE, this, STEP_MS, "CSceneMgrCamera::MoveSceneMgrCamera");
         return;
     }
     // The end is told from inside, and what hears it may start another move: that one is
@@ -60,8 +56,7 @@ void CSceneMgrCamera::OnTimer(int nTimerId)
         return;
     if (m_Queue.empty()) {
         m_bMoving = false;
-        if (g_pTimeAxis)
-            g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
         g_pSceneMgr->OnCameraMoveEnd();
         return;
     }

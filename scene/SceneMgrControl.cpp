@@ -74,16 +74,13 @@ void CSceneMgrControl::ClearFields()
 
 void CSceneMgrControl::RemoveTimers(int nFirst, int nLast)
 {
-    if (!g_pTimeAxis)
-        return;
     for (int n = nFirst; n <= nLast; ++n)
         g_pTimeAxis->RemoveTimer(n, this);
 }
 
 void CSceneMgrControl::AddTimer(int nTimerId, int nPeriodMs, const char* szLabel)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(nTimerId, this, nPeriodMs, szLabel);
+    g_pTimeAxis->AddTimer(nTimerId, this, nPeriodMs, szLabel);
 }
 
 void CSceneMgrControl::Veto(EventClass eType, ThingEvt eSub, bool bOn)

@@ -87,16 +87,13 @@ void CSceneMgrThing::StartSweep()
 {
     // Always the world axis of the moment: an engine made again brings a new one, and the old
     // one is not to be reached.
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
-        g_pTimeAxis->AddTimer(TIMER_SWEEP, this, SWEEP_MS, "CSkillPartActor::Create");
-    }
+    g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
+    g_pTimeAxis->AddTimer(TIMER_SWEEP, this, SWEEP_MS, "CSkillPartActor::Create");
 }
 
 void CSceneMgrThing::StopSweep()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
+    g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
 }
 
 TFreeListVector<int32_t> CSceneMgrThing::CollectUIDs() const

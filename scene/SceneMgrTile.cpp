@@ -26,20 +26,16 @@ constexpr uint16_t OUTLINE_COLOUR = CColor16(0xFFFF00).GetWord();
 
 CSceneMgrTile::~CSceneMgrTile()
 {
-    if (g_pTimeAxisNormal) {
-        g_pTimeAxisNormal->RemoveTimer(TIMER_DASH, this);
-        g_pTimeAxisNormal->RemoveTimer(TIMER_ALPHA, this);
-    }
+    g_pTimeAxisNormal->RemoveTimer(TIMER_DASH, this);
+    g_pTimeAxisNormal->RemoveTimer(TIMER_ALPHA, this);
 }
 
 bool CSceneMgrTile::Init()
 {
     m_lDash = 0;
     m_lAlpha = ALPHA_FIRST;
-    if (g_pTimeAxisNormal) {
-        g_pTimeAxisNormal->AddTimer(TIMER_DASH, this, DASH_MS, "CSceneMgrTile::Create");
-        g_pTimeAxisNormal->AddTimer(TIMER_ALPHA, this, ALPHA_MS, "CSceneMgrTile::Create");
-    }
+    g_pTimeAxisNormal->AddTimer(TIMER_DASH, this, DASH_MS, "CSceneMgrTile::Create");
+    g_pTimeAxisNormal->AddTimer(TIMER_ALPHA, this, ALPHA_MS, "CSceneMgrTile::Create");
     return true;
 }
 

@@ -15,7 +15,7 @@ size_t CSceneStoryLesson::FirstRow(int32_t lStep) const
 
 uint32_t CSceneStoryLesson::StepElapsed() const
 {
-    return g_pTimeAxisNormal ? g_pTimeAxisNormal->GetTime() - m_uStepStart : 0;
+    return g_pTimeAxisNormal->GetTime() - m_uStepStart;
 }
 
 void CSceneStoryLesson::Hold(uint8_t lHolds, bool bHold)
@@ -39,7 +39,7 @@ void CSceneStoryLesson::ShowRow(const LessonStep& row)
 
 void CSceneStoryLesson::OnStep(int32_t lStep)
 {
-    m_uStepStart = g_pTimeAxisNormal ? g_pTimeAxisNormal->GetTime() : 0;
+    m_uStepStart = g_pTimeAxisNormal->GetTime();
     const size_t nRow = FirstRow(lStep);
     if (nRow == m_Steps.size())
         return;

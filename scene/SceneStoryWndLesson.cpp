@@ -32,7 +32,7 @@ void CSceneStoryWndLesson::ShowTip(int32_t lTipId, StoryTip how)
     if (lTipId == GetCurTip() && (lTipId != 0 || m_lHandOnly == 0))
         return;
     m_lHandOnly = 0;
-    m_uTipStart = g_pTimeAxisNormal ? g_pTimeAxisNormal->GetTime() : 0;
+    m_uTipStart = g_pTimeAxisNormal->GetTime();
     if (how.lOffset < 0)
         how.lOffset = 0;
     if (lTipId == GetCurTip()) {
@@ -55,7 +55,7 @@ void CSceneStoryWndLesson::ShowHandOnly(int32_t lDirection, int32_t x, int32_t y
 
 uint32_t CSceneStoryWndLesson::TipElapsed() const
 {
-    return g_pTimeAxisNormal ? g_pTimeAxisNormal->GetTime() - m_uTipStart : 0;
+    return g_pTimeAxisNormal->GetTime() - m_uTipStart;
 }
 
 void CSceneStoryWndLesson::HideStartBattle(bool bHide)

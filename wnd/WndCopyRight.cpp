@@ -145,14 +145,11 @@ void CWndCopyRight::OnTimer(int nTimerId)
 
 void CWndCopyRight::AddTimer(int nTimerId, int nPeriod, const char* szLabel)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(nTimerId, this, nPeriod, szLabel);
+    g_pTimeAxis->AddTimer(nTimerId, this, nPeriod, szLabel);
 }
 
 void CWndCopyRight::RemoveTimers()
 {
-    if (!g_pTimeAxis)
-        return;
     for (int nTimerId : {TIMER_FADE_IN, TIMER_HOLD, TIMER_FADE_OUT})
         g_pTimeAxis->RemoveTimer(nTimerId, this);
 }

@@ -118,8 +118,7 @@ void CWndLoading::StartShow()
     m_pInvite->Show(false);
     m_pMouse->Show(false);
     RemoveTimers();
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(scene.m_lId), "CWndLoading::StartShow()");
+    g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(scene.m_lId), "CWndLoading::StartShow()");
 }
 
 bool CWndLoading::Continue()
@@ -217,8 +216,7 @@ void CWndLoading::ReleasePreview()
 
 void CWndLoading::RemoveTimers()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
+    g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
     if (ITimeAxis* pAxis = UiAxis())
         pAxis->RemoveTimer(TIMER_BLINK, this);
 }

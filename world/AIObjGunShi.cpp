@@ -17,14 +17,6 @@ constexpr int LEAP_MS = 25;
 
 }  // namespace
 
-CAIObjGunShi::~CAIObjGunShi()
-{
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_RUSH, this);
-        g_pTimeAxis->RemoveTimer(TIMER_LEAP, this);
-    }
-}
-
 bool CAIObjGunShi::Start(CAIPart* pPart)
 {
     if (!CAIObj::Start(pPart) || !m_pOwner)
@@ -32,8 +24,7 @@ bool CAIObjGunShi::Start(CAIPart* pPart)
     m_pOwner->AddCrtPropNum(CrtProp::BonusMoveSpeed, RUSH_SPEED_BONUS);
     m_pOwner->RecalcProps();
     m_pOwner->PauseSkill(true);
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_RUSH, this, RUSH_MS, "CAIObjGunShi::Start");
+    m_RushTimer.Start(RUSH_MS, "CAIObjGunShi::Start");
     return true;
 }
 
@@ -61,10 +52,8 @@ void CAIObjGunShi::Rush()
             return;
     }
     m_lLeapSpeed = LEAP_START_SPEED;
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_RUSH, this);
-        g_pTimeAxis->AddTimer(TIMER_LEAP, this, LEAP_MS, "CAIObjGunShi::OnTimer");
-    }
+    m_RushTimer.Stop();
+    m_LeapTimer.Start(LEAP_MS, "CAIObjGunShi::OnTimer");
     // Last: stopping the monster tells its listeners, who may delete it and this with it.
     m_pOwner->PauseAI(true);
 }
@@ -79,8 +68,7 @@ void CAIObjGunShi::LeapStep()
     m_pOwner->MoveToWorld(ptWorld.x + LEAP_STEP_X, ptWorld.y + LEAP_STEP_Y);
     if (lHeight != 0)
         return;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_LEAP, this);
+    m_LeapTimer.Stop();
     m_pOwner->PauseAI(false);
     m_pOwner->PauseSkill(false);
     m_pOwner->AddCrtPropNum(CrtProp::BonusMoveSpeed, -RUSH_SPEED_BONUS);

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/AIObj.h"
 
@@ -17,7 +19,7 @@ public:
     static constexpr int TIMER_RUSH = 0;
     static constexpr int TIMER_LEAP = 1;
 
-    ~CAIObjGunShi() override;
+    ~CAIObjGunShi() override = default;
 
     bool Start(CAIPart* pPart) override;
     void OnTimer(int nTimerId) override;
@@ -27,4 +29,6 @@ private:
     void LeapStep();
 
     int32_t m_lLeapSpeed = 0;
+    CTimer m_LeapTimer{&g_pTimeAxis, this, TIMER_LEAP};
+    CTimer m_RushTimer{&g_pTimeAxis, this, TIMER_RUSH};
 };

@@ -28,8 +28,6 @@ CAIPart::~CAIPart()
     vecSkills.swap(m_vecAISkill);
     for (CAISkill* pSkill : vecSkills)
         pSkill->AttachTo(nullptr);
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_JUMP, this);
 }
 
 bool CAIPart::Create(ICreature* pOwner, int32_t /*lArg1*/, int32_t /*lArg2*/)
@@ -134,8 +132,7 @@ void CAIPart::Jump(int32_t lX, int32_t lY, bool bKeepAI)
     m_vecJumpPos.push_back(ptEnd);
 
     m_bJumping = 1;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_JUMP, this, JUMP_STEP_MS, "CAIPart::Jump");
+    m_JumpTimer.Start(JUMP_STEP_MS, "CAIPart::Jump");
 }
 
 void CAIPart::JumpEnd()
@@ -143,8 +140,7 @@ void CAIPart::JumpEnd()
     if (!m_bJumping)
         return;
     m_bJumping = 0;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_JUMP, this);
+    m_JumpTimer.Stop();
     ICreature* pOwner = m_pOwner;
     const int32_t lUID = pOwner->GetUID();
     pOwner->SetMoveState(CrtMoveState::Ground);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/CreaturePart.h"
@@ -55,6 +57,9 @@ protected:
     int32_t m_lJumpStep = 0;
     int32_t m_bJumpKeepAI = 0;
     int32_t m_bJumping = 0;
+
+private:
+    CTimer m_JumpTimer{&g_pTimeAxis, this, TIMER_JUMP};
 };
 
 // Heroes are never paused through their AI part.

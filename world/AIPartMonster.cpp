@@ -29,8 +29,6 @@ CAIPartMonster::~CAIPartMonster()
 {
     delete m_pAIObj;
     m_pAIObj = nullptr;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
 }
 
 const ST_MonsterInfo* CAIPartMonster::GetMonsterInfo() const
@@ -46,8 +44,7 @@ bool CAIPartMonster::Create(ICreature* pOwner, int32_t lArg1, int32_t lArg2)
     // Without a record the monster stands, and still casts.
     const ST_MonsterInfo* pInfo = GetMonsterInfo();
     m_lDir = pInfo ? AdvanceDir(pInfo->lAIMode) : -1;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_TICK, this, TICK_MS, "CAIPartMonster::Create");
+    m_TickTimer.Start(TICK_MS, "CAIPartMonster::Create");
     return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "world/AIPart.h"
 
 struct ST_MonsterInfo;
@@ -33,4 +35,7 @@ protected:
     CAIObj* m_pAIObj = nullptr;
     int32_t m_lDir = -1;
     int32_t m_lForbid = 0;
+
+private:
+    CTimer m_TickTimer{&g_pTimeAxis, this, TIMER_TICK};
 };

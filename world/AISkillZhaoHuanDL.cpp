@@ -10,16 +10,9 @@
 #include "world/ResCreateMgr.h"
 #include "world/ThingSceneHost.h"
 
-CAISkillZhaoHuanDL::~CAISkillZhaoHuanDL()
-{
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_FOLLOW, this);
-}
-
 bool CAISkillZhaoHuanDL::CanUseAISkill()
 {
-    if (m_lLostTime != 0 && g_pTimeAxis &&
-        g_pTimeAxis->GetTime() - static_cast<uint32_t>(m_lLostTime) < REFILL_WAIT_MS)
+    if (m_lLostTime != 0 && g_pTimeAxis->GetTime() - static_cast<uint32_t>(m_lLostTime) < REFILL_WAIT_MS)
         return false;
     if (!m_pOwner)
         return false;
@@ -60,8 +53,7 @@ bool CAISkillZhaoHuanDL::UseAISkill()
         m_lGuardUID[i] = pGuard->GetUID();
     }
     m_lLostTime = 0;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_FOLLOW, this, FOLLOW_MS, "CAISkillZhaoHuanDL::UseAISkill");
+    m_FollowTimer.Start(FOLLOW_MS, "CAISkillZhaoHuanDL::UseAISkill");
     return true;
 }
 
@@ -82,7 +74,7 @@ void CAISkillZhaoHuanDL::OnTimer(int nTimerId)
         ICreature* pGuard = Fun_GetMonster(m_lGuardUID[i]);
         if (!pGuard) {
             m_lGuardUID[i] = 0;
-            if (m_lLostTime == 0 && g_pTimeAxis)
+            if (m_lLostTime == 0)
                 m_lLostTime = static_cast<int32_t>(g_pTimeAxis->GetTime());
             continue;
         }

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/AISkill.h"
@@ -31,7 +33,7 @@ protected:
     static constexpr int TIMER_FOLLOW = 0;
     static constexpr int FOLLOW_MS = 5;
 
-    ~CAISkillZhaoHuanDL() override;
+    ~CAISkillZhaoHuanDL() override = default;
 
     // Where the owner stands plus the place's offset; a point off the map leaves the guard where
     // it is, since the map would take it off altogether.
@@ -40,4 +42,7 @@ protected:
     int32_t m_lGuardUID[GUARDS] = {};
     // World-axis time a guard was last lost; 0 none.
     int32_t m_lLostTime = 0;
+
+private:
+    CTimer m_FollowTimer{&g_pTimeAxis, this, TIMER_FOLLOW};
 };

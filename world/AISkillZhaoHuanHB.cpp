@@ -23,11 +23,6 @@ ICreature* LiveMonster(int32_t lUID)
 
 CAISkillZhaoHuanHB::~CAISkillZhaoHuanHB()
 {
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_CYCLE, this);
-        g_pTimeAxis->RemoveTimer(TIMER_PLAN, this);
-        g_pTimeAxis->RemoveTimer(TIMER_STEP, this);
-    }
     m_Subs.Clear();
     LiftPauses();
 }
@@ -80,8 +75,7 @@ int CAISkillZhaoHuanHB::OnResponse(IEvent* pEvent)
     m_bListening = false;
     m_bActed = true;
     m_pOwner->GetLoc(m_ptCentre);
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_CYCLE, this, CYCLE_MS, "CAISkillZhaoHuanHB::OnResponse");
+    m_CycleTimer.Start(CYCLE_MS, "CAISkillZhaoHuanHB::OnResponse");
     StartCycle();
     return 1;
 }
@@ -125,14 +119,12 @@ void CAISkillZhaoHuanHB::StartCycle()
         m_bPaused[i] = true;
         pMonster->PauseSkill(true);
     }
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_PLAN, this, PLAN_MS, "CAISkillZhaoHuanHB::OnTimer");
+    m_PlanTimer.Start(PLAN_MS, "CAISkillZhaoHuanHB::OnTimer");
 }
 
 void CAISkillZhaoHuanHB::PlanMove()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_PLAN, this);
+    m_PlanTimer.Stop();
     const RECT rc = g_pThingSceneHost->GetBattleRect();
     for (int32_t i = 0; i < SUMMONS; ++i) {
         m_vecMove[i].clear();
@@ -158,8 +150,7 @@ void CAISkillZhaoHuanHB::PlanMove()
     }
     m_lFormation = (m_lFormation + 1) % FORMATIONS;
     m_lMoveStep = 0;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_STEP, this, STEP_MS, "CAISkillZhaoHuanHB::OnTimer");
+    m_StepTimer.Start(STEP_MS, "CAISkillZhaoHuanHB::OnTimer");
 }
 
 void CAISkillZhaoHuanHB::MoveStep()
@@ -173,8 +164,7 @@ void CAISkillZhaoHuanHB::MoveStep()
     }
     if (m_lMoveStep < MOVE_STEPS)
         return;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_STEP, this);
+    m_StepTimer.Stop();
     LiftPauses();
 }
 

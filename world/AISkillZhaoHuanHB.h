@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/AISkill.h"
@@ -69,4 +71,9 @@ protected:
     bool m_bListening = false;
     bool m_bActed = false;
     CEventSubs m_Subs{this};
+
+private:
+    CTimer m_CycleTimer{&g_pTimeAxis, this, TIMER_CYCLE};
+    CTimer m_PlanTimer{&g_pTimeAxis, this, TIMER_PLAN};
+    CTimer m_StepTimer{&g_pTimeAxis, this, TIMER_STEP};
 };

@@ -27,8 +27,6 @@ int64_t WithPermille(int64_t llValue, int64_t llPermille, int64_t llFloor)
 
 CActor::~CActor()
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_REGEN, this);
     if (m_pPreview)
         m_pPreview->Release();
     m_pPreview = nullptr;
@@ -84,8 +82,7 @@ bool CActor::Create(const void* pParams, int32_t lSize)
     // New部件失败 / 部件创建失败
     CreateParts("CActor::CreateParts, New\xb2\xbf\xbc\xfe\xca\xa7\xb0\xdc!",
                 "CActor::CreateParts, \xb2\xbf\xbc\xfe\xb4\xb4\xbd\xa8\xca\xa7\xb0\xdc!");
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_REGEN, this, REGEN_PERIOD_MS, "CActor::Create");
+    m_RegenTimer.Start(REGEN_PERIOD_MS, "CActor::Create");
     return true;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/Creature.h"
 
@@ -50,4 +52,5 @@ protected:
 private:
     const ST_ActorInfo* m_pActorInfo = nullptr;
     CActorPreView* m_pPreview = nullptr;  // owned
+    CTimer m_RegenTimer{&g_pTimeAxis, this, TIMER_REGEN};
 };

@@ -64,8 +64,7 @@ void CBox::StopAll()
         delete pMaker;
     }
     CancelBattleWon();
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(TIMER_PLAY_STATES, this);
+    m_PlayStatesTimer.Stop();
 }
 
 void CBox::CancelBattleWon()
@@ -168,8 +167,7 @@ int32_t CBox::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t /*x*/, int3
     if (eKind != MakeEnd::Done || !m_pMaker || pMaker != m_pMaker)
         return 0;
     if (m_lState == ToBag) {
-        if (g_pTimeAxisNormal)
-            g_pTimeAxisNormal->AddTimer(TIMER_PLAY_STATES, this, PLAY_STATES_DELAY, "CBox::OnPlayStates");
+        m_PlayStatesTimer.Start(PLAY_STATES_DELAY, "CBox::OnPlayStates");
         return 0;
     }
     if (m_lState == Leaving) {
@@ -189,8 +187,7 @@ void CBox::OnTimer(int nTimerId)
 
 void CBox::OnPlayStates()
 {
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(TIMER_PLAY_STATES, this);
+    m_PlayStatesTimer.Stop();
     if (!m_pMaker)
         return;
     if (m_pView)

@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 #include "world/ViewThing.h"
@@ -68,4 +70,5 @@ private:
     int32_t m_lQualityHigh = 0;
     bool m_bBattleWonSub = false;
     CEventSubs m_Subs{this};
+    CTimer m_PlayStatesTimer{&g_pTimeAxisNormal, this, TIMER_PLAY_STATES};
 };

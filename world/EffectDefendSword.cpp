@@ -18,22 +18,12 @@ constexpr int GUARD_MS = 10;
 
 }  // namespace
 
-CEffectDefendSword::~CEffectDefendSword()
-{
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_DROP, this);
-        g_pTimeAxis->RemoveTimer(TIMER_HALT, this);
-        g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);
-    }
-}
-
 bool CEffectDefendSword::Start(CAIPart* pPart)
 {
     if (!CAIObj::Start(pPart) || !m_pOwner)
         return false;
     m_pOwner->SetViewValue(ViewProp::Height, DROP_HEIGHT);
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_DROP, this, DROP_MS, "CEffectDefendSword::Start");
+    m_DropTimer.Start(DROP_MS, "CEffectDefendSword::Start");
     return true;
 }
 
@@ -60,11 +50,11 @@ void CEffectDefendSword::Drop()
 {
     const int32_t lHeight = m_pOwner->GetViewValue(ViewProp::Height) - DROP_STEP;
     m_pOwner->SetViewValue(ViewProp::Height, lHeight);
-    if (lHeight >= 1 || !g_pTimeAxis)
+    if (lHeight >= 1)
         return;
-    g_pTimeAxis->RemoveTimer(TIMER_DROP, this);
-    g_pTimeAxis->AddTimer(TIMER_HALT, this, HALT_MS, "CEffectDefendSword::Start");
-    g_pTimeAxis->AddTimer(TIMER_GUARD, this, GUARD_MS, "CEffectDefendSword::Start");
+    m_DropTimer.Stop();
+    m_HaltTimer.Start(HALT_MS, "CEffectDefendSword::Start");
+    m_GuardTimer.Start(GUARD_MS, "CEffectDefendSword::Start");
 }
 
 void CEffectDefendSword::CheckHalt()

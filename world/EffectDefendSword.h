@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/AIObj.h"
 
@@ -15,7 +17,7 @@ public:
     static constexpr int TIMER_HALT = 1;
     static constexpr int TIMER_GUARD = 2;
 
-    ~CEffectDefendSword() override;
+    ~CEffectDefendSword() override = default;
 
     bool Start(CAIPart* pPart) override;
     void OnTimer(int nTimerId) override;
@@ -28,4 +30,7 @@ private:
 
     // The battle-halt flag last sent to the view.
     int32_t m_bHaltSent = 1;
+    CTimer m_DropTimer{&g_pTimeAxis, this, TIMER_DROP};
+    CTimer m_GuardTimer{&g_pTimeAxis, this, TIMER_GUARD};
+    CTimer m_HaltTimer{&g_pTimeAxis, this, TIMER_HALT};
 };

@@ -75,8 +75,7 @@ bool CHuZhao::Create(const void* pParams, int32_t lSize)
     m_ReleaseSubs.Post(EventClass::AnyCreature, ThingEvt::Released, Sender(m_pGuarded));
     m_HitSubs.Query(EventClass::AnyCreature, ThingEvt::Hit, Sender(m_pGuarded));
     m_bSubscribed = true;
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(TIMER_GUARD, this, GUARD_PERIOD_MS, "CSkillObjDevilHuZhao::OnResponse");
+    m_GuardTimer.Start(GUARD_PERIOD_MS, "CSkillObjDevilHuZhao::OnResponse");
     return true;
 }
 
@@ -183,8 +182,7 @@ void CHuZhao::OnRelease()
     // The zones still standing keep their cells and creatures.
     Fun_RemoveHuZhao(this);
     m_pGuarded = nullptr;
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(TIMER_GUARD, this);
+    m_GuardTimer.Stop();
     if (m_bAnnounced) {
         m_bAnnounced = false;
         g_pWndMsgHost->SendWndMsg(ToInt(WndId::MstInfo), WND_MSG_CLOSE,

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "world/ViewThing.h"
@@ -82,4 +84,5 @@ private:
     bool m_bCovered = false;
     bool m_bAnnounced = false;
     bool m_bSubscribed = false;
+    CTimer m_GuardTimer{&g_pTimeAxis, this, TIMER_GUARD};
 };

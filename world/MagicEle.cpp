@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int LIFE_TIMER = 0;
 // Flights start still and gather speed.
 constexpr float FLY_ACCEL = 0.05f;
 
@@ -49,8 +48,6 @@ void DeleteMaker(CMapItemMoveMake*& pMaker)
 CMagicEle::~CMagicEle()
 {
     DropMaker();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(LIFE_TIMER, this);
 }
 
 bool CMagicEle::Create(const void* pParams, int32_t lSize)
@@ -68,10 +65,10 @@ bool CMagicEle::Create(const void* pParams, int32_t lSize)
     m_pView->SetThing(this);
     m_pView->SetFlag(MAP_ITEM_FLAG_PICKABLE);
     m_pView->AddToMap(param.ptTile);
-    if (param.lLifeSec > 0 && g_pTimeAxis) {
+    if (param.lLifeSec > 0) {
         // A life read from a script must not wrap into a short one.
         const int nMs = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(param.lLifeSec) * 1000, INT_MAX));
-        g_pTimeAxis->AddTimer(LIFE_TIMER, this, nMs, "CEffectMakeMagicEle::OnTimer");
+        m_LifeTimer.Start(nMs, "CEffectMakeMagicEle::OnTimer");
     }
     return true;
 }
@@ -114,8 +111,7 @@ int32_t CMagicEle::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32
 void CMagicEle::OnRelease()
 {
     DropMaker();
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(LIFE_TIMER, this);
+    m_LifeTimer.Stop();
     CViewThing::OnRelease();
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 #include "world/ViewThing.h"
@@ -31,6 +33,8 @@ private:
     void DropMaker();
 
     CMapItemMoveMake* m_pMaker = nullptr;
+    static constexpr int LIFE_TIMER = 0;
+    CTimer m_LifeTimer{&g_pTimeAxis, this, LIFE_TIMER};
 };
 
 class CMagicEleDam : public CViewThing, public IMakeResponse {

@@ -23,8 +23,6 @@ constexpr float FLY_ACCEL = 0.05f;
 CMgcEleMakeTh::~CMgcEleMakeTh()
 {
     ReleaseElements();
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
     delete m_pParam;
     m_pParam = nullptr;
 }
@@ -45,8 +43,7 @@ bool CMgcEleMakeTh::Create(const void* pParams, int32_t lSize)
     }
     // Whatever the count: a first launch that fails is tried again on the next tick, else the
     // cell and the energy would be lost to a summon that never comes.
-    if (g_pTimeAxisNormal)
-        g_pTimeAxisNormal->AddTimer(LAUNCH_TIMER, this, LAUNCH_PERIOD_MS, "CMgcEleMakeTh::Create");
+    m_LaunchTimer.Start(LAUNCH_PERIOD_MS, "CMgcEleMakeTh::Create");
     OnTimer(LAUNCH_TIMER);
     return true;
 }
@@ -57,8 +54,7 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
         return;
     const int32_t i = m_lMade;
     if (i >= m_pParam->lCount) {
-        if (g_pTimeAxisNormal)
-            g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
+        m_LaunchTimer.Stop();
         return;
     }
     int32_t lMagic = ELEMENT_MAGIC;
@@ -88,8 +84,8 @@ void CMgcEleMakeTh::OnTimer(int nTimerId)
     move.lCountdown = TOP_TICKS;
     pMaker->StartMove(move);
 
-    if (++m_lMade >= m_pParam->lCount && g_pTimeAxisNormal)
-        g_pTimeAxisNormal->RemoveTimer(LAUNCH_TIMER, this);
+    if (++m_lMade >= m_pParam->lCount)
+        m_LaunchTimer.Stop();
 }
 
 int32_t CMgcEleMakeTh::OnMakeEnd(MakeEnd eKind, CCallbackObj* pMaker, int32_t, int32_t, int32_t)

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 #include "world/CreateInfo.h"
@@ -51,4 +53,5 @@ private:
     int32_t m_lMade = 0;
     // The cell flag is ours to take back until the summon arrives.
     bool m_bBlocked = false;
+    CTimer m_LaunchTimer{&g_pTimeAxisNormal, this, LAUNCH_TIMER};
 };

@@ -94,14 +94,12 @@ void DeleteSoul(CSoulMake*& pMaker)
 
 void AddWorldTimer(int nId, ITimerHandler* pHandler, int32_t lMs, const char* szLabel)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->AddTimer(nId, pHandler, lMs, szLabel);
+    g_pTimeAxis->AddTimer(nId, pHandler, lMs, szLabel);
 }
 
 void RemoveWorldTimer(int nId, ITimerHandler* pHandler)
 {
-    if (g_pTimeAxis)
-        g_pTimeAxis->RemoveTimer(nId, pHandler);
+    g_pTimeAxis->RemoveTimer(nId, pHandler);
 }
 
 // What was handed out may have deleted the soul (a listener closing the scene): only a soul

@@ -48,13 +48,11 @@ bool CTrap::Create(const void* pParams, int32_t lSize)
     m_pView->AddToMap(param.ptTile);
     GiveMagics(m_pView, *m_pTrapInfo);
 
-    if (g_pTimeAxis) {
-        if (m_pTrapInfo->lLife > 0)
-            g_pTimeAxis->AddTimer(TIMER_LIFE, this, m_pTrapInfo->lLife, "CTrap::Create");
-        // The axis would fire a period of 0 on every check.
-        if (m_pTrapInfo->lPeriod > 0)
-            g_pTimeAxis->AddTimer(TIMER_TRIGGER, this, m_pTrapInfo->lPeriod, "CTrap::Create");
-    }
+    if (m_pTrapInfo->lLife > 0)
+        m_LifeTimer.Start(m_pTrapInfo->lLife, "CTrap::Create");
+    // The axis would fire a period of 0 on every check.
+    if (m_pTrapInfo->lPeriod > 0)
+        m_TriggerTimer.Start(m_pTrapInfo->lPeriod, "CTrap::Create");
     Trigger();
     return true;
 }
@@ -87,9 +85,7 @@ void CTrap::Trigger()
 
 void CTrap::OnRelease()
 {
-    if (g_pTimeAxis) {
-        g_pTimeAxis->RemoveTimer(TIMER_LIFE, this);
-        g_pTimeAxis->RemoveTimer(TIMER_TRIGGER, this);
-    }
+    m_LifeTimer.Stop();
+    m_TriggerTimer.Stop();
     CViewThing::OnRelease();
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "world/ViewThing.h"
 
@@ -31,4 +33,6 @@ protected:
 
 private:
     const ST_TrapInfo* m_pTrapInfo = nullptr;
+    CTimer m_LifeTimer{&g_pTimeAxis, this, TIMER_LIFE};
+    CTimer m_TriggerTimer{&g_pTimeAxis, this, TIMER_TRIGGER};
 };

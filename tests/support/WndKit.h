@@ -11,6 +11,7 @@
 
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
+#include "common/TimeAxisHost.h"
 #include "display/ResLoader.h"
 #include "engine/KxEngine.h"
 #include "engine/ResMgr.h"
@@ -65,8 +66,8 @@ protected:
         }
         g_pWndMgr->Release();
         g_pEventServer = GetNullEventServer();
-        g_pTimeAxis = nullptr;
-        g_pTimeAxisMapSkill = nullptr;
+        g_pTimeAxis = NullTimeAxis();
+        g_pTimeAxisMapSkill = NullTimeAxis();
         for (auto it = m_classesSet.rbegin(); it != m_classesSet.rend(); ++it)
             CWndMgr::SetWndClass(it->first, it->second);
         g_GlobalSetting.m_lLanguage = m_lLanguage;

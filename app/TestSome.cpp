@@ -345,7 +345,7 @@ bool CTestSome::TestSave(int32_t lScene)
 
 bool CTestSome::UnlockBelow(int32_t lScene)
 {
-    if (!HasProfile() || !g_pSceneMgrScript)
+    if (!HasProfile())
         return false;
     // A fresh profile under the same save, the starting hero with it.
     char szSave[sizeof(g_GlobalSetting.m_szSaveName)];

@@ -53,7 +53,7 @@ void CAIPartMonster::OnPartsReady()
     ICreaturePart* pPart = m_pOwner ? m_pOwner->GetPart(CrtPartType::Skill) : nullptr;
     m_pSkillPart = dynamic_cast<ISkillPartMonster*>(pPart);
     const ST_MonsterInfo* pInfo = GetMonsterInfo();
-    if (!pInfo || pInfo->lAIObject == 0 || m_pAIObj || !g_pAIMgr)
+    if (!pInfo || pInfo->lAIObject == 0 || m_pAIObj)
         return;
     m_pAIObj = g_pAIMgr->CreateAIObj(pInfo->lAIObject);
     if (m_pAIObj && !m_pAIObj->Start(this)) {

@@ -1,17 +1,11 @@
 #include "scene/HeroMgrHead.h"
 
 #include "common/EngineGlobals.h"
-#include "engine/TimeAxis.h"
 #include "scene/HeroMgrList.h"
 #include "world/ConfigMgr.h"
 #include "world/Creature.h"
 
 CHeroMgrHead* g_pHeroMgrHead = nullptr;
-
-CHeroMgrHead::~CHeroMgrHead()
-{
-    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
-}
 
 void CHeroMgrHead::OnChangeSceneModule()
 {
@@ -25,12 +19,12 @@ void CHeroMgrHead::OnChangeSceneModule()
             head.lLength = pHero ? pHero->GetCrtPropNum(CrtProp::SummonCooldown) : 0;
         }
     }
-    g_pTimeAxis->AddTimer(TIMER_COLD, this, STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
+    m_ColdTimer.Start(STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
 }
 
 void CHeroMgrHead::OnCloseScene()
 {
-    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
+    m_ColdTimer.Stop();
 }
 
 void CHeroMgrHead::OnTimer(int nTimerId)

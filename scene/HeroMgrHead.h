@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "scene/HeroModule.h"
 
@@ -18,7 +20,6 @@ public:
     static constexpr int32_t FIFTH_HEAD_GROWTH = 500;
 
     CHeroMgrHead() = default;
-    ~CHeroMgrHead() override;
     CHeroMgrHead(const CHeroMgrHead&) = delete;
     CHeroMgrHead& operator=(const CHeroMgrHead&) = delete;
 
@@ -42,6 +43,7 @@ private:
     static bool IsHead(int32_t lIndex) { return lIndex >= 0 && lIndex < HERO_HEADS; }
 
     SColdTime m_Heads[HERO_HEADS];
+    CTimer m_ColdTimer{&g_pTimeAxis, this, TIMER_COLD};
 };
 
 // The hero manager's; never null after it is made.

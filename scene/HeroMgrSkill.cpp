@@ -12,7 +12,6 @@
 #include "common/GlobalSetting.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
-#include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "scene/UserMgr.h"
 #include "world/CrtPropValue.h"
@@ -31,11 +30,6 @@ CHeroMgrSkill::CHeroMgrSkill()
 {
     for (int32_t i = 0; i < PLAYER_SKILLS; ++i)
         m_Skills[i].lSkillId = PlayerSkillIds[i];
-}
-
-CHeroMgrSkill::~CHeroMgrSkill()
-{
-    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
 }
 
 bool CHeroMgrSkill::Init()
@@ -59,12 +53,12 @@ void CHeroMgrSkill::OnChangeSceneModule()
         skill.lHolders = 0;
         skill.lElapsed = -1;
     }
-    g_pTimeAxis->AddTimer(TIMER_COLD, this, STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
+    m_ColdTimer.Start(STEP_MS, "CHeroMgrHead::OnChangeSceneModule");
 }
 
 void CHeroMgrSkill::OnCloseScene()
 {
-    g_pTimeAxis->RemoveTimer(TIMER_COLD, this);
+    m_ColdTimer.Stop();
 }
 
 void CHeroMgrSkill::OnTimer(int nTimerId)

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "scene/HeroModule.h"
 
@@ -21,7 +23,6 @@ public:
     static constexpr int32_t STEP_MS = 10;
 
     CHeroMgrSkill();
-    ~CHeroMgrSkill() override;
     CHeroMgrSkill(const CHeroMgrSkill&) = delete;
     CHeroMgrSkill& operator=(const CHeroMgrSkill&) = delete;
 
@@ -64,6 +65,7 @@ private:
     const SPlayerSkill* Lookup(int32_t lSkillId) const;
 
     SPlayerSkill m_Skills[PLAYER_SKILLS];
+    CTimer m_ColdTimer{&g_pTimeAxis, this, TIMER_COLD};
 };
 
 // The hero manager's; never null after it is made.

@@ -2,29 +2,23 @@
 
 #include "common/EngineGlobals.h"
 #include "common/LinePath.h"
-#include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
 #include "scene/SceneMgr.h"
 
 CSceneMgrCamera* g_pSceneMgrCamera = nullptr;
 
-CSceneMgrCamera::~CSceneMgrCamera()
-{
-    g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
-}
-
 bool CSceneMgrCamera::OnCloseScene()
 {
     m_bMoving = false;
     m_Queue.clear();
-    g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    m_MoveTimer.Stop();
     return true;
 }
 
 void CSceneMgrCamera::MoveSceneMgrCamera(int32_t lX, int32_t lY, int32_t lSpeed)
 {
     m_Queue.clear();
-    g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+    m_MoveTimer.Stop();
     // A step of no pixels would never leave the start.
     if (lSpeed < 1)
         lSpeed = 1;
@@ -41,7 +35,7 @@ void CSceneMgrCamera::MoveSceneMgrCamera(int32_t lX, int32_t lY, int32_t lSpeed)
     const uint32_t uMove = ++m_uMove;
 
     if (lSpeed < SPEED_JUMP) {
-        g_pTimeAxis->AddTimer(TIMER_MOVE, this, STEP_MS, "CSceneMgrCamera::MoveSceneMgrCamera");
+        m_MoveTimer.Start(STEP_MS, "CSceneMgrCamera::MoveSceneMgrCamera");
         return;
     }
     // The end is told from inside, and what hears it may start another move: that one is
@@ -56,7 +50,7 @@ void CSceneMgrCamera::OnTimer(int nTimerId)
         return;
     if (m_Queue.empty()) {
         m_bMoving = false;
-        g_pTimeAxis->RemoveTimer(TIMER_MOVE, this);
+        m_MoveTimer.Stop();
         g_pSceneMgr->OnCameraMoveEnd();
         return;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "scene/SceneModule.h"
@@ -16,7 +18,6 @@ public:
     static constexpr int32_t SPEED_JUMP = 999;
 
     CSceneMgrCamera() = default;
-    ~CSceneMgrCamera() override;
     CSceneMgrCamera(const CSceneMgrCamera&) = delete;
     CSceneMgrCamera& operator=(const CSceneMgrCamera&) = delete;
 
@@ -33,6 +34,7 @@ private:
     std::deque<POINT> m_Queue;  // the origins still to visit, in order
     bool m_bMoving = false;
     uint32_t m_uMove = 0;  // counts the moves begun, so a jump knows when another replaced it
+    CTimer m_MoveTimer{&g_pTimeAxis, this, TIMER_MOVE};
 };
 
 // Made with the scene manager; never null after it.

@@ -8,7 +8,6 @@
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
-#include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
 #include "scene/SceneMgr.h"
@@ -24,18 +23,12 @@ constexpr uint16_t OUTLINE_COLOUR = CColor16(0xFFFF00).GetWord();
 
 }  // namespace
 
-CSceneMgrTile::~CSceneMgrTile()
-{
-    g_pTimeAxisNormal->RemoveTimer(TIMER_DASH, this);
-    g_pTimeAxisNormal->RemoveTimer(TIMER_ALPHA, this);
-}
-
 bool CSceneMgrTile::Init()
 {
     m_lDash = 0;
     m_lAlpha = ALPHA_FIRST;
-    g_pTimeAxisNormal->AddTimer(TIMER_DASH, this, DASH_MS, "CSceneMgrTile::Create");
-    g_pTimeAxisNormal->AddTimer(TIMER_ALPHA, this, ALPHA_MS, "CSceneMgrTile::Create");
+    m_DashTimer.Start(DASH_MS, "CSceneMgrTile::Create");
+    m_AlphaTimer.Start(ALPHA_MS, "CSceneMgrTile::Create");
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "engine/Canvas.h"
 #include "platform/win/WinTypes.h"
@@ -43,7 +45,6 @@ public:
     };
 
     CSceneMgrTile() = default;
-    ~CSceneMgrTile() override;
     CSceneMgrTile(const CSceneMgrTile&) = delete;
     CSceneMgrTile& operator=(const CSceneMgrTile&) = delete;
 
@@ -85,6 +86,8 @@ private:
     // The dashed outline about (0, 0) as runs of rows, for each phase of the march: made at the
     // first draw, as every frame draws some 45 of them while a hero is dragged.
     std::array<std::vector<SCanvasSpan>, DASH_FIRST + 1> m_aOutlineSpans{};
+    CTimer m_DashTimer{&g_pTimeAxisNormal, this, TIMER_DASH};
+    CTimer m_AlphaTimer{&g_pTimeAxisNormal, this, TIMER_ALPHA};
 };
 
 // Made with the scene manager; never null after it.

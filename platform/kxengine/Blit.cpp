@@ -314,6 +314,21 @@ void FillBlendRow(uint16_t* pDst, int n, uint16_t wColor, int nWeight)
     }
 }
 
+namespace {
+
+// The pixels from i on, one at a time: what the eight-wide loops leave, or all of a short row.
+void PalTail(uint16_t* pDst, const uint8_t* pSrc, int i, int n, const uint16_t* pPalette)
+{
+    for (; i < n; ++i) {
+        const uint8_t c = pSrc[i];
+        const uint16_t v = pPalette[c];
+        const uint16_t d = pDst[i];
+        pDst[i] = c == kClearIndex ? d : v;
+    }
+}
+
+}  // namespace
+
 void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette)
 {
     int i = 0;
@@ -345,12 +360,7 @@ void PalRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette
         }
     }
 #endif
-    for (; i < n; ++i) {
-        const uint8_t c = pSrc[i];
-        const uint16_t v = pPalette[c];
-        const uint16_t d = pDst[i];
-        pDst[i] = c == kClearIndex ? d : v;
-    }
+    PalTail(pDst, pSrc, i, n, pPalette);
 }
 
 void PalMaskRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPalette)
@@ -380,12 +390,7 @@ void PalMaskRow(uint16_t* pDst, const uint8_t* pSrc, int n, const uint16_t* pPal
         }
     }
 #endif
-    for (; i < n; ++i) {
-        const uint8_t c = pSrc[i];
-        const uint16_t v = pPalette[c];
-        const uint16_t d = pDst[i];
-        pDst[i] = c == kClearIndex ? d : v;
-    }
+    PalTail(pDst, pSrc, i, n, pPalette);
 }
 
 void ListUsedIndices(const uint8_t* pIndices, size_t nIndices, const uint8_t* pRuns, size_t nRuns,

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/Sound.h"
 
-class CNullSound final : public ISound {
+class CNullSound : public ISound {
 public:
     void Release() override {}
     int Play(int, int, int, int) override { return -1; }

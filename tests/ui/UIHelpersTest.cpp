@@ -40,22 +40,15 @@ TEST(UIHelpers, ColoursBecomeSixUpperCaseHexDigits)
     }
 }
 
-class FakeSound : public ISound {
+// Hears what is played and stopped; the rest does nothing, as the silent sound does.
+class FakeSound : public CNullSound {
 public:
-    void Release() override {}
     int Play(int nId, int bLoop, int, int) override
     {
         m_Played.push_back(nId * 10 + bLoop);
         return 40 + nId;
     }
     void Stop(int nHandle) override { m_Stopped.push_back(nHandle); }
-    void PlayMusic(int, int) override {}
-    void StopMusic() override {}
-    void SetSoundVolume(int) override {}
-    void SetMusicVolume(int) override {}
-    void PauseSound(bool) override {}
-    void PauseMusic(bool) override {}
-    void StopAll() override {}
     std::vector<int> m_Played;
     std::vector<int> m_Stopped;
 };

@@ -1,7 +1,6 @@
 #include "platform/kxengine/Sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "platform/kxengine/BufferedFile.h"
 #include "platform/kxengine/EngineParts.h"
+#include "platform/kxengine/MixerLib.h"
 
 namespace kx {
 
@@ -81,17 +81,27 @@ CSound* CSound::Open(IResScript* pSoundScript, IFileSystem* pFileSystem, int nCh
     table.Load(pSoundScript, pLog);
     if (!InitAudio(pLog))
         return nullptr;
-    // Ogg support is wanted for music; WAV needs no decoder, so a missing one is no failure.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
+    // Only a device to play on is worth the mixer's library.
+    std::string strMixerError;
+    const SMixerLib* pMix = LoadMixerLib(strMixerError);
+    if (!pMix) {
         if (pLog)
-            pLog->Write("Sound: cannot open the mixer (%s), running silent", Mix_GetError());
-        Mix_Quit();
+            pLog->Write("Sound: cannot load the mixer (%s), running silent", strMixerError.c_str());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(nChannels);
+    // Ogg support is wanted for music; WAV needs no decoder, so a missing one is no failure.
+    pMix->Init(MIX_INIT_OGG);
+    if (pMix->OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
+        if (pLog)
+            pLog->Write("Sound: cannot open the mixer (%s), running silent", Mix_GetError());
+        pMix->Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    pMix->AllocateChannels(nChannels);
     CSound* pSound = new CSound(pFileSystem, nChannels, pLog);
+    pSound->m_pMix = pMix;
     pSound->m_bOpen = true;
     pSound->m_table = std::move(table);
     return pSound;
@@ -111,14 +121,14 @@ void CSound::Shutdown()
 {
     if (!m_bOpen)
         return;
-    Mix_HaltChannel(-1);
+    m_pMix->HaltChannel(-1);
     m_handles.CloseAll();
     FreeMusic();
     for (auto& entry : m_chunks)
-        Mix_FreeChunk(entry.second);
+        m_pMix->FreeChunk(entry.second);
     m_chunks.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    m_pMix->CloseAudio();
+    m_pMix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_bOpen = false;
 }
@@ -157,12 +167,12 @@ Mix_Chunk* CSound::ChunkFor(const SSoundRecord& rec)
         return nullptr;
     // The chunk decodes the bytes into its own samples, so they can go afterwards.
     SDL_RWops* pRw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    Mix_Chunk* pChunk = pRw ? Mix_LoadWAV_RW(pRw, 1) : nullptr;
+    Mix_Chunk* pChunk = pRw ? m_pMix->LoadWAV_RW(pRw, 1) : nullptr;
     if (!pChunk) {
         Refuse(rec.nId, "cannot load", Mix_GetError());
         return nullptr;
     }
-    Mix_VolumeChunk(pChunk, CSoundTable::MixerVolume(100, rec.nVolume));
+    m_pMix->VolumeChunk(pChunk, CSoundTable::MixerVolume(100, rec.nVolume));
     m_chunks.emplace(rec.nId, pChunk);
     return pChunk;
 }
@@ -177,15 +187,15 @@ int CSound::Play(int nId, int bLoop, int, int)
     Mix_Chunk* pChunk = ChunkFor(*pRec);
     if (!pChunk)
         return -1;
-    int nChannel = Mix_PlayChannel(-1, pChunk, bLoop ? -1 : 0);
+    int nChannel = m_pMix->PlayChannel(-1, pChunk, bLoop ? -1 : 0);
     if (nChannel < 0)
         return -1;
     // While the window is inactive new sounds wait with the rest.
     if (m_bSoundPaused)
-        Mix_Pause(nChannel);
+        m_pMix->Pause(nChannel);
     int nHandle = m_handles.Open(nChannel);
     if (nHandle < 0)
-        Mix_HaltChannel(nChannel);
+        m_pMix->HaltChannel(nChannel);
     return nHandle;
 }
 
@@ -196,15 +206,15 @@ void CSound::Stop(int nHandle)
     int nChannel = m_handles.ChannelOf(nHandle);
     if (nChannel < 0)
         return;
-    Mix_HaltChannel(nChannel);
+    m_pMix->HaltChannel(nChannel);
     m_handles.Close(nChannel);
 }
 
 void CSound::FreeMusic()
 {
     if (m_pMusic) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(m_pMusic);
+        m_pMix->HaltMusic();
+        m_pMix->FreeMusic(m_pMusic);
         m_pMusic = nullptr;
     }
     // Only once the stream is gone may its bytes go.
@@ -225,13 +235,13 @@ void CSound::PlayMusic(int nId, int bLoop)
         return;
     }
     // The same track asked for again (the next scene has the same music) plays on.
-    if (m_pMusic && m_nMusicId == nId && Mix_PlayingMusic())
+    if (m_pMusic && m_nMusicId == nId && m_pMix->PlayingMusic())
         return;
     FreeMusic();
     if (!ReadSource(*pRec, m_musicBytes))
         return;
     SDL_RWops* pRw = SDL_RWFromConstMem(m_musicBytes.data(), static_cast<int>(m_musicBytes.size()));
-    m_pMusic = pRw ? Mix_LoadMUS_RW(pRw, 1) : nullptr;
+    m_pMusic = pRw ? m_pMix->LoadMUS_RW(pRw, 1) : nullptr;
     if (!m_pMusic) {
         Refuse(nId, "cannot load", Mix_GetError());
         FreeMusic();
@@ -239,14 +249,14 @@ void CSound::PlayMusic(int nId, int bLoop)
     }
     m_nMusicId = nId;
     m_nMusicOwnVolume = pRec->nVolume;
-    Mix_VolumeMusic(CSoundTable::MixerVolume(m_nMusicVolume, m_nMusicOwnVolume));
-    if (Mix_PlayMusic(m_pMusic, bLoop ? -1 : 1) != 0) {
+    m_pMix->VolumeMusic(CSoundTable::MixerVolume(m_nMusicVolume, m_nMusicOwnVolume));
+    if (m_pMix->PlayMusic(m_pMusic, bLoop ? -1 : 1) != 0) {
         Refuse(nId, "cannot play", Mix_GetError());
         FreeMusic();
         return;
     }
     if (m_bMusicPaused)
-        Mix_PauseMusic();
+        m_pMix->PauseMusic();
 }
 
 void CSound::StopMusic()
@@ -257,21 +267,21 @@ void CSound::StopMusic()
 
 bool CSound::IsMusicPlaying() const
 {
-    return m_bOpen && m_pMusic && Mix_PlayingMusic() != 0;
+    return m_bOpen && m_pMusic && m_pMix->PlayingMusic() != 0;
 }
 
 void CSound::SetSoundVolume(int nVolume)
 {
     m_nSoundVolume = std::clamp(nVolume, 0, 100);
     if (m_bOpen)
-        Mix_Volume(-1, CSoundTable::MixerVolume(m_nSoundVolume, 100));
+        m_pMix->Volume(-1, CSoundTable::MixerVolume(m_nSoundVolume, 100));
 }
 
 void CSound::SetMusicVolume(int nVolume)
 {
     m_nMusicVolume = std::clamp(nVolume, 0, 100);
     if (m_bOpen)
-        Mix_VolumeMusic(CSoundTable::MixerVolume(m_nMusicVolume, m_nMusicOwnVolume));
+        m_pMix->VolumeMusic(CSoundTable::MixerVolume(m_nMusicVolume, m_nMusicOwnVolume));
 }
 
 void CSound::PauseSound(bool bPause)
@@ -280,9 +290,9 @@ void CSound::PauseSound(bool bPause)
     if (!m_bOpen)
         return;
     if (bPause)
-        Mix_Pause(-1);
+        m_pMix->Pause(-1);
     else
-        Mix_Resume(-1);
+        m_pMix->Resume(-1);
 }
 
 void CSound::PauseMusic(bool bPause)
@@ -291,16 +301,16 @@ void CSound::PauseMusic(bool bPause)
     if (!m_bOpen)
         return;
     if (bPause)
-        Mix_PauseMusic();
+        m_pMix->PauseMusic();
     else
-        Mix_ResumeMusic();
+        m_pMix->ResumeMusic();
 }
 
 void CSound::StopAll()
 {
     if (!m_bOpen)
         return;
-    Mix_HaltChannel(-1);
+    m_pMix->HaltChannel(-1);
     m_handles.CloseAll();
     FreeMusic();
 }

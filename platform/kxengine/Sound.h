@@ -1,4 +1,4 @@
-// Sound effects and music over SDL2_mixer. Effects load from the VSound pack on first play and
+// Sound effects and music over SDL2_mixer, loaded when a device opens. Effects load from the VSound pack on first play and
 // stay loaded; a music track streams from its file bytes, which live as long as it plays.
 #pragma once
 #include <cstdint>
@@ -18,6 +18,8 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 namespace kx {
+
+struct SMixerLib;
 
 // True when the folder (the system's /dev/snd) holds a playback device this process may
 // write to: without one only a sound server can play.
@@ -63,6 +65,7 @@ private:
     CSoundTable m_table;
     CSoundHandles m_handles;
     bool m_bOpen = false;
+    const SMixerLib* m_pMix = nullptr;  // set while open
     std::unordered_map<int, Mix_Chunk*> m_chunks;
     std::unordered_set<int> m_refused;
     int m_nSoundVolume = 100;

@@ -1,5 +1,6 @@
 // Sounds: the Sound.res table, play handles and volumes without a device; the mixer itself
 // where SDL's dummy audio driver opens.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -290,6 +291,14 @@ TEST(SoundOpen, WithoutAnyDeviceTheGameRunsSilentAndSaysSoInTheLogOnly)
     IFileSystem* pFs = nullptr;
     std::unique_ptr<kx::CEngineObject> pFsObject(kx::NewFileSystem((dir.Str() + "/VSound").c_str(), false, &log, &pFs));
     ASSERT_NE(pFs, nullptr);
+    // The mixer's library comes with a device only (it stays once loaded, as by a test before).
+    auto mixerLoaded = [] {
+        void* pLib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (pLib)
+            dlclose(pLib);
+        return pLib != nullptr;
+    };
+    const bool bMixerBefore = mixerLoaded();
 
     // A driver that does not exist, and SDL's own choice on this machine.
     for (const char* szDriver : {"no-such-driver", static_cast<const char*>(nullptr)}) {
@@ -305,6 +314,9 @@ TEST(SoundOpen, WithoutAnyDeviceTheGameRunsSilentAndSaysSoInTheLogOnly)
         EXPECT_TRUE(soundLog.errors.empty()) << soundLog.errors[0];
         ASSERT_EQ(soundLog.lines.size(), 1u);
         EXPECT_NE(soundLog.lines[0].find("running silent"), std::string::npos) << soundLog.lines[0];
+    }
+    if (!bMixerBefore) {
+        EXPECT_FALSE(mixerLoaded());
     }
 }
 

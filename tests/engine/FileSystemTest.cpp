@@ -413,28 +413,55 @@ TEST(PackFileSystem, DamagedMemberIsRefusedOnReadAndTheRestServed)
         }
         return bytes;
     };
+    // Where a.txt's bytes lie: its head's offset in the central directory, or the length of the
+    // extra field in its local head, sent past the end of the pack.
+    auto headPastEnd = [&](std::string bytes) {
+        const size_t nAt = bytes.find(std::string("PK\1\2", 4)) + 42;
+        for (int i = 0; i < 4; ++i)
+            bytes[nAt + i] = static_cast<char>(0x7FFFFFF0u >> (8 * i));
+        return bytes;
+    };
+    auto extraPastEnd = [&](std::string bytes) {
+        bytes[28] = bytes[29] = static_cast<char>(0xFF);
+        return bytes;
+    };
     struct SCase {
         const char* szName;
         std::string bytes;
     };
+    const std::string stored = test::PackBytes(files, test::PackCompression::Store);
     const SCase cases[] = {
-        {"stored, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Store))},
+        {"stored, a byte changed", flipData(stored)},
         {"deflated, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Deflate))},
         {"data descriptor, a byte changed", flipData(ZipBytes(files, kZipForms[1]))},
         {"Zip64, a byte changed", flipData(ZipBytes(files, kZipForms[2]))},
         {"size one short", lieAboutSize(ZipBytes(files, kZipForms[0]), -1)},
         {"size one long", lieAboutSize(ZipBytes(files, kZipForms[0]), 1)},
+        {"stored, size one long", lieAboutSize(stored, 1)},
+        {"stored, local head past the end", headPastEnd(stored)},
+        {"stored, extra field past the end", extraPastEnd(stored)},
     };
+    test::TempDir dir;
     for (const SCase& c : cases) {
-        test::CaptureLog log;
-        std::unique_ptr<kx::CPackFileSystem> pPack(kx::CPackFileSystem::OpenMemory(c.bytes.data(), c.bytes.size(), &log));
-        ASSERT_NE(pPack, nullptr) << c.szName;
-        bool bOpened = true;
-        EXPECT_EQ(ReadMemberText(pPack.get(), "A.TXT", bOpened), "") << c.szName;
-        EXPECT_FALSE(bOpened) << c.szName;
-        EXPECT_TRUE(log.HasError("A.TXT")) << c.szName;
-        EXPECT_EQ(ReadMemberText(pPack.get(), "b.txt", bOpened), "intact") << c.szName;
-        EXPECT_TRUE(bOpened) << c.szName;
+        const std::string path = dir.Write("Damaged.pak", c.bytes);
+        // From memory, and from the file, whose stored members are read where it is mapped.
+        for (bool bFromFile : {false, true}) {
+            const std::string strCase = std::string(c.szName) + (bFromFile ? ", from the file" : ", from memory");
+            test::CaptureLog log;
+            IFileSystem* pFs = nullptr;
+            std::unique_ptr<kx::CEngineObject> pPack(
+                bFromFile ? kx::NewFileSystem(path.c_str(), true, &log, &pFs)
+                          : kx::CPackFileSystem::OpenMemory(c.bytes.data(), c.bytes.size(), &log));
+            ASSERT_NE(pPack, nullptr) << strCase;
+            if (!bFromFile)
+                pFs = static_cast<kx::CPackFileSystem*>(pPack.get());
+            bool bOpened = true;
+            EXPECT_EQ(ReadMemberText(pFs, "A.TXT", bOpened), "") << strCase;
+            EXPECT_FALSE(bOpened) << strCase;
+            EXPECT_TRUE(log.HasError("A.TXT")) << strCase;
+            EXPECT_EQ(ReadMemberText(pFs, "b.txt", bOpened), "intact") << strCase;
+            EXPECT_TRUE(bOpened) << strCase;
+        }
     }
 }
 

@@ -90,10 +90,25 @@ void SortMapItemsByLayer(std::vector<CMapItem*>& items)
             return a.llY < b.llY;
         return a.nPlace < b.nPlace;
     };
-    // Most frames the view's order holds from the last.
-    if (std::is_sorted(s_vKeys.begin(), s_vKeys.end(), less))
+    // Frame to frame the order mostly holds, and only the few items that walked past each
+    // other are out of place: each is moved back to where it belongs, the rest cost one
+    // comparison. A view shaken up more than that is sorted whole.
+    const size_t nBudget = 4 * s_vKeys.size() + 16;
+    size_t nMoved = 0;
+    for (size_t i = 1; i < s_vKeys.size() && nMoved <= nBudget; ++i) {
+        if (!less(s_vKeys[i], s_vKeys[i - 1]))
+            continue;
+        const SKey key = s_vKeys[i];
+        size_t j = i;
+        for (; j > 0 && less(key, s_vKeys[j - 1]); --j)
+            s_vKeys[j] = s_vKeys[j - 1];
+        s_vKeys[j] = key;
+        nMoved += i - j;
+    }
+    if (nMoved == 0)
         return;
-    std::sort(s_vKeys.begin(), s_vKeys.end(), less);
+    if (nMoved > nBudget)
+        std::sort(s_vKeys.begin(), s_vKeys.end(), less);
     for (size_t i = 0; i < items.size(); ++i)
         items[i] = s_vKeys[i].pItem;
 }

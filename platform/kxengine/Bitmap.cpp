@@ -38,6 +38,7 @@ bool CBitmap::Create(int nWidth, int nHeight)
 
 void CBitmap::Take(SImageData& image)
 {
+    PixelsMayChange();
     m_nWidth = image.nWidth;
     m_nHeight = image.nHeight;
     m_bPaletted = image.bPaletted;
@@ -100,6 +101,7 @@ void CBitmap::SetPixel(int x, int y, uint16_t wColor, int nMode, int nAlpha)
 
 uint16_t* CBitmap::GetRow(int y)
 {
+    PixelsMayChange();
     if (m_pixels.empty() || y < 0 || y >= m_nHeight)
         return nullptr;
     return m_pixels.data() + static_cast<size_t>(y) * m_nWidth;
@@ -107,6 +109,7 @@ uint16_t* CBitmap::GetRow(int y)
 
 const SBitmapInfo* CBitmap::GetInfo()
 {
+    PixelsMayChange();
     m_info.nWidth = m_nWidth;
     m_info.nHeight = m_nHeight;
     if (m_bPaletted) {
@@ -222,6 +225,7 @@ void CBitmap::SetPalette(const uint16_t* pPalette, int)
 
 SPixelTarget CBitmap::GetTarget()
 {
+    PixelsMayChange();
     SPixelTarget target{};
     if (m_bPaletted || m_pixels.empty())
         return target;
@@ -259,7 +263,20 @@ void CBitmap::DrawInto(const SPixelTarget& target, int x, int y, int w, int h, i
     src.nWidth = m_nWidth;
     src.nHeight = m_nHeight;
     src.nPitch = m_nWidth;
+    // Not when drawing onto itself: rows written early in the draw may be read later.
+    if ((nFlags & DRAW_COLORKEY) && !src.pAlpha && target.pPixels != m_pixels.data())
+        src.pKeySpans = KeySpans();
     blit::DrawImage(target, x, y, w, h, src, sx, sy, nFlags, m_nAlpha);
+}
+
+const blit::SKeySpan* CBitmap::KeySpans() const
+{
+    if (m_keySpans.empty()) {
+        if (++m_nKeyedDraws < 2)
+            return nullptr;
+        blit::FindKeySpans(m_pixels.data(), m_nWidth, m_nHeight, m_nWidth, m_keySpans);
+    }
+    return m_keySpans.empty() ? nullptr : m_keySpans.data();
 }
 
 CBitmap* AsBitmap(IBitmap* pBitmap)

@@ -67,6 +67,13 @@ public:
 
 private:
     int IndexAt(int x, int y) const;
+    // Whatever may write the pixels calls this first: the keyed spans are found again.
+    void PixelsMayChange()
+    {
+        m_nKeyedDraws = 0;
+        m_keySpans.clear();
+    }
+    const blit::SKeySpan* KeySpans() const;
     CCanvasMgr* m_pOwner = nullptr;
     void Take(SImageData& image);
 
@@ -84,6 +91,10 @@ private:
     std::vector<uint8_t> m_denseBytes;
     std::vector<uint8_t> m_usedIndices;
     std::array<uint16_t, 256> m_palette{};
+    // Found at the second keyed draw with no write between, so a picture drawn keyed once
+    // after each change costs no extra pass.
+    mutable int m_nKeyedDraws = 0;
+    mutable std::vector<blit::SKeySpan> m_keySpans;
     int m_nAlpha = 255;
     SBitmapInfo m_info{};
 };

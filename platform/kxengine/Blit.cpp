@@ -651,6 +651,24 @@ void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSo
                      pAlpha + static_cast<ptrdiff_t>(r) * src.nPitch, w, nWeight, bKey);
         return;
     }
+    if (bKey && src.pKeySpans) {
+        // Magenta margins leave the target as it is, blended or not: only the stretch between
+        // a row's first and last shown pixel is walked.
+        const SKeySpan* pSpan = src.pKeySpans + sy;
+        for (int r = 0; r < h; ++r) {
+            const int a = std::max<int>(pSpan[r].nBegin, sx);
+            const int b = std::min<int>(pSpan[r].nEnd, sx + w);
+            if (a >= b)
+                continue;
+            uint16_t* d = pDst + static_cast<ptrdiff_t>(r) * target.nPitch + (a - sx);
+            const uint16_t* s = pSrc + static_cast<ptrdiff_t>(r) * src.nPitch + (a - sx);
+            if (nWeight == 256)
+                KeyRow(d, s, b - a);
+            else
+                BlendKeyRow(d, s, b - a, nWeight);
+        }
+        return;
+    }
     if (nWeight == 256) {
         // A canvas may draw its own target onto itself: rows then move with memmove, and one
         // drawn lower down must be read before it is overwritten.
@@ -679,6 +697,24 @@ void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSo
     for (int r = 0; r < h; ++r)
         pfnRow(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w,
                nWeight);
+}
+
+void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, std::vector<SKeySpan>& vSpans)
+{
+    vSpans.clear();
+    if (!pPixels || nWidth <= 0 || nWidth > UINT16_MAX || nHeight <= 0)
+        return;
+    vSpans.resize(static_cast<size_t>(nHeight));
+    for (int y = 0; y < nHeight; ++y) {
+        const uint16_t* pRow = pPixels + static_cast<ptrdiff_t>(y) * nPitch;
+        int nBegin = 0;
+        while (nBegin < nWidth && pRow[nBegin] == kKey)
+            ++nBegin;
+        int nEnd = nWidth;
+        while (nEnd > nBegin && pRow[nEnd - 1] == kKey)
+            --nEnd;
+        vSpans[static_cast<size_t>(y)] = SKeySpan{static_cast<uint16_t>(nBegin), static_cast<uint16_t>(nEnd)};
+    }
 }
 
 void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSourcePal& src, int sx, int sy,

@@ -16,6 +16,13 @@
 
 namespace kx::blit {
 
+// Where a row of a keyed picture shows anything: [nBegin, nEnd) holds every pixel that is not
+// magenta; empty when nBegin == nEnd.
+struct SKeySpan {
+    uint16_t nBegin;
+    uint16_t nEnd;
+};
+
 // A 16-bit source, with an optional alpha plane of the same layout (pitch in pixels).
 struct SSource565 {
     const uint16_t* pPixels;
@@ -23,7 +30,13 @@ struct SSource565 {
     int nWidth;
     int nHeight;
     int nPitch;
+    // One per row when known (no alpha plane): a keyed draw then walks only these stretches.
+    const SKeySpan* pKeySpans;
 };
+
+// Each row's stretch between its first and last pixel that is not magenta; none at all when
+// the picture is too wide for the spans to hold.
+void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, std::vector<SKeySpan>& vSpans);
 
 // A run-length row of many short runs (a dithered shadow or glow) kept once more as raw
 // indices from its first solid pixel to its last, index 255 between the runs: n 0 when the

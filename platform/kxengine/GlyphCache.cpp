@@ -120,8 +120,22 @@ CGlyphCache::~CGlyphCache() = default;
 
 const SGlyphBitmap& CGlyphCache::GetOutline(const SGlyph* pGlyph)
 {
-    if (!pGlyph->pOutline)
+    if (!pGlyph->pOutline) {
         pGlyph->pOutline = std::make_unique<SGlyphBitmap>(DilateGlyph(pGlyph->body));
+        // The body is drawn over its outline, and where it is solid it hides whatever lay
+        // there: the outline need not be drawn under it.
+        SGlyphBitmap& outline = *pGlyph->pOutline;
+        const SGlyphBitmap& body = pGlyph->body;
+        for (int y = 0; y < body.nHeight; ++y) {
+            const uint8_t* pBody = body.coverage.data() + static_cast<size_t>(y) * body.nWidth;
+            uint8_t* pOut = outline.coverage.data() + static_cast<size_t>(y + 1) * outline.nWidth + 1;
+            for (int x = 0; x < body.nWidth; ++x) {
+                if (pBody[x] == 255)
+                    pOut[x] = 0;
+            }
+        }
+        outline.BuildSpans();
+    }
     return *pGlyph->pOutline;
 }
 

@@ -4,6 +4,10 @@
 #include <climits>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -178,6 +182,59 @@ struct SClip {
     long long llLeft, llTop, llRight, llBottom;
 };
 
+#if defined(__SSE2__)
+// BlendRGB565 on eight pixels: (s - d) * c stays within 16 bits signed, and its magnitude
+// divided by 255 is (m * 0x8081) >> 23, truncated toward zero as the scalar division is.
+inline __m128i BlendChannel8(__m128i d, __m128i s, __m128i c)
+{
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(s, d), c);
+    const __m128i sign = _mm_srai_epi16(x, 15);
+    const __m128i m = _mm_sub_epi16(_mm_xor_si128(x, sign), sign);
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(m, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    return _mm_add_epi16(d, _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
+}
+#endif
+
+// One row's covered stretch: solid pixels take the colour, partly covered ones blend, eight at
+// a time where the machine can.
+void BlendGlyphRow(uint16_t* pDst, const uint8_t* pCoverage, int nBegin, int nEnd, uint16_t wColor)
+{
+    int i = nBegin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i solid = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i color = _mm_set1_epi16(static_cast<short>(wColor));
+    const __m128i m6 = _mm_set1_epi16(0x3F);
+    const __m128i m5 = _mm_set1_epi16(0x1F);
+    const __m128i sr = _mm_set1_epi16(static_cast<short>(wColor >> 11));
+    const __m128i sg = _mm_set1_epi16(static_cast<short>((wColor >> 5) & 0x3F));
+    const __m128i sb = _mm_set1_epi16(static_cast<short>(wColor & 0x1F));
+    for (; i + 8 <= nEnd; i += 8) {
+        const __m128i c8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pCoverage + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero)) & 0xFF) == 0xFF)
+            continue;
+        __m128i* pOut = reinterpret_cast<__m128i*>(pDst + i);
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(c8, solid)) & 0xFF) == 0xFF) {
+            _mm_storeu_si128(pOut, color);
+            continue;
+        }
+        const __m128i c = _mm_unpacklo_epi8(c8, zero);
+        const __m128i d = _mm_loadu_si128(pOut);
+        const __m128i r = BlendChannel8(_mm_srli_epi16(d, 11), sr, c);
+        const __m128i g = BlendChannel8(_mm_and_si128(_mm_srli_epi16(d, 5), m6), sg, c);
+        const __m128i b = BlendChannel8(_mm_and_si128(d, m5), sb, c);
+        _mm_storeu_si128(pOut, _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b)));
+    }
+#endif
+    for (; i < nEnd; ++i) {
+        const unsigned nCoverage = pCoverage[i];
+        if (nCoverage == 255)
+            pDst[i] = wColor;
+        else if (nCoverage != 0)
+            pDst[i] = BlendRGB565(pDst[i], wColor, nCoverage);
+    }
+}
+
 // Blends one coverage image with its top left at (llX, llY), inside the clip only.
 void BlendGlyph(const SPixelTarget& target, const SClip& clip, const SGlyphBitmap& bitmap, long long llX,
                 long long llY, uint16_t wColor)
@@ -197,13 +254,7 @@ void BlendGlyph(const SPixelTarget& target, const SClip& clip, const SGlyphBitma
             continue;
         const uint8_t* pCoverage = bitmap.coverage.data() + static_cast<size_t>(nRow) * bitmap.nWidth;
         uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(llY + nRow) * target.nPitch + llX;
-        for (int i = nBegin; i < nEnd; ++i) {
-            const unsigned nCoverage = pCoverage[i];
-            if (nCoverage == 255)
-                pDst[i] = wColor;
-            else if (nCoverage != 0)
-                pDst[i] = BlendRGB565(pDst[i], wColor, nCoverage);
-        }
+        BlendGlyphRow(pDst, pCoverage, nBegin, nEnd, wColor);
     }
 }
 

@@ -365,6 +365,77 @@ TEST_F(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
     }
 }
 
+// A keyed picture drawn often walks only each row's stretch between its magenta margins, found
+// once: every draw must show what the picture holds now, whatever wrote it since the last.
+TEST_F(CanvasTest, KeyedPicturesDrawTheirPixelsAsTheyAreAfterEveryWrite)
+{
+    const int w = 40, h = 7;
+    auto paint = [&](IBitmap* pImage) {
+        for (int y = 0; y < h; ++y) {
+            uint16_t* pRow = pImage->GetRow(y);
+            for (int x = 0; x < w; ++x) {
+                // Margins of every width, magenta inside too, a row all magenta, a row of none.
+                const bool bMargin = y != 6 && (x < 3 * y || x >= w - 2 * y - 1 || y == 3);
+                pRow[x] = bMargin || x % 9 == 4 ? kMagenta : static_cast<uint16_t>(x * 997 + y * 131);
+            }
+        }
+    };
+    struct Write {
+        const char* szName;
+        void (*pfnWrite)(IBitmap* pImage, IBitmap* pOther);
+    };
+    const Write writes[] = {
+        {"fill", [](IBitmap* p, IBitmap*) {
+             const RECT rc{0, 1, 6, 5};
+             p->Fill(0x1234, &rc);
+         }},
+        {"set pixel", [](IBitmap* p, IBitmap*) { p->SetPixel(39, 2, 0x4321, DRAW_MODE_OPAQUE, 255); }},
+        {"row", [](IBitmap* p, IBitmap*) { p->GetRow(3)[0] = 0x0F0F; }},
+        {"bits", [](IBitmap* p, IBitmap*) {
+             static_cast<uint16_t*>(p->GetInfo()->pBits)[5 * 40 + 1] = 0x7777;
+         }},
+        {"drawn into", [](IBitmap* p, IBitmap* pOther) { p->DrawFrom(30, 0, 10, 7, pOther, nullptr, 0, 0, 0); }},
+        {"loaded", [](IBitmap* p, IBitmap*) { p->Create(40, 7); }},
+    };
+    struct Draw {
+        int nFlags;
+        int sx, sy, cw, ch;
+    };
+    const Draw draws[] = {{DRAW_COLORKEY, 0, 0, w, h}, {DRAW_ALPHA_KEY, 0, 0, w, h}, {DRAW_COLORKEY, 5, 1, 30, 5}};
+    IBitmap* pOther = Bitmap(w, h);
+    pOther->Fill(0x5A5A, nullptr);
+    auto drawn = [&](IBitmap* pImage, const Draw& d) {
+        ICanvas* pCanvas = Canvas(48, 9, kBlack);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 48; ++x)
+                pCanvas->GetTarget()->GetRow(y)[x] = static_cast<uint16_t>(x * 37 + y * 1001);
+        pCanvas->DrawImageRect(2, 1, d.cw, d.ch, pImage, d.sx, d.sy, d.nFlags);
+        std::vector<uint16_t> out;
+        for (int y = 0; y < 9; ++y)
+            out.insert(out.end(), pCanvas->GetTarget()->GetRow(y), pCanvas->GetTarget()->GetRow(y) + 48);
+        return out;
+    };
+    for (const Write& write : writes) {
+        for (const Draw& d : draws) {
+            SCOPED_TRACE(testing::Message() << write.szName << ", flags " << d.nFlags << ", from " << d.sx);
+            IBitmap* pImage = Bitmap(w, h);
+            paint(pImage);
+            pImage->SetAlpha(150);
+            const std::vector<uint16_t> first = drawn(pImage, d);
+            for (int i = 0; i < 3; ++i)
+                ASSERT_EQ(drawn(pImage, d), first) << "draw " << i + 2;
+            write.pfnWrite(pImage, pOther);
+            const std::vector<uint16_t> after = drawn(pImage, d);
+            // The same pixels in a picture never drawn before.
+            IBitmap* pFresh = Bitmap(w, h);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(pImage->GetRow(y), w, pFresh->GetRow(y));
+            pFresh->SetAlpha(150);
+            EXPECT_EQ(after, drawn(pFresh, d));
+        }
+    }
+}
+
 struct ClipCase {
     const char* szName;
     int x, y, sx, sy, w, h;

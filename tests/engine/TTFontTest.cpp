@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kxengine/GlyphCache.h"
 #include "platform/kxengine/TTFont.h"
 #include "platform/kxengine/TextRender.h"
 #include "tests/support/FileRead.h"
@@ -323,6 +324,62 @@ TEST_F(TTFontTest, ClipCuttingTheTextLeavesTheOtherSideUntouched)
         }
     }
     EXPECT_NE(left.Touched().left, INT_MAX);
+}
+
+// The drawn text against a plain model of it: each glyph's grown outline and then its body
+// blended pixel by pixel with BlendRGB565, over a background of every shade, cut by a clip.
+TEST_F(TTFontTest, DrawnTextMatchesEachGlyphBlendedPixelByPixel)
+{
+    struct Case {
+        const std::vector<uint8_t>* pFace;
+        int nSize;
+        bool bOutline;
+        const char* szText;
+        RECT rcClip;
+    };
+    const Case cases[] = {
+        {&s_latin, 12, true, "Wolf pack, 37 strong", RECT{0, 0, 200, 40}},
+        {&s_latin, 27, true, "Mj@%", RECT{0, 0, 200, 40}},
+        {&s_cjk, 16, true, "W\xd6\xd0\xce\xc4 jq", RECT{9, 5, 61, 27}},
+        {&s_latin, 16, false, "Glyphs alone", RECT{0, 0, 200, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szText);
+        FontPtr pFont = Make(*c.pFace, c.nSize, c.bOutline ? 1 : 0);
+        SBuffer drawn(200, 40);
+        for (size_t i = 0; i < drawn.pixels.size(); ++i)
+            drawn.pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+        SBuffer model = drawn;
+        kx::DrawFontText(pFont.get(), drawn.Target(c.rcClip), 3, 2, c.szText, TEXT_COLOR, c.bOutline, OUTLINE_COLOR);
+
+        kx::CTTFace* pFace = static_cast<kx::CTTFont*>(pFont.get())->GetFace();
+        auto blend = [&](const kx::SGlyphBitmap& bitmap, int x0, int y0, uint16_t wColor) {
+            for (int y = 0; y < bitmap.nHeight; ++y) {
+                for (int x = 0; x < bitmap.nWidth; ++x) {
+                    const int px = x0 + x, py = y0 + y;
+                    if (px < c.rcClip.left || px >= c.rcClip.right || py < c.rcClip.top || py >= c.rcClip.bottom)
+                        continue;
+                    uint16_t& d = model.pixels[static_cast<size_t>(py) * model.nWidth + px];
+                    d = kx::BlendRGB565(d, wColor, bitmap.coverage[static_cast<size_t>(y) * bitmap.nWidth + x]);
+                }
+            }
+        };
+        int nPen = 3;
+        const int nBaseline = 2 + pFace->GetBaseline();
+        for (uint16_t wChar : GbkChars(c.szText)) {
+            const kx::SGlyph* pGlyph = pFace->Glyphs().Get(wChar);
+            if (c.bOutline) {
+                const kx::SGlyphBitmap grown = kx::DilateGlyph(pGlyph->body);
+                blend(grown, nPen + grown.nLeft, nBaseline - grown.nTop, OUTLINE_COLOR);
+            }
+            blend(pGlyph->body, nPen + pGlyph->body.nLeft, nBaseline - pGlyph->body.nTop, TEXT_COLOR);
+            nPen += pGlyph->nAdvance;
+        }
+        int nWrong = 0;
+        for (size_t i = 0; i < drawn.pixels.size(); ++i)
+            nWrong += drawn.pixels[i] != model.pixels[i];
+        EXPECT_EQ(nWrong, 0);
+    }
 }
 
 TEST_F(TTFontTest, DrawingNeverLeavesTheTarget)

@@ -2,6 +2,7 @@
 // low list by footprints (points and base lines), built by insertion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,48 @@ TEST(DrawOrderTest, SortingASceneKeepsTheEntryOrderOfEqualItems)
     SortMapItemsByLayer(items);
     EXPECT_EQ(Names(items),
               (std::vector<std::string>{"shadow", "hero", "rock", "crate", "tree", "banner", "odd"}));
+}
+
+// Frame after frame the same list is sorted again while its items move: a few passing each
+// other, or the whole crowd turned about. Each time it comes out as a stable sort of the last
+// frame's order would leave it.
+TEST(DrawOrderTest, ResortingAMovedCrowdMatchesAStableSort)
+{
+    struct Case {
+        const char* szName;
+        int nStride;  // every nStride-th item moves; 0: every y mirrored
+        int32_t lStep;  // by so much down the screen (negative: up)
+    };
+    const Case cases[] = {
+        {"nobody moves", 1, 0},
+        {"a few pass their neighbours", 17, 45},
+        {"a few walk up past many", 23, -400},
+        {"the crowd turns about", 0, 0},
+    };
+    std::vector<ItemPtr> crowd;
+    std::vector<CMapItem*> items;
+    for (int i = 0; i < 150; ++i) {
+        const int32_t lLayer = i % 7 == 0 ? MAP_ITEM_LAYER_TOP : 100;
+        crowd.push_back(Point(std::to_string(i).c_str(), {0, (i * 37) % 500}, BIG, lLayer));
+        items.push_back(crowd.back().get());
+    }
+    SortMapItemsByLayer(items);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            POINT pt;
+            crowd[i]->GetRealWorld(pt);
+            if (c.nStride == 0)
+                pt.y = 1000 - pt.y;
+            else if (static_cast<int>(i) % c.nStride == 0)
+                pt.y += c.lStep;
+            crowd[i]->SetTileOffset(pt);
+        }
+        std::vector<CMapItem*> expected = items;
+        std::stable_sort(expected.begin(), expected.end(), MapItemLayerLess);
+        SortMapItemsByLayer(items);
+        EXPECT_EQ(Names(items), Names(expected));
+    }
 }
 
 class LowListTest : public ::testing::Test {

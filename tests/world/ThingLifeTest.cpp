@@ -13,7 +13,6 @@
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/TimeAxis.h"
-#include "scene/SceneMgrThing.h"
 #include "tests/support/WorldKit.h"
 #include "world/GameEvt.h"
 
@@ -58,7 +57,7 @@ public:
     }
     void OnTimer(int) override
     {
-        IMapThing::Destroy(g_pSceneMgr->GetThing(m_lUID));
+        IMapThing::Destroy(g_pThingSceneHost->GetThing(m_lUID));
         g_pTimeAxis->RemoveTimer(1, this);
     }
     int32_t m_lUID;
@@ -106,10 +105,10 @@ TEST_F(ThingLifeTest, CreatedFollowsAGoodCreate_ARefusedOneIsOnlyEverReleased)
     m_Seen.clear();
     test::STestThingRecord refused;
     refused.bFail = 1;
-    const size_t nBefore = g_pSceneMgr->GetThingRegistry().GetCount();
+    const size_t nBefore = ThingCount();
     EXPECT_EQ(New(ThingKind::Monster, refused), nullptr);
     EXPECT_EQ(Channels(), (std::vector<std::string>{"send 2", "post 2"}));
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nBefore) << "the refused thing left the registry";
+    EXPECT_EQ(ThingCount(), nBefore) << "the refused thing left the registry";
     ASSERT_EQ(test::g_ThingTrace.releasedUIDs.size(), 1u);
 }
 
@@ -270,7 +269,7 @@ TEST_F(ThingLifeTest, ADyingViewAndAPlayingMagicStillThereWhenTheSceneClosesGoWi
     ASSERT_NE(g_pBasicMgr->CreateMagic(95001, 96, 95, 0, 0), nullptr);
     EXPECT_GE(CMapItem::GetSelfOwnedCount(), 2u);
     const size_t nErrors = m_log.errors.size();
-    g_pSceneMgr->Release();
+    CloseScene();
     EXPECT_EQ(pLateView, nullptr);
     EXPECT_EQ(CMapItem::GetSelfOwnedCount(), 0u);
     EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);

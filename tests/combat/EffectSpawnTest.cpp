@@ -94,7 +94,7 @@ protected:
         for (CEffect* pEffect : m_vecEffects)
             pEffect->Release();
         if (m_bReady) {
-            g_pSceneMgr->SetStoryPause(false);
+            SetStoryPause(false);
             g_pSound = m_pOldSound;
         }
         StatusWorldTest::TearDown();
@@ -112,7 +112,7 @@ protected:
     std::vector<std::pair<int32_t, POINT>> Things(ThingKind eKind, const IMapThing* pBut = nullptr)
     {
         std::vector<IMapThing*> vec;
-        g_pSceneMgr->GetThings(vec);
+        g_pThingSceneHost->GetThings(vec);
         std::vector<std::pair<int32_t, POINT>> out;
         for (IMapThing* pThing : vec) {
             if (pThing->GetKind() != eKind || pThing == pBut)
@@ -369,11 +369,11 @@ TEST_F(EffectSpawnTest, AStoryPauseHoldsTheCountdown)
     ASSERT_TRUE(pEffect->Start(pWisp, nullptr));
     Run(1000);
     EXPECT_EQ(pEffect->GetCountDown(), 2);
-    g_pSceneMgr->SetStoryPause(true);
+    SetStoryPause(true);
     Run(10000);
     EXPECT_EQ(pEffect->GetCountDown(), 2);
     EXPECT_EQ(CountElements(), 0);
-    g_pSceneMgr->SetStoryPause(false);
+    SetStoryPause(false);
     // Two more ticks, at 12 and 13 s, then the random delay and the action's 100 ms.
     const int nMade = WaitForElement(5000);
     EXPECT_GE(nMade, 2105);

@@ -79,7 +79,7 @@ protected:
         m_pMgr->SetSkillObjInfo(DASH_ID, info);
         SetObjType(RUSH_ID, 8);
         SetObjType(BOSS_ID, 52);
-        ASSERT_TRUE(g_pSceneMgr->GetSceneInfo().m_rcBattle.right == RIGHT);
+        ASSERT_TRUE(Scene().m_rcBattle.right == RIGHT);
         ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Hit), &m_hits,
                                                   nullptr, 0));
     }

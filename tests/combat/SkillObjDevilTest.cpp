@@ -200,7 +200,7 @@ protected:
         SetObjType(CLONES_ID, 51);
         SetObjType(MINIONS_ID, 54);
 
-        m_rc = g_pSceneMgr->GetBattleRect();
+        m_rc = g_pThingSceneHost->GetBattleRect();
         ASSERT_TRUE(g_pEventServer->SubQueryEvent(EventIdOf(EventClass::AnyCreature), EventIdOf(ThingEvt::Hit), &m_hits,
                                                   nullptr, 0));
     }
@@ -208,7 +208,7 @@ protected:
     {
         if (m_bConfig) {
             // The things go while their rows are still here.
-            g_pSceneMgr->Release();
+            CloseScene();
             g_pEventServer->UnSubAll(&m_hits);
             g_pConfigMgr = m_pOldConfig;
         }
@@ -257,7 +257,7 @@ protected:
     static std::vector<int32_t> Things(ThingKind eKind)
     {
         std::vector<IMapThing*> things;
-        g_pSceneMgr->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         std::vector<int32_t> vec;
         for (IMapThing* p : things)
             if (p->GetKind() == eKind && !p->IsDestroying())
@@ -266,7 +266,7 @@ protected:
     }
     static int32_t DamageOf(int32_t lUID)
     {
-        auto* p = dynamic_cast<CMagicEleDam*>(g_pSceneMgr->GetThing(lUID));
+        auto* p = dynamic_cast<CMagicEleDam*>(g_pThingSceneHost->GetThing(lUID));
         return p ? p->GetDamage() : -2;
     }
     // Up to that many magic elements on distinct tiles of the battle area, row by row.
@@ -280,11 +280,11 @@ protected:
         return vec;
     }
     // The next case on a fresh scene, looked at as the kit does, so the sweep leaves it alone.
-    static void NewScene()
+    void NewScene()
     {
-        g_pSceneMgr->Release();
-        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
-        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        CloseScene();
+        ASSERT_TRUE(LoadSampleScene());
+        const POINT ptBase = g_pMapMgr->TileToScreen(Scene().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
     }
     LONG Line(int32_t k) const { return m_rc.top + 2 * k; }
@@ -419,7 +419,7 @@ TEST_F(SkillObjDevilTest, ClonesTakeEveryOtherLineAndTheBossReturnsAtTheTickAfte
         EXPECT_EQ(Thing(lObj), nullptr);
         ASSERT_EQ(boss.leaps.size(), 2u);
         POINT ptBack{0, 0};
-        ASSERT_TRUE(g_pSceneMgr->GetLineTile(2, ptBack));
+        ASSERT_TRUE(g_pThingSceneHost->GetLineTile(2, ptBack));
         EXPECT_TRUE(Same(boss.leaps[1].ptTile, POINT{ptBack.x + 6, ptBack.y}));
         EXPECT_FALSE(boss.leaps[1].bKeepAI);
         EXPECT_EQ(boss.lAIPause, 0);
@@ -463,7 +463,7 @@ TEST_F(SkillObjDevilTest, SixtyAbsorbedElementsBreakTheZoneAndTheFirstAbsorbedIs
     IMapThing* pLate = Element(POINT{m_rc.right, m_rc.top});
     ASSERT_NE(pLate, nullptr);
 
-    const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+    const POINT ptBase = Scene().m_ptBase;
     for (size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(i);
         Tick(250);

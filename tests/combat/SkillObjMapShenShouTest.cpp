@@ -84,8 +84,8 @@ protected:
         EXPECT_NE(pSkill, nullptr);
         if (!pSkill)
             return nullptr;
-        const RECT rc = g_pSceneMgr->GetBattleRect();
-        SMapCastData cast{nullptr, 0, 2, g_pSceneMgr->GetSceneInfo().m_lBaseColumn, rc.top};
+        const RECT rc = g_pThingSceneHost->GetBattleRect();
+        SMapCastData cast{nullptr, 0, 2, Scene().m_lBaseColumn, rc.top};
         if (!pSkill->CastByPlayer(&cast))
             return nullptr;
         return Beast();
@@ -94,7 +94,7 @@ protected:
     static CSkillObjMapShenShou* Beast()
     {
         std::vector<IMapThing*> things;
-        g_pSceneMgr->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         for (IMapThing* p : things)
             if (auto* pBeast = dynamic_cast<CSkillObjMapShenShou*>(p))
                 return pBeast;
@@ -113,7 +113,7 @@ protected:
     {
         CMonsterCreateInfo info;
         info.lMonsterId = MONSTER;
-        g_pSceneMgr->GetLineTile(2, info.ptTile);
+        g_pThingSceneHost->GetLineTile(2, info.ptTile);
         info.lDir = 3;
         return g_pResCreateMgr->CreateMonster(info);
     }
@@ -228,7 +228,7 @@ TEST_F(ShenShouTest, SceneClosedDuringTheDescentGivesBackPauseMaskAndOverlay)
     Frames(30);
     ASSERT_TRUE(m_pSkills->IsPause());
     ASSERT_EQ(g_pMapMgr->GetOverlayCount(), 1u);
-    g_pSceneMgr->Release();
+    CloseScene();
     EXPECT_EQ(Beast(), nullptr);
     EXPECT_FALSE(m_pSkills->IsPause());
     EXPECT_EQ(g_pTimeAxis->GetSpeed(), 1000);

@@ -99,14 +99,14 @@ protected:
         m_pHits = std::make_unique<LandedHits>();
         m_ptBase = g_pThingSceneHost->GetBasePoint();
         m_rcBattle = g_pThingSceneHost->GetBattleRect();
-        m_lBaseColumn = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
+        m_lBaseColumn = Scene().m_lBaseColumn;
     }
     void TearDown() override
     {
         m_pHits.reset();
         if (m_bHosts) {
             // The things go while their rows and the window are still here.
-            g_pSceneMgr->Release();
+            CloseScene();
             g_pWndMsgHost = m_pOldWnd;
             g_pConfigMgr = m_pOldConfig;
         }
@@ -354,7 +354,7 @@ TEST_F(SkillObjMapTest, DefendSwordSkipsCreaturesADeathTookAway)
                 return 1;
             const int32_t lDying = static_cast<IMapThing*>(pEvent->GetSender())->GetUID();
             m_lTaken = lDying == m_lA ? m_lB : m_lA;
-            if (IMapThing* p = g_pSceneMgr->GetThing(m_lTaken))
+            if (IMapThing* p = g_pThingSceneHost->GetThing(m_lTaken))
                 IMapThing::Destroy(p);
             return 1;
         }
@@ -451,7 +451,7 @@ TEST_F(SkillObjMapTest, WolfPackReleasesOneWolfPerBattleLineAndGoesWhenNoneIsLef
         for (int32_t k = 0; k < CSkillObjMapLangQun::PACK_SIZE; ++k)
             ASSERT_EQ(g_pMapMgr->IsValidTile(POINT{c.lColumn, c.lTop + 2 * k}), static_cast<size_t>(k) < c.uMade)
                 << "line " << k;
-        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle.top = c.lTop; }));
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](test::WorldScene& info) { info.m_rcBattle.top = c.lTop; }));
         const int32_t lObj = Cast(PACK_ID, Record(102), m_ptBase.y, 0, c.lColumn);
         ASSERT_NE(lObj, 0);
         if (c.uMade == 0) {

@@ -208,7 +208,7 @@ TEST_F(SkillObjPullFlyTest, TheThrownCreatureStrikesEachCreatureItPassesOnceAndS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle.left = c.lLeft; }));
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](test::WorldScene& info) { info.m_rcBattle.left = c.lLeft; }));
         m_hits.m_vecUIDs.clear();
         test::TestCreature* pCaster = Crt(ThingKind::Actor, CASTER_TILE);
         test::TestCreature* pTarget = Target(TARGET_TILE);

@@ -61,7 +61,7 @@ protected:
         m_pMgr->SetSkillObjInfo(WAVES_ID, info);
         SetObjType(COLUMN_ID, 7);
         SetObjType(DROP_ID, 9);
-        m_rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
+        m_rc = Scene().m_rcBattle;
         m_pTarget = Crt(ThingKind::Actor, POINT{m_rc.right, m_rc.top});
         ASSERT_NE(m_pTarget, nullptr);
     }
@@ -72,7 +72,7 @@ protected:
     static std::vector<TestCreature*> MonstersOf(int32_t lMonsterId)
     {
         std::vector<IMapThing*> things;
-        g_pSceneMgr->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         std::vector<TestCreature*> out;
         for (IMapThing* p : things)
             if (auto* pCrt = dynamic_cast<TestCreature*>(p); pCrt && pCrt->GetKind() == ThingKind::Monster &&
@@ -117,7 +117,7 @@ protected:
 TEST_F(SkillObjSummonTest, ColumnsComeInTurnWhoeverCasts)
 {
     ToFirstTurn();
-    const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+    const POINT ptBase = Scene().m_ptBase;
     struct Case {
         int32_t lMonsterId;
         POINT ptCaster;
@@ -215,7 +215,7 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
         m_log.errors.clear();
-        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle = c.rc; }));
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](test::WorldScene& info) { info.m_rcBattle = c.rc; }));
         // In view, or the once-a-second sweep takes the monsters away.
         CentreViewOn(c.ptCaster);
         ASSERT_TRUE(OnMapTile(c.ptCaster));
@@ -280,8 +280,8 @@ TEST_F(SkillObjSummonTest, TwoWavesLeapIntoTheBattleAreaAndNearAnEdgeSomeTriesBr
         EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
         Clear(ToInt(MonsterId::Jumper));
         IMapThing::Destroy(pCaster);
-        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) { info.m_rcBattle = m_rc; }));
-        CentreViewOn(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](test::WorldScene& info) { info.m_rcBattle = m_rc; }));
+        CentreViewOn(Scene().m_ptBase);
     }
 }
 

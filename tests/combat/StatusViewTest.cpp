@@ -41,19 +41,19 @@ protected:
         m_res.m_pBase = g_pResMgr;
         m_bOverlay = true;
         // The map's items hold cached pictures: the scene goes while the data is loaded again.
-        g_pSceneMgr->Release();
+        CloseScene();
         g_ResLoader.ReleaseAllData();
         g_pResMgr = &m_res;
         ASSERT_TRUE(g_ResLoader.LoadAllData());
-        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
+        ASSERT_TRUE(LoadSampleScene());
         ASSERT_TRUE(g_pMapMgr->IsLoaded());
-        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        const POINT ptBase = g_pMapMgr->TileToScreen(Scene().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
     }
     void TearDown() override
     {
         if (m_bOverlay) {
-            g_pSceneMgr->Release();
+            CloseScene();
             g_ResLoader.ReleaseAllData();
             g_pResMgr = m_res.m_pBase;
         }

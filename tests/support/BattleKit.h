@@ -10,7 +10,6 @@
 #include "combat/SkillMgr.h"
 #include "combat/StatusMgr.h"
 #include "engine/KxEngine.h"
-#include "scene/SceneMgr.h"
 #include "tests/support/BattleScreen.h"
 #include "tests/support/WorldKit.h"
 #include "world/Actor.h"
@@ -30,7 +29,7 @@ namespace test {
 // second row from just above its top.
 inline POINT CellTile(POINT ptCell)
 {
-    const RECT rc = g_pSceneMgr->GetBattleRect();
+    const RECT rc = g_pThingSceneHost->GetBattleRect();
     return POINT{rc.right - (2 * ptCell.x - 2), rc.top - 2 + 2 * ptCell.y};
 }
 
@@ -96,7 +95,7 @@ protected:
             return;
         m_bBattle = false;
         BeforeSceneClose();
-        g_pSceneMgr->Release();
+        CloseScene();
         m_screen.Stop();
     }
 

@@ -224,7 +224,7 @@ protected:
     {
         if (m_bHosts) {
             // The things go first, while their hosts and tables are still here.
-            g_pSceneMgr->Release();
+            CloseScene();
             g_pBasicMgr->SetCreatureViewClass(CID_MONSTER_VIEW, m_pOldViews[0]);
             g_pBasicMgr->SetCreatureViewClass(CID_ACTOR_VIEW, m_pOldViews[1]);
             g_pStatusPartHost = m_pOldStatusHost;
@@ -258,7 +258,7 @@ protected:
     std::vector<IMapThing*> ThingsOfKind(ThingKind eKind) const
     {
         std::vector<IMapThing*> out;
-        g_pSceneMgr->GetThings(out);
+        g_pThingSceneHost->GetThings(out);
         std::erase_if(out, [eKind](IMapThing* p) { return p->GetKind() != eKind; });
         return out;
     }

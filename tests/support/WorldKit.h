@@ -1,10 +1,12 @@
 // The headless world every world and combat test runs on: a headless engine with its world
 // and normal time axes and event server, the manual clock, a seeded random source, the sample
-// packs, the sample scene 201 (Battle01, base (96, 95), chapter 1) loaded from a scene table of
-// the test's own with the view on the base, and test
-// thing kinds in the thing manager: a hero and a monster (creatures whose views are test
-// views of class 5 and 4), goods and a box (a test view of class 9). They take the test record or
-// their kind's own creation record. Tick advances the clock and runs both axes.
+// packs, the sample scene 201 (Battle01, base (96, 95), chapter 1) loaded with the view on the
+// base, and test thing kinds in the thing manager: a hero and a monster (creatures whose views
+// are test views of class 5 and 4), goods and a box (a test view of class 9). They take the test
+// record or their kind's own creation record. Tick advances the clock and runs both axes.
+// The world's and the combat's programs sit below the scene (CORVANE_TEST_NO_SCENE): their scene
+// is the stand-in of StandInScene.h. The programs above load it through the game's scene
+// manager, from a scene table of the test's own, with a blank profile of the user manager.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,8 +25,6 @@
 #include "map/MapMgr.h"
 #include "platform/kxengine/Engine.h"
 #include "platform/win/WinPlatform.h"
-#include "scene/SceneMgr.h"
-#include "scene/UserMgr.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/CaptureLog.h"
 #include "tests/support/CreatureViewKit.h"
@@ -32,12 +32,19 @@
 #include "tests/support/SeededRandom.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SamplePacks.h"
-#include "tests/support/SceneKit.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/Goods.h"
 #include "world/Monster.h"
 #include "world/ThingMgr.h"
+#include "world/ThingSceneHost.h"
+#ifdef CORVANE_TEST_NO_SCENE
+#include "tests/support/StandInScene.h"
+#else
+#include "scene/SceneMgr.h"
+#include "scene/UserMgr.h"
+#include "tests/support/SceneKit.h"
+#endif
 
 namespace test {
 
@@ -124,6 +131,36 @@ protected:
     IMapThing* New(ThingKind eKind, const STestThingRecord& rec = {});
     TestCreature* NewCreature(ThingKind eKind, const STestThingRecord& rec = {});
     IMapThing* Thing(int32_t lUID) const;
+    // The scene's things by UID, and how many.
+    std::vector<IMapThing*> Things() const
+    {
+        std::vector<IMapThing*> vec;
+        g_pThingSceneHost->GetThings(vec);
+        return vec;
+    }
+    size_t ThingCount() const { return Things().size(); }
+#ifdef CORVANE_TEST_NO_SCENE
+    // The record of the stand-in scene.
+    const WorldScene& Scene() { return m_scene.Info(); }
+    // The record as the change makes it: what reads it sees the change at once, the things
+    // stay, the lines stay where the load put them (PlaceLines puts them anew).
+    template <typename Change>
+    void ChangeScene(Change change)
+    {
+        ASSERT_TRUE(g_pThingSceneHost->HasScene());
+        change(m_scene.Info());
+    }
+    // As the scene manager loads and closes the scene.
+    bool LoadSampleScene() { return m_scene.Load(); }
+    void CloseScene() { m_scene.Close(); }
+    bool PlaceLines() { return m_scene.PlaceLines(); }
+    void StopSweep() { m_scene.StopSweep(); }
+    void SetBattleHalt(bool bHalt) { m_scene.SetBattleHalt(bHalt); }
+    void SetStoryPause(bool bPause) { m_scene.SetStoryPause(bPause); }
+#else
+    const SceneInfo& Scene() const { return g_pSceneMgr->GetSceneInfo(); }
+    bool LoadSampleScene() { return g_pSceneMgr->LoadScene(SAMPLE_SCENE); }
+    void CloseScene() { g_pSceneMgr->Release(); }
     // A record of the test's own in the table under its id, loaded; the view on its base.
     // Call under ASSERT_NO_FATAL_FAILURE.
     void LoadOwnScene(const SceneInfo& info);
@@ -139,6 +176,7 @@ protected:
         ASSERT_EQ(info.m_lId, g_pSceneMgr->GetSceneInfo().m_lId) << "another id is another scene: load it";
         m_scenes.Get()->PutScene(info);
     }
+#endif
 
     static constexpr int32_t SAMPLE_SCENE = 201;
 
@@ -147,7 +185,11 @@ protected:
     TempDir m_dir;
     CaptureLog m_log;
     IKxEngine* m_pEngine = nullptr;
+#ifdef CORVANE_TEST_NO_SCENE
+    StandInScene m_scene;
+#else
     SampleScenes m_scenes;
+#endif
     bool m_bReady = false;
 
 private:
@@ -308,12 +350,15 @@ inline void WorldTest::SetUp()
     std::filesystem::create_directories(m_dir.Path() / "UserData");
     std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s",
                   (m_dir.Path() / "UserData").string().c_str());
+#ifdef CORVANE_TEST_NO_SCENE
+    m_scene.Install();
+#else
     ASSERT_TRUE(g_pUserMgr->Init());
-
     ASSERT_NO_FATAL_FAILURE(m_scenes.Install(m_pEngine));
-    ASSERT_TRUE(g_pSceneMgr->LoadScene(SAMPLE_SCENE)) << ::testing::PrintToString(m_log.errors);
+#endif
+    ASSERT_TRUE(LoadSampleScene()) << ::testing::PrintToString(m_log.errors);
     ASSERT_TRUE(g_pMapMgr->IsLoaded());
-    const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    const POINT ptBase = g_pMapMgr->TileToScreen(Scene().m_ptBase);
     g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
 
     // The test kinds over four of the game's.
@@ -331,12 +376,16 @@ inline void WorldTest::TearDown()
 {
     if (!m_bReady)
         return;
+#ifdef CORVANE_TEST_NO_SCENE
+    m_scene.Uninstall();
+#else
     g_pSceneMgr->Release();
     m_scenes.Uninstall();
     // What the scene leaves (goods) belongs to containers that are not here.
     CSceneMgrThing& registry = g_pSceneMgr->GetThingRegistry();
     while (!registry.GetThings().empty())
         IMapThing::Destroy(registry.GetThings().begin()->second);
+#endif
     g_pThingMgr->RegisterThingClasses();
     g_ResLoader.ReleaseAllData();
     g_GlobalSetting.m_lWidth = m_lOldW;
@@ -352,6 +401,7 @@ inline void WorldTest::TearDown()
     Platform::Reset();
 }
 
+#ifndef CORVANE_TEST_NO_SCENE
 inline void WorldTest::LoadOwnScene(const SceneInfo& info)
 {
     ASSERT_NE(m_scenes.Get(), nullptr);
@@ -360,6 +410,7 @@ inline void WorldTest::LoadOwnScene(const SceneInfo& info)
     const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
     g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
 }
+#endif
 
 inline void WorldTest::Tick(uint32_t uMs)
 {
@@ -384,7 +435,7 @@ inline TestCreature* WorldTest::NewCreature(ThingKind eKind, const STestThingRec
 
 inline IMapThing* WorldTest::Thing(int32_t lUID) const
 {
-    return g_pSceneMgr->GetThing(lUID);
+    return g_pThingSceneHost->GetThing(lUID);
 }
 
 }  // namespace test

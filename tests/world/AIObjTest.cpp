@@ -98,7 +98,7 @@ TEST_F(AIObjTest, ACastThatDeletesTheGateLeavesTheSwordUntouched)
     const int32_t lGate = pGate->GetUID();
     TestCreature* pEnemy = NewCreature(ThingKind::Monster, test::STestThingRecord{POINT{BASE.x - 1, BASE.y}});
     ASSERT_NE(pEnemy, nullptr);
-    m_casts.m_OnCast = [lGate] { IMapThing::Destroy(g_pSceneMgr->GetThing(lGate)); };
+    m_casts.m_OnCast = [lGate] { IMapThing::Destroy(g_pThingSceneHost->GetThing(lGate)); };
     Tick(600);
     EXPECT_EQ(m_casts.casts.size(), 1u);
     EXPECT_EQ(Thing(lGate), nullptr);
@@ -123,10 +123,10 @@ TEST_F(AIObjTest, TheSwordFadesOutWhileTheBattleRunsAndInWhileItIsHalted)
     EXPECT_TRUE(View(pGate)->IsFadingIn());
 
     view.Fade(false, 200);
-    g_pSceneMgr->SetBattleHalt(true);
+    SetBattleHalt(true);
     Tick(1000);
     EXPECT_TRUE(View(pGate)->IsFadingIn());
-    g_pSceneMgr->SetBattleHalt(false);
+    SetBattleHalt(false);
     Tick(1000);
     EXPECT_FALSE(View(pGate)->IsFadingIn());
 }
@@ -144,7 +144,7 @@ struct RushCase {
 
 TEST_F(AIObjTest, TheRusherStrikesTheHeroItReachesForTwiceItsAttackAndLeapsBack)
 {
-    const RECT rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
+    const RECT rc = Scene().m_rcBattle;
     const RushCase cases[] = {
         {"hero in the way", -5, true, true},
         {"nobody, inside", 0, false, false},

@@ -8,7 +8,6 @@
 
 #include "engine/TimeAxis.h"
 #include "map/MapMgr.h"
-#include "scene/SceneMgrTile.h"
 #include "tests/support/AIKit.h"
 #include "world/AISkillZhaoHuanDL.h"
 #include "world/AISkillZhaoHuanHB.h"
@@ -171,7 +170,7 @@ TEST_F(AISkillTest, ALostGuardsPlaceRefillsAloneAfterFourSecondsOfWorldTime)
 
 TEST_F(AISkillTest, TheGuardSkillNeedsItsOwnerTwoColumnsInsideTheBattleArea)
 {
-    const RECT rc = g_pSceneMgr->GetSceneInfo().m_rcBattle;
+    const RECT rc = Scene().m_rcBattle;
     struct Case {
         int32_t lX;
         bool bCan;
@@ -248,14 +247,14 @@ protected:
             return;
         ASSERT_NO_FATAL_FAILURE(SetBattle(22));
         // The sweep would take the monsters out of view away.
-        g_pSceneMgr->GetThingRegistry().StopSweep();
+        StopSweep();
     }
     void TearDown() override
     {
         // A skill that heard its owner act outlives the scene until its next cycle finds
         // nobody left.
         if (m_bReady && !IsSkipped()) {
-            g_pSceneMgr->Release();
+            CloseScene();
             Tick(CAISkillZhaoHuanHB::CYCLE_MS);
         }
         AISkillTest::TearDown();
@@ -264,12 +263,12 @@ protected:
     // The area and lines about a centre, as (20, 6) with columns 10..right and rows 2..10.
     void SetBattle(LONG lRight, POINT ptCentre = CENTRE)
     {
-        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) {
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](test::WorldScene& info) {
             info.m_rcBattle = RECT{ptCentre.x - 10, ptCentre.y - 4, ptCentre.x + lRight - 20, ptCentre.y + 4};
             // The lines start nine columns left of the base.
             info.m_ptBase = POINT{ptCentre.x - 1, ptCentre.y};
         }));
-        ASSERT_TRUE(g_pSceneMgrTile->OnLoadScene());
+        ASSERT_TRUE(PlaceLines());
     }
 
     // Summons, listens, and hears its owner act.

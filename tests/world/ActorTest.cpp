@@ -79,13 +79,13 @@ TEST_F(ActorTest, AHeroStandsOnItsTileInItsClassLooksAtFullHP)
 
 TEST_F(ActorTest, AHeroWithoutItsClassRowOrItsViewIsNotMade)
 {
-    const size_t nThings = g_pSceneMgr->GetThingRegistry().GetCount();
+    const size_t nThings = ThingCount();
     EXPECT_EQ(MakeHero(7), nullptr);
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
+    EXPECT_EQ(ThingCount(), nThings);
 
     g_pBasicMgr->SetCreatureViewClass(CID_ACTOR_VIEW, []() -> CMapItem* { return nullptr; });
     EXPECT_EQ(MakeHero(0), nullptr);
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings) << "the refused hero left the registry";
+    EXPECT_EQ(ThingCount(), nThings) << "the refused hero left the registry";
     // 创建地图物件失败
     EXPECT_TRUE(HasError("CActor::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc, Name=Warrior!"));
 }

@@ -112,14 +112,14 @@ protected:
         g_pThingMgr->SetThingClass(ThingKind::MgcEleMakeTh, [] { return static_cast<IMapThing*>(new CMgcEleMakeTh); });
         m_bHosts = true;
         // The map's items hold cached pictures: the scene goes while the data is loaded again.
-        g_pSceneMgr->Release();
+        CloseScene();
         g_ResLoader.ReleaseAllData();
         g_pResMgr = &m_res;
         g_pFileSystem[FS_VMAGIC] = &m_fs;
         ASSERT_TRUE(g_ResLoader.LoadAllData());
-        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
+        ASSERT_TRUE(LoadSampleScene());
         ASSERT_TRUE(g_pMapMgr->IsLoaded());
-        m_ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+        m_ptBase = Scene().m_ptBase;
         const POINT ptBase = g_pMapMgr->TileToScreen(m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
     }
@@ -128,7 +128,7 @@ protected:
     {
         if (m_bHosts) {
             // The things go while the hosts they call are still here.
-            g_pSceneMgr->Release();
+            CloseScene();
             g_GlobalSetting.m_ptEnergyTarget = m_ptOldEnergyTarget;
             g_pSound = m_pOldSound;
             g_pHitHost = m_pOldHit;
@@ -185,7 +185,7 @@ protected:
     std::vector<TestCreature*> CreaturesAt(ThingKind eKind, POINT ptTile) const
     {
         std::vector<IMapThing*> things;
-        g_pSceneMgr->GetThings(things);
+        g_pThingSceneHost->GetThings(things);
         std::vector<TestCreature*> out;
         for (IMapThing* p : things) {
             POINT pt{};
@@ -484,9 +484,9 @@ TEST_F(MagicEleTest, AMakerTakenAwayBeforeItsSummonGivesBackOnlyItsOwnCell)
         ASSERT_TRUE(Alive(lUID));
         ASSERT_TRUE(CreaturesAt(ThingKind::Actor, ptTile).empty());
         if (c.bSceneClose) {
-            g_pSceneMgr->Release();
+            CloseScene();
             EXPECT_FALSE(Alive(lUID));
-            ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
+            ASSERT_TRUE(LoadSampleScene());
             ASSERT_TRUE(g_pMapMgr->IsLoaded());
         } else {
             IMapThing::Destroy(pMaker);

@@ -85,7 +85,7 @@ protected:
     // The scene's monster level, and whether its monsters leave souls.
     void Level(int32_t lLevel, bool bPlain = false)
     {
-        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](SceneInfo& info) {
+        ASSERT_NO_FATAL_FAILURE(ChangeScene([&](test::WorldScene& info) {
             info.m_lChapter = lLevel;
             info.m_bPlain = bPlain ? 1 : 0;
         }));
@@ -193,7 +193,7 @@ TEST_F(MonsterTest, TheViewShowsFacingSpeedFlyingHeightAndPosture)
 
 TEST_F(MonsterTest, AMonsterWithoutItsRecordOrItsViewIsNotMade)
 {
-    const size_t nThings = g_pSceneMgr->GetThingRegistry().GetCount();
+    const size_t nThings = ThingCount();
     EXPECT_EQ(MakeMonster(999), nullptr);
     // 找不到怪物配置信息
     EXPECT_TRUE(HasError("CMonster::Create, \xd5\xd2\xb2\xbb\xb5\xbd\xb9\xd6\xce\xef\xc5\xe4\xd6\xc3\xd0\xc5\xcf\xa2, Monster=999!"));
@@ -201,7 +201,7 @@ TEST_F(MonsterTest, AMonsterWithoutItsRecordOrItsViewIsNotMade)
     EXPECT_EQ(MakeMonster(PLAIN), nullptr);
     // 创建地图物件失败
     EXPECT_TRUE(HasError("CMonster::Create, \xb4\xb4\xbd\xa8\xb5\xd8\xcd\xbc\xce\xef\xbc\xfe\xca\xa7\xb0\xdc, Name=Plain!"));
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
+    EXPECT_EQ(ThingCount(), nThings);
 }
 
 TEST_F(MonsterTest, ARefusedDeathKeepsTheMonsterAtZeroHPUntilItIsLetThrough)

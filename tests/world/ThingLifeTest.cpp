@@ -1,6 +1,5 @@
 // How things come and go: Created after a good Create, Released (send, then post) while the
-// view is still there, unregistering last, the registry's UIDs, the sweep of things out of
-// view, the scene load that spares goods, and deletions from inside sweeps, timers and
+// view is still there, unregistering last, and deletions from inside sweeps, timers and
 // listeners.
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/TimeAxis.h"
-#include "scene/SceneMgrThing.h"
 #include "tests/support/WorldKit.h"
 #include "world/GameEvt.h"
 
@@ -59,7 +57,7 @@ public:
     }
     void OnTimer(int) override
     {
-        IMapThing::Destroy(g_pSceneMgr->GetThing(m_lUID));
+        IMapThing::Destroy(g_pThingSceneHost->GetThing(m_lUID));
         g_pTimeAxis->RemoveTimer(1, this);
     }
     int32_t m_lUID;
@@ -107,10 +105,10 @@ TEST_F(ThingLifeTest, CreatedFollowsAGoodCreate_ARefusedOneIsOnlyEverReleased)
     m_Seen.clear();
     test::STestThingRecord refused;
     refused.bFail = 1;
-    const size_t nBefore = g_pSceneMgr->GetThingRegistry().GetCount();
+    const size_t nBefore = ThingCount();
     EXPECT_EQ(New(ThingKind::Monster, refused), nullptr);
     EXPECT_EQ(Channels(), (std::vector<std::string>{"send 2", "post 2"}));
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nBefore) << "the refused thing left the registry";
+    EXPECT_EQ(ThingCount(), nBefore) << "the refused thing left the registry";
     ASSERT_EQ(test::g_ThingTrace.releasedUIDs.size(), 1u);
 }
 
@@ -158,63 +156,6 @@ TEST_F(ThingLifeTest, ACreatureWatcherOfTypeTwoGetsTheMonstersReleased)
     ASSERT_EQ(m_Seen.size(), 1u);
     EXPECT_EQ(m_Seen[0].nType, EventIdOf(EventClass::Monster));
     EXPECT_EQ(m_Seen[0].nSub, EventIdOf(ThingEvt::Released));
-}
-
-TEST_F(ThingLifeTest, TheRegistryCountsUIDsUpAndNeverHandsOutZero)
-{
-    // A registry of its own, so the count starts at the beginning.
-    CSceneMgrThing registry;
-    std::vector<test::TestGoods*> goods;
-    for (int i = 0; i < 11; ++i) {
-        goods.push_back(new test::TestGoods);
-        ASSERT_TRUE(registry.CreateThing(goods.back()));
-    }
-    EXPECT_EQ(goods[0]->GetUID(), 1);
-    EXPECT_EQ(goods[10]->GetUID(), 11);
-    EXPECT_EQ(registry.GetThing(11), goods[10]);
-    EXPECT_EQ(registry.GetThing(0), nullptr);
-    EXPECT_EQ(registry.GetThing(12), nullptr);
-    EXPECT_FALSE(registry.CreateThing(nullptr));
-    EXPECT_FALSE(registry.RemoveThing(nullptr));
-    for (test::TestGoods* pGoods : goods) {
-        EXPECT_TRUE(registry.RemoveThing(pGoods));
-        pGoods->SetUID(0);
-        IMapThing::Destroy(pGoods);
-    }
-    EXPECT_EQ(registry.GetCount(), 0u);
-    EXPECT_EQ(g_pSceneMgr->GetThing(0), nullptr);
-}
-
-TEST_F(ThingLifeTest, TheSweepTakesMonstersOutOfViewButNeverHeroes)
-{
-    IMapThing* pNear = New(ThingKind::Monster);
-    IMapThing* pFar = New(ThingKind::Monster, At(FAR_TILE));
-    IMapThing* pHero = New(ThingKind::Actor, At(FAR_TILE));
-    IMapThing* pGoods = New(ThingKind::Goods);
-    ASSERT_TRUE(pNear && pFar && pHero && pGoods);
-    const int32_t lNear = pNear->GetUID(), lFar = pFar->GetUID(), lHero = pHero->GetUID();
-    Tick(900);
-    EXPECT_NE(Thing(lFar), nullptr) << "not before the second is up";
-    Tick(200);
-    EXPECT_EQ(Thing(lFar), nullptr);
-    EXPECT_NE(Thing(lNear), nullptr);
-    EXPECT_NE(Thing(lHero), nullptr);
-    EXPECT_NE(Thing(pGoods->GetUID()), nullptr);
-}
-
-TEST_F(ThingLifeTest, LoadingASceneDeletesBoxesAndCreaturesButKeepsGoods)
-{
-    IMapThing* pBox = New(ThingKind::Box);
-    IMapThing* pGoods = New(ThingKind::Goods);
-    IMapThing* pHero = New(ThingKind::Actor);
-    ASSERT_TRUE(pBox && pGoods && pHero);
-    const int32_t lBox = pBox->GetUID(), lGoods = pGoods->GetUID(), lHero = pHero->GetUID();
-    ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
-    EXPECT_EQ(Thing(lBox), nullptr);
-    EXPECT_EQ(Thing(lHero), nullptr);
-    EXPECT_EQ(Thing(lGoods), pGoods);
-    g_pSceneMgr->Release();
-    EXPECT_EQ(Thing(lGoods), pGoods) << "closing spares goods too";
 }
 
 // Each case deletes things from inside a call that walks or holds them; ASan watches.
@@ -328,7 +269,7 @@ TEST_F(ThingLifeTest, ADyingViewAndAPlayingMagicStillThereWhenTheSceneClosesGoWi
     ASSERT_NE(g_pBasicMgr->CreateMagic(95001, 96, 95, 0, 0), nullptr);
     EXPECT_GE(CMapItem::GetSelfOwnedCount(), 2u);
     const size_t nErrors = m_log.errors.size();
-    g_pSceneMgr->Release();
+    CloseScene();
     EXPECT_EQ(pLateView, nullptr);
     EXPECT_EQ(CMapItem::GetSelfOwnedCount(), 0u);
     EXPECT_EQ(m_log.errors.size(), nErrors) << ::testing::PrintToString(m_log.errors);

@@ -15,7 +15,6 @@
 #include "engine/CallbackObj.h"
 #include "engine/EventServer.h"
 #include "engine/Sound.h"
-#include "scene/SceneMgrThing.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/WorldKit.h"
 #include "world/GameEvt.h"
@@ -345,7 +344,7 @@ TEST_F(ThingMsgViewTest, AQueryListenerThatDeletesTheCreatureEndsTheMessage)
     for (int32_t lMsgId : {ThingMsg::Face, ThingMsg::Turn, ThingMsg::Act}) {
         SCOPED_TRACE(lMsgId);
         const int32_t lUID = m_pCrt->GetUID();
-        m_Query.m_OnEvent = [lUID](IEvent*) { IMapThing::Destroy(g_pSceneMgr->GetThing(lUID)); };
+        m_Query.m_OnEvent = [lUID](IEvent*) { IMapThing::Destroy(g_pThingSceneHost->GetThing(lUID)); };
         m_Query.m_nAnswer = lMsgId == ThingMsg::Turn ? 0 : 1;  // a refused turn would snap
         EXPECT_EQ(Run(lMsgId), 0);
         EXPECT_EQ(Thing(lUID), nullptr);
@@ -419,14 +418,14 @@ TEST_F(ThingMsgTest, AnActorPreviewIsNeitherRegisteredNorAnnounced_ARefusedOneIs
 {
     Listener post;
     g_pEventServer->SubPostEvent(EventIdOf(EventClass::Hero), 0, &post, nullptr, 0);
-    const size_t nThings = g_pSceneMgr->GetThingRegistry().GetCount();
+    const size_t nThings = ThingCount();
 
     ICreature* pPreview = g_pThingMgr->CreateActorPreview(2);
     ASSERT_NE(pPreview, nullptr);
     EXPECT_EQ(pPreview->GetKind(), ThingKind::Actor);
     EXPECT_EQ(pPreview->GetCrtPropNum(CrtProp::Class), 2);
     EXPECT_EQ(pPreview->GetUID(), 0);
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
+    EXPECT_EQ(ThingCount(), nThings);
     EXPECT_TRUE(post.heard.empty()) << "no Created";
     IMapThing::Destroy(pPreview);
 
@@ -436,7 +435,7 @@ TEST_F(ThingMsgTest, AnActorPreviewIsNeitherRegisteredNorAnnounced_ARefusedOneIs
     EXPECT_EQ(test::g_ThingTrace.releasedUIDs.size(), 1u) << "the refused hero was deleted";
     ASSERT_EQ(post.heard.size(), 1u);
     EXPECT_EQ(post.heard[0].nSub, EventIdOf(ThingEvt::Released));
-    EXPECT_EQ(g_pSceneMgr->GetThingRegistry().GetCount(), nThings);
+    EXPECT_EQ(ThingCount(), nThings);
 
     g_pThingMgr->SetThingClass(ThingKind::Actor, nullptr);
     EXPECT_EQ(g_pThingMgr->CreateActorPreview(2), nullptr);

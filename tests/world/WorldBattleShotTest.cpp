@@ -157,7 +157,7 @@ TEST_F(WorldBattleShotTest, HeroAndMonsterAfterTradingDamageShowTheirHPBars)
     ASSERT_NE(g_pBloodBack, nullptr);
     ASSERT_NE(g_pBlood, nullptr);
     // Two tiles either side of the base along the screen's x.
-    const POINT ptBase = g_pMapMgr->TileToWorld(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    const POINT ptBase = g_pMapMgr->TileToWorld(Scene().m_ptBase);
     test::STestThingRecord rec;
     rec.ptTile = g_pMapMgr->WorldToTile(POINT{ptBase.x - 128, ptBase.y});
     rec.lBaseMaxHP = 200;

@@ -178,7 +178,7 @@ protected:
         } else {
             CMonsterCreateInfo info;
             info.lMonsterId = e.lId;
-            g_pSceneMgr->GetLineTile(LINE, info.ptTile);
+            g_pThingSceneHost->GetLineTile(LINE, info.ptTile);
             info.lDir = 3;
             info.bAppear = 1;
             pCrt = g_pResCreateMgr->CreateMonster(info);
@@ -302,7 +302,7 @@ TEST_F(BattleTest, OneSeedGivesOneFightWithinTheFormulaAndTheDeadLeaveNothingBeh
             continue;
         ++nDead;
         SCOPED_TRACE("fighter " + std::to_string(f.lUID));
-        EXPECT_EQ(g_pSceneMgr->GetThing(f.lUID), nullptr);
+        EXPECT_EQ(g_pThingSceneHost->GetThing(f.lUID), nullptr);
         EXPECT_TRUE(f.bDyingSeen) << "its view played its death";
         EXPECT_EQ(f.pView, nullptr) << "its view went";
     }
@@ -310,7 +310,7 @@ TEST_F(BattleTest, OneSeedGivesOneFightWithinTheFormulaAndTheDeadLeaveNothingBeh
 
     // Nothing of the fighters runs once the scene is closed: no event, and (under the address
     // checker) no timer of a view or part that has gone.
-    g_pSceneMgr->Release();
+    CloseScene();
     for (const Fighter& f : m_vecFighters)
         EXPECT_EQ(f.pView, nullptr);
     {

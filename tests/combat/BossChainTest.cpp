@@ -48,7 +48,7 @@ protected:
     static std::vector<IMapThing*> Things()
     {
         std::vector<IMapThing*> vec;
-        g_pSceneMgr->GetThings(vec);
+        g_pThingSceneHost->GetThings(vec);
         return vec;
     }
 
@@ -84,7 +84,7 @@ TEST_F(BossChainTest, TheDevilLordRunsLightningShieldClonesAndImpsInTurn)
 {
     CMonsterCreateInfo info;
     info.lMonsterId = BOSS;
-    ASSERT_TRUE(g_pSceneMgr->GetLineTile(LINE, info.ptTile));
+    ASSERT_TRUE(g_pThingSceneHost->GetLineTile(LINE, info.ptTile));
     info.ptTile.x += 6;
     info.lDir = 3;
     ICreature* pBoss = g_pResCreateMgr->CreateMonster(info);
@@ -95,7 +95,7 @@ TEST_F(BossChainTest, TheDevilLordRunsLightningShieldClonesAndImpsInTurn)
     ASSERT_TRUE(RunUntil([] { return CountObjects(53) == 0; })) << "and strikes its columns out";
 
     // A magic element lies on the field when the shield goes up.
-    const RECT rc = g_pSceneMgr->GetBattleRect();
+    const RECT rc = g_pThingSceneHost->GetBattleRect();
     ST_MagicEleParam ele;
     ele.ptTile = POINT{rc.right - 2, rc.top + 2};
     ASSERT_NE(g_pResCreateMgr->CreateMagicEle(ele), nullptr);
@@ -115,7 +115,7 @@ TEST_F(BossChainTest, TheDevilLordRunsLightningShieldClonesAndImpsInTurn)
 
     // The clones fall; at the next tick the boss comes back and the imps rain.
     for (int32_t lClone : Monsters(CLONE))
-        IMapThing::Destroy(g_pSceneMgr->GetThing(lClone));
+        IMapThing::Destroy(g_pThingSceneHost->GetThing(lClone));
     ASSERT_TRUE(RunUntil([] { return Monsters(IMP).size() == 10; })) << "ten imps";
     pBoss = Fun_GetMonster(m_lBoss);
     ASSERT_NE(pBoss, nullptr);

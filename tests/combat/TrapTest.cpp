@@ -64,7 +64,7 @@ protected:
     {
         if (m_bHosts) {
             // The things go while their rows and the window are still here.
-            g_pSceneMgr->Release();
+            CloseScene();
             g_pWndMsgHost = m_pOldWnd;
             g_pConfigMgr = m_pOldConfig;
         }
@@ -84,11 +84,11 @@ protected:
     }
 
     // The next case on a fresh scene, looked at as the kit does, so the sweep leaves it alone.
-    static void NewScene()
+    void NewScene()
     {
-        g_pSceneMgr->Release();
-        ASSERT_TRUE(g_pSceneMgr->LoadScene(test::WorldTest::SAMPLE_SCENE));
-        const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+        CloseScene();
+        ASSERT_TRUE(LoadSampleScene());
+        const POINT ptBase = g_pMapMgr->TileToScreen(Scene().m_ptBase);
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
     }
     TestCreature* WithStatuses(TestCreature* p)
@@ -366,7 +366,7 @@ TEST_F(TrapTest, AMissingTrapIdIsRefusedWithALine)
     m_wnd.msgs.clear();
     TestCreature* pBoss = Crt(ThingKind::Monster, TILE);
     std::vector<IMapThing*> before;
-    g_pSceneMgr->GetThings(before);
+    g_pThingSceneHost->GetThings(before);
 
     EXPECT_EQ(MakeTrap(MISSING_ID, TILE), nullptr);
     EXPECT_EQ(MakeZone(MISSING_ID, pBoss, 100), nullptr);
@@ -378,7 +378,7 @@ TEST_F(TrapTest, AMissingTrapIdIsRefusedWithALine)
     EXPECT_EQ(nNamed, 2) << "each line names the id";
 
     std::vector<IMapThing*> after;
-    g_pSceneMgr->GetThings(after);
+    g_pThingSceneHost->GetThings(after);
     EXPECT_EQ(after.size(), before.size());
     EXPECT_EQ(g_pCurHuZhao, nullptr);
     EXPECT_EQ(g_pHuZhaoTarget, nullptr);

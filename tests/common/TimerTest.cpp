@@ -100,7 +100,7 @@ TEST_F(TimerKindsTest, ATimerOnTheAxisItsStartNamedStopsThereAfterTheGlobalMoved
     {
         CTimer timer(&m_Counter, 1);
         ASSERT_TRUE(timer.Start(m_pOther, 10, "test"));
-        g_pTimeAxis = NullTimeAxis();  // nothing global is asked at the end
+        g_pTimeAxis = GetNullTimeAxis();  // nothing global is asked at the end
         StepBoth(10);
         EXPECT_EQ(m_Counter.m_nTicks[1], 1);
         // Started again on the other axis, it leaves the first.
@@ -156,7 +156,7 @@ TEST(TimeAxisHostTest, WithoutTheEngineTheAxesAreStoppedAndKeepNoTimers)
 {
     ClearEngineGlobals();
     for (ITimeAxis* pAxis : {g_pTimeAxis, g_pTimeAxisNormal, g_pTimeAxisMapSkill}) {
-        ASSERT_EQ(pAxis, NullTimeAxis());
+        ASSERT_EQ(pAxis, GetNullTimeAxis());
         pAxis->OnCheck();
         EXPECT_EQ(pAxis->GetTime(), 0u);
     }

@@ -453,7 +453,7 @@ void CGameApp::EndGame()
     g_pStatusMgr->Release();
     // The silent sound's release does nothing.
     g_pSound->Release();
-    g_pSound = &g_NullSound;
+    g_pSound = GetNullSound();
 }
 
 void CGameApp::ReleaseEngineData()

@@ -33,7 +33,6 @@ CTestSome* g_pTestSome = new CTestSome;
 
 namespace {
 
-constexpr int TIMER_IDLE = 1;
 constexpr int32_t TIME_SCALE_NORMAL = 1000;
 constexpr int32_t FONT_BASE_SIZE = 18;
 constexpr int32_t FONT_STEP = 2;  // between the smaller, normal and larger test fonts
@@ -82,21 +81,12 @@ int32_t TopHeroLevel(int32_t lClass)
 
 }  // namespace
 
-CTestSome::~CTestSome()
-{
-    if (m_pTimerAxis && m_pTimerAxis == g_pTimeAxis)
-        m_pTimerAxis->RemoveTimer(TIMER_IDLE, this);
-}
-
 bool CTestSome::Init()
 {
     if (!DebugOn())
         return true;
     KX_LOG("[CTestSome] Create...");
-    if (m_pTimerAxis && m_pTimerAxis == g_pTimeAxis)
-        m_pTimerAxis->RemoveTimer(TIMER_IDLE, this);  // a second Init keeps one timer
-    m_pTimerAxis = g_pTimeAxis;
-    m_pTimerAxis->AddTimer(TIMER_IDLE, this, 5, "CSkillPartActor::Create");
+    m_IdleTimer.Start(5, "CSkillPartActor::Create");  // a second Init keeps one timer
     g_GlobalSetting.m_lTimeScale = TIME_SCALE_NORMAL;
     g_pTimeAxis->SetSpeed(TIME_SCALE_NORMAL);
     m_lFontBaseSize = FONT_BASE_SIZE;

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
 class ICanvas;
 class ITTFont;
-class ITimeAxis;
 
 class CTestSome : public ITimerHandler {
 public:
+    static constexpr int TIMER_IDLE = 1;
+
     CTestSome() = default;
-    // Takes its timer off the axis it is on, if that axis is still the world's.
-    ~CTestSome() override;
 
     // Always true.
     bool Init();
@@ -67,7 +68,7 @@ private:
     bool UnlockBelow(int32_t lScene);
     void FillBagWithBest();
 
-    ITimeAxis* m_pTimerAxis = nullptr;
+    CTimer m_IdleTimer{&g_pTimeAxis, this, TIMER_IDLE};
     int32_t m_lFontBaseSize = 0;
     int32_t m_lFontIndex = 0;
     int32_t m_lFontSizeOffset = 0;

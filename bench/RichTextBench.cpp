@@ -179,7 +179,7 @@ struct SToolTipScene {
         g_pWndMgr->Release();
         CWndSysHelper::Shutdown();
         g_pScript_Wnd = nullptr;
-        g_pScriptUpdate = &g_NullScriptUpdate;
+        g_pScriptUpdate = GetNullScriptUpdate();
         if (pCanvas)
             pCanvas->Release();
         if (pScreen)

@@ -45,7 +45,7 @@ CRadialMake* CSkillObjFlyLine::GetFlight(int32_t lIndex) const
 bool CSkillObjFlyLine::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     // Without a clock the flights would never move: nothing to start.
-    if (!CSkillObjFly::Start(pAttack, pHit) || g_pTimeAxis == NullTimeAxis())
+    if (!CSkillObjFly::Start(pAttack, pHit) || g_pTimeAxis == GetNullTimeAxis())
         return false;
     SRadialMakeParam param = FlightParam();
     const int32_t lDir = m_AttackData.lAttackDir == 0 ? -1 : 1;

@@ -34,7 +34,7 @@ CSkillObjFlyTrack::~CSkillObjFlyTrack()
 bool CSkillObjFlyTrack::Start(const SActAttackData* pAttack, const CSkillHitRecord* pHit)
 {
     // Without a clock the flight would never move: nothing to start.
-    if (!CSkillObjFly::Start(pAttack, pHit) || g_pTimeAxis == NullTimeAxis())
+    if (!CSkillObjFly::Start(pAttack, pHit) || g_pTimeAxis == GetNullTimeAxis())
         return false;
     SRadialMakeParam param = FlightParam();
     param.ptTargetTile = m_AttackData.ptTargetTile;

@@ -43,7 +43,7 @@ bool CSkillObjMapShenShou::Start(const SMapCastData* pCast, const CSkillHitRecor
     if (!CSkillObj::Start(pCast, pHit) || !m_pSkill)
         return false;
     // Without its own axis nothing would ever end the pause.
-    if (g_pTimeAxisMapSkill == NullTimeAxis())
+    if (g_pTimeAxisMapSkill == GetNullTimeAxis())
         return false;
     m_pPreView = g_pBasicMgr->CreateMonsterPreView(GetParam(SkillObjParam::ShenShouResID));
     if (!m_pPreView)

@@ -23,6 +23,10 @@ public:
     void UnSubAll(IEventResponse*) override {}
 };
 CNullEventServer g_NullEventServer;
+// Here, beside the pointers that start on them, so those are set before any code runs.
+constinit CNullLog g_NullLog;
+constinit CNullScriptUpdate g_NullScriptUpdate;
+constinit CNullSound g_NullSound;
 
 }  // namespace
 
@@ -59,4 +63,19 @@ void ClearEngineGlobals()
 IEventServer* GetNullEventServer()
 {
     return &g_NullEventServer;
+}
+
+ILog* GetNullLog()
+{
+    return &g_NullLog;
+}
+
+ISound* GetNullSound()
+{
+    return &g_NullSound;
+}
+
+IScriptUpdateMgr* GetNullScriptUpdate()
+{
+    return &g_NullScriptUpdate;
 }

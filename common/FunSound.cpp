@@ -14,7 +14,7 @@ std::map<int32_t, int32_t> s_mapPlayedSound;
 // A silent game marks nothing as played and keeps the handles it is given.
 bool Silent()
 {
-    return g_pSound == &g_NullSound;
+    return g_pSound == GetNullSound();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "common/NullLog.h"
 
-CNullLog g_NullLog;
-
 void CNullLog::Write(const char*, ...) {}
 
 void CNullLog::WriteError(const char*, ...) {}

@@ -9,4 +9,4 @@ public:
     void WriteError(const char* szFormat, ...) override;
 };
 
-extern CNullLog g_NullLog;
+ILog* GetNullLog();

@@ -8,4 +8,4 @@ public:
     bool LoadScript(const char*, IScriptLoadCallback*, int) override { return false; }
 };
 
-extern CNullScriptUpdate g_NullScriptUpdate;
+IScriptUpdateMgr* GetNullScriptUpdate();

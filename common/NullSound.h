@@ -17,4 +17,4 @@ public:
     void StopAll() override {}
 };
 
-extern CNullSound g_NullSound;
+ISound* GetNullSound();

@@ -24,7 +24,7 @@ constinit ITimeAxis* g_pTimeAxis = &g_NullTimeAxis;
 constinit ITimeAxis* g_pTimeAxisMapSkill = &g_NullTimeAxis;
 constinit ITimeAxis* g_pTimeAxisNormal = &g_NullTimeAxis;
 
-ITimeAxis* NullTimeAxis()
+ITimeAxis* GetNullTimeAxis()
 {
     return &g_NullTimeAxis;
 }

@@ -5,7 +5,7 @@
 class ITimeAxis;
 
 // The stopped axis: its time stands at 0, it adds no timer (AddTimer answers false) and fires none.
-ITimeAxis* NullTimeAxis();
+ITimeAxis* GetNullTimeAxis();
 
 // Points the three axis globals back at the stopped axis.
 void ResetTimeAxes();

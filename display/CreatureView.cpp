@@ -125,8 +125,6 @@ CCreatureView::CCreatureView()
 CCreatureView::~CCreatureView()
 {
     RemoveFromMap();
-    for (int nTimer = TIMER_TICK; nTimer <= TIMER_SHADOW; ++nTimer)
-        RemoveViewTimer(nTimer);
     for (int32_t i = 0; i < VIEW_PARTS; ++i)
         ReleasePart(i);
     // Taken out first: an attached object's destructor lets go of its watch on this view.
@@ -629,12 +627,12 @@ bool CCreatureView::AddViewTimer(int nTimerId, int32_t lPeriod, const char* szLa
 {
     if (lPeriod < 1)
         return false;
-    return g_pTimeAxis->AddTimer(nTimerId, this, lPeriod, szLabel);
+    return m_Timers.Start(nTimerId, lPeriod, szLabel);
 }
 
 void CCreatureView::RemoveViewTimer(int nTimerId)
 {
-    g_pTimeAxis->RemoveTimer(nTimerId, this);
+    m_Timers.Stop(nTimerId);
 }
 
 // --- Watchers ---

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
 #include "common/LinePath.h"
+#include "common/Timer.h"
 #include "display/ActionId.h"
 #include "display/MagicId.h"
 #include "display/MapItem.h"
@@ -299,4 +301,6 @@ protected:
     TFreeListVector<CCreatureView**> m_WatchList;
     IAttachObj* m_pFlyMagic;
     CParticleEmitter* m_pPartEmitter[VIEW_PARTS];
+    // The action states' timers too, which they add for the view.
+    CTimerRange m_Timers{&g_pTimeAxis, this, TIMER_TICK, TIMER_SHADOW};
 };

@@ -44,8 +44,7 @@ CMagic::CMagic()
       m_lSoundID(0),
       m_bSoundLoop(0),
       m_lSoundHandle(-1),
-      m_bRegistered(false),
-      m_pTimerAxis(nullptr)
+      m_bRegistered(false)
 {
 }
 
@@ -126,8 +125,7 @@ bool CMagic::AddToTimerAxis()
     ITimeAxis* pAxis = GetTimerAxis();
     if (m_lDelay > 0 && pAxis) {
         m_bRegistered = true;
-        m_pTimerAxis = pAxis;
-        pAxis->AddTimer(TIMER_FRAME, this, m_lDelay, "CMagic::AddToTimerAxis");
+        m_FrameTimer.Start(pAxis, m_lDelay, "CMagic::AddToTimerAxis");
     }
     return true;
 }
@@ -135,10 +133,8 @@ bool CMagic::AddToTimerAxis()
 bool CMagic::RemoveFromTimerAxis()
 {
     if (m_bRegistered) {
-        if (m_pTimerAxis)
-            m_pTimerAxis->RemoveTimer(TIMER_FRAME, this);
+        m_FrameTimer.Stop();
         m_bRegistered = false;
-        m_pTimerAxis = nullptr;
     }
     return true;
 }
@@ -152,9 +148,8 @@ void CMagic::ChangeDelay(int32_t lDelay)
     ITimeAxis* pAxis = GetTimerAxis();
     // A period of 0 or less would fire every frame: such a magic stands still instead.
     if (lDelay > 0 && pAxis) {
-        pAxis->AddTimer(TIMER_FRAME, this, lDelay, "CMagic::ChangeDelay");
+        m_FrameTimer.Start(pAxis, lDelay, "CMagic::ChangeDelay");
         m_bRegistered = true;
-        m_pTimerAxis = pAxis;
     }
 }
 

@@ -99,8 +99,8 @@ protected:
     int32_t m_bSoundLoop;
     int32_t m_lSoundHandle;
     bool m_bRegistered;
-    // The axis the frame timer went on: the destructor cannot ask the subclass any more.
-    ITimeAxis* m_pTimerAxis;
+    // On the axis it went on: the destructor cannot ask the subclass any more.
+    CTimer m_FrameTimer{this, TIMER_FRAME};
 };
 
 // A magic element's view: rises from 40 to 80 pixels above its anchor as it appears.

@@ -169,7 +169,7 @@ void CMapWeather::Draw(ICanvas* pScreen, LONG lCentreX, LONG lCentreY)
     m_lW = g_GlobalSetting.m_lWidth;
     m_lH = g_GlobalSetting.m_lHeight;
     // Without a clock the drops would stand still in the air: none are drawn.
-    if (m_lKind == KIND_NONE || !pScreen || g_pTimeAxis == NullTimeAxis() || m_lW <= 0 || m_lH <= 0)
+    if (m_lKind == KIND_NONE || !pScreen || g_pTimeAxis == GetNullTimeAxis() || m_lW <= 0 || m_lH <= 0)
         return;
 
     if (m_bRandom)

@@ -40,7 +40,6 @@ CSceneMgrCage::CSceneMgrCage() : m_pStory(&g_NoCageStory) {}
 
 CSceneMgrCage::~CSceneMgrCage()
 {
-    StopTimers();
     DeleteRunning();
 }
 
@@ -51,8 +50,8 @@ void CSceneMgrCage::SetStoryHost(ICageStoryHost* pStory)
 
 void CSceneMgrCage::StopTimers()
 {
-    g_pTimeAxis->RemoveTimer(TIMER_SECOND, this);
-    g_pTimeAxis->RemoveTimer(TIMER_SPAWN, this);
+    m_SecondTimer.Stop();
+    m_SpawnTimer.Stop();
 }
 
 void CSceneMgrCage::DeleteRunning()
@@ -100,8 +99,8 @@ void CSceneMgrCage::StartBattle()
     m_vSpawns.clear();
     ResetLineLoads();
     m_uLastTick = g_pTimeAxis->GetTime();
-    g_pTimeAxis->AddTimer(TIMER_SECOND, this, SECOND_MS, "CSceneMgrCage::StartBattle");
-    g_pTimeAxis->AddTimer(TIMER_SPAWN, this, SPAWN_MS, "CSceneMgrCage::StartBattle");
+    m_SecondTimer.Start(SECOND_MS, "CSceneMgrCage::StartBattle");
+    m_SpawnTimer.Start(SPAWN_MS, "CSceneMgrCage::StartBattle");
 }
 
 void CSceneMgrCage::OnTimer(int nTimerId)

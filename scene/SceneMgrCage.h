@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneModule.h"
@@ -120,6 +122,8 @@ private:
     uint32_t m_uLastTick = 0;
     int32_t m_lLineLoad[BATTLE_LINE_NUM] = {};
     std::vector<CageSpawnInfo> m_vSpawns;  // in the order queued, not in time order
+    CTimer m_SecondTimer{&g_pTimeAxis, this, TIMER_SECOND};
+    CTimer m_SpawnTimer{&g_pTimeAxis, this, TIMER_SPAWN};
 };
 
 // Made with the scene manager; never null after it.

@@ -13,7 +13,6 @@
 #include "display/ViewProxy.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
-#include "engine/TimeAxis.h"
 #include "scene/SceneId.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrCage.h"
@@ -51,13 +50,6 @@ void SendWnd(WndId eId, int nMsg, intptr_t a)
 
 }  // namespace
 
-CSceneMgrControl::~CSceneMgrControl()
-{
-    RemoveTimers(0, TIMER_COUNT - 1);
-    m_RefuserSubs.Clear();
-    m_ArrivalSubs.Clear();
-}
-
 void CSceneMgrControl::ClearFields()
 {
     m_bStoryPause = false;
@@ -70,17 +62,6 @@ void CSceneMgrControl::ClearFields()
     VetoMonsterTurn(false);
     VetoActs(false);
     ListenForArrivals(false);
-}
-
-void CSceneMgrControl::RemoveTimers(int nFirst, int nLast)
-{
-    for (int n = nFirst; n <= nLast; ++n)
-        g_pTimeAxis->RemoveTimer(n, this);
-}
-
-void CSceneMgrControl::AddTimer(int nTimerId, int nPeriodMs, const char* szLabel)
-{
-    g_pTimeAxis->AddTimer(nTimerId, this, nPeriodMs, szLabel);
 }
 
 void CSceneMgrControl::Veto(EventClass eType, ThingEvt eSub, bool bOn)
@@ -121,18 +102,18 @@ bool CSceneMgrControl::OnLoadScene()
 
 bool CSceneMgrControl::OnCloseScene()
 {
-    RemoveTimers(0, TIMER_COUNT - 1);
+    m_Timers.StopAll();
     ClearFields();
     return true;
 }
 
 void CSceneMgrControl::OnChangeSceneModule(int32_t lPhase)
 {
-    RemoveTimers(TIMER_OPEN_VIEW, TIMER_FINISH);
+    m_Timers.Stop(TIMER_OPEN_VIEW, TIMER_FINISH);
     const SceneInfo& scene = g_pSceneMgr->GetSceneInfo();
     switch (static_cast<ScenePhase>(lPhase)) {
     case ScenePhase::SceneStart:
-        AddTimer(TIMER_OPEN_VIEW, OPEN_VIEW_MS, PHASE_LABEL);
+        m_Timers.Start(TIMER_OPEN_VIEW, OPEN_VIEW_MS, PHASE_LABEL);
         break;
     case ScenePhase::OpeningCamera:
         g_pSceneMgr->MoveCamera(scene.m_ptBase.x, scene.m_ptBase.y, true);
@@ -142,7 +123,7 @@ void CSceneMgrControl::OnChangeSceneModule(int32_t lPhase)
         break;
     case ScenePhase::CameraToBase:
         VetoMonsterTurn(false);
-        AddTimer(TIMER_TO_BASE, TO_BASE_MS, PHASE_LABEL);
+        m_Timers.Start(TIMER_TO_BASE, TO_BASE_MS, PHASE_LABEL);
         break;
     case ScenePhase::AtBase:
         OnAtBase();
@@ -171,7 +152,7 @@ void CSceneMgrControl::OnIntro()
     VetoActs(true);
     VetoMonsterTurn(true);
     if (g_pSceneMgr->GetSceneInfo().m_bAutoStart)
-        AddTimer(TIMER_END_VIEW, END_VIEW_MS, PHASE_LABEL);
+        m_Timers.Start(TIMER_END_VIEW, END_VIEW_MS, PHASE_LABEL);
 }
 
 void CSceneMgrControl::OnAtBase()
@@ -185,7 +166,7 @@ void CSceneMgrControl::OnAtBase()
     }
     // Kept to the scene's close: the heroes of the battle arrive through the show's reach too.
     ListenForArrivals(true);
-    AddTimer(TIMER_SHOW, SHOW_MS, PHASE_LABEL);
+    m_Timers.Start(TIMER_SHOW, SHOW_MS, PHASE_LABEL);
 }
 
 void CSceneMgrControl::OnBattleReady()
@@ -201,7 +182,7 @@ void CSceneMgrControl::OnBattleReady()
         PlaceStoredLayout();
     if (scene.m_bNoGate == 0)
         PlaceGates();
-    AddTimer(TIMER_DEFEAT, DEFEAT_MS, PHASE_LABEL);
+    m_Timers.Start(TIMER_DEFEAT, DEFEAT_MS, PHASE_LABEL);
     g_pSceneMgr->StartBattle();
 }
 
@@ -214,7 +195,7 @@ void CSceneMgrControl::OnBattleWon()
     AdvanceMaxScene();
     m_bBattleHalt = true;
     SendEvt(GameEvtType::Scene, SceneEvt::BattleWon);
-    AddTimer(TIMER_FINISH, FINISH_MS, PHASE_LABEL);
+    m_Timers.Start(TIMER_FINISH, FINISH_MS, PHASE_LABEL);
 }
 
 void CSceneMgrControl::OnBattleLost()
@@ -292,8 +273,8 @@ void CSceneMgrControl::ShowStep()
     } else {
         // The show stands still while its monsters leave.
         VetoMonsterTurn(true);
-        RemoveTimers(TIMER_SHOW, TIMER_SHOW);
-        AddTimer(TIMER_SHOW_LEAVE, SHOW_LEAVE_MS, TIMER_LABEL);
+        m_Timers.Stop(TIMER_SHOW);
+        m_Timers.Start(TIMER_SHOW_LEAVE, SHOW_LEAVE_MS, TIMER_LABEL);
     }
 }
 
@@ -313,8 +294,8 @@ void CSceneMgrControl::ShowLeaveTick()
     const int32_t lLength = g_pSceneMgr->GetSceneInfo().m_lShowLength;
     if (!m_vecShowList.empty() || m_lShowTick < lLength * SHOW_TICKS_PER_LENGTH + SHOW_END_TICKS_BASE)
         return;
-    RemoveTimers(TIMER_SHOW_LEAVE, TIMER_SHOW_LEAVE);
-    AddTimer(TIMER_SHOW_END, SHOW_END_MS, TIMER_LABEL);
+    m_Timers.Stop(TIMER_SHOW_LEAVE);
+    m_Timers.Start(TIMER_SHOW_END, SHOW_END_MS, TIMER_LABEL);
     IMapThing* pLeader = g_pSceneMgrThing->GetThing(m_lShowLeader);
     if (pLeader && !pLeader->IsDestroying()) {
         const POINT ptBase = g_pSceneMgr->GetBasePoint();
@@ -326,7 +307,7 @@ void CSceneMgrControl::CheckDefeat()
 {
     if (!g_pSceneMgrThing->IsEnemyPastBase())
         return;
-    RemoveTimers(TIMER_DEFEAT, TIMER_DEFEAT);
+    m_Timers.Stop(TIMER_DEFEAT);
     g_pSceneMgr->LoseBattle();
 }
 
@@ -335,21 +316,21 @@ void CSceneMgrControl::OnTimer(int nTimerId)
     // The one-shot timers go first: what they call may add them again.
     switch (nTimerId) {
     case TIMER_OPEN_VIEW:
-        RemoveTimers(nTimerId, nTimerId);
+        m_Timers.Stop(nTimerId);
         g_pSceneMgr->OpenSceneView();
         break;
     case TIMER_END_VIEW:
-        RemoveTimers(nTimerId, nTimerId);
+        m_Timers.Stop(nTimerId);
         g_pSceneMgr->EndSceneView();
         break;
     case TIMER_TO_BASE: {
-        RemoveTimers(nTimerId, nTimerId);
+        m_Timers.Stop(nTimerId);
         const POINT ptBase = g_pSceneMgr->GetBasePoint();
         g_pSceneMgr->MoveCamera(ptBase.x, ptBase.y, true);
         break;
     }
     case TIMER_FINISH:
-        RemoveTimers(nTimerId, nTimerId);
+        m_Timers.Stop(nTimerId);
         NextFinishStep();
         break;
     case TIMER_DEFEAT:
@@ -362,7 +343,7 @@ void CSceneMgrControl::OnTimer(int nTimerId)
         ShowLeaveTick();
         break;
     case TIMER_SHOW_END:
-        RemoveTimers(nTimerId, nTimerId);
+        m_Timers.Stop(nTimerId);
         g_pSceneMgr->ChangeSceneModule(ScenePhase::BattleReady);
         break;
     default:

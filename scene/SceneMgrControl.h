@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "scene/HeroLayout.h"
@@ -50,8 +52,6 @@ public:
     static const int32_t PreviewPatterns[PREVIEW_ROWS][PREVIEW_ROW_SIZE];
 
     CSceneMgrControl() = default;
-    // Takes its timers and subscriptions off the engine.
-    ~CSceneMgrControl() override;
     CSceneMgrControl(const CSceneMgrControl&) = delete;
     CSceneMgrControl& operator=(const CSceneMgrControl&) = delete;
 
@@ -116,8 +116,6 @@ private:
 
     void Veto(EventClass eType, ThingEvt eSub, bool bOn);
     void ClearFields();
-    void RemoveTimers(int nFirst, int nLast);
-    void AddTimer(int nTimerId, int nPeriodMs, const char* szLabel);
     void ListenForArrivals(bool bOn);
 
     void OnIntro();
@@ -148,6 +146,7 @@ private:
     CArrivalListener m_Arrivals;
     CEventSubs m_RefuserSubs{&m_Refuser};
     CEventSubs m_ArrivalSubs{&m_Arrivals};
+    CTimerRange m_Timers{&g_pTimeAxis, this, 0, TIMER_COUNT - 1};
 };
 
 // Made with the scene manager; never null after it.

@@ -4,7 +4,6 @@
 
 #include "common/EngineGlobals.h"
 #include "engine/Log.h"
-#include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "world/Creature.h"
 #include "world/MapThing.h"
@@ -23,11 +22,6 @@ IMonster* AsEnemyMonster(IMapThing* pThing)
 }
 
 }  // namespace
-
-CSceneMgrThing::~CSceneMgrThing()
-{
-    StopSweep();
-}
 
 bool CSceneMgrThing::OnLoadScene()
 {
@@ -87,13 +81,13 @@ void CSceneMgrThing::StartSweep()
 {
     // Always the world axis of the moment: an engine made again brings a new one, and the old
     // one is not to be reached.
-    g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
-    g_pTimeAxis->AddTimer(TIMER_SWEEP, this, SWEEP_MS, "CSkillPartActor::Create");
+    m_SweepTimer.Stop();
+    m_SweepTimer.Start(SWEEP_MS, "CSkillPartActor::Create");
 }
 
 void CSceneMgrThing::StopSweep()
 {
-    g_pTimeAxis->RemoveTimer(TIMER_SWEEP, this);
+    m_SweepTimer.Stop();
 }
 
 TFreeListVector<int32_t> CSceneMgrThing::CollectUIDs() const

@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/FreeList.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "scene/SceneModule.h"
 
@@ -25,7 +27,6 @@ public:
     static constexpr int SWEEP_MS = 1000;
 
     CSceneMgrThing() = default;
-    ~CSceneMgrThing() override;
     CSceneMgrThing(const CSceneMgrThing&) = delete;
     CSceneMgrThing& operator=(const CSceneMgrThing&) = delete;
 
@@ -80,6 +81,7 @@ private:
                        TFreeListAlloc<std::pair<const int32_t, IMapThing*>>>
         m_Index;
     int32_t m_lLastUID = 0;  // only grows, across scenes too
+    CTimer m_SweepTimer{&g_pTimeAxis, this, TIMER_SWEEP};
 };
 
 // Made with the scene manager; never null after it.

@@ -3,7 +3,6 @@
 #include "common/EngineGlobals.h"
 #include "engine/EventServer.h"
 #include "engine/Log.h"
-#include "engine/TimeAxis.h"
 #include "scene/SceneMgr.h"
 #include "scene/SceneMgrControl.h"
 
@@ -11,8 +10,6 @@ CSceneStory::~CSceneStory()
 {
     for (const SSub& sub : m_vSubs)
         UnSub(sub);
-    for (const STimer& timer : m_vTimers)
-        timer.pAxis->RemoveTimer(timer.nId, this);
     // The tip bar must not call a dead story for its tip.
     g_pSceneWndHost->ClearFixedTip();
 }
@@ -22,9 +19,7 @@ void CSceneStory::EndLesson()
     for (const SSub& sub : m_vSubs)
         UnSub(sub);
     m_vSubs.clear();
-    for (const STimer& timer : m_vTimers)
-        timer.pAxis->RemoveTimer(timer.nId, this);
-    m_vTimers.clear();
+    m_Timers.clear();
     ShowStoryTip(0);
 }
 
@@ -91,16 +86,14 @@ void CSceneStory::AddStoryTimer(ITimeAxis* pAxis, int nId, int nPeriodMs, const 
     if (!pAxis)
         return;
     RemoveStoryTimer(pAxis, nId);
-    pAxis->AddTimer(nId, this, nPeriodMs, szLabel);
-    m_vTimers.push_back({pAxis, nId});
+    m_Timers.emplace_back(pAxis, this, nId).timer.Start(pAxis, nPeriodMs, szLabel);
 }
 
 void CSceneStory::RemoveStoryTimer(ITimeAxis* pAxis, int nId)
 {
     if (!pAxis)
         return;
-    pAxis->RemoveTimer(nId, this);
-    std::erase_if(m_vTimers, [pAxis, nId](const STimer& t) { return t.pAxis == pAxis && t.nId == nId; });
+    std::erase_if(m_Timers, [pAxis, nId](const STimer& t) { return t.pAxis == pAxis && t.timer.GetId() == nId; });
 }
 
 void CSceneStory::SubscribeIds(Channel eChannel, int nType, int nSub, IEventResponse* pListener, void* pSender)

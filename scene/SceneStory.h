@@ -5,13 +5,13 @@
 // not, and its fixed tip go with it, so a scene closed at any moment leaves nothing calling it.
 #pragma once
 #include <cstdint>
+#include <list>
 #include <vector>
 
 #include "common/EventSubs.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "scene/SceneWndHost.h"
-
-class ITimeAxis;
 
 // How a story tip is shown.
 struct StoryTip {
@@ -105,9 +105,11 @@ protected:
     }
 
 private:
+    // Stopped on its axis as it leaves the list.
     struct STimer {
+        STimer(ITimeAxis* pOn, ITimerHandler* pHandler, int nId) : pAxis(pOn), timer(pHandler, nId) {}
         ITimeAxis* pAxis;
-        int nId;
+        CTimer timer;
     };
     struct SSub {
         Channel eChannel;
@@ -123,6 +125,6 @@ private:
 
     int32_t m_lStep = 0;
     int32_t m_lCurTip = 0;
-    std::vector<STimer> m_vTimers;
+    std::list<STimer> m_Timers;
     std::vector<SSub> m_vSubs;
 };

@@ -39,6 +39,9 @@ public:
     static XDesktop* Get();
     // The desktop if one was made, else null; never makes one.
     static XDesktop* Current() { return s_pDesktop; }
+    // The desktop's axis if a desktop was made, else null; never makes one. For the timers of
+    // windows, which may go after the desktop.
+    static ITimeAxis* CurrentTimeAxis() { return s_pDesktop ? s_pDesktop->m_pTimeAxis : nullptr; }
 
     void Destroy() override;
     // Only windows that are not attached yet: a window keeps its place once attached.

@@ -10,7 +10,7 @@
 #include "engine/Sound.h"
 #include "ui/ImageLoader.h"
 
-ISound* g_pUISound = &g_NullSound;
+ISound* g_pUISound = GetNullSound();
 int g_nUIClickSound = 0;
 
 namespace {

@@ -120,7 +120,7 @@ XDesktop* CWndSysHelper::Init(HWND hWnd, ICanvas* pScreen, ITimeAxis* pTimeAxis,
 {
     SetUIServices(pLog, hWnd, pCanvasMgr, pFileSystem);
     // A window system started without a sound player plays nothing.
-    g_pUISound = pSound ? pSound : &g_NullSound;
+    g_pUISound = pSound ? pSound : GetNullSound();
     s_pRoot = pRoot;
 
     XDesktop* pDesktop = XDesktop::Get();
@@ -325,7 +325,7 @@ void CWndSysHelper::Shutdown()
     CImageLoaderEx::Destroy();
     XFontCreate::Destroy();
     SetUIServices(nullptr, nullptr, nullptr, nullptr);
-    g_pUISound = &g_NullSound;
+    g_pUISound = GetNullSound();
     s_pRoot = nullptr;
     g_nUIClickSound = 0;
 }

@@ -6,7 +6,6 @@
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/FileSystem.h"
-#include "engine/TimeAxis.h"
 #include "ui/ImageLoader.h"
 #include "wnd/AppHost.h"
 #include "wnd/CtlFactory.h"
@@ -39,7 +38,6 @@ IBitmap* LoadPicture(int nNumber)
 
 CWndCopyRight::~CWndCopyRight()
 {
-    RemoveTimers();
     StopWaitingForFrame();
 }
 
@@ -84,7 +82,7 @@ int CWndCopyRight::Skip()
 
 void CWndCopyRight::NextPicture()
 {
-    RemoveTimers();
+    m_Timers.StopAll();
     m_pPicture = HoldImage(LoadPicture(m_nNext++));
     if (!m_pPicture) {
         Show(false);
@@ -93,7 +91,7 @@ void CWndCopyRight::NextPicture()
     }
     Show(true);
     m_nAlpha = 0;
-    AddTimer(TIMER_FADE_IN, FADE_MS, "CWndCopyRight::NextCopyRight");
+    m_Timers.Start(TIMER_FADE_IN, FADE_MS, "CWndCopyRight::NextCopyRight");
 }
 
 void CWndCopyRight::OnShow(bool bShow)
@@ -101,7 +99,7 @@ void CWndCopyRight::OnShow(bool bShow)
     XMainWnd::OnShow(bShow);
     if (bShow)
         return;
-    RemoveTimers();
+    m_Timers.StopAll();
     StopWaitingForFrame();
 }
 
@@ -123,35 +121,24 @@ void CWndCopyRight::OnTimer(int nTimerId)
         m_nAlpha += FADE_IN_STEP;
         if (m_nAlpha > ALPHA_FULL - 1) {
             m_nAlpha = ALPHA_FULL;
-            g_pTimeAxis->RemoveTimer(TIMER_FADE_IN, this);
-            AddTimer(TIMER_HOLD, HOLD_MS, "CWndCopyRight::OnTimer");
+            m_Timers.Stop(TIMER_FADE_IN);
+            m_Timers.Start(TIMER_HOLD, HOLD_MS, "CWndCopyRight::OnTimer");
         }
         break;
     case TIMER_HOLD:
-        g_pTimeAxis->RemoveTimer(TIMER_HOLD, this);
-        AddTimer(TIMER_FADE_OUT, FADE_MS, "CWndCopyRight::OnTimer");
+        m_Timers.Stop(TIMER_HOLD);
+        m_Timers.Start(TIMER_FADE_OUT, FADE_MS, "CWndCopyRight::OnTimer");
         break;
     case TIMER_FADE_OUT:
         m_nAlpha -= FADE_OUT_STEP;
         if (m_nAlpha < 1) {
             m_nAlpha = 0;
-            g_pTimeAxis->RemoveTimer(TIMER_FADE_OUT, this);
+            m_Timers.Stop(TIMER_FADE_OUT);
             NextPicture();
         }
         break;
     default: break;
     }
-}
-
-void CWndCopyRight::AddTimer(int nTimerId, int nPeriod, const char* szLabel)
-{
-    g_pTimeAxis->AddTimer(nTimerId, this, nPeriod, szLabel);
-}
-
-void CWndCopyRight::RemoveTimers()
-{
-    for (int nTimerId : {TIMER_FADE_IN, TIMER_HOLD, TIMER_FADE_OUT})
-        g_pTimeAxis->RemoveTimer(nTimerId, this);
 }
 
 void CWndCopyRight::StopWaitingForFrame()

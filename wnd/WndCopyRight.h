@@ -3,6 +3,8 @@
 // world axis, so they stand while the game window has no focus. A key or a click skips to the
 // next picture.
 #pragma once
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "ui/MainWnd.h"
 
 class IBitmap;
@@ -48,12 +50,11 @@ protected:
 private:
     int Skip();
     void NextPicture();
-    void AddTimer(int nTimerId, int nPeriod, const char* szLabel);
-    void RemoveTimers();
     void StopWaitingForFrame();
 
     int m_nNext = 0;
     IBitmap* m_pPicture = nullptr;  // the image cache's
     int m_nAlpha = 0;
     bool m_bWaitingForFrame = false;
+    CTimerRange m_Timers{&g_pTimeAxis, this, TIMER_FADE_IN, TIMER_FADE_OUT};
 };

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "common/GlobalSetting.h"
-#include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
 #include "ui/HtmlView.h"
@@ -28,13 +27,6 @@ bool CWndInfo::LoadMousePictures(XControlBase* pOwner, IBitmap* pPictures[2])
     return pPictures[0] && pPictures[1];
 }
 
-CWndInfo::~CWndInfo()
-{
-    // The axis must never call a dead window.
-    for (int nTimer : {TIMER_TIP, TIMER_HIGHLIGHT, TIMER_BLINK})
-        RemoveTimer(nTimer);
-}
-
 bool CWndInfo::Create(int nWndId)
 {
     if (!LoadMousePictures(this, m_pMousePic) || !CCtlFactory::CreateGameWnd(this, nWndId))
@@ -56,10 +48,10 @@ bool CWndInfo::Create(int nWndId)
 void CWndInfo::SetTipID(int32_t lTipId, int32_t lSeconds)
 {
     m_lTipId = lTipId;
-    RemoveTimer(TIMER_TIP);
+    m_TipTimer.Stop();
     if (lSeconds > 0) {
         const int64_t llMs = std::min<int64_t>(int64_t{lSeconds} * MS_PER_SECOND, INT_MAX);
-        AddTimer(TIMER_TIP, static_cast<int>(llMs), "CWndInfo::SetTipID");
+        m_TipTimer.Start(static_cast<int>(llMs), "CWndInfo::SetTipID");
     }
     ShowCurTip();
 }
@@ -67,7 +59,7 @@ void CWndInfo::SetTipID(int32_t lTipId, int32_t lSeconds)
 void CWndInfo::ClearTipID()
 {
     m_lTipId = 0;
-    RemoveTimer(TIMER_TIP);
+    m_TipTimer.Stop();
     if (!ShowCurTip())
         SlideDown();
 }
@@ -112,7 +104,7 @@ bool CWndInfo::ShowCurTip()
     const bool bHighlight = lTip == m_lFixedTip && m_lTipId == 0 && m_pFixedListener;
     SetOpBreak(bHighlight);
     if (bHighlight)
-        AddTimer(TIMER_HIGHLIGHT, HIGHLIGHT_MS, "CWndInfo::ShowCurTip");
+        m_HighlightTimer.Start(HIGHLIGHT_MS, "CWndInfo::ShowCurTip");
     return true;
 }
 
@@ -120,8 +112,8 @@ void CWndInfo::StopHighlight()
 {
     m_pMouse->Show(false);
     m_bBlinking = false;
-    for (int nTimer : {TIMER_HIGHLIGHT, TIMER_BLINK})
-        RemoveTimer(nTimer);
+    m_HighlightTimer.Stop();
+    m_BlinkTimer.Stop();
 }
 
 void CWndInfo::SlideDown()
@@ -158,16 +150,16 @@ void CWndInfo::OnTimer(int nTimerId)
     switch (nTimerId) {
     case TIMER_TIP: ClearTipID(); return;
     case TIMER_HIGHLIGHT:
-        RemoveTimer(TIMER_HIGHLIGHT);
+        m_HighlightTimer.Stop();
         m_bBlinking = true;
         m_bMousePic2 = false;
         m_pMouse->SetBackImage(m_pMousePic[0]);
         m_pMouse->Show(true);
-        AddTimer(TIMER_BLINK, BLINK_MS, "CWndInfo::ShowCurTip");
+        m_BlinkTimer.Start(BLINK_MS, "CWndInfo::ShowCurTip");
         return;
     case TIMER_BLINK:
         if (!m_bBlinking || !IsVisible()) {
-            RemoveTimer(TIMER_BLINK);
+            m_BlinkTimer.Stop();
             return;
         }
         m_bMousePic2 = !m_bMousePic2;
@@ -175,18 +167,4 @@ void CWndInfo::OnTimer(int nTimerId)
         return;
     default: XMainWnd::OnTimer(nTimerId); return;
     }
-}
-
-void CWndInfo::AddTimer(int nTimerId, int nMs, const char* szLabel)
-{
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->AddTimer(nTimerId, this, nMs, szLabel);
-}
-
-void CWndInfo::RemoveTimer(int nTimerId)
-{
-    // The desktop may be gone already as the window goes.
-    XDesktop* pDesktop = XDesktop::Current();
-    if (ITimeAxis* pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr)
-        pAxis->RemoveTimer(nTimerId, this);
 }

@@ -6,7 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "common/Timer.h"
 #include "scene/SceneWndHost.h"
+#include "ui/Desktop.h"
 #include "ui/MainWnd.h"
 
 class IBitmap;
@@ -59,7 +61,7 @@ public:
     void OnTimer(int nTimerId) override;
 
 protected:
-    ~CWndInfo() override;
+    ~CWndInfo() override = default;
 
 private:
     // The tip to show, set in the view and the bar on its way up; false with none.
@@ -67,8 +69,6 @@ private:
     // The mouse hidden, no blink and no click waiting.
     void StopHighlight();
     void SlideDown();
-    void RemoveTimer(int nTimerId);
-    void AddTimer(int nTimerId, int nMs, const char* szLabel);
 
     XControlBase* m_pMouse = nullptr;
     XHtmlView* m_pView = nullptr;
@@ -79,4 +79,7 @@ private:
     ITipClickListener* m_pFixedListener = nullptr;
     int32_t m_lBottomOffset = 0;
     bool m_bBlinking = false;
+    CTimer m_TipTimer{&XDesktop::CurrentTimeAxis, this, TIMER_TIP};
+    CTimer m_HighlightTimer{&XDesktop::CurrentTimeAxis, this, TIMER_HIGHLIGHT};
+    CTimer m_BlinkTimer{&XDesktop::CurrentTimeAxis, this, TIMER_BLINK};
 };

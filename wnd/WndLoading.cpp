@@ -7,7 +7,6 @@
 #include "display/ActionId.h"
 #include "display/BasicMgr.h"
 #include "display/CreaturePreView.h"
-#include "engine/TimeAxis.h"
 #include "platform/win/WinApi.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgr.h"
@@ -41,19 +40,11 @@ int TickPeriod(int32_t lScene)
     return std::uniform_int_distribution<int>(CWndLoading::TICK_MIN_MS, CWndLoading::TICK_MAX_MS)(pace);
 }
 
-ITimeAxis* UiAxis()
-{
-    // The desktop may be gone already as the window goes.
-    XDesktop* pDesktop = XDesktop::Current();
-    return pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-}
-
 }  // namespace
 
 CWndLoading::~CWndLoading()
 {
     g_pWndMgr->UnSubEvent(GetID(), ToInt(WndEventId::ScenePhase));
-    RemoveTimers();
     ReleasePreview();
 }
 
@@ -118,7 +109,7 @@ void CWndLoading::StartShow()
     m_pInvite->Show(false);
     m_pMouse->Show(false);
     RemoveTimers();
-    g_pTimeAxis->AddTimer(TIMER_TICK, this, TickPeriod(scene.m_lId), "CWndLoading::StartShow()");
+    m_TickTimer.Start(TickPeriod(scene.m_lId), "CWndLoading::StartShow()");
 }
 
 bool CWndLoading::Continue()
@@ -176,13 +167,12 @@ void CWndLoading::OnTimer(int nTimerId)
     case TIMER_TICK:
         if (++m_lTicks < FIGURES)
             return;
-        g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
+        m_TickTimer.Stop();
         m_pInvite->Show(true);
         m_bMousePic2 = false;
         m_pMouse->SetBackImage(m_pMousePic[0]);
         m_pMouse->Show(true);
-        if (ITimeAxis* pAxis = UiAxis())
-            pAxis->AddTimer(TIMER_BLINK, this, BLINK_MS, "CWndInfo::ShowCurTip");
+        m_BlinkTimer.Start(BLINK_MS, "CWndInfo::ShowCurTip");
         return;
     case TIMER_BLINK:
         m_bMousePic2 = !m_bMousePic2;
@@ -216,7 +206,6 @@ void CWndLoading::ReleasePreview()
 
 void CWndLoading::RemoveTimers()
 {
-    g_pTimeAxis->RemoveTimer(TIMER_TICK, this);
-    if (ITimeAxis* pAxis = UiAxis())
-        pAxis->RemoveTimer(TIMER_BLINK, this);
+    m_TickTimer.Stop();
+    m_BlinkTimer.Stop();
 }

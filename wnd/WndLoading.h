@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
+#include "ui/Desktop.h"
 #include "ui/MainWnd.h"
 
 class CMonsterPreView;
@@ -61,4 +64,6 @@ private:
     bool m_bMousePic2 = false;
     CMonsterPreView* m_pPreview = nullptr;
     int32_t m_lTicks = 0;
+    CTimer m_TickTimer{&g_pTimeAxis, this, TIMER_TICK};
+    CTimer m_BlinkTimer{&XDesktop::CurrentTimeAxis, this, TIMER_BLINK};
 };

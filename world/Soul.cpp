@@ -92,16 +92,6 @@ void DeleteSoul(CSoulMake*& pMaker)
     pMaker = nullptr;
 }
 
-void AddWorldTimer(int nId, ITimerHandler* pHandler, int32_t lMs, const char* szLabel)
-{
-    g_pTimeAxis->AddTimer(nId, pHandler, lMs, szLabel);
-}
-
-void RemoveWorldTimer(int nId, ITimerHandler* pHandler)
-{
-    g_pTimeAxis->RemoveTimer(nId, pHandler);
-}
-
 // What was handed out may have deleted the soul (a listener closing the scene): only a soul
 // still filed under its UID is deleted.
 void DestroyIfFiled(int32_t lUID)
@@ -141,10 +131,10 @@ bool CSoulExp::Create(const void* pParams, int32_t lSize)
         q.lFloor = 0;
         q.bTop = TRUE;
         m_pSoulMaker->StartMove(q);
-        AddWorldTimer(TIMER_HOME, this, HOME_AFTER_AWARD_MS, "CSoulExp::Create");
+        m_HomeTimer.Start(HOME_AFTER_AWARD_MS, "CSoulExp::Create");
     } else {
-        AddWorldTimer(TIMER_BURST, this, Fun_RandomRange(0, BURST_LATEST_MS), "CSoulExp::Create");
-        AddWorldTimer(TIMER_HOME, this, HOME_AFTER_DROP_MS, "CSoulExp::Create");
+        m_BurstTimer.Start(Fun_RandomRange(0, BURST_LATEST_MS), "CSoulExp::Create");
+        m_HomeTimer.Start(HOME_AFTER_DROP_MS, "CSoulExp::Create");
     }
     return true;
 }
@@ -152,15 +142,13 @@ bool CSoulExp::Create(const void* pParams, int32_t lSize)
 CSoulExp::~CSoulExp()
 {
     DeleteSoul(m_pSoulMaker);
-    RemoveWorldTimer(TIMER_BURST, this);
-    RemoveWorldTimer(TIMER_HOME, this);
 }
 
 void CSoulExp::OnTimer(int nTimerId)
 {
     if (nTimerId != TIMER_BURST && nTimerId != TIMER_HOME)
         return;
-    RemoveWorldTimer(nTimerId, this);
+    (nTimerId == TIMER_BURST ? m_BurstTimer : m_HomeTimer).Stop();
     if (!m_pSoulMaker)
         return;
     if (nTimerId == TIMER_BURST) {
@@ -203,21 +191,20 @@ bool CSoulCure::Create(const void* pParams, int32_t lSize)
     if (!m_pSoulMaker)
         return false;
     m_pSoulMaker->StartMove(Burst());
-    AddWorldTimer(TIMER_SEEK, this, SEEK_AFTER_MS, "CSoulCure::Create");
+    m_SeekTimer.Start(SEEK_AFTER_MS, "CSoulCure::Create");
     return true;
 }
 
 CSoulCure::~CSoulCure()
 {
     DeleteSoul(m_pSoulMaker);
-    RemoveWorldTimer(TIMER_SEEK, this);
 }
 
 void CSoulCure::OnTimer(int nTimerId)
 {
     if (nTimerId != TIMER_SEEK)
         return;
-    RemoveWorldTimer(TIMER_SEEK, this);
+    m_SeekTimer.Stop();
     ICreature* pHero = g_pThingSceneHost->GetWeakestHero();
     if (!pHero || !m_pSoulMaker) {
         // Nobody needs healing.

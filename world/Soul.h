@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/EngineGlobals.h"
+#include "common/Timer.h"
 #include "display/MakeResponse.h"
 #include "engine/CallbackObj.h"
 #include "world/MapThing.h"
@@ -38,6 +40,8 @@ protected:
 private:
     CSoulMake* m_pSoulMaker = nullptr;
     int32_t m_lAmount = 0;
+    CTimer m_BurstTimer{&g_pTimeAxis, this, TIMER_BURST};
+    CTimer m_HomeTimer{&g_pTimeAxis, this, TIMER_HOME};
 };
 
 class CSoulCure : public IMapThing, public ITimerHandler, public IMakeResponse {
@@ -67,4 +71,5 @@ private:
     [[maybe_unused]] int32_t m_lReserved = 0;
     int64_t m_llAmount = 0;
     POINT m_ptTarget{0, 0};  // the tile of the hero it flies to; unset until chosen
+    CTimer m_SeekTimer{&g_pTimeAxis, this, TIMER_SEEK};
 };

@@ -88,7 +88,7 @@ TEST_F(EntryTest, EngineWithoutLogIsUnloadedAndFails)
     EXPECT_NE(nResult, 0);
     EXPECT_NE(strErr.find("log"), std::string::npos) << strErr;
     EXPECT_EQ(g_pEngine, nullptr);
-    EXPECT_EQ(g_pLog, &g_NullLog);
+    EXPECT_EQ(g_pLog, GetNullLog());
 }
 
 TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
@@ -109,7 +109,7 @@ TEST_F(EntryTest, CleanRunOnTheBuiltPacksWritesBannerAndEndsOnQuit)
     EXPECT_EQ(g_GameApp.m_bInited, 1);
     EXPECT_EQ(g_GlobalSetting.m_bQuitting, 1);
     EXPECT_EQ(g_GlobalSetting.m_lLanguage, 0);
-    EXPECT_EQ(g_pLog, &g_NullLog) << "nothing of the released engine stays reachable";
+    EXPECT_EQ(g_pLog, GetNullLog()) << "nothing of the released engine stays reachable";
     EXPECT_EQ(g_pSkillHost, GetNullSkillHost()) << "summons of a later world would ask a released game";
 }
 

@@ -323,7 +323,7 @@ TEST_F(StartUpTest, StartsInTheFixedOrderAndRunsSilentWithoutSound)
     for (int32_t lClass = 0; lClass < 4; ++lClass)
         EXPECT_NE(g_pHeroMgr->GetHero(lClass), nullptr) << lClass;
     EXPECT_EQ(strLog.find("[CTestSome]"), std::string::npos) << "the debug module is silent with the flag off";
-    EXPECT_EQ(g_pSound, &g_NullSound);
+    EXPECT_EQ(g_pSound, GetNullSound());
     EXPECT_EQ(g_GameApp.m_bInited, 1);
     EXPECT_EQ(m_pEngine->m_nFileSystems, FS_COUNT);
     // Headless there is no renderer: drawing goes on in software.

@@ -3,102 +3,38 @@
 
 #include "combat/EffectCondition.h"
 #include "combat/StatusLogText.h"
+#include "tests/support/ResRows.h"
 #include "tests/support/StatusKit.h"
 
 namespace {
 
 using test::TestCreature;
 
-const char* const EFFECTS = R"(
-Props : effect #1 {
-    TypeID = 1
-    Clamped : level #1001 {
-        Params = 1, 100, 13, -50
-    }
-    Bonus : level #1002 {
-        Params = 1, 100
-    }
-}
-ForbidSkill : effect #2001 {
-    TypeID = 100
-}
-ForbidAI : effect #3001 {
-    TypeID = 101
-}
-BlockHit : effect #4001 {
-    TypeID = 102
-}
-PreventDeath : effect #4002 {
-    TypeID = 106
-}
-Regenerate : effect #6001 {
-    TypeID = 10
-    Params = 100
-}
-ClearFlags : effect #8001 {
-    TypeID = 103
-    Params = 1, 3
-}
-ClearIds : effect #8002 {
-    TypeID = 104
-    Params = 5001, 6000
-}
-Vanish : effect #9001 {
-    TypeID = 9
-    Params = 0
-}
-Row : effect #11001 {
-    TypeID = 5
-    Params = 20001
-}
-Edge : effect #12001 {
-    TypeID = 105
-    Params = 3
-}
-)";
+const std::vector<test::ResRow> EFFECTS = {
+    test::EffectRow(
+        "Props", 1, 1, "",
+        {test::ParamsLevelRow("Clamped", 1001, "1, 100, 13, -50"), test::ParamsLevelRow("Bonus", 1002, "1, 100")}),
+    test::EffectRow("ForbidSkill", 2001, 100),
+    test::EffectRow("ForbidAI", 3001, 101),
+    test::EffectRow("BlockHit", 4001, 102),
+    test::EffectRow("PreventDeath", 4002, 106),
+    test::EffectRow("Regenerate", 6001, 10, "100"),
+    test::EffectRow("ClearFlags", 8001, 103, "1, 3"),
+    test::EffectRow("ClearIds", 8002, 104, "5001, 6000"),
+    test::EffectRow("Vanish", 9001, 9, "0"),
+    test::EffectRow("Row", 11001, 5, "20001"),
+    test::EffectRow("Edge", 12001, 105, "3"),
+};
 
-const char* const STATUSES = R"(
-Weak : status #1001 {
-    Time = -1
-    EffDown = 1
-    Effect = 1002
-}
-Kind5 : status #5 {
-    ReplaceExistNum = 0
-    L1 : level #5001 {
-        Time = -1
-    }
-    L2 : level #5002 {
-        Time = -1
-    }
-}
-Kind6 : status #6 {
-    ReplaceExistNum = 0
-    L1 : level #6001 {
-        Time = -1
-    }
-    L2 : level #6002 {
-        Time = -1
-    }
-}
-Both : status #7001 {
-    Flags = 1, 3
-    ReplaceExistNum = 0
-    Time = -1
-}
-One : status #8001 {
-    Flags = 1
-    ReplaceExistNum = 0
-    Time = -1
-}
-Gone : status #9001 {
-    Time = -1
-    Effect = 9001
-}
-RowMark : status #20001 {
-    Time = -1
-}
-)";
+const std::vector<test::ResRow> STATUSES = {
+    test::LastingStatusRow("Weak", 1001, {{"EffDown", "1"}, {"Effect", "1002"}}),
+    test::LevelledStatusRow("Kind5", 5, {5001, 5002}),
+    test::LevelledStatusRow("Kind6", 6, {6001, 6002}),
+    test::BothFlagsStatusRow(7001),
+    test::OneFlagStatusRow(8001),
+    test::LastingStatusRow("Gone", 9001, {{"Effect", "9001"}}),
+    test::LastingStatusRow("RowMark", 20001),
+};
 
 class EffectTest : public test::StatusWorldTest {
 protected:

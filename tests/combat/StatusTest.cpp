@@ -6,6 +6,7 @@
 
 #include "combat/StatusLogText.h"
 #include "engine/EventServer.h"
+#include "tests/support/ResRows.h"
 #include "tests/support/StatusKit.h"
 #include "tests/support/EventRecorder.h"
 #include "world/GameEvt.h"
@@ -15,254 +16,73 @@ namespace {
 
 using test::TestCreature;
 
-const char* const EFFECTS = R"(
-Props : effect #1 {
-    TypeID = 1
-    Two : level #1001 {
-        Params = 1, 100, 3, 50
-    }
-    Share : level #1002 {
-        Params = 2, 100
-    }
-}
-ForbidSkill : effect #2001 {
-    TypeID = 100
-}
-Row : effect #11 {
-    TypeID = 5
-    Cry : level #11001 {
-        Params = 66001
-    }
-    Fade : level #11002 {
-        Params = 90001
-    }
-}
-Knock : effect #12 {
-    TypeID = 11
-    Two : level #12001 {
-        Params = 2
-    }
-}
-Land : effect #13001 {
-    TypeID = 6
-}
-Rise : effect #14001 {
-    TypeID = 8
-}
-NoRoom : effect #15001 {
-    TypeID = 7
-}
-Clear : effect #16001 {
-    TypeID = 104
-    Params = 80001, 55001
-}
-ClearFlag : effect #17001 {
-    TypeID = 103
-    Params = 2
-}
-)";
+const std::vector<test::ResRow> EFFECTS = {
+    test::EffectRow(
+        "Props", 1, 1, "",
+        {test::ParamsLevelRow("Two", 1001, "1, 100, 3, 50"), test::ParamsLevelRow("Share", 1002, "2, 100")}),
+    test::EffectRow("ForbidSkill", 2001, 100),
+    test::EffectRow("Row", 11, 5, "",
+                    {test::ParamsLevelRow("Cry", 11001, "66001"), test::ParamsLevelRow("Fade", 11002, "90001")}),
+    test::EffectRow("Knock", 12, 11, "", {test::ParamsLevelRow("Two", 12001, "2")}),
+    test::EffectRow("Land", 13001, 6),
+    test::EffectRow("Rise", 14001, 8),
+    test::EffectRow("NoRoom", 15001, 7),
+    test::EffectRow("Clear", 16001, 104, "80001, 55001"),
+    test::EffectRow("ClearFlag", 17001, 103, "2"),
+};
 
-const char* const STATUSES = R"(
-Rand : status #50 {
-    ReplaceExistNum = 0
-    Half : level #50001 {
-        AddRand = 500
-        Time = -1
-    }
-    Always : level #50002 {
-        Time = -1
-    }
-}
-Limit0 : status #51 {
-    ReplaceExistNum = 2
-    ReplaceType = 0
-    L1 : level #51001 {
-        Time = -1
-    }
-    L2 : level #51002 {
-        Time = -1
-    }
-    L3 : level #51003 {
-        Time = -1
-    }
-}
-Limit1 : status #52 {
-    ReplaceType = 1
-    L2 : level #52002 {
-        Time = -1
-    }
-    L3 : level #52003 {
-        Time = -1
-    }
-}
-Limit2 : status #53 {
-    ReplaceType = 2
-    L2 : level #53002 {
-        Time = -1
-    }
-    L3 : level #53003 {
-        Time = -1
-    }
-}
-Limit3 : status #54 {
-    ReplaceExistNum = 3
-    ReplaceType = 3
-    L1 : level #54001 {
-        Time = -1
-    }
-    L2 : level #54002 {
-        Time = -1
-    }
-    L3 : level #54003 {
-        Time = -1
-    }
-}
-Many : status #55 {
-    ReplaceExistNum = 0
-    L1 : level #55001 {
-        Time = -1
-    }
-    L2 : level #55002 {
-        Time = -1
-    }
-}
-Both : status #56001 {
-    Flags = 1, 3
-    ReplaceExistNum = 0
-    Time = -1
-}
-One : status #57001 {
-    Flags = 1
-    ReplaceExistNum = 0
-    Time = -1
-}
-Down : status #58001 {
-    Time = 10000
-    TimeDown = 1
-}
-OnTimeOut : status #59001 {
-    ShowHideStatus = 1
-    Time = 1000
-    HideStatus = 60001
-}
-After : status #60001 {
-    Time = -1
-}
-OnStop : status #61001 {
-    ShowHideStatus = 2
-    Time = 1000
-    HideStatus = 60001
-}
-Self : status #62001 {
-    ShowHideStatus = 2
-    Time = -1
-    HideStatus = 62001
-}
-PingA : status #63001 {
-    ShowHideStatus = 2
-    Time = -1
-    HideStatus = 64001
-}
-PingB : status #64001 {
-    ShowHideStatus = 2
-    Time = -1
-    HideStatus = 63001
-}
-Zero : status #65001 {
-    Time = 0
-}
-TwoProps : status #66001 {
-    Time = -1
-    Effect = 1001, 2001, 1002
-}
-Cry : status #67001 {
-    Time = -1
-    Effect = 11001, 1002
-}
-Knocked : status #70001 {
-    Time = 1000
-    Effect = 12001, 1002
-}
-Falling : status #71001 {
-    Time = 1000
-    Effect = 13001, 1002
-}
-Rising : status #72001 {
-    Time = 1000
-    Effect = 14001, 1002
-}
-Fading : status #80001 {
-    Flags = 2
-    ReplaceExistNum = 0
-    ShowHideStatus = 2
-    Time = -1
-    Effect = 1001
-    HideStatus = 81001, 55001
-}
-Asked : status #81001 {
-    ReplaceExistNum = 0
-    Time = -1
-}
-FadingKnocked : status #82001 {
-    ShowHideStatus = 2
-    Time = -1
-    Effect = 1001
-    HideStatus = 70001, 55001
-}
-FadingInTime : status #83001 {
-    ShowHideStatus = 1
-    Time = 0
-    Effect = 1001
-    HideStatus = 81001, 55001
-}
-Replaced : status #84 {
-    ShowHideStatus = 2
-    L1 : level #84001 {
-        Time = -1
-        Effect = 1001
-        HideStatus = 81001, 55001
-    }
-    L2 : level #84002 {
-        Time = -1
-    }
-}
-Unstartable : status #85001 {
-    ShowHideStatus = 2
-    Time = -1
-    Effect = 1001, 15001
-    HideStatus = 81001, 55001
-}
-Flagged : status #86001 {
-    Flags = 2
-    ReplaceExistNum = 0
-    Time = -1
-    Effect = 1001
-}
-Clearing : status #87001 {
-    Time = -1
-    Effect = 16001, 1002
-}
-ClearingFlag : status #88001 {
-    Time = -1
-    Effect = 17001, 1002
-}
-RowFade : status #89001 {
-    Time = -1
-    Effect = 11002, 1001
-}
-FadingInRow : status #90001 {
-    ReplaceExistNum = 0
-    ShowHideStatus = 2
-    Time = -1
-    HideStatus = 81001
-}
-KnockedFading : status #91001 {
-    ShowHideStatus = 2
-    Time = -1
-    Effect = 12001, 1002
-    HideStatus = 55001
-}
-)";
+using test::FollowedStatusRow;
+using test::LastingStatusRow;
+using test::LevelledStatusRow;
+using test::StatusRow;
+using test::TimedStatusRow;
+
+const std::vector<test::ResRow> STATUSES = {
+    StatusRow("Rand", 50, {{"ReplaceExistNum", "0"}},
+              {test::LevelRow("Half", 50001, {{"AddRand", "500"}, {"Time", "-1"}}),
+               test::LevelRow("Always", 50002, {{"Time", "-1"}})}),
+    LevelledStatusRow("Limit0", 51, {51001, 51002, 51003}, {{"ReplaceExistNum", "2"}, {"ReplaceType", "0"}}),
+    LevelledStatusRow("Limit1", 52, {52002, 52003}, {{"ReplaceType", "1"}}),
+    LevelledStatusRow("Limit2", 53, {53002, 53003}, {{"ReplaceType", "2"}}),
+    LevelledStatusRow("Limit3", 54, {54001, 54002, 54003}, {{"ReplaceExistNum", "3"}, {"ReplaceType", "3"}}),
+    LevelledStatusRow("Many", 55, {55001, 55002}),
+    test::BothFlagsStatusRow(56001),
+    test::OneFlagStatusRow(57001),
+    TimedStatusRow("Down", 58001, "10000", {{"TimeDown", "1"}}),
+    FollowedStatusRow("OnTimeOut", 59001, 1, "1000", "60001"),
+    LastingStatusRow("After", 60001),
+    FollowedStatusRow("OnStop", 61001, 2, "1000", "60001"),
+    FollowedStatusRow("Self", 62001, 2, "-1", "62001"),
+    FollowedStatusRow("PingA", 63001, 2, "-1", "64001"),
+    FollowedStatusRow("PingB", 64001, 2, "-1", "63001"),
+    TimedStatusRow("Zero", 65001, "0"),
+    LastingStatusRow("TwoProps", 66001, {{"Effect", "1001, 2001, 1002"}}),
+    LastingStatusRow("Cry", 67001, {{"Effect", "11001, 1002"}}),
+    TimedStatusRow("Knocked", 70001, "1000", {{"Effect", "12001, 1002"}}),
+    TimedStatusRow("Falling", 71001, "1000", {{"Effect", "13001, 1002"}}),
+    TimedStatusRow("Rising", 72001, "1000", {{"Effect", "14001, 1002"}}),
+    StatusRow("Fading", 80001,
+              {{"Flags", "2"},
+               {"ReplaceExistNum", "0"},
+               {"ShowHideStatus", "2"},
+               {"Time", "-1"},
+               {"Effect", "1001"},
+               {"HideStatus", "81001, 55001"}}),
+    StatusRow("Asked", 81001, {{"ReplaceExistNum", "0"}, {"Time", "-1"}}),
+    FollowedStatusRow("FadingKnocked", 82001, 2, "-1", "70001, 55001", "1001"),
+    FollowedStatusRow("FadingInTime", 83001, 1, "0", "81001, 55001", "1001"),
+    StatusRow("Replaced", 84, {{"ShowHideStatus", "2"}},
+              {test::LevelRow("L1", 84001, {{"Time", "-1"}, {"Effect", "1001"}, {"HideStatus", "81001, 55001"}}),
+               test::LevelRow("L2", 84002, {{"Time", "-1"}})}),
+    FollowedStatusRow("Unstartable", 85001, 2, "-1", "81001, 55001", "1001, 15001"),
+    StatusRow("Flagged", 86001, {{"Flags", "2"}, {"ReplaceExistNum", "0"}, {"Time", "-1"}, {"Effect", "1001"}}),
+    LastingStatusRow("Clearing", 87001, {{"Effect", "16001, 1002"}}),
+    LastingStatusRow("ClearingFlag", 88001, {{"Effect", "17001, 1002"}}),
+    LastingStatusRow("RowFade", 89001, {{"Effect", "11002, 1001"}}),
+    StatusRow("FadingInRow", 90001,
+              {{"ReplaceExistNum", "0"}, {"ShowHideStatus", "2"}, {"Time", "-1"}, {"HideStatus", "81001"}}),
+    FollowedStatusRow("KnockedFading", 91001, 2, "-1", "55001", "12001, 1002"),
+};
 
 // An AI part that turns its creature its own way when first paused, as the monsters' AI does.
 class FacingAIPart : public ICreaturePart {

@@ -15,9 +15,9 @@ TEST(EngineGlobals, ReleaseLeavesStandInsThatDropLinesPlayNothingAndFindNoTable)
     test::CaptureLog released;
     g_pLog = &released;
     ClearEngineGlobals();
-    EXPECT_EQ(g_pLog, &g_NullLog);
-    EXPECT_EQ(g_pSound, &g_NullSound);
-    EXPECT_EQ(g_pScriptUpdate, &g_NullScriptUpdate);
+    EXPECT_EQ(g_pLog, GetNullLog());
+    EXPECT_EQ(g_pSound, GetNullSound());
+    EXPECT_EQ(g_pScriptUpdate, GetNullScriptUpdate());
 
     // Lines written after the release reach no log, as lines written before the log existed.
     KX_LOG("[Game] %s", "End");

@@ -111,7 +111,7 @@ TEST_F(FunSound, MusicAndStopAllReachTheSoundObject)
 
 TEST_F(FunSound, WithoutASoundObjectEveryCallIsANoOp)
 {
-    g_pSound = &g_NullSound;
+    g_pSound = GetNullSound();
     EXPECT_EQ(Fun_PlaySound(3001, 1), -1);
     int32_t lHandle = 4;
     Fun_StopSound(lHandle);

@@ -258,7 +258,7 @@ TEST_F(AttachViewTest, CreateNeedsADelayAndASpriteAndPlaysItsSound)
     // A view that goes first takes its objects with it; their timers stop.
     delete pView;
     Tick(200);
-    g_pSound = &g_NullSound;
+    g_pSound = GetNullSound();
 }
 
 // The creature view's own factory, which the hero and monster views keep.

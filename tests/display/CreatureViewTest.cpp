@@ -672,7 +672,7 @@ TEST_F(CreatureViewTest, DyingViewDeletesItselfAfter91TicksAndClearsItsWatchers)
         EXPECT_EQ(sound.played, c.bSound ? std::vector<int>{4003} : std::vector<int>{}) << "a monster's death sound";
         Ticks(20);  // timers of the dead view must not fire; the magic plays out
     }
-    g_pSound = &g_NullSound;
+    g_pSound = GetNullSound();
 }
 
 TEST_F(CreatureViewTest, AfterImagesGoOnTheMapAndLetGoOfAViewThatDiesFirst)

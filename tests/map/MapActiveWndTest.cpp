@@ -44,7 +44,7 @@ std::string RectText(const RECT& rc)
 class MapActiveWndTest : public ::testing::Test {
 protected:
     void SetUp() override { g_pLog = &m_log; }
-    void TearDown() override { g_pLog = &g_NullLog; }
+    void TearDown() override { g_pLog = GetNullLog(); }
 
     // A map of so many blocks each way, the view centred on a block.
     void Init(int32_t lBlocksX, int32_t lBlocksY, int32_t bx, int32_t by)

@@ -21,7 +21,7 @@ protected:
     void TearDown() override
     {
         m_map.ClearMap();
-        g_pLog = &g_NullLog;
+        g_pLog = GetNullLog();
     }
 
     test::CaptureLog m_log;
@@ -246,7 +246,7 @@ TEST(MapContainer, InitMapRefusesBadSizes)
     EXPECT_TRUE(map.InitMap(5120, 2560, RECT{0, 0, 5120, 2560}));
     EXPECT_EQ(map.GetRowLength(), 160);
     EXPECT_EQ(map.GetRowCount(), 159);
-    g_pLog = &g_NullLog;
+    g_pLog = GetNullLog();
 }
 
 }  // namespace

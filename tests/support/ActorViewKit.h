@@ -120,7 +120,7 @@ protected:
 
     void TearDown() override
     {
-        g_pSound = &g_NullSound;
+        g_pSound = GetNullSound();
         g_pViewSkillHost = m_pOldSkillHost;
         CreatureViewTest::TearDown();
     }

@@ -151,7 +151,7 @@ protected:
     {
         // The window system's own builder comes back for the tests that run after.
         XRadioGroup::s_pfnMakeChild = m_pfnOldMakeChild;
-        g_pUISound = &g_NullSound;
+        g_pUISound = GetNullSound();
         g_nUIClickSound = 0;
         m_pDesktop->SetCanvas(m_pCanvas);
         StopUi();

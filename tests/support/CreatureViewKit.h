@@ -79,7 +79,6 @@ public:
         LoadLookTypeData();
         StartIdle();
     }
-    ~TestView() override { RemoveViewTimer(TIMER_STATE_WALK); }
 
     int32_t GetCID() override { return m_lCID; }
 

@@ -9,6 +9,7 @@
 #include "combat/StatusMgrScript.h"
 #include "combat/StatusPart.h"
 #include "platform/kxengine/ScriptUpdateMgr.h"
+#include "tests/support/ResRows.h"
 #include "tests/support/WorldKit.h"
 #include "tools/MemFileSystem.h"
 #include "world/ThingSceneHost.h"
@@ -59,6 +60,10 @@ protected:
         SetScript("Effect.res", strEffects);
         SetScript("Status.res", strStatuses);
         return g_pStatusMgr->Init();
+    }
+    bool Load(const std::vector<ResRow>& vEffects, const std::vector<ResRow>& vStatuses)
+    {
+        return Load(ResText(vEffects), ResText(vStatuses));
     }
     bool LoadSamples()
     {

@@ -66,8 +66,8 @@ protected:
         }
         g_pWndMgr->Release();
         g_pEventServer = GetNullEventServer();
-        g_pTimeAxis = NullTimeAxis();
-        g_pTimeAxisMapSkill = NullTimeAxis();
+        g_pTimeAxis = GetNullTimeAxis();
+        g_pTimeAxisMapSkill = GetNullTimeAxis();
         for (auto it = m_classesSet.rbegin(); it != m_classesSet.rend(); ++it)
             CWndMgr::SetWndClass(it->first, it->second);
         g_GlobalSetting.m_lLanguage = m_lLanguage;

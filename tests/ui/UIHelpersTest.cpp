@@ -56,7 +56,7 @@ public:
 TEST(UIHelpers, ClickSoundsGiveAHandleOnlyWhenLoopingAndStopClearsIt)
 {
     FakeSound sound;
-    g_pUISound = &g_NullSound;
+    g_pUISound = GetNullSound();
     EXPECT_EQ(UIPlaySound(5, 1), -1);  // no sound player: silence
 
     g_pUISound = &sound;
@@ -74,7 +74,7 @@ TEST(UIHelpers, ClickSoundsGiveAHandleOnlyWhenLoopingAndStopClearsIt)
     UIStopSound(nZero);
     EXPECT_EQ(nZero, -1);
     EXPECT_EQ(sound.m_Stopped, (std::vector<int>{46, 0}));
-    g_pUISound = &g_NullSound;
+    g_pUISound = GetNullSound();
 }
 
 }  // namespace

@@ -315,7 +315,7 @@ TEST_F(OptionWndTest, ASliderSetsItsBarAndIsHeardSilentBelowNine)
             << "the sound's sample";
     }
     // Without a sound device the bars still follow.
-    g_pSound = &g_NullSound;
+    g_pSound = GetNullSound();
     Wnd()->GetMusicSlider()->SetPos(70);
     EXPECT_EQ(Wnd()->GetMusicBar()->GetPos(), 70);
 }

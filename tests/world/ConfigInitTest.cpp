@@ -44,7 +44,7 @@ TEST_F(ConfigInitTest, TheSampleTablesLoadWhole)
 
 TEST_F(ConfigInitTest, BeforeTheEngineTheFirstTableIsMissingWithItsLine)
 {
-    g_pScriptUpdate = &g_NullScriptUpdate;
+    g_pScriptUpdate = GetNullScriptUpdate();
     EXPECT_FALSE(m_pMgr->Init());
     EXPECT_TRUE(m_log.HasError("CConfigMgr::Init, LoadScript [MonsterLv.cse] false!"));
     EXPECT_EQ(m_log.errors.size(), 1u) << "the loading stops at the first table";

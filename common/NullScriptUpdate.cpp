@@ -1,3 +1,0 @@
-#include "common/NullScriptUpdate.h"
-
-CNullScriptUpdate g_NullScriptUpdate;

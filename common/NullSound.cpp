@@ -1,3 +1,0 @@
-#include "common/NullSound.h"
-
-CNullSound g_NullSound;

@@ -46,6 +46,8 @@ public:
         m_bRunning = false;
     }
     bool IsRunning() const { return m_bRunning; }
+    // The axis the last start named, until the stop; null for a timer whose axis is not named.
+    ITimeAxis* StartedOn() const { return m_pStartedOn; }
     int GetId() const { return m_nId; }
 
 private:

@@ -6,7 +6,6 @@
 #include "ui/ImageLoader.h"
 
 namespace {
-constexpr int FRAME_TIMER = 0;
 }  // namespace
 
 XAni::~XAni()
@@ -39,8 +38,7 @@ void XAni::Start(int nPeriodMs)
     }
     m_pImage = pImage;
     m_nFrameCount = nCount;
-    m_pTimerAxis = pAxis;
-    pAxis->AddTimer(FRAME_TIMER, this, nPeriodMs, "XAni::Start");
+    m_FrameTimer.Start(pAxis, nPeriodMs, "XAni::Start");
     m_bStarted = 1;
     m_nFrame = 0;
 }
@@ -49,9 +47,7 @@ void XAni::Stop()
 {
     if (!m_pImage)
         return;
-    if (m_pTimerAxis)
-        m_pTimerAxis->RemoveTimer(FRAME_TIMER, this);
-    m_pTimerAxis = nullptr;
+    m_FrameTimer.Stop();
     m_bStarted = 0;
     CImageLoader::Get()->Release(m_pImage);
     m_pImage = nullptr;

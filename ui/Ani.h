@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -13,6 +14,8 @@ class XControlBase;
 
 class XAni : public ITimerHandler {
 public:
+    static constexpr int FRAME_TIMER = 0;
+
     XAni() = default;
     ~XAni() override;
 
@@ -39,5 +42,5 @@ private:
     int m_nFrame = 0;
     std::string m_strImage;
     // The axis the timer was added on, so Stop takes it off there.
-    ITimeAxis* m_pTimerAxis = nullptr;
+    CTimer m_FrameTimer{this, FRAME_TIMER};
 };

@@ -5,10 +5,7 @@
 #include "engine/TimeAxis.h"
 #include "ui/Desktop.h"
 
-XAnimate::~XAnimate()
-{
-    RemoveTimer();
-}
+XAnimate::~XAnimate() = default;
 
 void XAnimate::Release()
 {
@@ -18,16 +15,14 @@ void XAnimate::Release()
 
 void XAnimate::AddTimer(const char* szLabel)
 {
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->AddTimer(FRAME_TIMER, this, m_nDelay, szLabel);
+    // Asking makes the desktop when there is none yet, so the timer goes on its axis.
+    if (GetTimeAxis())
+        m_FrameTimer.Start(m_nDelay, szLabel);
 }
 
 void XAnimate::RemoveTimer()
 {
-    // The desktop may already be gone; none is made here.
-    XDesktop* pDesktop = XDesktop::Current();
-    if (ITimeAxis* pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr)
-        pAxis->RemoveTimer(FRAME_TIMER, this);
+    m_FrameTimer.Stop();
 }
 
 int XAnimate::IsTransparentAt(int, int)

@@ -1,8 +1,10 @@
 // A picture strip played frame by frame on a UI timer: the control's background picture ("src")
 // holds the frames side by side, all one width.
 #pragma once
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
+#include "ui/Desktop.h"
 #include "ui/WndType.h"
 
 class XAnimate : public XControlBase, public ITimerHandler {
@@ -51,6 +53,8 @@ protected:
     int m_nSourceX = 0;
     int m_nFrameWidth = 0;
     int m_bPlaying = 0;
+    // The desktop may already be gone as the animation goes; none is made to stop it.
+    CTimer m_FrameTimer{&XDesktop::CurrentTimeAxis, this, FRAME_TIMER};
 };
 
 // The window script's "animate": "frame" (1), "delay" (200), which starts it.

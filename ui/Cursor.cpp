@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int FRAME_TIMER = 0;
 constexpr int HW_CURSOR_SIZE = 32;
 
 bool IsHardwareSize(IBitmap* pImage)
@@ -25,11 +24,7 @@ bool IsHardwareSize(IBitmap* pImage)
 
 XCursor::XCursor() = default;
 
-XCursor::~XCursor()
-{
-    if (m_pTimerAxis)
-        m_pTimerAxis->RemoveTimer(FRAME_TIMER, this);
-}
+XCursor::~XCursor() = default;
 
 ICanvas* XCursor::ScreenCanvas()
 {
@@ -245,19 +240,14 @@ void XCursor::Show(bool bShow)
     if (!s_bSoftCursor || !m_bAnimated)
         return;
     if (!bShow) {
-        if (m_pTimerAxis)
-            m_pTimerAxis->RemoveTimer(FRAME_TIMER, this);
-        m_pTimerAxis = nullptr;
+        m_FrameTimer.Stop();
         return;
     }
     XDesktop* pDesktop = XDesktop::Current();
     ITimeAxis* pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr;
     if (!pAxis)
         return;
-    if (m_pTimerAxis && m_pTimerAxis != pAxis)
-        m_pTimerAxis->RemoveTimer(FRAME_TIMER, this);
-    m_pTimerAxis = pAxis;
-    pAxis->AddTimer(FRAME_TIMER, this, m_nInterval, "XCursor::Show");
+    m_FrameTimer.Start(pAxis, m_nInterval, "XCursor::Show");
 }
 
 void XCursor::SetHWAllowed(int bAllowed)

@@ -2,6 +2,7 @@
 // in every frame; in hardware rendering mode a 32 x 32 picture goes to the engine's hardware
 // cursor instead. While an item is carried, its picture shows centred on the hot spot.
 #pragma once
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 #include "ui/ImageHold.h"
@@ -14,6 +15,8 @@ class ITimeAxis;
 
 class XCursor : public ITimerHandler {
 public:
+    static constexpr int FRAME_TIMER = 0;
+
     XCursor();
     ~XCursor() override;
 
@@ -83,8 +86,8 @@ private:
     int m_nFrame = 0;
     int m_nFrameX = 0;
     int m_bHWAllowed = 1;
-    // The axis the frame timer runs on, so the cursor can take it off wherever it dies.
-    ITimeAxis* m_pTimerAxis = nullptr;
+    // On the axis it went on, so the cursor takes it off wherever it dies.
+    CTimer m_FrameTimer{this, FRAME_TIMER};
 
     static inline int s_bSoftCursor = 0;
     static inline IBitmap* s_pItemPicture = nullptr;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
-constexpr int TIME_UPDATE_TIMER = 0;
 constexpr int TIME_UPDATE_MS = 1000;
 constexpr UINT WM_SETCURSORTYPE = WM_USER + 153;
 constexpr int KEY_ESCAPE = 27;
@@ -61,8 +60,6 @@ XDesktop::XDesktop()
 
 XDesktop::~XDesktop()
 {
-    if (m_pTimeAxis)
-        m_pTimeAxis->RemoveTimer(TIME_UPDATE_TIMER, this);
     for (XCursor* pCursor : m_Cursors)
         delete pCursor;
     if (s_pDesktop == this)
@@ -382,8 +379,7 @@ void XDesktop::SetTimeAxis(ITimeAxis* pAxis)
 {
     if (m_pTimeAxis == pAxis)
         return;
-    if (m_pTimeAxis)
-        m_pTimeAxis->RemoveTimer(TIME_UPDATE_TIMER, this);
+    m_UpdateTimer.Stop();
     m_pTimeAxis = pAxis;
 }
 
@@ -391,8 +387,8 @@ void XDesktop::BeginTimeUpdate()
 {
     if (!m_pTimeAxis)
         return;
-    m_pTimeAxis->RemoveTimer(TIME_UPDATE_TIMER, this);
-    m_pTimeAxis->AddTimer(TIME_UPDATE_TIMER, this, TIME_UPDATE_MS, "XDesktop::BeginTimeUpdate");
+    m_UpdateTimer.Stop();
+    m_UpdateTimer.Start(TIME_UPDATE_MS, "XDesktop::BeginTimeUpdate");
 }
 
 void XDesktop::OnTimer(int)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
 
@@ -35,6 +36,8 @@ struct XKeyBinding {
 
 class XDesktop : public XControlBase, public ITimerHandler {
 public:
+    static constexpr int TIME_UPDATE_TIMER = 0;
+
     // Made on first use, never destroyed while the program runs.
     static XDesktop* Get();
     // The desktop if one was made, else null; never makes one.
@@ -182,4 +185,6 @@ private:
     std::vector<XKeyBinding> m_Keys;
     std::vector<SDeferred> m_Deferred;
     POINT m_ptOrigin{0, 0};
+    // Last, so it stops while the axis it names is still held.
+    CTimer m_UpdateTimer{&m_pTimeAxis, this, TIME_UPDATE_TIMER};
 };

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
+#include "ui/Desktop.h"
 #include "ui/EditScrollBar.h"
 #include "ui/Signal.h"
 #include "ui/WndType.h"
@@ -182,6 +184,9 @@ private:
     IXEditScrollBar* m_pVBar = nullptr;
     bool m_bSkin = false;
     int m_Skin[EDIT_SKIN_INTS] = {};
+    // A blink may be left from a caret move made without the focus; no desktop is made just
+    // to stop it.
+    CTimer m_CaretTimer{&XDesktop::CurrentTimeAxis, this, EDIT_CARET_TIMER};
 };
 
 // The text's units, shared by every walk of the edit and by its tests.

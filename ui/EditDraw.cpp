@@ -264,16 +264,16 @@ void XEdit::Draw(ICanvas* pCanvas, const RECT& rcClip)
 
 void XEdit::OnSetFocus()
 {
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->AddTimer(EDIT_CARET_TIMER, this, EDIT_CARET_PERIOD, "XEdit::OnSetFocus");
+    if (GetTimeAxis())
+        m_CaretTimer.Start(EDIT_CARET_PERIOD, "XEdit::OnSetFocus");
     m_bCaretOn = 1;
     Invalidate(nullptr);
 }
 
 void XEdit::OnKillFocus()
 {
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->RemoveTimer(EDIT_CARET_TIMER, this);
+    if (GetTimeAxis())
+        m_CaretTimer.Stop();
     m_bCaretOn = 0;
     Invalidate(nullptr);
 }
@@ -289,9 +289,9 @@ void XEdit::OnTimer(int)
 void XEdit::ReDrawCaret()
 {
     m_bCaretOn = 1;
-    if (ITimeAxis* pAxis = GetTimeAxis()) {
-        pAxis->RemoveTimer(EDIT_CARET_TIMER, this);
-        pAxis->AddTimer(EDIT_CARET_TIMER, this, EDIT_CARET_PERIOD, "XEdit::ReDrawCaret");
+    if (GetTimeAxis()) {
+        m_CaretTimer.Stop();
+        m_CaretTimer.Start(EDIT_CARET_PERIOD, "XEdit::ReDrawCaret");
     }
 }
 

@@ -72,20 +72,12 @@ bool IsBoundary(std::string_view text, int nIndex)
 
 XEdit::XEdit() = default;
 
-XEdit::~XEdit()
-{
-    // A blink timer may be left from a caret move made without the focus. No desktop is made
-    // just to ask.
-    if (XDesktop::Current())
-        if (ITimeAxis* pAxis = GetTimeAxis())
-            pAxis->RemoveTimer(EDIT_CARET_TIMER, this);
-}
+XEdit::~XEdit() = default;
 
 void XEdit::Release()
 {
-    if (HasFocus())
-        if (ITimeAxis* pAxis = GetTimeAxis())
-            pAxis->RemoveTimer(EDIT_CARET_TIMER, this);
+    if (HasFocus() && GetTimeAxis())
+        m_CaretTimer.Stop();
     XControlBase::Release();
 }
 

@@ -41,12 +41,7 @@ void XMainWnd::BeforeScriptKeys(XControlBase* pCtrl, IResNode*)
     pCtrl->ApplyAlign();
 }
 
-XMainWnd::~XMainWnd()
-{
-    // The axis may still hold a slide; it must never call a dead window. The desktop may be
-    // gone already, and is never made here.
-    StopSlides();
-}
+XMainWnd::~XMainWnd() = default;
 
 int XMainWnd::Show(bool bShow)
 {
@@ -156,12 +151,8 @@ void XMainWnd::OnSlowHideOver() {}
 
 void XMainWnd::StopSlides()
 {
-    XDesktop* pDesktop = XDesktop::Current();
-    ITimeAxis* pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-    if (!pAxis)
-        return;
-    pAxis->RemoveTimer(TIMER_SLIDE_IN, this);
-    pAxis->RemoveTimer(TIMER_SLIDE_OUT, this);
+    m_SlideInTimer.Stop();
+    m_SlideOutTimer.Stop();
 }
 
 void XMainWnd::StartSlide(int nTimerId, int nDistance, int nStep, int nAxis, const char* szLabel)
@@ -170,8 +161,8 @@ void XMainWnd::StartSlide(int nTimerId, int nDistance, int nStep, int nAxis, con
     m_nSlideStep = TowardTarget(nDistance, nStep);
     m_nSlideAxis = nAxis;
     StopSlides();
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->AddTimer(nTimerId, this, SLIDE_PERIOD_MS, szLabel);
+    if (GetTimeAxis())
+        SlideTimer(nTimerId).Start(SLIDE_PERIOD_MS, szLabel);
 }
 
 void XMainWnd::SlowShowX(int nStartX, int nTargetX, int nStep)
@@ -212,8 +203,8 @@ void XMainWnd::OnTimer(int nTimerId)
             Offset(0, d);
         return;
     }
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->RemoveTimer(nTimerId, this);
+    if (GetTimeAxis())
+        SlideTimer(nTimerId).Stop();
     if (nTimerId == TIMER_SLIDE_IN) {
         OnSlowShowOver();
         // The control that came to lie under a resting mouse takes the hover.

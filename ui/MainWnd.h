@@ -2,8 +2,10 @@
 // the mouse on to the right control inside, passes keys to its focused child, hides on Esc when
 // it has the escape style, and can slide in or out along one axis on the UI time axis.
 #pragma once
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
+#include "ui/Desktop.h"
 
 class IResNode;
 
@@ -63,8 +65,13 @@ private:
     XControlBase* MouseTarget(bool bNeedEnabled);
     void StartSlide(int nTimerId, int nDistance, int nStep, int nAxis, const char* szLabel);
     void StopSlides();
+    CTimer& SlideTimer(int nTimerId) { return nTimerId == TIMER_SLIDE_IN ? m_SlideInTimer : m_SlideOutTimer; }
 
     int m_nSlideDistance = 0;
     int m_nSlideStep = 0;
     int m_nSlideAxis = 0;  // 0 horizontal, 1 vertical
+    // The axis may still hold a slide as the window goes, and must never call it then; the
+    // desktop may be gone already, and none is made to stop them.
+    CTimer m_SlideInTimer{&XDesktop::CurrentTimeAxis, this, TIMER_SLIDE_IN};
+    CTimer m_SlideOutTimer{&XDesktop::CurrentTimeAxis, this, TIMER_SLIDE_OUT};
 };

@@ -283,7 +283,6 @@ void XItemTask::OnClick()
 
 XItemImage::~XItemImage()
 {
-    StopTimer();
     CImageCache* pCache = nullptr;
     if (m_eCache == ECache::Main)
         pCache = CImageLoader::GetIfMade();
@@ -301,10 +300,7 @@ void XItemImage::SetCachedBitmap(IBitmap* pBitmap, bool bEx)
 
 void XItemImage::StopTimer()
 {
-    if (m_pAxis) {
-        m_pAxis->RemoveTimer(kTimerFrame, this);
-        m_pAxis = nullptr;
-    }
+    m_FrameTimer.Stop();
 }
 
 void XItemImage::SetFrameCount(int nCount)
@@ -315,10 +311,8 @@ void XItemImage::SetFrameCount(int nCount)
     m_nWidth = 0;
     if (nCount < 2)
         return;
-    XDesktop* pDesktop = XDesktop::Current();
-    m_pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-    if (m_pAxis)
-        m_pAxis->AddTimer(kTimerFrame, this, m_nDelay, "XItemImage::SetFrameCount");
+    if (ITimeAxis* pAxis = XDesktop::CurrentTimeAxis())
+        m_FrameTimer.Start(pAxis, m_nDelay, "XItemImage::SetFrameCount");
 }
 
 void XItemImage::OnTimer(int nTimerId)

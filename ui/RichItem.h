@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Color16.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "platform/win/WinTypes.h"
 
@@ -215,7 +216,7 @@ public:
     void SetFrameCount(int nCount);
     int GetFrameCount() const { return m_nFrameCount; }
     int GetFrame() const { return m_nFrame; }
-    bool HasTimer() const { return m_pAxis != nullptr; }
+    bool HasTimer() const { return m_FrameTimer.StartedOn() != nullptr; }
 
     void OnTimer(int nTimerId) override;
     bool IsValid() override;
@@ -236,7 +237,7 @@ private:
     int m_nFrameCount = 0;
     int m_nFrame = 0;
     int m_nDelay = 200;
-    ITimeAxis* m_pAxis = nullptr;  // the axis the frame timer runs on, while it runs
+    CTimer m_FrameTimer{this, kTimerFrame};  // on the axis it went on, while it runs
 };
 
 // The HTML font size of a point size: -1 for 0, up to 6 from 36 points on.

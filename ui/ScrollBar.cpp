@@ -25,10 +25,7 @@ bool Contains(const RECT& rc, int x, int y)
 
 XScrollBar::XScrollBar() = default;
 
-XScrollBar::~XScrollBar()
-{
-    RemoveTimers();
-}
+XScrollBar::~XScrollBar() = default;
 
 XArrowSize XScrollBar::GetDefaultArrowSize()
 {
@@ -42,13 +39,8 @@ XArrowSize XScrollBar::GetDefaultArrowSize()
 
 void XScrollBar::RemoveTimers()
 {
-    // The desktop may already be gone; none is made here.
-    XDesktop* pDesktop = XDesktop::Current();
-    ITimeAxis* pAxis = pDesktop ? pDesktop->GetTimeAxis() : nullptr;
-    if (!pAxis)
-        return;
-    pAxis->RemoveTimer(TIMER_ARROW, this);
-    pAxis->RemoveTimer(TIMER_TRACK, this);
+    m_ArrowTimer.Stop();
+    m_TrackTimer.Stop();
 }
 
 void XScrollBar::Release()
@@ -216,7 +208,7 @@ int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
         m_nPressed = bFirst ? PART_FIRST : PART_SECOND;
         Invalidate(bFirst ? &m_rcFirst : &m_rcSecond);
         if (pAxis)
-            pAxis->AddTimer(TIMER_ARROW, this, REPEAT_DELAY_MS, "XScrollBar::OnMouseDown");
+            m_ArrowTimer.Start(REPEAT_DELAY_MS, "XScrollBar::OnMouseDown");
         if (bFirst)
             LineUp();
         else
@@ -224,7 +216,7 @@ int XScrollBar::OnMouseDown(int nButton, int nMods, int x, int y)
     } else {
         m_ptPress = POINT{x, y};
         if (pAxis)
-            pAxis->AddTimer(TIMER_TRACK, this, REPEAT_DELAY_MS, "XScrollBar::OnMouseDown");
+            m_TrackTimer.Start(REPEAT_DELAY_MS, "XScrollBar::OnMouseDown");
         const bool bBefore = IsVertical() ? y < m_rcThumb.top : x < m_rcThumb.left;
         m_nPressed = bBefore ? PART_BEFORE : PART_AFTER;
         if (bBefore)
@@ -258,8 +250,9 @@ void XScrollBar::OnTimer(int nTimerId)
     // The first tick ends the wait: from now on the held part repeats quickly.
     if (m_nRepeatTicks == 1) {
         if (pAxis) {
-            pAxis->RemoveTimer(nTimerId, this);
-            pAxis->AddTimer(nTimerId, this, REPEAT_PERIOD_MS, "XScrollBar::OnTimer");
+            CTimer& timer = nTimerId == TIMER_ARROW ? m_ArrowTimer : m_TrackTimer;
+            timer.Stop();
+            timer.Start(REPEAT_PERIOD_MS, "XScrollBar::OnTimer");
         }
         return;
     }
@@ -284,9 +277,8 @@ void XScrollBar::CheckTrackRepeat()
         bReached = IsVertical() ? m_rcThumb.top <= m_ptPress.y : m_rcThumb.left <= m_ptPress.x;
     else if (m_nPressed == PART_AFTER)
         bReached = IsVertical() ? m_ptPress.y < m_rcThumb.bottom : m_ptPress.x < m_rcThumb.right;
-    if (bReached)
-        if (ITimeAxis* pAxis = GetTimeAxis())
-            pAxis->RemoveTimer(TIMER_TRACK, this);
+    if (bReached && GetTimeAxis())
+        m_TrackTimer.Stop();
 }
 
 int XScrollBar::OnMouseUp(int nButton, int nMods, int x, int y)
@@ -299,12 +291,12 @@ int XScrollBar::OnMouseUp(int nButton, int nMods, int x, int y)
         case PART_SECOND:
             Invalidate(m_nPressed == PART_FIRST ? &m_rcFirst : &m_rcSecond);
             if (pAxis)
-                pAxis->RemoveTimer(TIMER_ARROW, this);
+                m_ArrowTimer.Stop();
             break;
         case PART_BEFORE:
         case PART_AFTER:
             if (pAxis)
-                pAxis->RemoveTimer(TIMER_TRACK, this);
+                m_TrackTimer.Stop();
             break;
         default: break;
         }

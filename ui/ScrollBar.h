@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
+#include "ui/Desktop.h"
 #include "ui/EditScrollBar.h"
 #include "ui/WndType.h"
 
@@ -148,6 +150,9 @@ protected:
     signal1<int> m_sigBarPos;
     // Set while an edit places the bar, so the edit does not hear its own move.
     bool m_bPlacedByOwner = false;
+    // The desktop may already be gone as the bar goes; none is made to stop them.
+    CTimer m_ArrowTimer{&XDesktop::CurrentTimeAxis, this, TIMER_ARROW};
+    CTimer m_TrackTimer{&XDesktop::CurrentTimeAxis, this, TIMER_TRACK};
 };
 
 // The window script's "scrollbar": "style", "range", "size", "pos", "visiblecount", then the

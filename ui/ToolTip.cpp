@@ -140,16 +140,11 @@ XToolTip* XToolTip::CreateShared(XDesktop* pDesktop)
     return pToolTip;
 }
 
-XToolTip::~XToolTip()
-{
-    RemoveHideTimer();
-}
+XToolTip::~XToolTip() = default;
 
 void XToolTip::RemoveHideTimer()
 {
-    if (m_pTimerAxis)
-        m_pTimerAxis->RemoveTimer(TIMER_HIDE, this);
-    m_pTimerAxis = nullptr;
+    m_HideTimer.Stop();
 }
 
 XToolTip::SBoxSize XToolTip::ContentSize()
@@ -237,10 +232,8 @@ void XToolTip::Show(const POINT* pPt)
 void XToolTip::RestartHideTimer(const char* szLabel)
 {
     RemoveHideTimer();
-    if (ITimeAxis* pAxis = GetTimeAxis()) {
-        pAxis->AddTimer(TIMER_HIDE, this, m_nHideDelay, szLabel);
-        m_pTimerAxis = pAxis;
-    }
+    if (ITimeAxis* pAxis = GetTimeAxis())
+        m_HideTimer.Start(pAxis, m_nHideDelay, szLabel);
 }
 
 void XToolTip::MoveBesideCursor(int x, int y)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/Color16.h"
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/ControlBase.h"
 #include "ui/WndType.h"
@@ -76,7 +77,7 @@ private:
     int m_nMargin = 2;
     int m_nLineGap = 2;
     int m_nHideDelay = 0;
-    ITimeAxis* m_pTimerAxis = nullptr;
+    CTimer m_HideTimer{this, TIMER_HIDE};
 };
 
 extern const XWndType g_wndTypeToolTip;

@@ -239,6 +239,7 @@ bool XButton_SkillUp::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
 
 XButton_SkillUp::~XButton_SkillUp()
 {
+    // The training sound must not play on after the button.
     StopTraining();
 }
 
@@ -266,9 +267,9 @@ int XButton_SkillUp::OnMouseDown(int nButton, int nMods, int x, int y)
     Fun_StopSound(m_lSound);
     m_lSound = Fun_PlaySound(ToInt(SoundId::Train), 1);
     g_pWndMgr->HideToolTip();
-    if (ITimeAxis* pAxis = GetTimeAxis()) {
-        pAxis->RemoveTimer(TIMER_TRAIN, this);
-        pAxis->AddTimer(TIMER_TRAIN, this, TRAIN_PERIOD_MS, "XButton_SkillUp::OnMouseDown");
+    if (GetTimeAxis()) {
+        m_TrainTimer.Stop();
+        m_TrainTimer.Start(TRAIN_PERIOD_MS, "XButton_SkillUp::OnMouseDown");
     }
     TrainStep();
     return 0;
@@ -286,8 +287,8 @@ void XButton_SkillUp::StopTraining()
     if (!m_bTraining)
         return;
     m_bTraining = false;
-    if (ITimeAxis* pAxis = GetTimeAxis())
-        pAxis->RemoveTimer(TIMER_TRAIN, this);
+    if (GetTimeAxis())
+        m_TrainTimer.Stop();
     Fun_StopSound(m_lSound);
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "common/Timer.h"
 #include "engine/CallbackObj.h"
 #include "ui/Button.h"
+#include "ui/Desktop.h"
 #include "wnd/MsgBoxListener.h"
 
 class CSkill;
@@ -95,4 +97,5 @@ private:
     int32_t m_lSkillId = 0;
     bool m_bTraining = false;
     int32_t m_lSound = -1;
+    CTimer m_TrainTimer{&XDesktop::CurrentTimeAxis, this, TIMER_TRAIN};
 };

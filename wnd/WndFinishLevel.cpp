@@ -34,11 +34,6 @@ constexpr POINT SWORD_FROM_GATE{-19, -178};
 constexpr int64_t SOUL_FACTOR = 20;
 constexpr int32_t SOUL_MODE_AWARD = 1;
 
-ITimeAxis* WorldAxis()
-{
-    return g_pTimeAxis;
-}
-
 std::vector<int32_t> GateUIDs()
 {
     std::vector<IMapThing*> vecThings;
@@ -53,10 +48,7 @@ std::vector<int32_t> GateUIDs()
 
 }  // namespace
 
-CWndFinishLevel::~CWndFinishLevel()
-{
-    Reset();
-}
+CWndFinishLevel::~CWndFinishLevel() = default;
 
 bool CWndFinishLevel::Create(int nWndId)
 {
@@ -121,9 +113,8 @@ void CWndFinishLevel::Open()
 
 void CWndFinishLevel::Reset()
 {
-    if (ITimeAxis* pAxis = WorldAxis())
-        for (int nTimer : {TIMER_GATES, TIMER_FLIGHT, TIMER_END})
-            pAxis->RemoveTimer(nTimer, this);
+    for (CTimer* pTimer : {&m_GatesTimer, &m_FlightTimer, &m_EndTimer})
+        pTimer->Stop();
     m_Flights.clear();
     m_nNextSlot = 0;
     m_eResult = Result::None;
@@ -140,11 +131,9 @@ void CWndFinishLevel::EnableButtons(bool bEnable)
 void CWndFinishLevel::OnSlowShowOver()
 {
     EnableButtons(true);
-    if (ITimeAxis* pAxis = WorldAxis()) {
-        pAxis->AddTimer(TIMER_GATES, this, GATES_MS, "CWndFinishLevel::OnSlowShowOver");
-        pAxis->AddTimer(TIMER_FLIGHT, this, FLIGHT_MS, "CWndFinishLevel::OnSlowShowOver");
-        pAxis->AddTimer(TIMER_END, this, END_MS, "CWndFinishLevel::OnSlowShowOver");
-    }
+    m_GatesTimer.Start(GATES_MS, "CWndFinishLevel::OnSlowShowOver");
+    m_FlightTimer.Start(FLIGHT_MS, "CWndFinishLevel::OnSlowShowOver");
+    m_EndTimer.Start(END_MS, "CWndFinishLevel::OnSlowShowOver");
 }
 
 void CWndFinishLevel::OnSlowHideOver()
@@ -171,8 +160,7 @@ bool CWndFinishLevel::Choose(Result eResult)
 
 void CWndFinishLevel::Close()
 {
-    if (ITimeAxis* pAxis = WorldAxis())
-        pAxis->RemoveTimer(TIMER_GATES, this);
+    m_GatesTimer.Stop();
     // What is still flying or standing is paid at once.
     const std::vector<SFlight> vecFlights = std::move(m_Flights);
     m_Flights.clear();
@@ -205,8 +193,7 @@ void CWndFinishLevel::GateToSword()
 {
     IMapThing* pGate = g_pSceneMgr->FindMonster(ToInt(MonsterId::Gate));
     if (!pGate) {
-        if (ITimeAxis* pAxis = WorldAxis())
-            pAxis->RemoveTimer(TIMER_GATES, this);
+        m_GatesTimer.Stop();
         return;
     }
     TakeGate(pGate, true);

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/EngineGlobals.h"
 #include "common/LinePath.h"
+#include "common/Timer.h"
 #include "platform/win/WinTypes.h"
 #include "wnd/WndLevelEnd.h"
 
@@ -98,4 +100,8 @@ private:
     Result m_eResult = Result::None;
     bool m_bSaved = false;
     bool m_bSlidOut = false;
+    // Last, so they stop before the flights they move go.
+    CTimer m_GatesTimer{&g_pTimeAxis, this, TIMER_GATES};
+    CTimer m_FlightTimer{&g_pTimeAxis, this, TIMER_FLIGHT};
+    CTimer m_EndTimer{&g_pTimeAxis, this, TIMER_END};
 };

@@ -100,6 +100,7 @@ TEST_F(TimerKindsTest, ATimerOnTheAxisItsStartNamedStopsThereAfterTheGlobalMoved
     {
         CTimer timer(&m_Counter, 1);
         ASSERT_TRUE(timer.Start(m_pOther, 10, "test"));
+        EXPECT_EQ(timer.StartedOn(), m_pOther);
         g_pTimeAxis = GetNullTimeAxis();  // nothing global is asked at the end
         StepBoth(10);
         EXPECT_EQ(m_Counter.m_nTicks[1], 1);
@@ -107,6 +108,7 @@ TEST_F(TimerKindsTest, ATimerOnTheAxisItsStartNamedStopsThereAfterTheGlobalMoved
         ASSERT_TRUE(timer.Start(m_pAxis, 10, "test"));
         StepBoth(10);
         EXPECT_EQ(m_Counter.m_nTicks[1], 2);
+        EXPECT_EQ(timer.StartedOn(), m_pAxis);
     }
     StepBoth(100);
     EXPECT_EQ(m_Counter.m_nTicks[1], 2);

@@ -1,5 +1,6 @@
 #include "common/FreeList.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -46,6 +47,42 @@ Lists& GetLists()
     return *s_pLists;
 }
 
+// A class runs dry: as many blocks again as it has made so far come in one piece, up to
+// REFILL_BYTES, so a battle whose crowd of a kind grows a little past its best asks the system
+// once, not at every new one. The list makes room then for every block of its class, so a
+// block given back never grows it.
+constexpr std::size_t REFILL_BYTES = 65536;
+constexpr std::size_t FIRST_REFILL = 4;
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks of one piece keep a poisoned gap between them, so a write past a block is caught.
+constexpr std::size_t GAP = STEP;
+#else
+constexpr std::size_t GAP = 0;
+#endif
+
+std::array<std::size_t, CLASSES>& GetMade()
+{
+    static auto* s_pMade = new std::array<std::size_t, CLASSES>{};
+    return *s_pMade;
+}
+
+void Refill(std::size_t uClass, std::vector<void*>& list)
+{
+    const std::size_t uSize = BlockSize(uClass);
+    const std::size_t uStride = uSize + GAP;
+    std::size_t& uMade = GetMade()[uClass];
+    const std::size_t uCount = std::max<std::size_t>(1, std::min(std::max(uMade, FIRST_REFILL), REFILL_BYTES / uStride));
+    list.reserve(uMade + uCount);
+    auto* pPiece = static_cast<unsigned char*>(::operator new(uCount * uStride));
+    uMade += uCount;
+    // The first block at the back, so blocks go out in the piece's order.
+    for (std::size_t i = uCount; i-- > 0;) {
+        unsigned char* p = pPiece + i * uStride;
+        list.push_back(p);
+        FREE_LIST_POISON(p, uStride);
+    }
+}
+
 }  // namespace
 
 void* Take(std::size_t n)
@@ -55,7 +92,7 @@ void* Take(std::size_t n)
     const std::size_t uClass = ClassOf(n);
     std::vector<void*>& list = GetLists()[uClass];
     if (list.empty())
-        return ::operator new(BlockSize(uClass));
+        Refill(uClass, list);
     void* p = list.back();
     list.pop_back();
     FREE_LIST_UNPOISON(p, BlockSize(uClass));
@@ -71,13 +108,8 @@ void Give(void* p, std::size_t n) noexcept
         return;
     }
     const std::size_t uClass = ClassOf(n);
-    try {
-        GetLists()[uClass].push_back(p);
-    } catch (...) {
-        // No room to keep it: it goes back instead.
-        ::operator delete(p);
-        return;
-    }
+    // Within the room its refills made: this never grows the list.
+    GetLists()[uClass].push_back(p);
     FREE_LIST_POISON(p, BlockSize(uClass));
 }
 

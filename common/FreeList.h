@@ -1,8 +1,9 @@
 // Free lists of small blocks by size, for what a battle makes and drops every few frames
 // (skill objects, flights, magics, souls, statuses) and the small containers those hold: a
 // block given back waits for the next one of its size, so a battle that has run a while asks
-// the system for nothing. Blocks are never handed back to the system; the most a battle ever
-// held at once is what stays. The game runs on one thread: nothing here locks.
+// the system for nothing. Blocks are never handed back to the system: a list that runs dry
+// takes as many again as it has made in one piece, so what stays is at most twice the most a
+// battle ever held at once. The game runs on one thread: nothing here locks.
 #pragma once
 #include <cstddef>
 #include <limits>

@@ -4,7 +4,7 @@
 
 
 CLayerList::CLayerList(uint16_t wCapacity)
-    : m_wCount(0), m_wCapacity(wCapacity), m_ppItems(new CMapItem*[wCapacity ? wCapacity : 1])
+    : m_wCount(0), m_wCapacity(wCapacity), m_vItems(wCapacity ? wCapacity : 1)
 {
 }
 
@@ -12,17 +12,17 @@ bool CLayerList::Append(CMapItem* pItem)
 {
     if (m_wCount >= m_wCapacity)
         return false;
-    m_ppItems[m_wCount++] = pItem;
+    m_vItems[m_wCount++] = pItem;
     return true;
 }
 
 bool CLayerList::Remove(CMapItem* pItem)
 {
     for (uint16_t i = 0; i < m_wCount; ++i) {
-        if (m_ppItems[i] != pItem)
+        if (m_vItems[i] != pItem)
             continue;
         for (uint16_t j = i + 1; j < m_wCount; ++j)
-            m_ppItems[j - 1] = m_ppItems[j];
+            m_vItems[j - 1] = m_vItems[j];
         --m_wCount;
         return true;
     }
@@ -33,13 +33,13 @@ CMapItem* CLayerList::GetAt(int32_t i) const
 {
     if (i < 0 || i >= m_wCount)
         return nullptr;
-    return m_ppItems[i];
+    return m_vItems[i];
 }
 
 bool CLayerList::Contains(const CMapItem* pItem) const
 {
     for (uint16_t i = 0; i < m_wCount; ++i) {
-        if (m_ppItems[i] == pItem)
+        if (m_vItems[i] == pItem)
             return true;
     }
     return false;
@@ -102,7 +102,7 @@ CLayerList* CLayerListCache::GetList(int32_t lNeed)
             continue;
         CLayerList* pList = bin.pStack->Pop();
         if (!pList)
-            pList = new (std::nothrow) CLayerList(bin.wCapacity);
+            pList = new CLayerList(bin.wCapacity);
         if (pList)
             pList->Reset();
         return pList;

@@ -5,10 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "common/FreeList.h"
+
 class CMapItem;
 
-// Items in insertion order, at most the capacity fixed when the list is made.
-class CLayerList {
+// Items in insertion order, at most the capacity fixed when the list is made. A crowd packing
+// tiles tighter than ever makes new ones in a frame: they come from the free lists.
+class CLayerList : public CFreeListNew {
 public:
     explicit CLayerList(uint16_t wCapacity);
     CLayerList(const CLayerList&) = delete;
@@ -28,7 +31,7 @@ public:
 private:
     uint16_t m_wCount;
     uint16_t m_wCapacity;
-    std::unique_ptr<CMapItem*[]> m_ppItems;
+    TFreeListVector<CMapItem*> m_vItems;
 };
 
 // Released lists of one capacity, kept for reuse.

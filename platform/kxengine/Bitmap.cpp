@@ -57,6 +57,9 @@ void CBitmap::Take(SImageData& image)
         blit::ListUsedIndices(nullptr, 0, m_runs.data(), m_runs.size(), m_usedIndices);
     }
     std::copy_n(image.palette.begin(), std::min<size_t>(image.palette.size(), m_palette.size()), m_palette.begin());
+    // Room for the keyed spans now, so finding them at a later draw asks for no memory in a frame.
+    if (!m_pixels.empty() && m_alpha.empty())
+        m_keySpans.reserve(static_cast<size_t>(m_nHeight));
 }
 
 void CBitmap::Fill(uint16_t wColor, const RECT* pRect)

@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint16_t kKey = COLOR_KEY_MAGENTA;
 constexpr uint8_t kClearIndex = PALETTE_TRANSPARENT_INDEX;
+// From 2 KB on, as the C library's memset, a fill starts the string store.
+constexpr int kStringFillPixels = 1024;
 
 inline uint16_t Mix(uint16_t d, uint16_t s, int nWeight)
 {
@@ -252,9 +254,22 @@ void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n
 void FillRow(uint16_t* pDst, int n, uint16_t wColor)
 {
     int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // A run as long as a screen's rows goes to the string store, which writes whole lines of
+    // cache without reading them first, as memset does; from an 8-byte boundary, four at a time.
+    if (n >= kStringFillPixels) {
+        for (; reinterpret_cast<uintptr_t>(pDst + i) & 7; ++i)
+            pDst[i] = wColor;
+        void* pQuads = pDst + i;
+        size_t nQuads = static_cast<size_t>(n - i) / 4;
+        i += static_cast<int>(nQuads * 4);
+        const uint64_t qwQuad = wColor * 0x0001000100010001ull;
+        asm volatile("rep stosq" : "+D"(pQuads), "+c"(nQuads) : "a"(qwQuad) : "memory");
+    }
+#endif
     // Long runs go to the C library's widest stores, as pairs of pixels.
-    if (n >= 64 && sizeof(wchar_t) == 4) {
-        if (reinterpret_cast<uintptr_t>(pDst) & 2)
+    if (n - i >= 64 && sizeof(wchar_t) == 4) {
+        if (reinterpret_cast<uintptr_t>(pDst + i) & 2)
             pDst[i++] = wColor;
         const uint32_t dwPair = wColor | (static_cast<uint32_t>(wColor) << 16);
         wchar_t wcPair;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 #include "common/FreeList.h"
@@ -49,6 +50,30 @@ TEST(FreeList, BlocksPastTheLargestClassAreNeverKept)
     void* p = FreeList::Take(FreeList::MAX_BLOCK + 1);
     FreeList::Give(p, FreeList::MAX_BLOCK + 1);
     EXPECT_EQ(FreeList::GetKeptCount(), nKept);
+}
+
+// A class that runs dry is refilled many blocks at once: across several refills every block
+// handed out is its own, whole, and all of them come back and go out again.
+TEST(FreeList, RefilledBlocksAreDistinctAndAllComeBack)
+{
+    constexpr std::size_t kSize = 200;
+    constexpr int kCount = 300;
+    std::set<void*> taken;
+    for (int i = 0; i < kCount; ++i) {
+        void* p = FreeList::Take(kSize);
+        std::memset(p, i & 0xFF, kSize);  // a block shorter than asked shows under the sanitizer
+        EXPECT_TRUE(taken.insert(p).second) << "block " << i << " handed out twice";
+    }
+    const std::size_t nKept = FreeList::GetKeptCount();
+    for (void* p : taken)
+        FreeList::Give(p, kSize);
+    EXPECT_EQ(FreeList::GetKeptCount(), nKept + kCount);
+    std::set<void*> again;
+    for (int i = 0; i < kCount; ++i)
+        again.insert(FreeList::Take(kSize));
+    EXPECT_EQ(again, taken);
+    for (void* p : again)
+        FreeList::Give(p, kSize);
 }
 
 class CShot : public CFreeListNew {

@@ -595,6 +595,28 @@ TEST_F(CanvasTest, FillAndFillRectWithModesWithinTheClip)
     }
 }
 
+// Long fills take wider stores from an aligned start: every pixel of the run, at any start and
+// length around those widths, and none beside it, in a colour whose two bytes differ.
+TEST_F(CanvasTest, LongFillsCoverExactlyTheirRunAtAnyStart)
+{
+    constexpr int W = 1100, H = 3;
+    constexpr uint16_t kColour = 0x1E34;
+    // One row from nLeft; the whole canvas is one run of every row.
+    const RECT cases[] = {{0, 1, 1, 2},    {1, 1, 64, 2},    {3, 1, 67, 2},       {2, 1, 67, 2},
+                          {1, 1, 1024, 2}, {0, 1, 1024, 2},  {3, 1, 1028, 2},     {1, 1, 1030, 2},
+                          {2, 1, 1100, 2}, {5, 1, W + 9, 2}, {0, 0, W, H}};
+    for (const RECT& rc : cases) {
+        ICanvas* pCanvas = Canvas(W, H, kBlack);
+        pCanvas->Fill(kColour, &rc);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool bIn = x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+                ASSERT_EQ(pCanvas->GetPixel(x, y), bIn ? kColour : kBlack)
+                    << "from " << rc.left << " to " << rc.right << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(CanvasTest, PixelsDrawOpaqueOrBlendedAndNeverOutside)
 {
     ICanvas* pCanvas = Canvas(3, 2, kBlack);

@@ -1,4 +1,5 @@
-// Pack files from arbitrary bytes: open the archive, then read every member whole.
+// Pack files from arbitrary bytes: open the archive, then read every member from its middle and
+// then whole. A read gives all it asks for, or nothing once the member shows itself damaged.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,8 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!pFile)
             __builtin_trap();
         if (pFile->Open("rb")) {
-            std::vector<uint8_t> bytes(static_cast<size_t>(pFile->GetLength()) + 1);
-            if (pFile->Read(bytes.data(), static_cast<int>(bytes.size())) != pFile->GetLength())
+            const int nLength = pFile->GetLength();
+            std::vector<uint8_t> bytes(static_cast<size_t>(nLength) + 1);
+            const int nHalf = nLength / 2;
+            if (!pFile->Seek(nHalf, 0))
+                __builtin_trap();
+            const int nTail = pFile->Read(bytes.data(), nLength - nHalf + 1);
+            if (nTail != nLength - nHalf && nTail != 0)
+                __builtin_trap();
+            pFile->Seek(0, 0);
+            const int nWhole = pFile->Read(bytes.data(), static_cast<int>(bytes.size()));
+            if (nWhole != nLength && nWhole != 0)
                 __builtin_trap();
             pFile->Seek(-1, 2);
         }

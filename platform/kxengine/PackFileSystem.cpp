@@ -2,6 +2,10 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "platform/kxengine/BufferedFile.h"
 #include "platform/kxengine/EngineParts.h"
 #include "platform/kxengine/FileName.h"
@@ -37,6 +41,136 @@ private:
     CPackFileSystem* m_pPack;
     uint64_t m_nZipIndex;
     int64_t m_nSize;
+};
+
+// A stored member is read where it lies in the pack, only as far as it is asked for: a sprite
+// reads its head and then just the frames it draws, and a whole-file reader gets one copy,
+// straight into its own buffer. libzip checks the CRC when a read reaches the end in one run
+// from the start; bytes read out of order are checked for their place in the pack only.
+class CStoredPackFile final : public IFileObject {
+public:
+    CStoredPackFile(CPackFileSystem* pPack, std::string strName, uint64_t nZipIndex, int64_t nSize)
+        : m_pPack(pPack), m_strName(std::move(strName)), m_nZipIndex(nZipIndex), m_nSize(nSize)
+    {
+    }
+
+    void Release() override { delete this; }
+
+    bool Open(const char* szMode) override
+    {
+        if (!szMode || (std::strcmp(szMode, "rb") != 0 && std::strcmp(szMode, "r") != 0))
+            return false;
+        if (!m_bOpen) {
+            // A head that sends the member past the end of the pack is refused here, before a
+            // reader sets aside the length it announces.
+            if (!Reopen())
+                return false;
+            if (!m_pPack->ReachesEnd(m_pFile, m_nSize)) {
+                Fail(0);
+                return false;
+            }
+            m_nStreamPos = m_nSize;
+            m_bOpen = true;
+        }
+        m_nPos = 0;
+        return !m_bDamaged;
+    }
+
+    int GetLength() override { return static_cast<int>(m_nSize); }
+
+    bool Seek(int nOffset, int nOrigin) override
+    {
+        if (!m_bOpen)
+            return false;
+        int64_t nBase;
+        switch (nOrigin) {
+        case 0: nBase = 0; break;
+        case 1: nBase = m_nPos; break;
+        case 2: nBase = m_nSize; break;
+        default: return false;
+        }
+        const int64_t nPos = nBase + nOffset;
+        if (nPos < 0 || nPos > m_nSize)
+            return false;
+        m_nPos = nPos;
+        return true;
+    }
+
+    int Read(void* pBuffer, int nSize) override
+    {
+        if (!m_bOpen || m_bDamaged || !pBuffer || nSize <= 0)
+            return 0;
+        const int64_t nCount = std::min<int64_t>(nSize, m_nSize - m_nPos);
+        if (nCount <= 0)
+            return 0;
+        if (!m_pFile && !Reopen()) {
+            // Its open logged why.
+            m_bDamaged = true;
+            return 0;
+        }
+        if (m_nStreamPos != m_nPos && zip_fseek(m_pFile, m_nPos, SEEK_SET) != 0)
+            return Fail(m_nPos);
+        int64_t nDone = 0;
+        while (nDone < nCount) {
+            const zip_int64_t nRead =
+                zip_fread(m_pFile, static_cast<uint8_t*>(pBuffer) + nDone, static_cast<zip_uint64_t>(nCount - nDone));
+            if (nRead <= 0)
+                return Fail(m_nPos + nDone);
+            nDone += nRead;
+        }
+        m_nPos += nDone;
+        m_nStreamPos = m_nPos;
+        if (m_nPos == m_nSize) {
+            // One more read meets the end, where libzip checks the CRC of a run from the start.
+            // The member is opened afresh for any later read, whatever state the end left.
+            uint8_t extra;
+            const bool bIntact = zip_fread(m_pFile, &extra, 1) == 0;
+            Close();
+            if (!bIntact)
+                return Fail(m_nSize);
+        }
+        return static_cast<int>(nDone);
+    }
+
+    const char* GetName() override { return m_strName.c_str(); }
+
+private:
+    ~CStoredPackFile() { Close(); }
+
+    bool Reopen()
+    {
+        m_pFile = m_pPack->OpenMember(m_nZipIndex, m_strName.c_str());
+        m_nStreamPos = 0;
+        return m_pFile != nullptr;
+    }
+
+    void Close()
+    {
+        if (m_pFile)
+            zip_fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+
+    // Logs once and serves nothing more: what was read may not be what the pack holds.
+    int Fail(int64_t nDone)
+    {
+        Close();
+        if (!m_bDamaged)
+            m_pPack->LogDamaged(m_strName.c_str(), nDone, m_nSize);
+        m_bDamaged = true;
+        return 0;
+    }
+
+    CPackFileSystem* m_pPack;
+    std::string m_strName;
+    uint64_t m_nZipIndex;
+    int64_t m_nSize;
+    zip_file_t* m_pFile = nullptr;
+    int64_t m_nPos = 0;
+    // Where libzip's reading stands in the member.
+    int64_t m_nStreamPos = 0;
+    bool m_bOpen = false;
+    bool m_bDamaged = false;
 };
 
 }  // namespace
@@ -135,7 +269,10 @@ bool CPackFileSystem::BuildIndex()
         if (m_index.count(strName))
             continue;
         m_index.emplace(strName, m_members.size());
-        m_members.push_back({strName, static_cast<uint64_t>(i), static_cast<int64_t>(st.size)});
+        // Stored members are read in place; anything packed otherwise is inflated whole.
+        const bool bStored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE
+                             && (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE);
+        m_members.push_back({strName, static_cast<uint64_t>(i), static_cast<int64_t>(st.size), bStored});
     }
     return true;
 }
@@ -161,6 +298,8 @@ IFileObject* CPackFileSystem::GetFile(const char* szPath)
     const SMember* pMember = Lookup(szPath);
     if (!pMember)
         return nullptr;
+    if (pMember->bStored)
+        return new CStoredPackFile(this, szPath, pMember->nZipIndex, pMember->nSize);
     return new CPackFile(this, szPath, pMember->nZipIndex, pMember->nSize);
 }
 
@@ -169,14 +308,32 @@ bool CPackFileSystem::Exists(const char* szPath)
     return Lookup(szPath) != nullptr;
 }
 
-bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, FileBytes& data)
+zip_file_t* CPackFileSystem::OpenMember(uint64_t nZipIndex, const char* szName)
 {
     zip_file_t* pFile = zip_fopen_index(m_pZip, nZipIndex, 0);
-    if (!pFile) {
-        if (m_pLog)
-            m_pLog->WriteError("Pack %s: cannot open %s: %s", m_strPath.c_str(), szName, zip_strerror(m_pZip));
+    if (!pFile && m_pLog)
+        m_pLog->WriteError("Pack %s: cannot open %s: %s", m_strPath.c_str(), szName, zip_strerror(m_pZip));
+    return pFile;
+}
+
+bool CPackFileSystem::ReachesEnd(zip_file_t* pFile, int64_t nSize)
+{
+    uint8_t last;
+    return nSize <= 0 || (zip_fseek(pFile, nSize - 1, SEEK_SET) == 0 && zip_fread(pFile, &last, 1) == 1);
+}
+
+void CPackFileSystem::LogDamaged(const char* szName, int64_t nDone, int64_t nSize)
+{
+    if (m_pLog)
+        m_pLog->WriteError("Pack %s: %s is damaged (%lld of %lld bytes)", m_strPath.c_str(), szName,
+                           static_cast<long long>(nDone), static_cast<long long>(nSize));
+}
+
+bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, FileBytes& data)
+{
+    zip_file_t* pFile = OpenMember(nZipIndex, szName);
+    if (!pFile)
         return false;
-    }
     // Grow with what really arrives: a damaged head may announce far more than the member holds,
     // so only a first chunk's worth is set aside before the bytes come.
     data.clear();
@@ -199,9 +356,8 @@ bool CPackFileSystem::ReadMember(uint64_t nZipIndex, int64_t nSize, const char* 
     uint8_t extra;
     if (bOk && zip_fread(pFile, &extra, 1) != 0)
         bOk = false;
-    if (!bOk && m_pLog)
-        m_pLog->WriteError("Pack %s: %s is damaged (%lld of %lld bytes)", m_strPath.c_str(), szName,
-                           static_cast<long long>(nDone), static_cast<long long>(nSize));
+    if (!bOk)
+        LogDamaged(szName, nDone, nSize);
     zip_fclose(pFile);
     if (!bOk)
         data.clear();

@@ -12,6 +12,7 @@
 #include "platform/kxengine/EngineObject.h"
 
 struct zip;
+struct zip_file;
 
 namespace kx {
 
@@ -35,12 +36,18 @@ public:
 
     // Reads member nIndex of the archive whole; false (logged) when it is damaged.
     bool ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, FileBytes& data);
+    // The member's bytes to read, or null after a log line.
+    struct zip_file* OpenMember(uint64_t nZipIndex, const char* szName);
+    // Whether the last of nSize bytes can be read: the member lies wholly inside the pack.
+    static bool ReachesEnd(struct zip_file* pFile, int64_t nSize);
+    void LogDamaged(const char* szName, int64_t nDone, int64_t nSize);
 
 private:
     struct SMember {
         std::string strName;
         uint64_t nZipIndex;
         int64_t nSize;
+        bool bStored;
     };
 
     CPackFileSystem(struct zip* pZip, std::string strPath, ILog* pLog, std::vector<uint8_t> memory);

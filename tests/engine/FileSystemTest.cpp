@@ -425,21 +425,24 @@ TEST(PackFileSystem, DamagedMemberIsRefusedOnReadAndTheRestServed)
         bytes[28] = bytes[29] = static_cast<char>(0xFF);
         return bytes;
     };
+    // A stored member is read in place, so changed bytes inside the pack show when the read
+    // reaches its end; a member whose bytes do not all lie in the pack is refused on open.
     struct SCase {
         const char* szName;
         std::string bytes;
+        bool bOpens;
     };
     const std::string stored = test::PackBytes(files, test::PackCompression::Store);
     const SCase cases[] = {
-        {"stored, a byte changed", flipData(stored)},
-        {"deflated, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Deflate))},
-        {"data descriptor, a byte changed", flipData(ZipBytes(files, kZipForms[1]))},
-        {"Zip64, a byte changed", flipData(ZipBytes(files, kZipForms[2]))},
-        {"size one short", lieAboutSize(ZipBytes(files, kZipForms[0]), -1)},
-        {"size one long", lieAboutSize(ZipBytes(files, kZipForms[0]), 1)},
-        {"stored, size one long", lieAboutSize(stored, 1)},
-        {"stored, local head past the end", headPastEnd(stored)},
-        {"stored, extra field past the end", extraPastEnd(stored)},
+        {"stored, a byte changed", flipData(stored), true},
+        {"deflated, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Deflate)), false},
+        {"data descriptor, a byte changed", flipData(ZipBytes(files, kZipForms[1])), true},
+        {"Zip64, a byte changed", flipData(ZipBytes(files, kZipForms[2])), true},
+        {"size one short", lieAboutSize(ZipBytes(files, kZipForms[0]), -1), true},
+        {"size one long", lieAboutSize(ZipBytes(files, kZipForms[0]), 1), true},
+        {"stored, size one long", lieAboutSize(stored, 1), true},
+        {"stored, local head past the end", headPastEnd(stored), false},
+        {"stored, extra field past the end", extraPastEnd(stored), false},
     };
     test::TempDir dir;
     for (const SCase& c : cases) {
@@ -457,11 +460,50 @@ TEST(PackFileSystem, DamagedMemberIsRefusedOnReadAndTheRestServed)
                 pFs = static_cast<kx::CPackFileSystem*>(pPack.get());
             bool bOpened = true;
             EXPECT_EQ(ReadMemberText(pFs, "A.TXT", bOpened), "") << strCase;
-            EXPECT_FALSE(bOpened) << strCase;
+            EXPECT_EQ(bOpened, c.bOpens) << strCase;
             EXPECT_TRUE(log.HasError("A.TXT")) << strCase;
             EXPECT_EQ(ReadMemberText(pFs, "b.txt", bOpened), "intact") << strCase;
             EXPECT_TRUE(bOpened) << strCase;
         }
+    }
+}
+
+// Sprites read a stored member in pieces, in any order, long after opening it.
+TEST(PackFileSystem, StoredMemberIsReadInPiecesAndCheckedWhenReadWhole)
+{
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) >> 3);
+    const std::string intact = test::PackBytes({{"big.bin", big}, {"b.txt", "next"}}, test::PackCompression::Store);
+    std::string damaged = intact;
+    damaged[30 + 7 + 200000] ^= 0x01;  // after the local head and its 7-letter name
+    test::TempDir dir;
+    struct SPiece {
+        int nAt, nLength;
+    };
+    const SPiece pieces[] = {{250000, 40000}, {0, 16}, {299990, 10}, {70000, 100000}, {16, 100}, {0, 300000}};
+    for (bool bDamaged : {false, true}) {
+        const std::string path = dir.Write("Big.pak", bDamaged ? damaged : intact);
+        test::CaptureLog log;
+        IFileSystem* pFs = nullptr;
+        std::unique_ptr<kx::CEngineObject> pPack(kx::NewFileSystem(path.c_str(), true, &log, &pFs));
+        ASSERT_NE(pPack, nullptr);
+        IFileObject* pFile = pFs->GetFile("big.bin");
+        ASSERT_TRUE(pFile && pFile->Open("rb"));
+        std::string got(big.size(), '\0');
+        for (const SPiece& p : pieces) {
+            ASSERT_TRUE(pFile->Seek(p.nAt, 0));
+            const int nRead = pFile->Read(got.data(), p.nLength);
+            if (bDamaged && p.nLength == static_cast<int>(big.size())) {
+                EXPECT_EQ(nRead, 0) << "the whole read meets the changed byte";
+                EXPECT_TRUE(log.HasError("big.bin"));
+            } else {
+                ASSERT_EQ(nRead, p.nLength) << p.nAt;
+                EXPECT_EQ(got.compare(0, p.nLength, big, p.nAt, p.nLength), 0) << p.nAt;
+            }
+        }
+        EXPECT_EQ(log.errors.empty(), !bDamaged);
+        pFile->Release();
     }
 }
 

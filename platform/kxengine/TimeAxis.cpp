@@ -54,6 +54,12 @@ public:
                 return cell.uSlot;
         }
     }
+    // Room for nCount keys before the table grows.
+    void Reserve(size_t nCount)
+    {
+        while (m_vCells.size() * 3 < nCount * 4)
+            Grow();
+    }
     // For a key not held.
     void Insert(const STimerKey& key, uint32_t uSlot)
     {
@@ -172,8 +178,24 @@ struct SLater {
 
 }  // namespace
 
+// A battle's axis holds some eight hundred timers: room for them is made with the axis, so
+// that no frame of a battle grows the tables.
+constexpr size_t RESERVED_TIMERS = 1024;
+
 class CTimeAxis : public CEngineObject, public ITimeAxis {
 public:
+    CTimeAxis()
+    {
+        m_timers.reserve(RESERVED_TIMERS);
+        m_links.reserve(RESERVED_TIMERS);
+        m_freeSlots.reserve(RESERVED_TIMERS);
+        m_index.Reserve(RESERVED_TIMERS);
+        m_heap.reserve(RESERVED_TIMERS);
+        m_firing.reserve(RESERVED_TIMERS);
+        m_merged.reserve(RESERVED_TIMERS);
+        m_runs.reserve(RESERVED_TIMERS + 1);
+    }
+
     void OnCheck() override;
     uint32_t GetTime() override { return static_cast<uint32_t>(m_uTimeMs); }
     bool AddTimer(int nId, ITimerHandler* pHandler, int nPeriodMs, const char* szLabel) override;

@@ -6,7 +6,8 @@
 # first frame presented, in milliseconds from exec.
 #
 #   bench/startup/first_frame.sh RUN_FOLDER [RUN_FOLDER_B] [runs (9)]
-#   FIRST_FRAME_DISPLAY=:91 names the X server (one is started there when none answers).
+#   FIRST_FRAME_DISPLAY=:91 names the X server (one is started there when none answers; a server
+#   of your own should run with -noreset, as below).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,7 +32,9 @@ g++ -std=c++20 -O2 -shared -fPIC "$HERE/FirstFrameProbe.cpp" -o "$WORK/libfirstf
 g++ -std=c++20 -O2 "$HERE/FirstFrameRun.cpp" -o "$WORK/first_frame_run"
 
 if ! DISPLAY=$DISPLAY_NUM xdpyinfo >/dev/null 2>&1 && ! DISPLAY=$DISPLAY_NUM xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$DISPLAY_NUM" -screen 0 1280x800x24 >/dev/null 2>&1 &
+    # -noreset: a desktop's server stays as it is between programs, while a bare Xvfb resets when
+    # its last client leaves and has the next one wait while it builds its keymap again.
+    Xvfb "$DISPLAY_NUM" -noreset -screen 0 1280x800x24 >/dev/null 2>&1 &
     XVFB_PID=$!
     sleep 1
 fi

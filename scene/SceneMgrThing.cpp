@@ -8,6 +8,7 @@
 #include "world/Creature.h"
 #include "world/MapThing.h"
 #include "world/Monster.h"
+#include "world/WeakestHero.h"
 
 CSceneMgrThing* g_pSceneMgrThing = nullptr;
 
@@ -228,23 +229,7 @@ int32_t CSceneMgrThing::CountMonster(int32_t lMonsterId) const
 
 ICreature* CSceneMgrThing::GetWeakestHero() const
 {
-    ICreature* pWeakest = nullptr;
-    int64_t llLowest = 1000;
-    for (const auto& [lUID, pThing] : m_Things) {
-        if (pThing->GetKind() != ThingKind::Actor)
-            continue;
-        auto* pHero = static_cast<ICreature*>(pThing);
-        // A hero without maximum HP is as hurt as its HP says, not left out.
-        int64_t llMax = pHero->GetCrtPropNum(CrtProp::MaxHP);
-        if (llMax < 1)
-            llMax = 1;
-        const int64_t llPermille = int64_t{pHero->GetCrtPropNum(CrtProp::HP)} * 1000 / llMax;
-        if (llPermille < llLowest) {
-            llLowest = llPermille;
-            pWeakest = pHero;
-        }
-    }
-    return pWeakest;
+    return FindWeakestHero(m_Things);
 }
 
 bool CSceneMgrThing::HasSoulExp() const

@@ -21,6 +21,7 @@
 #include "world/HeroDataHost.h"
 #include "world/MapThing.h"
 #include "world/ThingSceneHost.h"
+#include "world/WeakestHero.h"
 
 namespace test {
 
@@ -181,25 +182,7 @@ public:
         const RECT& rc = m_Info.m_rcBattle;
         return m_bLoaded && lTileX >= rc.left && lTileX <= rc.right && lTileY >= rc.top && lTileY <= rc.bottom;
     }
-    ICreature* GetWeakestHero() override
-    {
-        ICreature* pWeakest = nullptr;
-        int64_t llLowest = 1000;
-        for (const auto& [lUID, pThing] : m_Things) {
-            if (pThing->GetKind() != ThingKind::Actor)
-                continue;
-            auto* pHero = static_cast<ICreature*>(pThing);
-            int64_t llMax = pHero->GetCrtPropNum(CrtProp::MaxHP);
-            if (llMax < 1)
-                llMax = 1;
-            const int64_t llPermille = int64_t{pHero->GetCrtPropNum(CrtProp::HP)} * 1000 / llMax;
-            if (llPermille < llLowest) {
-                llLowest = llPermille;
-                pWeakest = pHero;
-            }
-        }
-        return pWeakest;
-    }
+    ICreature* GetWeakestHero() override { return FindWeakestHero(m_Things); }
     RECT GetBattleRect() override { return m_bLoaded ? m_Info.m_rcBattle : RECT{0, 0, 0, 0}; }
     POINT GetBasePoint() override { return m_bLoaded ? m_Info.m_ptBase : POINT{0, 0}; }
     bool GetLineTile(int32_t lLine, POINT& ptTile) const override

@@ -38,6 +38,27 @@ struct SBitmapInfo {
 #pragma pack(pop)
 static_assert(offsetof(SBitmapInfo, pBits) == 20);
 
+// Where a picture's rows go as they are made (IBitmap::LoadFromRows).
+class IBitmapRowSink {
+public:
+    // The next row, top first: the picture's width in BGR triples. False once no more fit.
+    virtual bool PutRow(const uint8_t* pBgr) = 0;
+
+protected:
+    ~IBitmapRowSink() = default;
+};
+
+// A picture that makes its rows in order, as a decoder does, so none needs a whole-picture
+// buffer between it and the bitmap.
+class IBitmapRowSource {
+public:
+    // Every row of the picture into pSink, top first; false when they could not all be made.
+    virtual bool WriteRows(IBitmapRowSink* pSink) = 0;
+
+protected:
+    ~IBitmapRowSource() = default;
+};
+
 // An image: 16-bit RGB565, with alpha (from TGA) or paletted (8-bit indices).
 class IBitmap {
 public:
@@ -60,6 +81,9 @@ public:
     virtual bool TestPixel(int x, int y) = 0;
     // 256 RGB565 entries.
     virtual void SetPalette(const uint16_t* pPalette, int nReserved) = 0;
+    // A 16-bit picture of nWidth x nHeight from the source's 24-bit rows, each converted as a
+    // 24-bit BMP's are. The bitmap keeps what it held when the source fails or falls short.
+    virtual bool LoadFromRows(int nWidth, int nHeight, IBitmapRowSource* pSource) = 0;
 
 protected:
     ~IBitmap() = default;

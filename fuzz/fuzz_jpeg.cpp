@@ -1,5 +1,6 @@
 // JPEG pictures from arbitrary bytes: the parameters pass, then the whole picture into a
-// buffer of exactly the size the parameters give, as the game's callers lay it out.
+// buffer of exactly the size the parameters give, as the game's callers lay it out, then the
+// rows one at a time through a one-row buffer, which must come in order.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             props.DIBColor = nChannels == 1 ? IJL_G : IJL_BGR;
             props.DIBPadBytes = nPad;
             ijlRead(&props, IJL_JBUFF_READWHOLEIMAGE);
+
+            int nNext = 0;
+            props.DIBBytes = dib.data();
+            props.DIBHeight = props.JPGHeight;
+            props.RowContext = &nNext;
+            props.RowFunc = [](void* pContext, int nRow, const unsigned char*) {
+                int* pNext = static_cast<int*>(pContext);
+                if (nRow != (*pNext)++)
+                    __builtin_trap();
+                return 1;
+            };
+            if (ijlRead(&props, IJL_JBUFF_READROWS) == IJL_OK && nNext != props.JPGHeight)
+                __builtin_trap();
         }
     }
     ijlFree(&props);

@@ -78,14 +78,12 @@ void PutU32(uint8_t* p, uint32_t v)
 
 constexpr size_t kBmpHeadBytes = 54;
 
-}  // namespace
-
-bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_t>& bmp)
+// The record set up for a JPEG file image, its parameters read; false (record freed) when the
+// bytes are none we can read.
+bool OpenJpeg(const uint8_t* pJpeg, size_t nLength, JPEG_CORE_PROPERTIES& props)
 {
-    bmp.clear();
     if (!pJpeg || nLength == 0 || nLength > 0x7FFFFFFF)
         return false;
-    JPEG_CORE_PROPERTIES props;
     if (ijlInit(&props) != IJL_OK)
         return false;
     props.JPGBytes = pJpeg;
@@ -94,6 +92,70 @@ bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_
         ijlFree(&props);
         return false;
     }
+    return true;
+}
+
+// BGR rows of the picture's width, grey pictures too; a layout without a conversion is left for
+// the read to refuse.
+void SetBgrOutput(JPEG_CORE_PROPERTIES& props, int nPad)
+{
+    props.DIBWidth = props.JPGWidth;
+    props.DIBChannels = 3;
+    props.DIBColor = IJL_BGR;
+    props.DIBPadBytes = nPad;
+    switch (props.JPGChannels) {
+    case 1: props.JPGColor = IJL_G; break;
+    case 3: props.JPGColor = IJL_YCBCR; break;
+    default:
+        props.JPGColor = IJL_OTHER;
+        props.DIBColor = IJL_OTHER;
+        break;
+    }
+}
+
+// A JPEG's rows handed to a bitmap as they are decoded, through a one-row buffer.
+class CJpegRows final : public IBitmapRowSource {
+public:
+    explicit CJpegRows(JPEG_CORE_PROPERTIES& props) : m_props(props), m_row(static_cast<size_t>(props.JPGWidth) * 3)
+    {
+        SetBgrOutput(m_props, 0);
+        m_props.DIBHeight = m_props.JPGHeight;
+        m_props.DIBBytes = m_row.data();
+    }
+    bool WriteRows(IBitmapRowSink* pSink) override
+    {
+        m_props.RowFunc = [](void* pContext, int, const unsigned char* pRow) {
+            return static_cast<IBitmapRowSink*>(pContext)->PutRow(pRow) ? 1 : 0;
+        };
+        m_props.RowContext = pSink;
+        return ijlRead(&m_props, IJL_JBUFF_READROWS) == IJL_OK;
+    }
+
+private:
+    JPEG_CORE_PROPERTIES& m_props;
+    std::vector<uint8_t> m_row;
+};
+
+// The picture straight into the bitmap's pixels, with no whole-picture buffer between.
+bool LoadJpeg(const std::vector<uint8_t>& bytes, IBitmap* pBitmap)
+{
+    JPEG_CORE_PROPERTIES props;
+    if (!OpenJpeg(bytes.data(), bytes.size(), props))
+        return false;
+    CJpegRows rows(props);
+    const bool bOk = pBitmap->LoadFromRows(props.JPGWidth, props.JPGHeight, &rows);
+    ijlFree(&props);
+    return bOk;
+}
+
+}  // namespace
+
+bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_t>& bmp)
+{
+    bmp.clear();
+    JPEG_CORE_PROPERTIES props;
+    if (!OpenJpeg(pJpeg, nLength, props))
+        return false;
     // The layer caps both sides, so these sizes fit an int file size.
     const int nWidth = props.JPGWidth;
     const int nHeight = props.JPGHeight;
@@ -118,22 +180,11 @@ bool Fun_JpegToBmpImage(const uint8_t* pJpeg, size_t nLength, std::vector<uint8_
     PutU16(p + 26, 1);
     PutU16(p + 28, 24);
 
-    props.DIBWidth = nWidth;
+    SetBgrOutput(props, static_cast<int>(nPad));
     // A negative height has the layer write the rows bottom-up, as a BMP with a positive
     // height stores them, so no rows need swapping afterwards.
     props.DIBHeight = -nHeight;
-    props.DIBChannels = 3;
-    props.DIBColor = IJL_BGR;
-    props.DIBPadBytes = static_cast<int>(nPad);
     props.DIBBytes = p + kBmpHeadBytes;
-    switch (props.JPGChannels) {
-    case 1: props.JPGColor = IJL_G; break;
-    case 3: props.JPGColor = IJL_YCBCR; break;
-    default:
-        props.JPGColor = IJL_OTHER;
-        props.DIBColor = IJL_OTHER;
-        break;
-    }
     const bool bOk = ijlRead(&props, IJL_JBUFF_READWHOLEIMAGE) == IJL_OK;
     ijlFree(&props);
     if (!bOk)
@@ -155,16 +206,11 @@ IBitmap* CImageCache::LoadFile(const char* szName) const
     IBitmap* pBitmap = eKind == EImageKind::Tga ? UICanvasMgr()->CreateAlphaBitmap() : UICanvasMgr()->CreateIBitmap();
     if (!pBitmap)
         return nullptr;
-    if (eKind == EImageKind::Jpg) {
-        std::vector<uint8_t> bmp;
-        if (!Fun_JpegToBmpImage(bytes.data(), bytes.size(), bmp)) {
-            pBitmap->Release();
-            return nullptr;
-        }
-        bytes.swap(bmp);
-    }
-    if (bytes.empty() || bytes.size() > 0x7FFFFFFF ||
-        !pBitmap->LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()))) {
+    const bool bOk = eKind == EImageKind::Jpg
+                         ? LoadJpeg(bytes, pBitmap)
+                         : !bytes.empty() && bytes.size() <= 0x7FFFFFFF &&
+                               pBitmap->LoadFromMemory(bytes.data(), static_cast<int>(bytes.size()));
+    if (!bOk) {
         pBitmap->Release();
         return nullptr;
     }

@@ -77,26 +77,30 @@ IJLERR OutputSpace(const JPEG_CORE_PROPERTIES& props, J_COLOR_SPACE* pSpace)
     }
 }
 
-// Checks the caller's buffer against the picture; gives the bytes per row (pad included).
-IJLERR CheckDib(const JPEG_CORE_PROPERTIES& props, unsigned int uWidth, unsigned int uHeight, int64_t* pRowBytes)
+// Checks the caller's buffer against the picture; gives the bytes per row (pad included). A
+// buffer for rows one at a time holds one row, and takes them top-down only.
+IJLERR CheckDib(const JPEG_CORE_PROPERTIES& props, unsigned int uWidth, unsigned int uHeight, bool bRows,
+                int64_t* pRowBytes)
 {
-    if (!props.DIBBytes)
+    if (!props.DIBBytes || (bRows && !props.RowFunc))
         return IJL_ERR_BAD_ARGUMENT;
-    int64_t nDibHeight = props.DIBHeight < 0 ? -static_cast<int64_t>(props.DIBHeight) : props.DIBHeight;
+    int64_t nDibHeight = props.DIBHeight < 0 && !bRows ? -static_cast<int64_t>(props.DIBHeight) : props.DIBHeight;
     if (props.DIBWidth < 0 || static_cast<unsigned int>(props.DIBWidth) != uWidth ||
         nDibHeight != static_cast<int64_t>(uHeight) || props.DIBPadBytes < 0)
         return IJL_ERR_DIB_MISMATCH;
     int64_t nRowBytes = static_cast<int64_t>(uWidth) * props.DIBChannels + props.DIBPadBytes;
-    if (nRowBytes * static_cast<int64_t>(uHeight) > kMaxDibBytes)
+    if (nRowBytes * (bRows ? 1 : static_cast<int64_t>(uHeight)) > kMaxDibBytes)
         return IJL_ERR_DIB_MISMATCH;
     *pRowBytes = nRowBytes;
     return IJL_OK;
 }
 
-// One pass over the bytes: the header always, the pixels when bWhole. Only plain locals live
-// across the setjmp, and nothing with a destructor.
-IJLERR Decode(JPEG_CORE_PROPERTIES* pProps, bool bWhole)
+// One pass over the bytes: the header always, the pixels unless only the parameters are asked
+// for. Only plain locals live across the setjmp, and nothing with a destructor.
+IJLERR Decode(JPEG_CORE_PROPERTIES* pProps, IJLIOTYPE ioType)
 {
+    const bool bWhole = ioType != IJL_JBUFF_READPARAMS;
+    const bool bRows = ioType == IJL_JBUFF_READROWS;
     jpeg_decompress_struct info;
     SErrorMgr err;
     jpeg_progress_mgr progress;
@@ -141,7 +145,7 @@ IJLERR Decode(JPEG_CORE_PROPERTIES* pProps, bool bWhole)
     if (eCheck == IJL_OK && info.num_components != 1 && info.num_components != 3)
         eCheck = IJL_ERR_UNSUPPORTED;
     if (eCheck == IJL_OK)
-        eCheck = CheckDib(*pProps, uWidth, uHeight, &nRowBytes);
+        eCheck = CheckDib(*pProps, uWidth, uHeight, bRows, &nRowBytes);
     if (eCheck != IJL_OK) {
         jpeg_destroy_decompress(&info);
         return eCheck;
@@ -160,7 +164,8 @@ IJLERR Decode(JPEG_CORE_PROPERTIES* pProps, bool bWhole)
     const size_t uPixelBytes = static_cast<size_t>(uWidth) * static_cast<size_t>(nChannels);
     const size_t uPad = static_cast<size_t>(pProps->DIBPadBytes);
     while (info.output_scanline < uHeight) {
-        size_t uRow = bBottomUp ? uHeight - 1 - info.output_scanline : info.output_scanline;
+        const unsigned int uScanline = info.output_scanline;
+        size_t uRow = bRows ? 0 : bBottomUp ? uHeight - 1 - uScanline : uScanline;
         JSAMPROW pRow = pProps->DIBBytes + uRow * static_cast<size_t>(nRowBytes);
         if (jpeg_read_scanlines(&info, &pRow, 1) != 1) {
             jpeg_destroy_decompress(&info);
@@ -168,6 +173,10 @@ IJLERR Decode(JPEG_CORE_PROPERTIES* pProps, bool bWhole)
         }
         if (uPad)
             std::memset(pRow + uPixelBytes, 0, uPad);
+        if (bRows && !pProps->RowFunc(pProps->RowContext, static_cast<int>(uScanline), pRow)) {
+            jpeg_destroy_decompress(&info);
+            return IJL_ERR_ROW_REFUSED;
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -195,11 +204,11 @@ IJLERR ijlRead(JPEG_CORE_PROPERTIES* pProps, IJLIOTYPE ioType)
         return IJL_ERR_BAD_ARGUMENT;
     if (pProps->uInitTag != kInitTag)
         return IJL_ERR_NOT_INITIALISED;
-    if (ioType != IJL_JBUFF_READPARAMS && ioType != IJL_JBUFF_READWHOLEIMAGE)
+    if (ioType != IJL_JBUFF_READPARAMS && ioType != IJL_JBUFF_READWHOLEIMAGE && ioType != IJL_JBUFF_READROWS)
         return IJL_ERR_BAD_ARGUMENT;
     if (!pProps->JPGBytes || pProps->JPGSizeBytes <= 0)
         return IJL_ERR_BAD_ARGUMENT;
-    return Decode(pProps, ioType == IJL_JBUFF_READWHOLEIMAGE);
+    return Decode(pProps, ioType);
 }
 
 IJLERR ijlFree(JPEG_CORE_PROPERTIES* pProps)

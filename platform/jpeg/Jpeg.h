@@ -1,9 +1,11 @@
 // The JPEG layer the game decodes its ground pieces and UI pictures with: a properties record
 // that the caller fills, one call that reads the picture's parameters and a second that decodes
-// the whole picture from memory into the caller's BGR (or grey) rows.
+// the whole picture from memory into the caller's BGR (or grey) rows, or hands it over a row
+// at a time.
 //
 // Row order: a positive DIBHeight receives the rows top-down (the first row of the picture at
-// DIBBytes), as the game's callers expect; a negative one bottom-up.
+// DIBBytes), as the game's callers expect; a negative one bottom-up. Rows read one at a time
+// come top-down, and DIBHeight must then be the picture's height.
 #pragma once
 
 // Results: 0 is success, every failure is negative.
@@ -15,12 +17,19 @@ constexpr IJLERR IJL_ERR_BAD_DATA = -3;         // not a JPEG, truncated or dama
 constexpr IJLERR IJL_ERR_TOO_LARGE = -4;        // a width or height of 0 or above the limit
 constexpr IJLERR IJL_ERR_DIB_MISMATCH = -5;     // the caller's buffer does not describe the picture
 constexpr IJLERR IJL_ERR_UNSUPPORTED = -6;      // a colour layout we do not convert
+constexpr IJLERR IJL_ERR_ROW_REFUSED = -7;      // RowFunc asked to stop
 
 // What ijlRead does.
 enum IJLIOTYPE {
-    IJL_JBUFF_READPARAMS = 1,     // width, height and channels of the bytes in JPGBytes
-    IJL_JBUFF_READWHOLEIMAGE = 3  // the whole picture into DIBBytes
+    IJL_JBUFF_READPARAMS = 1,      // width, height and channels of the bytes in JPGBytes
+    IJL_JBUFF_READWHOLEIMAGE = 3,  // the whole picture into DIBBytes
+    IJL_JBUFF_READROWS = 4         // each row into DIBBytes (one row long), then to RowFunc
 };
+
+// Given each row as soon as it is decoded, numbered from the top; the bytes are good until it
+// returns. Nonzero goes on to the next row. A read that fails after some rows has failed: what
+// was handed over is no picture.
+typedef int (*IJL_ROWFUNC)(void* pContext, int nRow, const unsigned char* pRow);
 
 // Colour kinds of the picture (JPGColor) and of the caller's buffer (DIBColor).
 enum IJL_COLOR {
@@ -51,6 +60,10 @@ struct JPEG_CORE_PROPERTIES {
     int JPGHeight;
     int JPGChannels;
     int JPGColor;
+
+    // IJL_JBUFF_READROWS only.
+    IJL_ROWFUNC RowFunc;
+    void* RowContext;
 
     // Set by ijlInit, cleared by ijlFree.
     unsigned int uInitTag;

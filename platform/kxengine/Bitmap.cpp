@@ -2,6 +2,7 @@
 #include "platform/kxengine/CanvasMgr.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -153,6 +154,54 @@ bool CBitmap::LoadFromMemory(const void* pData, int nLength)
             m_pLog->WriteError("IBitmap::LoadFromMemory: %s (%d bytes)", sError.c_str(), nLength);
         return false;
     }
+    Take(image);
+    return true;
+}
+
+namespace {
+
+// Rows into a picture's pixels, each converted as it comes.
+class CRowsToPixels final : public IBitmapRowSink {
+public:
+    explicit CRowsToPixels(SImageData& image) : m_image(image) {}
+    bool PutRow(const uint8_t* pBgr) override
+    {
+        if (!pBgr || m_nRows == m_image.nHeight)
+            return false;
+        AppendBgrRow(pBgr, m_image.nWidth, m_image.pixels);
+        ++m_nRows;
+        return true;
+    }
+    bool Full() const { return m_nRows == m_image.nHeight; }
+
+private:
+    SImageData& m_image;
+    int m_nRows = 0;
+};
+
+}  // namespace
+
+bool CBitmap::LoadFromRows(int nWidth, int nHeight, IBitmapRowSource* pSource)
+{
+    if (!pSource || nWidth <= 0 || nHeight <= 0 || nWidth > kMaxImageSide || nHeight > kMaxImageSide) {
+        if (m_pLog)
+            m_pLog->WriteError("IBitmap::LoadFromRows: %s (%d x %d)", pSource ? "size out of range" : "no source",
+                               nWidth, nHeight);
+        return false;
+    }
+    SImageData image;
+    image.nWidth = nWidth;
+    image.nHeight = nHeight;
+    // Room only: every pixel is written as its row comes, so none is cleared first.
+    try {
+        image.pixels.reserve(static_cast<size_t>(nWidth) * nHeight);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    CRowsToPixels rows(image);
+    // A source that fails says why itself.
+    if (!pSource->WriteRows(&rows) || !rows.Full())
+        return false;
     Take(image);
     return true;
 }

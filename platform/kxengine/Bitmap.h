@@ -47,6 +47,7 @@ public:
     // True where a pixel lets a hit through: outside, clear, or less than half covered.
     bool TestPixel(int x, int y) override;
     void SetPalette(const uint16_t* pPalette, int nReserved) override;
+    bool LoadFromRows(int nWidth, int nHeight, IBitmapRowSource* pSource) override;
 
     // Engine side.
     // The manager that made it; it frees what the game still holds when the engine goes.

@@ -1,6 +1,9 @@
 // BMP pictures: 8-bit paletted and 24-bit, uncompressed, bottom-up or top-down, to RGB565.
 #include "platform/kxengine/ImageLoad.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace kx {
 
 namespace {
@@ -20,7 +23,41 @@ void PutU32(std::vector<uint8_t>& out, size_t nAt, uint32_t v)
     PutU16(out, nAt + 2, v >> 16);
 }
 
+// BGR triples read as RGB565 pixels, so a vector can take a row in one insert.
+class CBgrTo565 {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = uint16_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const uint16_t*;
+    using reference = uint16_t;
+
+    CBgrTo565() = default;
+    explicit CBgrTo565(const uint8_t* p) : m_p(p) {}
+    uint16_t operator*() const { return PackRgb565(m_p[2], m_p[1], m_p[0]); }
+    CBgrTo565& operator++()
+    {
+        m_p += 3;
+        return *this;
+    }
+    CBgrTo565 operator++(int)
+    {
+        CBgrTo565 old = *this;
+        m_p += 3;
+        return old;
+    }
+    bool operator==(const CBgrTo565& other) const { return m_p == other.m_p; }
+
+private:
+    const uint8_t* m_p = nullptr;
+};
+
 }  // namespace
+
+void AppendBgrRow(const uint8_t* pBgr, int nWidth, std::vector<uint16_t>& pixels)
+{
+    pixels.insert(pixels.end(), CBgrTo565(pBgr), CBgrTo565(pBgr + static_cast<size_t>(nWidth) * 3));
+}
 
 bool LooksLikeBmp(const uint8_t* pData, size_t nSize)
 {

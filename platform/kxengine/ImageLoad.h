@@ -57,6 +57,10 @@ bool ReadFrameImage(const uint8_t* pData, size_t nSize, SImageData& out, std::st
 bool LooksLikeBmp(const uint8_t* pData, size_t nSize);
 bool LooksLikeFrameImage(const uint8_t* pData, size_t nSize);
 
+// A row of nWidth BGR triples onto the end of pixels as RGB565, converted as ReadBmp converts
+// 24-bit rows. Room kept beforehand is used as it is, never cleared first.
+void AppendBgrRow(const uint8_t* pBgr, int nWidth, std::vector<uint16_t>& pixels);
+
 // A 24-bit bottom-up BMP of RGB565 rows (pitch in pixels).
 std::vector<uint8_t> WriteBmp24(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch);
 

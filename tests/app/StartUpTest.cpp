@@ -65,6 +65,7 @@ public:
     uint16_t* GetRow(int) override { return nullptr; }
     const SBitmapInfo* GetInfo() override { return nullptr; }
     bool LoadFromMemory(const void*, int) override { return false; }
+    bool LoadFromRows(int, int, IBitmapRowSource*) override { return false; }
     void SetAlpha(int) override {}
     void Release() override
     {

@@ -2,12 +2,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/kxengine/Bitmap.h"
 #include "platform/kxengine/FrameImage.h"
+#include "platform/kxengine/ImageLoad.h"
+#include "tests/support/CaptureLog.h"
 #include "tests/engine/TestImages.h"
 
 namespace {
@@ -43,6 +46,81 @@ TEST(BitmapCreate, AcceptsSizesUpToTheLimitOnly)
         EXPECT_EQ(bmp.GetWidth(), c.bOk ? c.w : 0);
         EXPECT_EQ(bmp.GetHeight(), c.bOk ? c.h : 0);
     }
+}
+
+uint8_t RowByte(int x, int y, int c)
+{
+    return static_cast<uint8_t>(x * 40 + y * 90 + c * 77);
+}
+
+// Makes nRows rows of BGR bytes for a picture nWidth wide, then answers bResult.
+class CRowMaker final : public IBitmapRowSource {
+public:
+    CRowMaker(int nWidth, int nRows, bool bResult) : m_nWidth(nWidth), m_nRows(nRows), m_bResult(bResult) {}
+    bool WriteRows(IBitmapRowSink* pSink) override
+    {
+        std::vector<uint8_t> row(static_cast<size_t>(m_nWidth) * 3);
+        for (int y = 0; y < m_nRows; ++y) {
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = RowByte(static_cast<int>(i / 3), y, static_cast<int>(i % 3));
+            nTaken += pSink->PutRow(row.data()) ? 1 : 0;
+        }
+        return m_bResult;
+    }
+    int nTaken = 0;
+
+private:
+    int m_nWidth, m_nRows;
+    bool m_bResult;
+};
+
+// Rows become 565 pixels as a 24-bit BMP's do, top first; a source that fails or falls short
+// leaves the bitmap as it was.
+TEST(BitmapLoadFromRows, TakesEveryRowOrKeepsWhatItHeld)
+{
+    struct Case {
+        const char* szName;
+        int nRows;
+        bool bResult;
+        bool bOk;
+        int nTaken;
+    };
+    const Case cases[] = {
+        {"every row", 3, true, true, 3},
+        {"too few", 2, true, false, 2},
+        {"source fails after all", 3, false, false, 3},
+        {"one too many", 4, true, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        auto bmp = Made(2, 2);
+        bmp->Fill(0x1234, nullptr);
+        CRowMaker rows(5, c.nRows, c.bResult);
+        EXPECT_EQ(bmp->LoadFromRows(5, 3, &rows), c.bOk);
+        EXPECT_EQ(rows.nTaken, c.nTaken);
+        if (!c.bOk) {
+            EXPECT_EQ(bmp->GetWidth(), 2);
+            EXPECT_EQ(bmp->GetRow(1)[1], 0x1234);
+            continue;
+        }
+        ASSERT_EQ(bmp->GetWidth(), 5);
+        ASSERT_EQ(bmp->GetHeight(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(bmp->GetRow(y)[x], kx::PackRgb565(RowByte(x, y, 2), RowByte(x, y, 1), RowByte(x, y, 0)))
+                    << x << "," << y;
+    }
+
+    test::CaptureLog log;
+    kx::CBitmap bmp(Kind::Color, &log);
+    CRowMaker rows(1, 1, true);
+    EXPECT_FALSE(bmp.LoadFromRows(0, 1, &rows));
+    EXPECT_FALSE(bmp.LoadFromRows(8193, 1, &rows));
+    EXPECT_FALSE(bmp.LoadFromRows(1, 1, nullptr));
+    EXPECT_EQ(rows.nTaken, 0);
+    EXPECT_EQ(log.errors, (std::vector<std::string>{"IBitmap::LoadFromRows: size out of range (0 x 1)",
+                                                    "IBitmap::LoadFromRows: size out of range (8193 x 1)",
+                                                    "IBitmap::LoadFromRows: no source (1 x 1)"}));
 }
 
 TEST(BitmapInfo, DescribesTheSixteenBitPlane)

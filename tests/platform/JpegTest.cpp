@@ -223,6 +223,76 @@ TEST_F(JpegTest, EveryTruncationIsRefused)
     }
 }
 
+// Rows one at a time are the rows of the whole picture, top-down, each in the one-row buffer;
+// a RowFunc that stops ends the read there, and a damaged picture still fails after its rows.
+TEST_F(JpegTest, RowsOneAtATimeAreTheWholePicturesRowsInOrder)
+{
+    struct Case {
+        const char* szName;
+        int nComponents;
+        int nChannels;
+        int nColor;
+    };
+    const Case cases[] = {
+        {"colour", 3, 3, IJL_BGR},
+        {"grey", 1, 1, IJL_G},
+        {"grey as BGR", 1, 3, IJL_BGR},
+    };
+    struct SSeen {
+        std::vector<int> rowNumbers;
+        Bytes bytes;
+        size_t uRowBytes = 0;
+        int nStopAt = -1;
+    };
+    const auto pfnRow = [](void* pContext, int nRow, const unsigned char* pRow) {
+        auto* pSeen = static_cast<SSeen*>(pContext);
+        pSeen->rowNumbers.push_back(nRow);
+        pSeen->bytes.insert(pSeen->bytes.end(), pRow, pRow + pSeen->uRowBytes);
+        return nRow == pSeen->nStopAt ? 0 : 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        const Bytes jpg = Encode(13, 11, c.nComponents);
+        ASSERT_EQ(ijlInit(&m_props), IJL_OK);
+        ASSERT_EQ(ReadParams(jpg), IJL_OK);
+        ASSERT_EQ(ReadWhole(c.nChannels, c.nColor), IJL_OK);
+
+        SSeen seen;
+        seen.uRowBytes = static_cast<size_t>(m_nRow);
+        Bytes row(seen.uRowBytes + kCanary, 0xAB);
+        m_props.DIBBytes = row.data();
+        m_props.RowFunc = pfnRow;
+        m_props.RowContext = &seen;
+        ASSERT_EQ(ijlRead(&m_props, IJL_JBUFF_READROWS), IJL_OK);
+        EXPECT_EQ(seen.rowNumbers, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(seen.bytes, Bytes(m_dib.begin(), m_dib.end() - kCanary));
+        EXPECT_EQ(row.back(), 0xAB);
+
+        seen = SSeen{{}, {}, seen.uRowBytes, 4};
+        EXPECT_EQ(ijlRead(&m_props, IJL_JBUFF_READROWS), IJL_ERR_ROW_REFUSED);
+        EXPECT_EQ(seen.rowNumbers.size(), 5u);
+
+        // Cut inside the last scan: the rows before the cut come, then the failure.
+        Bytes cut(jpg.begin(), jpg.end() - 40);
+        m_props.JPGBytes = cut.data();
+        m_props.JPGSizeBytes = static_cast<int>(cut.size());
+        seen = SSeen{{}, {}, seen.uRowBytes, -1};
+        EXPECT_EQ(ijlRead(&m_props, IJL_JBUFF_READROWS), IJL_ERR_BAD_DATA);
+        EXPECT_LT(seen.rowNumbers.size(), 11u);
+        EXPECT_EQ(row.back(), 0xAB);
+        m_props.JPGBytes = jpg.data();
+        m_props.JPGSizeBytes = static_cast<int>(jpg.size());
+
+        // Rows come top-down only, and only to a function.
+        m_props.DIBHeight = -11;
+        EXPECT_EQ(ijlRead(&m_props, IJL_JBUFF_READROWS), IJL_ERR_DIB_MISMATCH);
+        m_props.DIBHeight = 11;
+        m_props.RowFunc = nullptr;
+        EXPECT_EQ(ijlRead(&m_props, IJL_JBUFF_READROWS), IJL_ERR_BAD_ARGUMENT);
+        EXPECT_EQ(ijlFree(&m_props), IJL_OK);
+    }
+}
+
 struct LieCase {
     const char* szName;
     int nWidth;

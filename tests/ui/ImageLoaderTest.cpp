@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -41,6 +42,31 @@ Bytes Tga(int nWidth, int nHeight)
     return out;
 }
 
+// Every channel of every pixel differs from its neighbours', so a row or pixel out of place,
+// or another rounding, shows.
+Bytes Busy(int nWidth, int nHeight, int nChannels)
+{
+    Bytes out;
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = 0; x < nWidth; ++x)
+            for (int c = 0; c < nChannels; ++c)
+                out.push_back(static_cast<uint8_t>((x * 7 + y * 13 + c * 50) ^ (x * y)));
+    return out;
+}
+
+// The start-of-frame marker claims another width.
+Bytes WithWidth(Bytes jpeg, int nWidth)
+{
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 7] = static_cast<uint8_t>(nWidth >> 8);
+            jpeg[i + 8] = static_cast<uint8_t>(nWidth);
+            return jpeg;
+        }
+    }
+    return {};
+}
+
 uint32_t U32(const Bytes& b, size_t i)
 {
     return b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (static_cast<uint32_t>(b[i + 3]) << 24);
@@ -66,6 +92,9 @@ protected:
         Bytes cmyk = ReadHostFile(std::string(SourceFolder()) + "/fuzz/corpus/fuzz_uiimage/cmyk_4x2.jpg");
         ASSERT_FALSE(cmyk.empty());
         m_fs.Add("Pic\\cmyk.jpg", std::move(cmyk));
+        const Bytes jpeg = tools::WriteJpeg(Busy(37, 23, 3), 37, 23);
+        m_fs.Add("Pic\\cut.jpg", Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)));
+        m_fs.Add("Pic\\huge.jpg", WithWidth(jpeg, 8193));
     }
 };
 
@@ -168,6 +197,8 @@ TEST_F(ImageLoaderTest, EachFailureWritesItsLineEveryTimeAndKeepsNothing)
         {"Pic\\bad.bmp", nullptr},
         {"Pic\\bad.jpg", nullptr},
         {"Pic\\cmyk.jpg", nullptr},
+        {"Pic\\cut.jpg", nullptr},  // its first rows decode, then the data ends
+        {"Pic\\huge.jpg", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strName);
@@ -301,6 +332,44 @@ TEST_F(ImageLoaderTest, JpegBecomesABottomUpBmpWithPaddedRows)
     EXPECT_FALSE(Fun_JpegToBmpImage(notJpeg, sizeof(notJpeg), bmp));
     EXPECT_TRUE(bmp.empty());
     EXPECT_FALSE(Fun_JpegToBmpImage(nullptr, 10, bmp));
+}
+
+// The cache decodes a JPEG straight into the bitmap; the pixels are exactly those its BMP image
+// gives: the same rounding to 565, the same row order, grey pictures as equal channels.
+TEST_F(ImageLoaderTest, JpegLoadsAsThePixelsOfItsBmpImage)
+{
+    struct Case {
+        const char* szName;
+        int nWidth, nHeight, nChannels;
+    };
+    const Case cases[] = {
+        {"Pic\\colour.jpg", 37, 23, 3},  // partial blocks both ways, halved colour
+        {"Pic\\grey.jpg", 19, 9, 1},
+        {"Pic\\wide.jpg", 1024, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        const Bytes jpeg = tools::WriteJpeg(Busy(c.nWidth, c.nHeight, c.nChannels), c.nWidth, c.nHeight, c.nChannels);
+        ASSERT_FALSE(jpeg.empty());
+        Bytes bmp;
+        ASSERT_TRUE(Fun_JpegToBmpImage(jpeg.data(), jpeg.size(), bmp));
+        IBitmap* pOld = g_pCanvasMgr->CreateIBitmap();
+        ASSERT_TRUE(pOld->LoadFromMemory(bmp.data(), static_cast<int>(bmp.size())));
+
+        m_fs.Add(c.szName, jpeg);
+        IBitmap* pNew = CImageLoader::Get()->Load(c.szName);
+        ASSERT_NE(pNew, nullptr);
+        ASSERT_EQ(pNew->GetWidth(), c.nWidth);
+        ASSERT_EQ(pNew->GetHeight(), c.nHeight);
+        for (int y = 0; y < c.nHeight; ++y) {
+            const uint16_t* pWant = pOld->GetRow(y);
+            const uint16_t* pGot = pNew->GetRow(y);
+            ASSERT_EQ(std::vector<uint16_t>(pGot, pGot + c.nWidth), std::vector<uint16_t>(pWant, pWant + c.nWidth))
+                << "row " << y;
+        }
+        pOld->Release();
+    }
+    EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
 }
 
 TEST_F(ImageLoaderTest, TheDisplayLayersFunctionsGoThroughTheMainCache)

@@ -173,12 +173,8 @@ int CGameApp::Run()
 
 int CGameApp::RunLoop()
 {
-    // The first frame comes at once, not a whole gate after start-up.
-    const DWORD dwStart = timeGetTime();
-    if (!m_bFrameClockStarted && dwStart >= FRAME_MS) {
-        m_bFrameClockStarted = true;
-        m_dwLastFrame = m_dwLastDraw = dwStart - FRAME_MS;
-    }
+    if (!m_bFrameClockStarted)
+        StartFrameClock();
 
     MSG msg{};
     for (;;) {
@@ -478,6 +474,13 @@ void CGameApp::ReleaseEngineData()
     g_ResLoader.ReleaseAllData();
 }
 
+void CGameApp::StartFrameClock()
+{
+    m_bFrameClockStarted = true;
+    m_dwLastFrame = m_dwLastDraw = timeGetTime();
+    m_bFrameDue = true;
+}
+
 bool CGameApp::Loop()
 {
     CGlobalSetting& gs = g_GlobalSetting;
@@ -491,8 +494,9 @@ bool CGameApp::Loop()
         m_dwLastFrame = m_dwLastDraw = dwNow;
         return true;
     }
-    if (dwNow - m_dwLastFrame < FRAME_MS)
+    if (dwNow - m_dwLastFrame < FRAME_MS && !m_bFrameDue)
         return true;
+    m_bFrameDue = false;
 
     Fun_ClearPlayedSound();
     UpdateTimeAxisSpeed();

@@ -34,6 +34,10 @@ public:
 
     // One frame at most every 25 ms; always true.
     bool Loop();
+    // The frame clock starts now and the next Loop draws the first frame at once, however
+    // little the clock has run: the message loop does this, so the first picture is not a
+    // whole gate late.
+    void StartFrameClock();
     void UpdateTimeAxisSpeed();
     float CalcFps();
     // Draws one frame into the screen canvas.
@@ -60,6 +64,7 @@ private:
     uint32_t m_dwLastFrame = 0;
     uint32_t m_dwLastDraw = 0;
     bool m_bFrameClockStarted = false;
+    bool m_bFrameDue = false;
     uint32_t m_dwFpsStart = 0;
     uint32_t m_dwFpsFrames = 0;
     bool m_bFpsStarted = false;

@@ -334,6 +334,27 @@ TEST_F(ImageLoaderTest, JpegBecomesABottomUpBmpWithPaddedRows)
     EXPECT_FALSE(Fun_JpegToBmpImage(nullptr, 10, bmp));
 }
 
+// The pixels a JPEG's BMP image gives a bitmap against those the cache loads for its name.
+void ExpectCacheLoadsTheBmpImagesPixels(const Bytes& jpeg, const char* szName)
+{
+    Bytes bmp;
+    ASSERT_TRUE(Fun_JpegToBmpImage(jpeg.data(), jpeg.size(), bmp));
+    IBitmap* pOld = g_pCanvasMgr->CreateIBitmap();
+    ASSERT_TRUE(pOld->LoadFromMemory(bmp.data(), static_cast<int>(bmp.size())));
+    IBitmap* pNew = CImageLoader::Get()->Load(szName);
+    ASSERT_NE(pNew, nullptr);
+    const int nWidth = pOld->GetWidth();
+    ASSERT_EQ(pNew->GetWidth(), nWidth);
+    ASSERT_EQ(pNew->GetHeight(), pOld->GetHeight());
+    for (int y = 0; y < pOld->GetHeight(); ++y) {
+        const uint16_t* pWant = pOld->GetRow(y);
+        const uint16_t* pGot = pNew->GetRow(y);
+        ASSERT_EQ(std::vector<uint16_t>(pGot, pGot + nWidth), std::vector<uint16_t>(pWant, pWant + nWidth))
+            << "row " << y;
+    }
+    pOld->Release();
+}
+
 // The cache decodes a JPEG straight into the bitmap; the pixels are exactly those its BMP image
 // gives: the same rounding to 565, the same row order, grey pictures as equal channels.
 TEST_F(ImageLoaderTest, JpegLoadsAsThePixelsOfItsBmpImage)
@@ -351,23 +372,23 @@ TEST_F(ImageLoaderTest, JpegLoadsAsThePixelsOfItsBmpImage)
         SCOPED_TRACE(c.szName);
         const Bytes jpeg = tools::WriteJpeg(Busy(c.nWidth, c.nHeight, c.nChannels), c.nWidth, c.nHeight, c.nChannels);
         ASSERT_FALSE(jpeg.empty());
-        Bytes bmp;
-        ASSERT_TRUE(Fun_JpegToBmpImage(jpeg.data(), jpeg.size(), bmp));
-        IBitmap* pOld = g_pCanvasMgr->CreateIBitmap();
-        ASSERT_TRUE(pOld->LoadFromMemory(bmp.data(), static_cast<int>(bmp.size())));
-
         m_fs.Add(c.szName, jpeg);
-        IBitmap* pNew = CImageLoader::Get()->Load(c.szName);
-        ASSERT_NE(pNew, nullptr);
-        ASSERT_EQ(pNew->GetWidth(), c.nWidth);
-        ASSERT_EQ(pNew->GetHeight(), c.nHeight);
-        for (int y = 0; y < c.nHeight; ++y) {
-            const uint16_t* pWant = pOld->GetRow(y);
-            const uint16_t* pGot = pNew->GetRow(y);
-            ASSERT_EQ(std::vector<uint16_t>(pGot, pGot + c.nWidth), std::vector<uint16_t>(pWant, pWant + c.nWidth))
-                << "row " << y;
-        }
-        pOld->Release();
+        ExpectCacheLoadsTheBmpImagesPixels(jpeg, c.szName);
+    }
+
+    // The pictures the game shows before its first frame.
+    ASSERT_TRUE(SamplePacksMade());
+    ASSERT_TRUE(OpenSamplePacks(m_pEngine));
+    for (const char* szName : {"CopyRight\\CopyRight0.jpg", "CopyRight\\CopyRight1.jpg", "ChapterView\\0.jpg"}) {
+        SCOPED_TRACE(szName);
+        IFileObject* pFile = g_pFileSystem[FS_UI]->GetFile(szName);
+        ASSERT_NE(pFile, nullptr);
+        ASSERT_TRUE(pFile->Open("rb"));
+        Bytes jpeg(static_cast<size_t>(pFile->GetLength()));
+        const int nRead = pFile->Read(jpeg.data(), static_cast<int>(jpeg.size()));
+        pFile->Release();
+        ASSERT_EQ(nRead, static_cast<int>(jpeg.size()));
+        ExpectCacheLoadsTheBmpImagesPixels(jpeg, szName);
     }
     EXPECT_TRUE(m_log.errors.empty()) << m_log.errors.front();
 }

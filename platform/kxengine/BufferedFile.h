@@ -1,5 +1,5 @@
-// A read-only file object whose bytes are loaded whole on Open: pack members are inflated
-// into memory anyway, and the game reads its files start to end.
+// A read-only file object whose bytes are loaded whole on Open: files on disk, and pack members
+// that are deflated (they are inflated into memory anyway). Stored members are read in place.
 #pragma once
 #include <cstdint>
 #include <memory>

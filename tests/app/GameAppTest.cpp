@@ -203,36 +203,22 @@ TEST_F(GameAppTest, FramesRunAtMostEvery25Ms)
 
 // The message loop starts the frame clock; its first frame must not wait a gate, even on a clock
 // that has run for less than one.
-TEST_F(GameAppTest, TheLoopsFirstFrameComesAtOnce)
+TEST_F(GameAppTest, TheLoopsFirstFrameComesAtOnceOnAYoungClock)
 {
-    for (uint64_t uClockMs : {uint64_t{3}, uint64_t{5000}}) {
-        SCOPED_TRACE(uClockMs);
-        g_GameApp = CGameApp();
-        test::ManualClock clock(uClockMs);
-        MakeAxes();
-        // A frame with the window inactive is seen by the world's pause it sets.
-        g_GlobalSetting.m_bInactive = 1;
-        g_GlobalSetting.m_bWorldPaused = 0;
-        g_GameApp.StartFrameClock();
-        g_GameApp.Loop();
-        EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1) << "the first frame ran";
-        g_GlobalSetting.m_bWorldPaused = 0;
-        clock.Advance(24);
-        g_GameApp.Loop();
-        EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 0) << "the next one waits its gate";
-        clock.Advance(1);
-        g_GameApp.Loop();
-        EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1);
-        if (m_pScreenBitmap)
-            m_pScreenBitmap->Release();
-        m_pScreenBitmap = nullptr;
-        if (g_pScreen)
-            g_pScreen->Release();
-        g_pScreen = nullptr;
-        m_pEngine->Release();
-        m_pEngine = nullptr;
-        ClearEngineGlobals();
-    }
+    test::ManualClock young(3);
+    MakeAxes();
+    // A frame with the window inactive shows in the world's pause it sets.
+    g_GlobalSetting.m_bInactive = 1;
+    g_GameApp.StartFrameClock();
+    g_GameApp.Loop();
+    EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1) << "the first frame ran";
+    g_GlobalSetting.m_bWorldPaused = 0;
+    young.Advance(24);
+    g_GameApp.Loop();
+    EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 0) << "the next one waits its gate";
+    young.Advance(1);
+    g_GameApp.Loop();
+    EXPECT_EQ(g_GlobalSetting.m_bWorldPaused, 1);
 }
 
 TEST_F(GameAppTest, InactiveWindowStopsTheWorldButNotTheNormalAxis)

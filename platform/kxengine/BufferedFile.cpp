@@ -43,15 +43,8 @@ bool CBufferedFile::Seek(int nOffset, int nOrigin)
 {
     if (!m_bOpen)
         return false;
-    int64_t nBase;
-    switch (nOrigin) {
-    case 0: nBase = 0; break;
-    case 1: nBase = static_cast<int64_t>(m_nPos); break;
-    case 2: nBase = static_cast<int64_t>(m_data.size()); break;
-    default: return false;
-    }
-    int64_t nPos = nBase + nOffset;
-    if (nPos < 0 || nPos > static_cast<int64_t>(m_data.size()))
+    auto nPos = static_cast<int64_t>(m_nPos);
+    if (!SeekWithin(nPos, static_cast<int64_t>(m_data.size()), nOffset, nOrigin))
         return false;
     m_nPos = static_cast<size_t>(nPos);
     return true;
@@ -72,6 +65,22 @@ int CBufferedFile::Read(void* pBuffer, int nSize)
 const char* CBufferedFile::GetName()
 {
     return m_strName.c_str();
+}
+
+bool SeekWithin(int64_t& nPos, int64_t nLength, int nOffset, int nOrigin)
+{
+    int64_t nBase;
+    switch (nOrigin) {
+    case 0: nBase = 0; break;
+    case 1: nBase = nPos; break;
+    case 2: nBase = nLength; break;
+    default: return false;
+    }
+    const int64_t nTo = nBase + nOffset;
+    if (nTo < 0 || nTo > nLength)
+        return false;
+    nPos = nTo;
+    return true;
 }
 
 bool ReadWholeFile(IFileSystem* pFileSystem, const char* szPath, std::vector<uint8_t>& data)

@@ -64,6 +64,10 @@ private:
     bool m_bOpen = false;
 };
 
+// Where a seek of nOffset from nOrigin (0 start, 1 nPos, 2 end) lands in a file of nLength
+// bytes; false, with nPos untouched, for an unknown origin or a place outside the file.
+bool SeekWithin(int64_t& nPos, int64_t nLength, int nOffset, int nOrigin);
+
 // Reads a whole file of a file system; false when it is missing or unreadable.
 bool ReadWholeFile(IFileSystem* pFileSystem, const char* szPath, std::vector<uint8_t>& data);
 

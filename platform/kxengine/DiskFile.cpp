@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/kxengine/BufferedFile.h"
 #include "platform/kxengine/EngineParts.h"
 #include "platform/win/WinPlatform.h"
 
@@ -92,17 +93,10 @@ bool CDiskFile::Seek(int nOffset, int nOrigin)
 {
     if (m_fd < 0)
         return false;
-    long long llBase;
-    switch (nOrigin) {
-    case 0: llBase = 0; break;
-    case 1: llBase = m_nPos; break;
-    case 2: llBase = m_nLength; break;
-    default: return false;
-    }
-    long long llPos = llBase + nOffset;
-    if (llPos < 0 || llPos > m_nLength)
+    int64_t nPos = m_nPos;
+    if (!SeekWithin(nPos, m_nLength, nOffset, nOrigin))
         return false;
-    m_nPos = static_cast<int>(llPos);
+    m_nPos = static_cast<int>(nPos);
     return true;
 }
 

@@ -78,23 +78,7 @@ public:
 
     int GetLength() override { return static_cast<int>(m_nSize); }
 
-    bool Seek(int nOffset, int nOrigin) override
-    {
-        if (!m_bOpen)
-            return false;
-        int64_t nBase;
-        switch (nOrigin) {
-        case 0: nBase = 0; break;
-        case 1: nBase = m_nPos; break;
-        case 2: nBase = m_nSize; break;
-        default: return false;
-        }
-        const int64_t nPos = nBase + nOffset;
-        if (nPos < 0 || nPos > m_nSize)
-            return false;
-        m_nPos = nPos;
-        return true;
-    }
+    bool Seek(int nOffset, int nOrigin) override { return m_bOpen && SeekWithin(m_nPos, m_nSize, nOffset, nOrigin); }
 
     int Read(void* pBuffer, int nSize) override
     {

@@ -8,7 +8,7 @@
 #include "world/Creature.h"
 #include "world/MapThing.h"
 #include "world/Monster.h"
-#include "world/WeakestHero.h"
+#include "world/ThingWalks.h"
 
 CSceneMgrThing* g_pSceneMgrThing = nullptr;
 
@@ -102,34 +102,12 @@ TFreeListVector<int32_t> CSceneMgrThing::CollectUIDs() const
 
 void CSceneMgrThing::Sweep()
 {
-    // A deleted thing may take others with it (its listeners, its children), so the walk goes
-    // over the UIDs and looks each thing up again before it asks.
-    for (int32_t lUID : CollectUIDs())
-        if (IMapThing* pThing = GetThing(lUID); pThing && !pThing->IsDestroying())
-            pThing->DeleteIfHidden();
+    SweepHidden(CollectUIDs(), [this](int32_t lUID) { return GetThing(lUID); });
 }
 
 void CSceneMgrThing::DeleteSceneThings()
 {
-    // Each deletion may change the map, so the walk starts again after it.
-    for (;;) {
-        IMapThing* pFound = nullptr;
-        for (const auto& entry : m_Things)
-            if (!entry.second->IsDestroying() && entry.second->IsSceneOwned() != 0) {
-                pFound = entry.second;
-                break;
-            }
-        if (!pFound)
-            return;
-        const int32_t lUID = pFound->GetUID();
-        IMapThing::Destroy(pFound);
-        // A thing that failed to leave is not asked twice.
-        auto it = m_Things.find(lUID);
-        if (it != m_Things.end() && it->second == pFound) {
-            m_Index.erase(lUID);
-            m_Things.erase(it);
-        }
-    }
+    DeleteSceneOwned(m_Things, [this](int32_t lUID) { m_Index.erase(lUID); });
 }
 
 bool CSceneMgrThing::HasEnemy(bool bEndOnly, bool bSkipIgnored) const

@@ -21,7 +21,7 @@
 #include "world/HeroDataHost.h"
 #include "world/MapThing.h"
 #include "world/ThingSceneHost.h"
-#include "world/WeakestHero.h"
+#include "world/ThingWalks.h"
 
 namespace test {
 
@@ -226,32 +226,11 @@ private:
             uids.push_back(entry.first);
         return uids;
     }
-    // A deleted thing may take others with it, so each is looked up again before it is asked.
     void Sweep()
     {
-        for (int32_t lUID : UIDs())
-            if (IMapThing* pThing = GetThing(lUID); pThing && !pThing->IsDestroying())
-                pThing->DeleteIfHidden();
+        SweepHidden(UIDs(), [this](int32_t lUID) { return GetThing(lUID); });
     }
-    // Each deletion may change the registry, so the walk starts again after it.
-    void DeleteSceneThings()
-    {
-        for (;;) {
-            IMapThing* pFound = nullptr;
-            for (const auto& entry : m_Things)
-                if (!entry.second->IsDestroying() && entry.second->IsSceneOwned() != 0) {
-                    pFound = entry.second;
-                    break;
-                }
-            if (!pFound)
-                return;
-            const int32_t lUID = pFound->GetUID();
-            IMapThing::Destroy(pFound);
-            auto it = m_Things.find(lUID);
-            if (it != m_Things.end() && it->second == pFound)
-                m_Things.erase(it);
-        }
-    }
+    void DeleteSceneThings() { DeleteSceneOwned(m_Things, [](int32_t) {}); }
 
     inline static int32_t s_lLastUID = 0;
     WorldScene m_Info;

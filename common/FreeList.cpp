@@ -94,11 +94,16 @@ void* Take(std::size_t n)
 
 void Give(void* p, std::size_t n) noexcept
 {
-    // Sized, so the sanitizer also sees a block given back under another size than it was taken.
-    if (BYPASSED)
-        ::operator delete(p, n);
-    else
+    if (!BYPASSED) {
         GiveKept(p, n);
+        return;
+    }
+#if defined(__cpp_sized_deallocation)
+    // Sized, so the sanitizer also sees a block given back under another size than it was taken.
+    ::operator delete(p, n);
+#else
+    ::operator delete(p);
+#endif
 }
 
 void* TakeKept(std::size_t n)

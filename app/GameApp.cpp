@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 
@@ -13,6 +15,7 @@
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
 #include "common/FunSound.h"
+#include "common/FunText.h"
 #include "common/NullSound.h"
 #include "common/GlobalSetting.h"
 #include "display/BasicMgr.h"
@@ -20,6 +23,7 @@
 #include "engine/KxEngine.h"
 #include "map/MapMgr.h"
 #include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
 #include "scene/ContainerMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneMgr.h"
@@ -674,6 +678,11 @@ int CGameApp::OnMsg(const MSG* pMsg)
 
 int CGameApp::GetOption(const char* szKey, int nDefault)
 {
+    if (szKey) {
+        auto it = m_mapUnsavedOptions.find(szKey);
+        if (it != m_mapUnsavedOptions.end())
+            return it->second;
+    }
     return static_cast<int>(GetPrivateProfileInt("option", szKey, nDefault, g_GlobalSetting.m_szConfigFile));
 }
 
@@ -681,7 +690,23 @@ void CGameApp::SetOption(const char* szKey, int nValue)
 {
     char szValue[16];
     std::snprintf(szValue, sizeof(szValue), "%d", nValue);
-    WritePrivateProfileString("option", szKey, szValue, g_GlobalSetting.m_szConfigFile);
+    const char* szFile = g_GlobalSetting.m_szConfigFile;
+    if (WritePrivateProfileString("option", szKey, szValue, szFile)) {
+        if (szKey)
+            m_mapUnsavedOptions.erase(szKey);
+        return;
+    }
+    const int nErr = errno;
+    if (szKey)
+        m_mapUnsavedOptions[szKey] = nValue;
+    // A full disk or a locked file fails every change alike: one box, not one per slider step.
+    if (m_bToldOptionsUnsaved)
+        return;
+    m_bToldOptionsUnsaved = true;
+    const std::string strFile = Platform::NativePath(szFile);
+    KX_ERROR("Options not saved in %s: %s", strFile.c_str(), std::strerror(nErr));
+    Fun_ErrorBox("The options could not be saved in %s: %s. They hold until the game ends.", strFile.c_str(),
+                 std::strerror(nErr));
 }
 
 void CGameApp::SwitchFullScreen()

@@ -1,6 +1,9 @@
 // The game application: engine objects, managers, the frame loop and the end of the game.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <string>
+#include <strings.h>
 
 #include "platform/win/WinTypes.h"
 
@@ -47,6 +50,7 @@ public:
     int OnMsg(const MSG* pMsg);
 
     int GetOption(const char* szKey, int nDefault);
+    // A value that Config.ini would not take still holds for the run; the player is told once.
     void SetOption(const char* szKey, int nValue);
     void SwitchFullScreen();
 
@@ -69,6 +73,16 @@ private:
     uint32_t m_dwFpsFrames = 0;
     bool m_bFpsStarted = false;
     float m_fLastFps = 0.0f;
+
+    // Keys match without regard to case, as in Config.ini.
+    struct SOptionKeyLess {
+        bool operator()(const std::string& a, const std::string& b) const
+        {
+            return ::strcasecmp(a.c_str(), b.c_str()) < 0;
+        }
+    };
+    std::map<std::string, int, SOptionKeyLess> m_mapUnsavedOptions;
+    bool m_bToldOptionsUnsaved = false;
 };
 
 extern CGameApp g_GameApp;

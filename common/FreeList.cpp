@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FREE_LIST_BYPASS)
 #include <sanitizer/asan_interface.h>
 // A kept block is poisoned whole, so a use after its delete is still caught; the lists hold
 // their blocks beside them, never inside.
@@ -53,7 +53,7 @@ Lists& GetLists()
 // block given back never grows it.
 constexpr std::size_t REFILL_BYTES = 65536;
 constexpr std::size_t FIRST_REFILL = 4;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FREE_LIST_BYPASS)
 // Blocks of one piece keep a poisoned gap between them, so a write past a block is caught.
 constexpr std::size_t GAP = STEP;
 #else
@@ -87,6 +87,27 @@ void Refill(std::size_t uClass, std::vector<void*>& list)
 
 void* Take(std::size_t n)
 {
+    if (BYPASSED)
+        return ::operator new(n);
+    return TakeKept(n);
+}
+
+void Give(void* p, std::size_t n) noexcept
+{
+    if (!BYPASSED) {
+        GiveKept(p, n);
+        return;
+    }
+#if defined(__cpp_sized_deallocation)
+    // Sized, so the sanitizer also sees a block given back under another size than it was taken.
+    ::operator delete(p, n);
+#else
+    ::operator delete(p);
+#endif
+}
+
+void* TakeKept(std::size_t n)
+{
     if (n > MAX_BLOCK)
         return ::operator new(n);
     const std::size_t uClass = ClassOf(n);
@@ -99,7 +120,7 @@ void* Take(std::size_t n)
     return p;
 }
 
-void Give(void* p, std::size_t n) noexcept
+void GiveKept(void* p, std::size_t n) noexcept
 {
     if (!p)
         return;

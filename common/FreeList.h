@@ -10,7 +10,24 @@
 #include <new>
 #include <vector>
 
+// Under AddressSanitizer the game's blocks bypass the lists and go straight to new and delete:
+// a kept block goes out again as the next one of its size and whole, so the sanitizer would
+// miss a use after delete and a write past the size asked.
+#if defined(__SANITIZE_ADDRESS__)
+#define FREE_LIST_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FREE_LIST_BYPASS 1
+#endif
+#endif
+
 namespace FreeList {
+
+#if defined(FREE_LIST_BYPASS)
+constexpr bool BYPASSED = true;
+#else
+constexpr bool BYPASSED = false;
+#endif
 
 // Small sizes are rounded up to steps of this, which is also the alignment new gives; past
 // SMALL_BLOCK to steps of LARGE_STEP.
@@ -25,6 +42,10 @@ constexpr std::size_t MAX_BLOCK = 65536;
 void* Take(std::size_t n);
 // n as it was given to Take.
 void Give(void* p, std::size_t n) noexcept;
+
+// The lists themselves, which Take and Give use unless bypassed; the tests reach them either way.
+void* TakeKept(std::size_t n);
+void GiveKept(void* p, std::size_t n) noexcept;
 // The blocks waiting of all sizes, for the tests.
 std::size_t GetKeptCount();
 

@@ -1,15 +1,23 @@
 // Profile (INI) files with Windows semantics: sections and keys match without regard to case,
 // values are trimmed, a write changes only its own line and goes through a temporary file
-// renamed over the old one, so a crash never leaves half a Config.ini.
+// renamed over the old one, so a crash never leaves half a Config.ini. A write that fails
+// answers FALSE with errno saying why.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/win/WinApi.h"
@@ -19,6 +27,11 @@ namespace {
 
 // A settings file this big is not one of ours; refuse it instead of reading it whole.
 constexpr std::streamoff MAX_PROFILE_BYTES = 16 << 20;
+
+// A write's new file: the profile's name, this suffix and six letters or digits, the shape of
+// the engine's own temporary files.
+constexpr char TEMP_SUFFIX[] = ".tmp";
+constexpr size_t TEMP_RANDOM = 6;
 
 using Lines = std::vector<std::string>;
 
@@ -81,10 +94,51 @@ std::string_view Unquote(std::string_view v)
     return v;
 }
 
+bool IsWriteTemp(std::string_view name, std::string_view profile)
+{
+    if (name.size() != profile.size() + sizeof(TEMP_SUFFIX) - 1 + TEMP_RANDOM ||
+        name.substr(0, profile.size()) != profile ||
+        name.substr(profile.size(), sizeof(TEMP_SUFFIX) - 1) != TEMP_SUFFIX)
+        return false;
+    return std::all_of(name.end() - TEMP_RANDOM, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::pair<std::string, std::string> SplitPath(const std::string& path)
+{
+    const size_t nSlash = path.rfind('/');
+    if (nSlash == std::string::npos)
+        return {".", path};
+    return {nSlash == 0 ? "/" : path.substr(0, nSlash), path.substr(nSlash + 1)};
+}
+
+// A write that a kill cut short leaves its new file beside the profile; the first time a run
+// touches the profile, such files go, as the saves' do at start. Only plain files: a link or a
+// folder under that name is none of ours.
+void SweepWriteTemps(const std::string& path)
+{
+    static std::set<std::string> s_swept;
+    if (!s_swept.insert(path).second)
+        return;
+    const int nErr = errno;
+    const auto [folder, name] = SplitPath(path);
+    if (DIR* pDir = ::opendir(folder.c_str())) {
+        while (const dirent* pEntry = ::readdir(pDir)) {
+            struct stat st;
+            if (IsWriteTemp(pEntry->d_name, name) &&
+                ::fstatat(::dirfd(pDir), pEntry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                ::unlinkat(::dirfd(pDir), pEntry->d_name, 0);
+        }
+        ::closedir(pDir);
+    }
+    errno = nErr;
+}
+
 // Reads the lines of a profile, LF or CR LF. False when the file is missing or refused.
 bool ReadProfile(const std::string& path, Lines& lines)
 {
     lines.clear();
+    SweepWriteTemps(path);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -92,6 +146,7 @@ bool ReadProfile(const std::string& path, Lines& lines)
     std::streamoff size = in.tellg();
     if (size < 0 || size > MAX_PROFILE_BYTES) {
         std::fprintf(stderr, "profile %s: too large or unreadable, ignored\n", path.c_str());
+        errno = size < 0 ? EIO : EFBIG;
         return false;
     }
     in.seekg(0);
@@ -179,25 +234,65 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR szOut, DWORD nSize)
     return nSize - 2;
 }
 
+bool WriteAll(int fd, const std::string& text)
+{
+    size_t nDone = 0;
+    while (nDone < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + nDone, text.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        nDone += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename lasting; a folder that cannot be synced is told of, the file being written.
+void SyncFolderOf(const std::string& path)
+{
+    const std::string folder = SplitPath(path).first;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        std::fprintf(stderr, "cannot sync the folder %s: %s\n", folder.c_str(), std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// As the saves are written: a new file beside the profile under a name made for this write,
+// created exclusively (a link planted at any name is never followed), synced, given the old
+// file's mode and renamed over it.
 bool WriteProfile(const std::string& path, const Lines& lines)
 {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool bOk = true;
+    std::string text;
     for (const std::string& line : lines) {
-        bOk = bOk && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-        bOk = bOk && std::fwrite("\r\n", 1, 2, f) == 2;
+        text += line;
+        text += "\r\n";
     }
-    bOk = bOk && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    std::string tmp = path + TEMP_SUFFIX + std::string(TEMP_RANDOM, 'X');
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
     struct stat st;
-    if (bOk && ::stat(path.c_str(), &st) == 0)
-        ::fchmod(::fileno(f), st.st_mode & 07777);
-    bOk = (std::fclose(f) == 0) && bOk;
-    if (bOk && std::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(tmp.c_str());
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    bool bOk = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    int nErr = errno;
+    if (::close(fd) != 0 && bOk) {
+        bOk = false;
+        nErr = errno;
+    }
+    if (bOk) {
+        if (::rename(tmp.c_str(), path.c_str()) == 0) {
+            SyncFolderOf(path);
+            return true;
+        }
+        nErr = errno;
+    }
+    ::unlink(tmp.c_str());
+    errno = nErr;
     return false;
 }
 
@@ -285,15 +380,26 @@ DWORD GetPrivateProfileString(LPCSTR szSection, LPCSTR szKey, LPCSTR szDefault, 
 
 BOOL WritePrivateProfileString(LPCSTR szSection, LPCSTR szKey, LPCSTR szValue, LPCSTR szFile)
 {
-    if (!szFile)
+    if (!szFile || (!szSection && (szKey || szValue))) {
+        errno = EINVAL;
         return FALSE;
+    }
     if (!szSection)
-        return (!szKey && !szValue) ? TRUE : FALSE;  // a flush: nothing is cached
+        return TRUE;  // a flush: nothing is cached
     std::string path = Platform::NativePath(szFile);
+    SweepWriteTemps(path);
     struct stat st;
     bool bExists = ::stat(path.c_str(), &st) == 0;
-    // A read-only profile stays as it is.
-    if (bExists && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)))
+    if (bExists && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return FALSE;
+    }
+    // A read-only profile stays as it is, for root too; so does one this user may not write.
+    if (bExists && !(st.st_mode & S_IWUSR)) {
+        errno = EACCES;
+        return FALSE;
+    }
+    if (bExists && ::access(path.c_str(), W_OK) != 0)
         return FALSE;
     Lines lines;
     if (bExists && !ReadProfile(path, lines))

@@ -1,7 +1,16 @@
 // The message chain, the window procedure, the frame gate and the options.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CrashReportHandler.h"
 #include "app/GameApp.h"
@@ -306,6 +315,128 @@ TEST_F(GameAppTest, OptionsAreDecimalTextUnderOption)
     std::string strIni = m_dir.Read("Config.ini");
     EXPECT_NE(strIni.find("[option]"), std::string::npos) << strIni;
     EXPECT_NE(strIni.find("MusicValue=35"), std::string::npos) << strIni;
+}
+
+struct OptionsSet {
+    std::vector<std::string> boxes;
+    int nMusic = 0;
+    int nSound = 0;
+};
+
+// Two options set, then read back.
+OptionsSet SetTwoOptions()
+{
+    g_GameApp.SetOption("MusicValue", 35);
+    g_GameApp.SetOption("SoundValue", 20);
+    return {Platform::MessageBoxTexts(), g_GameApp.GetOption("musicvalue", 50), g_GameApp.GetOption("SOUNDVALUE", 50)};
+}
+
+// The same in a child process whose files may not grow past a few bytes, as on a full disk;
+// what it saw comes back through a pipe.
+OptionsSet SetTwoOptionsOnAFullDisk()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const OptionsSet seen = SetTwoOptions();
+        std::string text = std::to_string(seen.nMusic) + "\n" + std::to_string(seen.nSound) + "\n";
+        for (const std::string& box : seen.boxes)
+            text += box + "\n";
+        const bool bSent = ::write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(bSent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof(buf))) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int nStatus = 0;
+    ::waitpid(pid, &nStatus, 0);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the child ended with " << nStatus;
+    std::istringstream in(text);
+    OptionsSet seen;
+    std::string line;
+    if (std::getline(in, line))
+        seen.nMusic = std::atoi(line.c_str());
+    if (std::getline(in, line))
+        seen.nSound = std::atoi(line.c_str());
+    while (std::getline(in, line))
+        seen.boxes.push_back(line);
+    return seen;
+}
+
+// Options that Config.ini will not take hold for the run all the same, and the player is told
+// once which file and why, however many more fail; the file and its folder stay as they were.
+TEST_F(GameAppTest, OptionsThatCannotBeSavedHoldForTheRunAndAreToldOnce)
+{
+    const std::string strBefore = "[option]\r\nMusicValue=50\r\n";
+    struct Case {
+        const char* szName;
+        void (*pfnPlant)(const test::TempDir& dir, const std::string& strBefore);
+        const char* szFile;  // under the game folder
+        bool bFullDisk;
+        const char* szReason;
+    };
+    const Case cases[] = {
+        {"a folder at Config.ini",
+         [](const test::TempDir& d, const std::string&) { std::filesystem::create_directory(d.Path() / "Config.ini"); },
+         "Config.ini", false, "Is a directory"},
+        {"a read-only Config.ini",
+         [](const test::TempDir& d, const std::string& strText) {
+             SetFileAttributes(d.Write("Config.ini", strText).c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         "Config.ini", false, "Permission denied"},
+        {"a file where the game folder should be",
+         [](const test::TempDir& d, const std::string&) { d.Write("Game", "not a folder"); }, "Game\\Config.ini", false,
+         "Not a directory"},
+        {"a full disk", [](const test::TempDir& d, const std::string& strText) { d.Write("Config.ini", strText); },
+         "Config.ini", true, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        test::TempDir dir;
+        c.pfnPlant(dir, strBefore);
+        const std::string strFile = dir.Str() + "/" + std::string(c.szFile);
+        std::snprintf(g_GlobalSetting.m_szConfigFile, sizeof(g_GlobalSetting.m_szConfigFile), "%s\\%s",
+                      dir.Str().c_str(), c.szFile);
+        g_GameApp = CGameApp();
+        Platform::Reset();
+        Platform::SetHeadless(true);
+
+        const OptionsSet seen = c.bFullDisk ? SetTwoOptionsOnAFullDisk() : SetTwoOptions();
+        EXPECT_EQ(seen.nMusic, 35);
+        EXPECT_EQ(seen.nSound, 20);
+        EXPECT_EQ(
+            seen.boxes,
+            std::vector<std::string>{"The options could not be saved in " + Platform::NativePath(strFile.c_str()) +
+                                     ": " + c.szReason + ". They hold until the game ends."});
+        if (std::filesystem::is_regular_file(dir.Path() / "Config.ini")) {
+            EXPECT_EQ(dir.Read("Config.ini"), strBefore);
+        }
+        // Nothing of a write's temporary file stays behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    }
+}
+
+// Once a write lands again, the file answers for that option.
+TEST_F(GameAppTest, OptionSavedAfterAFailureIsReadFromTheFile)
+{
+    const std::string strFile = m_dir.Write("Config.ini", "[option]\r\nMusicValue=50\r\n");
+    ASSERT_TRUE(SetFileAttributes(strFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    g_GameApp.SetOption("MusicValue", 35);
+    ASSERT_TRUE(SetFileAttributes(strFile.c_str(), FILE_ATTRIBUTE_NORMAL));
+    g_GameApp.SetOption("MusicValue", 40);
+    EXPECT_EQ(m_dir.Read("Config.ini"), "[option]\r\nMusicValue=40\r\n");
+    WritePrivateProfileString("option", "MusicValue", "45", strFile.c_str());
+    EXPECT_EQ(g_GameApp.GetOption("MusicValue", 50), 45);
+    EXPECT_EQ(Platform::MessageBoxTexts().size(), 1u);
 }
 
 TEST_F(GameAppTest, FullScreenNeedsRenderModeOne)

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The lists themselves are tested through TakeKept and GiveKept, which never stand aside; the
+// game's Take and Give do under the sanitizer, as the last test holds.
+
 // A block given back serves the next ask of its size class, and only that: sizes of one class
 // share blocks, the next class never takes them, and past the largest class nothing is kept.
 TEST(FreeList, GivenBlockServesTheNextAskOfItsSizeOnly)
@@ -31,24 +34,24 @@ TEST(FreeList, GivenBlockServesTheNextAskOfItsSizeOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.nGiven << " then " << c.nAsked);
-        void* p = FreeList::Take(c.nGiven);
+        void* p = FreeList::TakeKept(c.nGiven);
         const std::size_t nKept = FreeList::GetKeptCount();
-        FreeList::Give(p, c.nGiven);
+        FreeList::GiveKept(p, c.nGiven);
         EXPECT_EQ(FreeList::GetKeptCount(), nKept + 1);
-        void* q = FreeList::Take(c.nAsked);
+        void* q = FreeList::TakeKept(c.nAsked);
         EXPECT_EQ(q == p, c.bSame);
         if (c.bSame) {
             EXPECT_EQ(FreeList::GetKeptCount(), nKept);
         }
-        FreeList::Give(q, c.nAsked);
+        FreeList::GiveKept(q, c.nAsked);
     }
 }
 
 TEST(FreeList, BlocksPastTheLargestClassAreNeverKept)
 {
     const std::size_t nKept = FreeList::GetKeptCount();
-    void* p = FreeList::Take(FreeList::MAX_BLOCK + 1);
-    FreeList::Give(p, FreeList::MAX_BLOCK + 1);
+    void* p = FreeList::TakeKept(FreeList::MAX_BLOCK + 1);
+    FreeList::GiveKept(p, FreeList::MAX_BLOCK + 1);
     EXPECT_EQ(FreeList::GetKeptCount(), nKept);
 }
 
@@ -60,20 +63,20 @@ TEST(FreeList, RefilledBlocksAreDistinctAndAllComeBack)
     constexpr int kCount = 300;
     std::set<void*> taken;
     for (int i = 0; i < kCount; ++i) {
-        void* p = FreeList::Take(kSize);
+        void* p = FreeList::TakeKept(kSize);
         std::memset(p, i & 0xFF, kSize);  // a block shorter than asked shows under the sanitizer
         EXPECT_TRUE(taken.insert(p).second) << "block " << i << " handed out twice";
     }
     const std::size_t nKept = FreeList::GetKeptCount();
     for (void* p : taken)
-        FreeList::Give(p, kSize);
+        FreeList::GiveKept(p, kSize);
     EXPECT_EQ(FreeList::GetKeptCount(), nKept + kCount);
     std::set<void*> again;
     for (int i = 0; i < kCount; ++i)
-        again.insert(FreeList::Take(kSize));
+        again.insert(FreeList::TakeKept(kSize));
     EXPECT_EQ(again, taken);
     for (void* p : again)
-        FreeList::Give(p, kSize);
+        FreeList::GiveKept(p, kSize);
 }
 
 class CShot : public CFreeListNew {
@@ -88,8 +91,9 @@ public:
     std::set<int32_t, std::less<int32_t>, TFreeListAlloc<int32_t>> m_setHit;
 };
 
-// Deleted through its base, an object hands back its whole size; the next one of its class
-// gets the block and is made afresh, nothing of the one before left in it.
+// Deleted through its base, an object hands back its whole size (under the sanitizer, which
+// sees the sized delete, any other size is reported); kept, the next one of its class gets the
+// block and is made afresh, nothing of the one before left in it.
 TEST(FreeList, ObjectMadeInAKeptBlockStartsAfresh)
 {
     CShot* pFirst = new CVolley;
@@ -102,17 +106,57 @@ TEST(FreeList, ObjectMadeInAKeptBlockStartsAfresh)
 
     const std::size_t nKept = FreeList::GetKeptCount();
     auto* pNext = new CVolley;
-    EXPECT_EQ(static_cast<CShot*>(pNext), pFirst) << "the volley's own block";
-    EXPECT_EQ(FreeList::GetKeptCount(), nKept - 1);
+    if (!FreeList::BYPASSED) {
+        EXPECT_EQ(static_cast<CShot*>(pNext), pFirst) << "the volley's own block";
+        EXPECT_EQ(FreeList::GetKeptCount(), nKept - 1);
+    }
     EXPECT_EQ(pNext->m_lHits, 0);
     EXPECT_EQ(pNext->m_lFlights[63], 0);
     EXPECT_TRUE(pNext->m_setHit.empty());
     // The set's nodes went round too: twenty more come from the kept ones.
     for (int32_t lUID = 1; lUID <= 20; ++lUID)
         pNext->m_setHit.insert(lUID);
-    EXPECT_EQ(FreeList::GetKeptCount(), nKept - 21);
+    if (!FreeList::BYPASSED) {
+        EXPECT_EQ(FreeList::GetKeptCount(), nKept - 21);
+    }
     delete pNext;
     EXPECT_EQ(FreeList::GetKeptCount(), nKept);
+}
+
+// Under the sanitizer the lists stand aside, so what a battle object does after its delete is
+// reported even once another object of its size was made, and so is a write past the size
+// asked that a rounded-up block would have taken in silence.
+TEST(FreeListDeathTest, SanitizerSeesUseAfterDeleteAndWritePastTheSize)
+{
+    if (!FreeList::BYPASSED)
+        GTEST_SKIP() << "built without AddressSanitizer: the lists serve every block";
+    struct Case {
+        const char* szName;
+        void (*pfnFault)();
+        const char* szReport;
+    };
+    const Case cases[] = {
+        {"a shot used after its delete, its block's size made again",
+         [] {
+             CShot* pShot = new CShot;
+             delete pShot;
+             CShot* pNext = new CShot;
+             static_cast<volatile int32_t&>(pShot->m_lHits) = 1;
+             delete pNext;
+         },
+         "heap-use-after-free"},
+        {"a write one byte past the 20 asked",
+         [] {
+             auto* p = static_cast<volatile char*>(FreeList::Take(20));
+             p[20] = 1;
+             FreeList::Give(const_cast<char*>(p), 20);
+         },
+         "heap-buffer-overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        EXPECT_DEATH(c.pfnFault(), c.szReport);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win/WinApi.h"
 #include "tests/support/TempDir.h"
@@ -156,15 +160,97 @@ TEST(ProfileWrite, CreatesMissingFileThroughBackslashPath)
     EXPECT_EQ(GetPrivateProfileInt("option", "musicvalue", 0, file.c_str()), 35u);
 }
 
-TEST(ProfileWrite, RefusesReadOnlyFileAndMissingFolder)
+std::set<std::string> Listing(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).string());
+    return names;
+}
+
+// Each way a write cannot land answers FALSE with the system's reason, and leaves the file's
+// bytes and its folder as they were.
+TEST(ProfileWrite, FailedWriteSaysWhyAndLeavesTheFolderAsItWas)
+{
+    struct Case {
+        const char* szName;
+        void (*pfnPlant)(const test::TempDir& dir);
+        const char* szFile;  // under the folder
+        int nErrno;
+    };
+    const Case cases[] = {
+        {"a folder at the file's name",
+         [](const test::TempDir& d) { std::filesystem::create_directories(d.Path() / "Config.ini" / "inside"); },
+         "Config.ini", EISDIR},
+        {"a read-only file",
+         [](const test::TempDir& d) {
+             SetFileAttributes(d.Write("Config.ini", BEFORE).c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         "Config.ini", EACCES},
+        {"a file where its folder should be", [](const test::TempDir& d) { d.Write("Game", "not a folder"); },
+         "Game\\Config.ini", ENOTDIR},
+        {"no folder", [](const test::TempDir&) {}, "Game\\Config.ini", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        test::TempDir dir;
+        c.pfnPlant(dir);
+        const std::set<std::string> before = Listing(dir.Path());
+        const bool bFile = std::filesystem::is_regular_file(dir.Path() / "Config.ini");
+        const std::string file = dir.Str() + "\\" + c.szFile;
+        errno = 0;
+        EXPECT_FALSE(WritePrivateProfileString("option", "MusicValue", "35", file.c_str()));
+        EXPECT_EQ(errno, c.nErrno) << std::strerror(errno);
+        if (bFile) {
+            EXPECT_EQ(dir.Read("Config.ini"), BEFORE);
+        }
+        EXPECT_EQ(Listing(dir.Path()), before);
+    }
+    EXPECT_FALSE(WritePrivateProfileString("option", "A", "1", nullptr));
+}
+
+// A link planted at a name a write might use is never followed: the file it points at keeps
+// its bytes and the link stays a link beside the new Config.ini.
+TEST(ProfileWrite, LinkAtTheTemporaryNameIsNotFollowed)
 {
     test::TempDir dir;
-    std::string file = dir.Write("Config.ini", BEFORE);
-    ASSERT_TRUE(SetFileAttributes(file.c_str(), FILE_ATTRIBUTE_READONLY));
-    EXPECT_FALSE(WritePrivateProfileString("option", "MusicValue", "35", file.c_str()));
+    test::TempDir elsewhere;
+    const std::string victim = elsewhere.Write("Victim.txt", "not the options");
+    const std::string file = dir.Write("Config.ini", BEFORE);
+    std::filesystem::create_symlink(victim, dir.Path() / "Config.ini.tmp");
+
+    EXPECT_TRUE(WritePrivateProfileString("option", "MusicValue", "35", file.c_str()));
+    EXPECT_EQ(elsewhere.Read("Victim.txt"), "not the options");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "Config.ini.tmp"));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "Config.ini"));
+    EXPECT_EQ(dir.Read("Config.ini"), "; top\r\n[option]\r\nMusicValue=35\r\n\r\n[other]\r\nKey=1\r\n");
+}
+
+// What a write cut short by a kill left goes the first time the run reads the profile; nothing
+// else beside it does, and a link or a folder under such a name is not ours to remove.
+TEST(ProfileWrite, LeftoverOfAnInterruptedWriteIsSweptOnFirstRead)
+{
+    test::TempDir dir;
+    test::TempDir elsewhere;
+    const std::string file = dir.Write("Config.ini", BEFORE);
+    dir.Write("Config.ini.tmpAb12Cd", "half an options file");
+    dir.Write("Config.ini.tmp000000", "");
+    const std::vector<std::string> kept = {"Config.ini.tmp",       "Config.ini.tmp12345", "Config.ini.tmp1234567",
+                                           "Config.ini.tmpAB-DEF", "Other.ini.tmpAb12Cd", "Config.ini.bak"};
+    for (const std::string& name : kept)
+        dir.Write(name, "kept");
+    std::filesystem::create_symlink(elsewhere.Write("Victim.txt", "v"), dir.Path() / "Config.ini.tmpLink00");
+    std::filesystem::create_directory(dir.Path() / "Config.ini.tmpFolder");
+
+    EXPECT_EQ(GetPrivateProfileInt("option", "MusicValue", 0, file.c_str()), 50u);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Config.ini.tmpAb12Cd"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Config.ini.tmp000000"));
+    for (const std::string& name : kept)
+        EXPECT_EQ(dir.Read(name), "kept") << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "Config.ini.tmpLink00"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "Config.ini.tmpFolder"));
+    EXPECT_EQ(elsewhere.Read("Victim.txt"), "v");
     EXPECT_EQ(dir.Read("Config.ini"), BEFORE);
-    EXPECT_FALSE(WritePrivateProfileString("option", "A", "1", (dir.Str() + "/no/Config.ini").c_str()));
-    EXPECT_FALSE(WritePrivateProfileString("option", "A", "1", nullptr));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/CrashReportHandler.h"
 #include "app/EngineLoader.h"
@@ -29,13 +30,31 @@ bool FormatPath(char* szOut, size_t nSize, const char* szFormat, const char* szB
     return n >= 0 && static_cast<size_t>(n) < nSize;
 }
 
+int FolderTooLong(const char* szBase)
+{
+    std::fprintf(stderr, "Corvane: the game folder's path is too long: %s\n", szBase);
+    return EXIT_NO_ENGINE;
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     CGlobalSetting& gs = g_GlobalSetting;
     gs.m_hInstance = hInstance;
-    GetCurrentDirectory(sizeof(gs.m_szBaseFolder), gs.m_szBaseFolder);
+    // A folder deeper than the buffer is not written there at all: refused, as a path that does
+    // not fit below.
+    const DWORD dwBase = GetCurrentDirectory(sizeof(gs.m_szBaseFolder), gs.m_szBaseFolder);
+    if (dwBase == 0) {
+        std::fprintf(stderr, "Corvane: the game folder cannot be found\n");
+        return EXIT_NO_ENGINE;
+    }
+    if (dwBase >= sizeof(gs.m_szBaseFolder)) {
+        std::string strBase(dwBase, '\0');
+        const DWORD dwLen = GetCurrentDirectory(dwBase, strBase.data());
+        strBase.resize(dwLen < dwBase ? dwLen : 0);
+        return FolderTooLong(strBase.c_str());
+    }
 
     // Paths are fixed buffers: a game folder too deep for them is refused, not cut short.
     char szLogFolder[MAX_PATH];
@@ -44,10 +63,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     if (!FormatPath(gs.m_szConfigFile, sizeof(gs.m_szConfigFile), "%s\\Config.ini", szBase) ||
         !FormatPath(gs.m_szUserFolder, sizeof(gs.m_szUserFolder), "%s\\UserData", szBase) ||
         !FormatPath(szLogFolder, sizeof(szLogFolder), "%s\\Log\\", szBase) ||
-        !FormatPath(szLogPath, sizeof(szLogPath), "%s\\Log\\Log.txt", szBase)) {
-        std::fprintf(stderr, "Corvane: the game folder's path is too long: %s\n", szBase);
-        return EXIT_NO_ENGINE;
-    }
+        !FormatPath(szLogPath, sizeof(szLogPath), "%s\\Log\\Log.txt", szBase))
+        return FolderTooLong(szBase);
+
     Fun_CreateDirectory(gs.m_szUserFolder);
     Fun_CreateDirectory(szLogFolder);
 

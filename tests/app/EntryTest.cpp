@@ -1,8 +1,14 @@
 // The entry sequence end to end: engine library, log, banner, start-up and its failures.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/GameApp.h"
 #include "app/WinMain.h"
@@ -140,6 +146,93 @@ TEST_F(EntryTest, MissingScriptPackStopsAtTheResourceManager)
     EXPECT_NE(WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 0);
     ::testing::internal::GetCapturedStderr();
     EXPECT_NE(Log().find("g_pResMgr false"), std::string::npos);
+}
+
+// A folder of exactly so many characters under a parent, made and made current for the scope
+// one level at a time (deeper than the system's path limit too); taken away again at its end.
+class CDeepFolder {
+public:
+    CDeepFolder(const std::filesystem::path& parent, size_t nLength) : m_old(std::filesystem::current_path())
+    {
+        // As the system names it, links resolved: that is the length the game is given.
+        const std::filesystem::path base = std::filesystem::canonical(parent);
+        std::filesystem::current_path(base);
+        size_t nLeft = nLength - base.string().size();
+        while (nLeft > 0) {
+            size_t nName = std::min<size_t>(nLeft - 1, 200);
+            // Each level takes its separator too: one character alone cannot be a level.
+            if (nLeft - 1 - nName == 1)
+                --nName;
+            const std::string strName(nName, 'd');
+            if (::mkdir(strName.c_str(), 0777) != 0 || ::chdir(strName.c_str()) != 0)
+                return;
+            m_names.push_back(strName);
+            nLeft -= nName + 1;
+        }
+    }
+    ~CDeepFolder()
+    {
+        std::error_code ec;
+        for (auto it = m_names.rbegin(); it != m_names.rend(); ++it) {
+            for (const auto& entry : std::filesystem::directory_iterator(".", ec))
+                std::filesystem::remove_all(entry.path(), ec);
+            if (::chdir("..") != 0 || ::rmdir(it->c_str()) != 0)
+                break;
+        }
+        std::filesystem::current_path(m_old, ec);
+    }
+    // Whatever a run left in the folder.
+    static std::vector<std::string> Entries()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    std::filesystem::path m_old;
+    std::vector<std::string> m_names;
+};
+
+// The paths are fixed buffers of 260: a game folder too deep for them, whether the folder itself
+// or a path under it does not fit, is refused the same way, and nothing is written anywhere
+// (a path cut short would root every file at '/').
+TEST_F(EntryTest, AGameFolderTooDeepForItsPathsIsRefusedAndNothingIsWritten)
+{
+    // 247 and "\Log\Log.txt" fill the 260 with the terminator; the folder itself overflows at 260.
+    const size_t lengths[] = {247, 248, 259, 260, 261, 1000, PATH_MAX + 100};
+    const char* const rooted[] = {"/UserData", "/Log", "/Config.ini"};
+    for (size_t nLength : lengths) {
+        SCOPED_TRACE(nLength);
+        std::map<std::string, bool> there;
+        for (const char* szPath : rooted)
+            there[szPath] = std::filesystem::exists(szPath);
+        CDeepFolder deep(m_dir.Path(), nLength);
+        char szProbe[8];
+        EXPECT_EQ(GetCurrentDirectory(sizeof(szProbe), szProbe), nLength + 1) << "the size it needs";
+        // As a process starts: no folder known yet.
+        g_GlobalSetting = CGlobalSetting();
+
+        ::testing::internal::CaptureStderr();
+        const int nResult = WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+        const std::string strErr = ::testing::internal::GetCapturedStderr();
+
+        if (nLength <= 247) {
+            EXPECT_EQ(nResult, 3) << "started, and stopped only for want of packs";
+            EXPECT_TRUE(std::filesystem::exists("Log/Log.txt"));
+        } else {
+            EXPECT_EQ(nResult, 1);
+            EXPECT_NE(strErr.find("the game folder's path is too long"), std::string::npos) << strErr;
+            EXPECT_EQ(CDeepFolder::Entries(), std::vector<std::string>{});
+        }
+        for (const char* szPath : rooted) {
+            if (!there[szPath] && std::filesystem::exists(szPath)) {
+                ADD_FAILURE() << "written at the root: " << szPath;
+                std::filesystem::remove_all(szPath);
+            }
+        }
+    }
 }
 
 // The entry ends the game and points the folders at the test's own; none of it may reach the

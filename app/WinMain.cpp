@@ -10,6 +10,7 @@
 #include "common/FunFile.h"
 #include "common/GlobalSetting.h"
 #include "engine/KxEngine.h"
+#include "platform/win/WinPlatform.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ enum ExitCode {
     EXIT_NO_ENGINE = 1,
     EXIT_NO_LOG = 2,
     EXIT_START_FAILED = 3,
+    // 4 is the platform's: the display went away.
+    EXIT_ALREADY_RUNNING = 5,
 };
 
 const char BANNER_STARS[] = "**************************************************************************";
@@ -29,6 +32,20 @@ bool FormatPath(char* szOut, size_t nSize, const char* szFormat, const char* szB
     int n = std::snprintf(szOut, nSize, szFormat, szBase);
     return n >= 0 && static_cast<size_t>(n) < nSize;
 }
+
+// The run folder is this game's from the hold to the end of the entry.
+class CRunFolderHold {
+public:
+    bool Take(const char* szFolder) { return m_bHeld = Platform::HoldRunFolder(szFolder); }
+    ~CRunFolderHold()
+    {
+        if (m_bHeld)
+            Platform::ReleaseRunFolder();
+    }
+
+private:
+    bool m_bHeld = false;
+};
 
 int FolderTooLong(const char* szBase)
 {
@@ -66,6 +83,15 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         !FormatPath(szLogPath, sizeof(szLogPath), "%s\\Log\\Log.txt", szBase))
         return FolderTooLong(szBase);
 
+    // A second copy on the folder would write over the first one's profiles and into its log:
+    // it ends before it writes anything.
+    CRunFolderHold hold;
+    if (!hold.Take(szBase)) {
+        std::fprintf(stderr, "Corvane: the game is already running from this folder: %s\n", szBase);
+        if (Platform::HasDisplay())
+            MessageBox(nullptr, "The game is already running from this folder.", "Corvane", MB_OK | MB_ICONERROR);
+        return EXIT_ALREADY_RUNNING;
+    }
     Fun_CreateDirectory(gs.m_szUserFolder);
     Fun_CreateDirectory(szLogFolder);
 

@@ -20,9 +20,9 @@ enum ExitCode {
     EXIT_NO_ENGINE = 1,
     EXIT_NO_LOG = 2,
     EXIT_START_FAILED = 3,
-    // 4 is the platform's: the display went away.
     EXIT_ALREADY_RUNNING = 5,
 };
+static_assert(EXIT_ALREADY_RUNNING != Platform::EXIT_DISPLAY_LOST);
 
 const char BANNER_STARS[] = "**************************************************************************";
 static_assert(sizeof(BANNER_STARS) - 1 == 74);

@@ -260,8 +260,7 @@ TEST_F(EntryTest, ASecondCopyOnTheFolderEndsBeforeItWritesAnything)
         strErr = ::testing::internal::GetCapturedStderr();
     }
     EXPECT_EQ(nResult, 5);
-    EXPECT_NE(strErr.find("the game is already running from this folder: " + m_dir.Str()), std::string::npos)
-        << strErr;
+    EXPECT_NE(strErr.find("the game is already running from this folder: " + m_dir.Str()), std::string::npos) << strErr;
     EXPECT_TRUE(Contents(m_dir.Path()) == before) << "the second copy touched the first one's folder";
     EXPECT_EQ(first.Answer(), 3) << "the first copy went on to its own end";
 

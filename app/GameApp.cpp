@@ -168,11 +168,15 @@ int CGameApp::Run()
     if (!CreateMainWindow())
         return -1;
 
-    if (!InitGame()) {
-        MessageBox(g_GlobalSetting.m_hWnd, "FALSE", "error", MB_OK);
-        return -3;
-    }
+    if (!InitGame())
+        return StartFailed();
     return RunLoop();
+}
+
+int CGameApp::StartFailed()
+{
+    MessageBox(g_GlobalSetting.m_hWnd, "FALSE", "error", MB_OK);
+    return -3;
 }
 
 int CGameApp::RunLoop()
@@ -182,11 +186,15 @@ int CGameApp::RunLoop()
 
     MSG msg{};
     for (;;) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
+        while (!m_bStartFailed && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT) {
             GetMessage(&msg, nullptr, 0, 0);
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        // Play could not start after the splash: the start ends there as when start-up fails,
+        // and a game that never started does not end (nor save).
+        if (m_bStartFailed)
+            return StartFailed();
         if (msg.message == WM_QUIT)
             break;
         if (!Loop()) {
@@ -424,13 +432,19 @@ bool CGameApp::ShowFirstWnd()
 
 bool CGameApp::StartGame()
 {
-    g_pSceneMgr->GotoMainScene();
+    // Without the title there is nothing to play on: no profile is loaded, and the loop ends.
+    if (!g_pSceneMgr->GotoMainScene()) {
+        KX_ERROR("g_pSceneMgr->GotoMainScene() false");
+        m_bStartFailed = true;
+        return false;
+    }
     if (g_GlobalSetting.m_CurUser.IsEmpty())
         g_pWndMgr->SendWndMsg(ToInt(WndId::User), WND_MSG_OPEN, 0, 0);
     else
         g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
     if (!g_pTestSome->StartGame()) {
         KX_ERROR("g_pTestSome->StartGame() false");
+        m_bStartFailed = true;
         return false;
     }
     return true;

@@ -16,10 +16,11 @@ public:
     CGameApp();
 
     // Main window, start-up, message pump, end. The wParam of the last message, or
-    // a negative code when start-up failed (-3: InitGame failed, -1: no window).
+    // a negative code when start-up failed (-3: InitGame or StartGame failed, -1: no window).
     int Run();
     // The message and frame loop of a started game, until the quit; then the game ends and the
-    // quit's exit code is answered.
+    // quit's exit code is answered. When play cannot start after the splash (StartGame fails),
+    // the loop stops at once with the start-up failure's box and -3, and the game does not end.
     int RunLoop();
 
     bool InitGame();
@@ -64,11 +65,14 @@ private:
     bool CreateMainWindow();
     bool CreateScreen(ICanvas** ppCanvas, const char* szCanvasFailed, const char* szBitmapFailed);
     void CentreWindow(HWND hWnd, int nWidth, int nHeight);
+    // Start-up stopped: the player is told, and -3 is the run's answer.
+    int StartFailed();
 
     uint32_t m_dwLastFrame = 0;
     uint32_t m_dwLastDraw = 0;
     bool m_bFrameClockStarted = false;
     bool m_bFrameDue = false;
+    bool m_bStartFailed = false;  // StartGame failed: the loop ends as a failed start-up
     uint32_t m_dwFpsStart = 0;
     uint32_t m_dwFpsFrames = 0;
     bool m_bFpsStarted = false;

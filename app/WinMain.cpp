@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/CrashReportHandler.h"
 #include "app/EngineLoader.h"
@@ -9,6 +10,7 @@
 #include "common/FunFile.h"
 #include "common/GlobalSetting.h"
 #include "engine/KxEngine.h"
+#include "platform/win/WinPlatform.h"
 
 namespace {
 
@@ -18,7 +20,9 @@ enum ExitCode {
     EXIT_NO_ENGINE = 1,
     EXIT_NO_LOG = 2,
     EXIT_START_FAILED = 3,
+    EXIT_ALREADY_RUNNING = 5,
 };
+static_assert(EXIT_ALREADY_RUNNING != Platform::EXIT_DISPLAY_LOST);
 
 const char BANNER_STARS[] = "**************************************************************************";
 static_assert(sizeof(BANNER_STARS) - 1 == 74);
@@ -29,13 +33,45 @@ bool FormatPath(char* szOut, size_t nSize, const char* szFormat, const char* szB
     return n >= 0 && static_cast<size_t>(n) < nSize;
 }
 
+// The run folder is this game's from the hold to the end of the entry.
+class CRunFolderHold {
+public:
+    bool Take(const char* szFolder) { return m_bHeld = Platform::HoldRunFolder(szFolder); }
+    ~CRunFolderHold()
+    {
+        if (m_bHeld)
+            Platform::ReleaseRunFolder();
+    }
+
+private:
+    bool m_bHeld = false;
+};
+
+int FolderTooLong(const char* szBase)
+{
+    std::fprintf(stderr, "Corvane: the game folder's path is too long: %s\n", szBase);
+    return EXIT_NO_ENGINE;
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     CGlobalSetting& gs = g_GlobalSetting;
     gs.m_hInstance = hInstance;
-    GetCurrentDirectory(sizeof(gs.m_szBaseFolder), gs.m_szBaseFolder);
+    // A folder deeper than the buffer is not written there at all: refused, as a path that does
+    // not fit below.
+    const DWORD dwBase = GetCurrentDirectory(sizeof(gs.m_szBaseFolder), gs.m_szBaseFolder);
+    if (dwBase == 0) {
+        std::fprintf(stderr, "Corvane: the game folder cannot be found\n");
+        return EXIT_NO_ENGINE;
+    }
+    if (dwBase >= sizeof(gs.m_szBaseFolder)) {
+        std::string strBase(dwBase, '\0');
+        const DWORD dwLen = GetCurrentDirectory(dwBase, strBase.data());
+        strBase.resize(dwLen < dwBase ? dwLen : 0);
+        return FolderTooLong(strBase.c_str());
+    }
 
     // Paths are fixed buffers: a game folder too deep for them is refused, not cut short.
     char szLogFolder[MAX_PATH];
@@ -44,9 +80,17 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     if (!FormatPath(gs.m_szConfigFile, sizeof(gs.m_szConfigFile), "%s\\Config.ini", szBase) ||
         !FormatPath(gs.m_szUserFolder, sizeof(gs.m_szUserFolder), "%s\\UserData", szBase) ||
         !FormatPath(szLogFolder, sizeof(szLogFolder), "%s\\Log\\", szBase) ||
-        !FormatPath(szLogPath, sizeof(szLogPath), "%s\\Log\\Log.txt", szBase)) {
-        std::fprintf(stderr, "Corvane: the game folder's path is too long: %s\n", szBase);
-        return EXIT_NO_ENGINE;
+        !FormatPath(szLogPath, sizeof(szLogPath), "%s\\Log\\Log.txt", szBase))
+        return FolderTooLong(szBase);
+
+    // A second copy on the folder would write over the first one's profiles and into its log:
+    // it ends before it writes anything.
+    CRunFolderHold hold;
+    if (!hold.Take(szBase)) {
+        std::fprintf(stderr, "Corvane: the game is already running from this folder: %s\n", szBase);
+        if (Platform::HasDisplay())
+            MessageBox(nullptr, "The game is already running from this folder.", "Corvane", MB_OK | MB_ICONERROR);
+        return EXIT_ALREADY_RUNNING;
     }
     Fun_CreateDirectory(gs.m_szUserFolder);
     Fun_CreateDirectory(szLogFolder);

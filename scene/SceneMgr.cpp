@@ -158,25 +158,26 @@ bool CSceneMgr::EnterScene(int32_t lId)
     return true;
 }
 
-void CSceneMgr::GotoTitle(ScenePhase ePhase)
+bool CSceneMgr::GotoTitle(ScenePhase ePhase)
 {
     if (!m_pScene || m_pScene->m_lId != ToInt(SceneId::Title)) {
         // The table has a title scene or start-up stopped; its map may still fail.
         if (!LoadScene(ToInt(SceneId::Title)))
-            return;
+            return false;
         MoveCamera(m_pScene->m_ptView.x, m_pScene->m_ptView.y, false);
     }
     ChangeSceneModule(ePhase);
+    return true;
 }
 
-void CSceneMgr::GotoMainScene()
+bool CSceneMgr::GotoMainScene()
 {
-    GotoTitle(ScenePhase::TitleMenu);
+    return GotoTitle(ScenePhase::TitleMenu);
 }
 
-void CSceneMgr::GotoSceneSelect()
+bool CSceneMgr::GotoSceneSelect()
 {
-    GotoTitle(ScenePhase::ChapterSelect);
+    return GotoTitle(ScenePhase::ChapterSelect);
 }
 
 void CSceneMgr::RestartScene()

@@ -39,9 +39,10 @@ public:
     bool IsClosing() const { return m_bClosing; }
     // Loads a level and shows its loading (phase 6).
     bool EnterScene(int32_t lId);
-    // The title scene, loaded unless it is current, with the title menu (1) or the chapters (2).
-    void GotoMainScene();
-    void GotoSceneSelect();
+    // The title scene, loaded unless it is current, with the title menu (1) or the chapters (2);
+    // false when its map does not load, and then no scene is current.
+    bool GotoMainScene();
+    bool GotoSceneSelect();
     // The current level from its start; not the title.
     void RestartScene();
     // The level after the current one, or after a chapter's last the chapters at the next.
@@ -143,7 +144,7 @@ private:
     bool Step(ScenePhase eFrom, ScenePhase eTo);
     // Every module hears a load or a close; one that fails ends the program.
     void TellModules(bool bLoad);
-    void GotoTitle(ScenePhase ePhase);
+    bool GotoTitle(ScenePhase ePhase);
 
     IMapSceneHost* m_pPrevHost = nullptr;
     IThingSceneHost* m_pPrevThingHost = nullptr;

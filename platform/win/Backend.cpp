@@ -70,6 +70,11 @@ IBackend& Backend()
     return *s.pBackend;
 }
 
+bool HasDisplay()
+{
+    return std::strcmp(Backend().GetName(), "null") != 0;
+}
+
 void SetHeadless(bool bHeadless)
 {
     SChoice& s = Choice();

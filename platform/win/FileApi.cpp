@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -135,15 +136,18 @@ BOOL SetFileAttributes(LPCSTR szPath, DWORD dwAttributes)
 
 DWORD GetCurrentDirectory(DWORD nSize, LPSTR szOut)
 {
-    char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof(buf)))
+    // However deep the folder is: the system's buffer is made to fit it.
+    std::unique_ptr<char, decltype(&std::free)> pCwd(::getcwd(nullptr, 0), &std::free);
+    if (!pCwd)
         return 0;
-    DWORD nLen = static_cast<DWORD>(std::strlen(buf));
+    const size_t nLen = std::strlen(pCwd.get());
+    if (nLen >= 0xFFFFFFFFu)
+        return 0;
     // Too small a buffer gets nothing but the size it needs, terminator included.
     if (!szOut || nSize <= nLen)
-        return nLen + 1;
-    std::memcpy(szOut, buf, nLen + 1);
-    return nLen;
+        return static_cast<DWORD>(nLen + 1);
+    std::memcpy(szOut, pCwd.get(), nLen + 1);
+    return static_cast<DWORD>(nLen);
 }
 
 BOOL DeleteFile(LPCSTR szPath)

@@ -21,6 +21,7 @@ struct QueueState {
     int nQuitCode = 0;
     int nMessageBoxAnswer = IDOK;
     std::vector<std::string> boxTexts;
+    Platform::PFN_MessageBoxHook pfnBoxHook = nullptr;
 };
 
 QueueState& Q()
@@ -63,6 +64,11 @@ const std::vector<std::string>& MessageBoxTexts()
     return Q().boxTexts;
 }
 
+void SetMessageBoxHook(PFN_MessageBoxHook pfnHook)
+{
+    Q().pfnBoxHook = pfnHook;
+}
+
 }  // namespace Platform
 
 namespace Platform::Internal {
@@ -99,6 +105,7 @@ void ResetMessageBox()
 {
     Q().nMessageBoxAnswer = IDOK;
     Q().boxTexts.clear();
+    Q().pfnBoxHook = nullptr;
 }
 
 }  // namespace Platform::Internal
@@ -176,8 +183,19 @@ int MessageBox(HWND hWnd, LPCSTR szText, LPCSTR szCaption, UINT uType)
     const char* szC = szCaption ? szCaption : "";
     Q().boxTexts.emplace_back(szT);
     const bool bCancel = (uType & 0xF) == MB_OKCANCEL;
-    const int nAnswer = Platform::Backend().ShowMessageBox(hWnd, Platform::GbkToUtf8(szT), Platform::GbkToUtf8(szC),
-                                                           bCancel, (uType & MB_ICONERROR) != 0);
+    // The backend is chosen, and the quit signals caught, before a box's child can be made.
+    Platform::IBackend& backend = Platform::Backend();
+    int nAnswer = 0;
+    // Once a quit signal has come, the game is on its way out: no box holds it, and one showing
+    // closes with the answer a box gives that cannot be shown.
+    if (Platform::Internal::BeginBox()) {
+        const Platform::PFN_MessageBoxHook pfnHook = Q().pfnBoxHook;
+        nAnswer = pfnHook ? pfnHook(szT, szC, bCancel)
+                          : backend.ShowMessageBox(hWnd, Platform::GbkToUtf8(szT), Platform::GbkToUtf8(szC), bCancel,
+                                                   (uType & MB_ICONERROR) != 0);
+        if (Platform::Internal::EndBox())
+            nAnswer = 0;
+    }
     if (nAnswer != 0)
         return nAnswer;
     // No box can be shown: the terminal hears it, and the set answer (IDOK unless a test set one) stands.

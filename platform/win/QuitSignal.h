@@ -14,4 +14,11 @@ bool TakeQuitSignal();
 // Readable while a caught signal waits to be taken; -1 before CatchQuitSignals.
 int QuitSignalFd();
 
+// A message box waits for the player in a child process (the system's box forks one) while the
+// game waits on it. Between these two, a quit signal ends that child, so the box closes and
+// the game goes on to its exit. BeginBox is false when a quit already waits: no box should
+// open then. EndBox is true when a quit came while the box showed.
+bool BeginBox();
+bool EndBox();
+
 }  // namespace Platform::Internal

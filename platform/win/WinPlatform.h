@@ -41,6 +41,20 @@ void SetMessageBoxAnswer(int nAnswer);
 // The texts of the message boxes asked for since the last Reset, oldest first, as the game gave
 // them.
 const std::vector<std::string>& MessageBoxTexts();
+// Tests show a box their own way in place of the backend's (text and caption as the game gave
+// them): the hook answers as a box does, IDOK or IDCANCEL, or 0 when none could be shown. Null,
+// as after Reset: the backend's box.
+using PFN_MessageBoxHook = int (*)(const char* szText, const char* szCaption, bool bCancel);
+void SetMessageBoxHook(PFN_MessageBoxHook pfnHook);
+// Whether there is a display: windows and boxes are seen (not the headless backend).
+bool HasDisplay();
+
+// One game at a time in a run folder. The hold is a lock on a file in the folder, which goes
+// with the process however it ends (SIGKILL too) and is never inherited by a child: false when
+// another process holds the folder. A folder that cannot be locked at all does not stop the
+// game. Held until ReleaseRunFolder or the end of the process.
+bool HoldRunFolder(const char* szFolder);
+void ReleaseRunFolder();
 
 // The game's text is GBK; SDL and the fonts speak UTF-8. Bytes that do not convert become '?'.
 std::string GbkToUtf8(std::string_view sGbk);

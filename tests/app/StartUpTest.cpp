@@ -5,8 +5,10 @@
 #include <array>
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -584,6 +586,42 @@ TEST_F(StartUpTest, AWindowThatCannotBeMadeStopsStartUpAtTheWindowManager)
     EXPECT_EQ(strLog.find("[CWndMgr] Over"), std::string::npos) << strLog;
     EXPECT_EQ(strLog.find("[CCtlMgr]"), std::string::npos) << "no manager after the one that failed";
     EXPECT_EQ(g_GameApp.m_bInited, 0);
+}
+
+// A map pack whose head is damaged opens, but the title's map does not load from it: the start
+// ends there as a failed start-up does, with its line and the box, and nothing is played or saved.
+TEST_F(StartUpTest, ATitleMapThatDoesNotLoadEndsTheStartAsAFailedStartUp)
+{
+    const std::filesystem::path data = m_dir.Path() / "Base" / "Data";
+    std::filesystem::create_directories(data);
+    for (const std::filesystem::directory_entry& pack :
+         std::filesystem::directory_iterator(std::filesystem::path(test::RunFolder()) / "Data"))
+        std::filesystem::create_symlink(pack.path(), data / pack.path().filename());
+    std::filesystem::remove(data / "Area.pak");
+    std::filesystem::copy_file(std::filesystem::path(test::RunFolder()) / "Data" / "Area.pak", data / "Area.pak");
+    {
+        std::fstream area(data / "Area.pak", std::ios::binary | std::ios::in | std::ios::out);
+        const std::string strDamage(64, '\xA5');
+        area.write(strDamage.data(), static_cast<std::streamsize>(strDamage.size()));
+        ASSERT_TRUE(area.good());
+    }
+    std::snprintf(g_GlobalSetting.m_szBaseFolder, sizeof(g_GlobalSetting.m_szBaseFolder), "%s",
+                  (m_dir.Path() / "Base").string().c_str());
+
+    ASSERT_TRUE(Start(Refuse::None)) << Log();
+    ASSERT_NO_FATAL_FAILURE(PassTheSplash());
+    // A quit waits too: the start must end before the loop would take it.
+    PostQuitMessage(0);
+    EXPECT_EQ(g_GameApp.RunLoop(), -3);
+
+    const std::string strLog = Log();
+    const size_t nMap = strLog.find("CSceneMgr::LoadScene false, LoadMap Battle01.map!");
+    ASSERT_NE(nMap, std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("g_pSceneMgr->GotoMainScene() false", nMap), std::string::npos) << strLog;
+    EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"FALSE"});
+    EXPECT_FALSE(g_pWndMgr->IsWndVisible(ToInt(WndId::InputBox))) << "no profile is asked for";
+    EXPECT_EQ(g_GlobalSetting.m_bQuitting, 0) << "a game that never started does not end";
+    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "UserData" / "Users.dat"));
 }
 
 class FrameTest : public StartUpTest {

@@ -5,6 +5,7 @@
 
 #include "display/Pic.h"
 #include "fuzz/FuzzCanvas.h"
+#include "fuzz/FuzzMaxLen.h"
 #include "tools/MemFileSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -239,8 +239,8 @@ bool CPackFileSystem::BuildIndex()
         if (m_index.count(strName))
             continue;
         m_index.emplace(strName, m_members.size());
-        // Stored members are read in place, and only when the bytes in the pack are as many as
-        // the member's size: anything else is inflated whole, a read that finds a mismatch.
+        // Stored members are read in place, but only when the pack holds as many bytes of theirs
+        // as their size; any other member is read whole, which refuses sizes that differ.
         const bool bStored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE
                              && (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
                              && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == st.size;

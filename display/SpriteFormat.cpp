@@ -291,6 +291,8 @@ const char* CheckPicHead(const SPicHead& head, uint64_t nFileLength)
 {
     if (head.dwSize == 0 || head.dwWidth == 0 || head.dwHeight == 0 || head.dwDataOffset < PIC_HEAD_SIZE)
         return "bad picture head";
+    if (head.dwWidth > PIC_MAX_SIDE || head.dwHeight > PIC_MAX_SIDE)
+        return "picture larger than 8192 pixels a side";
     if (head.dwSize < PIC_HEAD_SIZE + 2u * head.byColors)
         return "picture size smaller than its head and palette";
     if (head.dwSize > nFileLength)

@@ -19,6 +19,8 @@ constexpr size_t ANIGROUP_INFO_SIZE = 16;
 constexpr size_t ANI_FRAME_REC_SIZE = 16;
 constexpr size_t ANIGROUP_REC_SIZE = 12;
 constexpr size_t PIC_HEAD_SIZE = 20;
+// The engine decodes no picture wider or taller.
+constexpr uint32_t PIC_MAX_SIDE = 8192;
 
 // Sprite types: a file is read only below SPRITE_TYPE_LIMIT.
 constexpr uint8_t SPRITE_TYPE_ANI = 3;            // single sprite without a palette

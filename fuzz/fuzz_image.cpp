@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzMaxLen.h"
 #include "platform/kxengine/Bitmap.h"
 #include "platform/kxengine/ImageLoad.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzMaxLen.h"
 #include "platform/jpeg/Jpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ijlRead(&props, IJL_JBUFF_READWHOLEIMAGE);
 
             int nNext = 0;
-            props.DIBBytes = dib.data();
+            std::vector<unsigned char> row(static_cast<size_t>(nRow + nPad));
+            props.DIBBytes = row.data();
             props.DIBHeight = props.JPGHeight;
             props.RowContext = &nNext;
             props.RowFunc = [](void* pContext, int nRow, const unsigned char*) {

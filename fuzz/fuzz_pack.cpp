@@ -1,5 +1,6 @@
 // Pack files from arbitrary bytes: open the archive, then read every member from its middle and
-// then whole. A read gives all it asks for, or nothing once the member shows itself damaged.
+// then whole. Every member listed is found by its name, and one that opens gives all it is asked
+// for, in any order: damage shows on open.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!pFile->Seek(nHalf, 0))
                 __builtin_trap();
             const int nTail = pFile->Read(bytes.data(), nLength - nHalf + 1);
-            if (nTail != nLength - nHalf && nTail != 0)
+            if (nTail != nLength - nHalf)
                 __builtin_trap();
             pFile->Seek(0, 0);
             const int nWhole = pFile->Read(bytes.data(), static_cast<int>(bytes.size()));
-            if (nWhole != nLength && nWhole != 0)
+            if (nWhole != nLength)
                 __builtin_trap();
             pFile->Seek(-1, 2);
         }

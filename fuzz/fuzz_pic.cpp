@@ -5,6 +5,7 @@
 
 #include "display/Pic.h"
 #include "fuzz/FuzzCanvas.h"
+#include "fuzz/FuzzMaxLen.h"
 #include "tools/MemFileSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CPic pic;
         if (pic.Load(&fs, "f.sfp", 0)) {
-            if (pic.GetWidth() == 0 || pic.GetHeight() == 0)
+            if (pic.GetWidth() <= 0 || pic.GetHeight() <= 0 || pic.GetWidth() > static_cast<int32_t>(PIC_MAX_SIDE)
+                || pic.GetHeight() > static_cast<int32_t>(PIC_MAX_SIDE))
                 __builtin_trap();
             if (IBitmap* pBitmap = pic.GetBitmap()) {
                 if (!pic.GetPalette())

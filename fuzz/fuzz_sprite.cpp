@@ -8,6 +8,7 @@
 #include "display/Ani.h"
 #include "display/AniGroup.h"
 #include "fuzz/FuzzCanvas.h"
+#include "fuzz/FuzzMaxLen.h"
 #include "tools/MemFileSystem.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "common/EngineGlobals.h"
 #include "engine/Canvas.h"
 #include "fuzz/FuzzCanvas.h"
+#include "fuzz/FuzzMaxLen.h"
 #include "tools/MemFileSystem.h"
 #include "ui/ImageLoader.h"
 

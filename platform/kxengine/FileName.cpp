@@ -42,8 +42,6 @@ bool NormaliseFileName(std::string_view name, std::string& out)
     out.clear();
     if (name.empty() || IsSeparator(name[0]))
         return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false;
 
     std::string component;
     auto flush = [&]() {
@@ -78,6 +76,9 @@ bool NormaliseFileName(std::string_view name, std::string& out)
         component += LowerAscii(c);
     }
     if (!flush())
+        return false;
+    // A drive ("C:") in the cleaned name, where "./C:/x" shows it too.
+    if (out.size() >= 2 && out[1] == ':')
         return false;
     return !out.empty();
 }

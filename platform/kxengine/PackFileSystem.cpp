@@ -23,6 +23,8 @@ namespace {
 constexpr int kOpenFlags = ZIP_RDONLY;
 // What a member's announced size may claim before its bytes arrive: more than any sprite.
 constexpr int64_t kFirstReserve = 16ll * 1024 * 1024;
+// The check of a stored member reads it through a buffer of this size.
+constexpr int64_t kCheckChunk = 64 * 1024;
 
 class CPackFile final : public CBufferedFile {
 public:
@@ -44,13 +46,13 @@ private:
 };
 
 // A stored member is read where it lies in the pack, only as far as it is asked for: a sprite
-// reads its head and then just the frames it draws, and a whole-file reader gets one copy,
-// straight into its own buffer. libzip checks the CRC when a read reaches the end in one run
-// from the start; bytes read out of order are checked for their place in the pack only.
+// reads its head and then just the frames it draws, and a whole-file reader gets its copy
+// straight into its own buffer. Reads out of order never let libzip see a whole run, so the
+// pack checks the member's CRC in one pass of its own the first time it is opened.
 class CStoredPackFile final : public IFileObject {
 public:
-    CStoredPackFile(CPackFileSystem* pPack, std::string strName, uint64_t nZipIndex, int64_t nSize)
-        : m_pPack(pPack), m_strName(std::move(strName)), m_nZipIndex(nZipIndex), m_nSize(nSize)
+    CStoredPackFile(CPackFileSystem* pPack, std::string strName, size_t nMember, uint64_t nZipIndex, int64_t nSize)
+        : m_pPack(pPack), m_strName(std::move(strName)), m_nMember(nMember), m_nZipIndex(nZipIndex), m_nSize(nSize)
     {
     }
 
@@ -60,20 +62,15 @@ public:
     {
         if (!szMode || (std::strcmp(szMode, "rb") != 0 && std::strcmp(szMode, "r") != 0))
             return false;
-        if (!m_bOpen) {
-            // A head that sends the member past the end of the pack is refused here, before a
-            // reader sets aside the length it announces.
-            if (!Reopen())
-                return false;
-            if (!m_pPack->ReachesEnd(m_pFile, m_nSize)) {
-                Fail(0);
-                return false;
-            }
-            m_nStreamPos = m_nSize;
-            m_bOpen = true;
+        // Refused here, before a reader sets aside the length the member announces.
+        if (!m_bOpen && !m_bDamaged) {
+            if (m_pPack->CheckStored(m_nMember, m_strName.c_str()))
+                m_bOpen = true;
+            else
+                m_bDamaged = true;
         }
         m_nPos = 0;
-        return !m_bDamaged;
+        return m_bOpen && !m_bDamaged;
     }
 
     int GetLength() override { return static_cast<int>(m_nSize); }
@@ -87,10 +84,14 @@ public:
         const int64_t nCount = std::min<int64_t>(nSize, m_nSize - m_nPos);
         if (nCount <= 0)
             return 0;
-        if (!m_pFile && !Reopen()) {
-            // Its open logged why.
-            m_bDamaged = true;
-            return 0;
+        if (!m_pFile) {
+            m_pFile = m_pPack->OpenMember(m_nZipIndex, m_strName.c_str());
+            m_nStreamPos = 0;
+            if (!m_pFile) {
+                // Its open logged why.
+                m_bDamaged = true;
+                return 0;
+            }
         }
         if (m_nStreamPos != m_nPos && zip_fseek(m_pFile, m_nPos, SEEK_SET) != 0)
             return Fail(m_nPos);
@@ -104,15 +105,6 @@ public:
         }
         m_nPos += nDone;
         m_nStreamPos = m_nPos;
-        if (m_nPos == m_nSize) {
-            // One more read meets the end, where libzip checks the CRC of a run from the start.
-            // The member is opened afresh for any later read, whatever state the end left.
-            uint8_t extra;
-            const bool bIntact = zip_fread(m_pFile, &extra, 1) == 0;
-            Close();
-            if (!bIntact)
-                return Fail(m_nSize);
-        }
         return static_cast<int>(nDone);
     }
 
@@ -120,13 +112,6 @@ public:
 
 private:
     ~CStoredPackFile() { Close(); }
-
-    bool Reopen()
-    {
-        m_pFile = m_pPack->OpenMember(m_nZipIndex, m_strName.c_str());
-        m_nStreamPos = 0;
-        return m_pFile != nullptr;
-    }
 
     void Close()
     {
@@ -147,6 +132,7 @@ private:
 
     CPackFileSystem* m_pPack;
     std::string m_strName;
+    size_t m_nMember;
     uint64_t m_nZipIndex;
     int64_t m_nSize;
     zip_file_t* m_pFile = nullptr;
@@ -253,9 +239,11 @@ bool CPackFileSystem::BuildIndex()
         if (m_index.count(strName))
             continue;
         m_index.emplace(strName, m_members.size());
-        // Stored members are read in place; anything packed otherwise is inflated whole.
+        // Stored members are read in place, but only when the pack holds as many bytes of theirs
+        // as their size; any other member is read whole, which refuses sizes that differ.
         const bool bStored = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE
-                             && (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE);
+                             && (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE)
+                             && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == st.size;
         m_members.push_back({strName, static_cast<uint64_t>(i), static_cast<int64_t>(st.size), bStored});
     }
     return true;
@@ -283,7 +271,8 @@ IFileObject* CPackFileSystem::GetFile(const char* szPath)
     if (!pMember)
         return nullptr;
     if (pMember->bStored)
-        return new CStoredPackFile(this, szPath, pMember->nZipIndex, pMember->nSize);
+        return new CStoredPackFile(this, szPath, static_cast<size_t>(pMember - m_members.data()), pMember->nZipIndex,
+                                   pMember->nSize);
     return new CPackFile(this, szPath, pMember->nZipIndex, pMember->nSize);
 }
 
@@ -300,10 +289,30 @@ zip_file_t* CPackFileSystem::OpenMember(uint64_t nZipIndex, const char* szName)
     return pFile;
 }
 
-bool CPackFileSystem::ReachesEnd(zip_file_t* pFile, int64_t nSize)
+bool CPackFileSystem::CheckStored(size_t nMember, const char* szName)
 {
-    uint8_t last;
-    return nSize <= 0 || (zip_fseek(pFile, nSize - 1, SEEK_SET) == 0 && zip_fread(pFile, &last, 1) == 1);
+    SMember& member = m_members[nMember];
+    if (member.check == ECheck::Unchecked)
+        member.check = ReadsIntact(member.nZipIndex, member.nSize, szName) ? ECheck::Intact : ECheck::Damaged;
+    return member.check == ECheck::Intact;
+}
+
+bool CPackFileSystem::ReadsIntact(uint64_t nZipIndex, int64_t nSize, const char* szName)
+{
+    zip_file_t* pFile = OpenMember(nZipIndex, szName);
+    if (!pFile)
+        return false;
+    // From the first byte to the end in one run, where libzip compares the CRC and the size.
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(nSize, kCheckChunk)) + 1);
+    int64_t nDone = 0;
+    zip_int64_t nRead;
+    while ((nRead = zip_fread(pFile, buffer.data(), buffer.size())) > 0)
+        nDone += nRead;
+    zip_fclose(pFile);
+    const bool bIntact = nRead == 0 && nDone == nSize;
+    if (!bIntact)
+        LogDamaged(szName, nDone, nSize);
+    return bIntact;
 }
 
 void CPackFileSystem::LogDamaged(const char* szName, int64_t nDone, int64_t nSize)

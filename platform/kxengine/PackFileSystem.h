@@ -38,21 +38,25 @@ public:
     bool ReadMember(uint64_t nZipIndex, int64_t nSize, const char* szName, FileBytes& data);
     // The member's bytes to read, or null after a log line.
     struct zip_file* OpenMember(uint64_t nZipIndex, const char* szName);
-    // Whether the last of nSize bytes can be read: the member lies wholly inside the pack.
-    static bool ReachesEnd(struct zip_file* pFile, int64_t nSize);
+    // Whether stored member nMember (of the index) is intact: checked on the first call, with a
+    // line when it is not; later calls give the same answer.
+    bool CheckStored(size_t nMember, const char* szName);
     void LogDamaged(const char* szName, int64_t nDone, int64_t nSize);
 
 private:
+    enum class ECheck : uint8_t { Unchecked, Intact, Damaged };
     struct SMember {
         std::string strName;
         uint64_t nZipIndex;
         int64_t nSize;
         bool bStored;
+        ECheck check = ECheck::Unchecked;
     };
 
     CPackFileSystem(struct zip* pZip, std::string strPath, ILog* pLog, std::vector<uint8_t> memory);
     bool BuildIndex();
     const SMember* Lookup(const char* szPath) const;
+    bool ReadsIntact(uint64_t nZipIndex, int64_t nSize, const char* szName);
 
     struct zip* m_pZip;
     std::string m_strPath;

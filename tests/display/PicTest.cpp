@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/Pic.h"
@@ -47,6 +48,19 @@ TEST_F(PicTest, LoadsTheHeadAndDecodesAtOnce)
     EXPECT_EQ(pic.GetPalette()[1].GetWord(), WHITE);
     EXPECT_EQ(pic.GetPalette()[7].GetWord(), 7 * 0x0101);
     EXPECT_EQ(pic.GetPalette()[255].GetWord(), 0xF81F);
+    EXPECT_TRUE(m_log.errors.empty());
+}
+
+TEST_F(PicTest, PictureOf8192PixelsASideLoads)
+{
+    for (const auto& [nWidth, nHeight] : {std::pair{8192, 1}, std::pair{1, 8192}}) {
+        const std::vector<uint16_t> pal = test::MakePalette(2);
+        CPic pic;
+        ASSERT_TRUE(LoadBytes(pic, tools::WritePicFile(test::MakeFrame(nWidth, nHeight, 1), pal.data(), 2)));
+        EXPECT_EQ(pic.GetWidth(), nWidth);
+        EXPECT_EQ(pic.GetHeight(), nHeight);
+        EXPECT_NE(pic.GetBitmap(), nullptr) << nWidth << " x " << nHeight;
+    }
     EXPECT_TRUE(m_log.errors.empty());
 }
 
@@ -117,6 +131,10 @@ TEST_F(PicTest, BrokenHeadsAreRefusedWithTheirReason)
         {"size far past the file", [](auto& b) { test::PutU32(b, 2, 0xFFFFFFFFu); },
          "picture size past the end of the file"},
         {"palette past the size", [](auto& b) { b[14] = 255; }, "smaller than its head and palette"},
+        // Past what the engine decodes, and past what the sizes the game draws with can hold.
+        {"width 8193", [](auto& b) { test::PutU32(b, 6, 8193); }, "picture larger than 8192 pixels a side"},
+        {"width 2^31", [](auto& b) { test::PutU32(b, 6, 0x80000000u); }, "picture larger than 8192 pixels a side"},
+        {"height 2^31", [](auto& b) { test::PutU32(b, 10, 0x80000000u); }, "picture larger than 8192 pixels a side"},
     };
     const std::vector<uint8_t> good = Sample();
     for (const Case& c : cases) {

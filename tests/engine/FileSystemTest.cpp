@@ -41,6 +41,8 @@ TEST(FileName, NormalisesOrRefuses)
         {"\\Data\\Foo", nullptr},
         {"C:\\Data\\Foo", nullptr},
         {"c:foo", nullptr},
+        {"./a:/b.txt", nullptr},
+        {".\\\\C:\\x", nullptr},
         {"", nullptr},
         {"./", nullptr},
     };
@@ -390,28 +392,54 @@ TEST(PackFileSystem, OpensTheFormsZipToolsWriteForLargeOrPipedInput)
     }
 }
 
-TEST(PackFileSystem, DamagedMemberIsRefusedOnReadAndTheRestServed)
+// What a sprite reads: its head, then pieces further on, never one run to the end.
+std::string ReadMemberPieces(IFileSystem* pFs, const char* szName, bool& bOpened)
+{
+    std::string text;
+    IFileObject* pFile = pFs->GetFile(szName);
+    bOpened = pFile && pFile->Open("rb");
+    if (bOpened) {
+        const int nLength = pFile->GetLength();
+        const struct {
+            int nAt, nLength;
+        } pieces[] = {{0, 16}, {nLength / 2, nLength / 4}, {16, 32}};
+        for (const auto& p : pieces) {
+            std::string piece(static_cast<size_t>(p.nLength), '\0');
+            piece.resize(pFile->Seek(p.nAt, 0) ? static_cast<size_t>(std::max(0, pFile->Read(piece.data(), p.nLength)))
+                                               : 0);
+            text += piece;
+        }
+    }
+    if (pFile)
+        pFile->Release();
+    return text;
+}
+
+TEST(PackFileSystem, DamagedMemberIsRefusedOnOpenAndTheRestServed)
 {
     // Member a.txt is damaged; b.txt stays readable, so the pack itself is not refused.
     std::string text;
     for (int i = 0; i < 40; ++i)
         text += "line " + std::to_string(i * i) + "\n";
     const test::FileList files = {{"a.txt", text}, {"b.txt", "intact"}};
-    auto flipData = [&](std::string bytes) {
+    auto flipBit = [&](std::string bytes) {
         // The data starts after the first local head: 30 bytes, the name and the extra field.
         const size_t nAt = 30 + (bytes[26] & 0xFF) + (bytes[28] & 0xFF);
-        bytes[nAt + 20] ^= 0x5A;
+        bytes[nAt + 20] ^= 0x08;
+        return bytes;
+    };
+    // Both sizes in a.txt's central head.
+    auto setSizes = [&](std::string bytes, uint32_t nStored, uint32_t nSize) {
+        const size_t nAt = bytes.find(std::string("PK\1\2", 4));
+        for (int i = 0; i < 4; ++i) {
+            bytes[nAt + 20 + i] = static_cast<char>(nStored >> (8 * i));
+            bytes[nAt + 24 + i] = static_cast<char>(nSize >> (8 * i));
+        }
         return bytes;
     };
     auto lieAboutSize = [&](std::string bytes, int nBy) {
-        // Both sizes in a.txt's central head.
-        const size_t nAt = bytes.find(std::string("PK\1\2", 4));
-        for (size_t nField : {nAt + 20, nAt + 24}) {
-            const uint32_t n = static_cast<uint32_t>(text.size() + nBy);
-            for (int i = 0; i < 4; ++i)
-                bytes[nField + i] = static_cast<char>(n >> (8 * i));
-        }
-        return bytes;
+        const uint32_t n = static_cast<uint32_t>(text.size() + nBy);
+        return setSizes(std::move(bytes), n, n);
     };
     // Where a.txt's bytes lie: its head's offset in the central directory, or the length of the
     // extra field in its local head, sent past the end of the pack.
@@ -425,51 +453,58 @@ TEST(PackFileSystem, DamagedMemberIsRefusedOnReadAndTheRestServed)
         bytes[28] = bytes[29] = static_cast<char>(0xFF);
         return bytes;
     };
-    // A stored member is read in place, so changed bytes inside the pack show when the read
-    // reaches its end; a member whose bytes do not all lie in the pack is refused on open.
+    // However a member is read, whole or in pieces as a sprite reads it, a damaged one is
+    // refused on open with a line naming it, and nothing of it is served.
     struct SCase {
         const char* szName;
         std::string bytes;
-        bool bOpens;
     };
     const std::string stored = test::PackBytes(files, test::PackCompression::Store);
     const SCase cases[] = {
-        {"stored, a byte changed", flipData(stored), true},
-        {"deflated, a byte changed", flipData(test::PackBytes(files, test::PackCompression::Deflate)), false},
-        {"data descriptor, a byte changed", flipData(ZipBytes(files, kZipForms[1])), true},
-        {"Zip64, a byte changed", flipData(ZipBytes(files, kZipForms[2])), true},
-        {"size one short", lieAboutSize(ZipBytes(files, kZipForms[0]), -1), true},
-        {"size one long", lieAboutSize(ZipBytes(files, kZipForms[0]), 1), true},
-        {"stored, size one long", lieAboutSize(stored, 1), true},
-        {"stored, local head past the end", headPastEnd(stored), false},
-        {"stored, extra field past the end", extraPastEnd(stored), false},
+        {"stored, a bit changed", flipBit(stored)},
+        {"deflated, a bit changed", flipBit(test::PackBytes(files, test::PackCompression::Deflate))},
+        {"data descriptor, a bit changed", flipBit(ZipBytes(files, kZipForms[1]))},
+        {"Zip64, a bit changed", flipBit(ZipBytes(files, kZipForms[2]))},
+        {"size one short", lieAboutSize(ZipBytes(files, kZipForms[0]), -1)},
+        {"size one long", lieAboutSize(ZipBytes(files, kZipForms[0]), 1)},
+        {"stored, size one long", lieAboutSize(stored, 1)},
+        {"stored, 0 bytes stored and 1 long", setSizes(stored, 0, 1)},
+        {"stored, all its bytes stored and 1 long", setSizes(stored, static_cast<uint32_t>(text.size()), 1)},
+        {"stored, local head past the end", headPastEnd(stored)},
+        {"stored, extra field past the end", extraPastEnd(stored)},
     };
     test::TempDir dir;
     for (const SCase& c : cases) {
         const std::string path = dir.Write("Damaged.pak", c.bytes);
-        // From memory, and from the file, whose stored members are read where it is mapped.
+        // From memory, and from the file.
         for (bool bFromFile : {false, true}) {
-            const std::string strCase = std::string(c.szName) + (bFromFile ? ", from the file" : ", from memory");
-            test::CaptureLog log;
-            IFileSystem* pFs = nullptr;
-            std::unique_ptr<kx::CEngineObject> pPack(
-                bFromFile ? kx::NewFileSystem(path.c_str(), true, &log, &pFs)
-                          : kx::CPackFileSystem::OpenMemory(c.bytes.data(), c.bytes.size(), &log));
-            ASSERT_NE(pPack, nullptr) << strCase;
-            if (!bFromFile)
-                pFs = static_cast<kx::CPackFileSystem*>(pPack.get());
-            bool bOpened = true;
-            EXPECT_EQ(ReadMemberText(pFs, "A.TXT", bOpened), "") << strCase;
-            EXPECT_EQ(bOpened, c.bOpens) << strCase;
-            EXPECT_TRUE(log.HasError("A.TXT")) << strCase;
-            EXPECT_EQ(ReadMemberText(pFs, "b.txt", bOpened), "intact") << strCase;
-            EXPECT_TRUE(bOpened) << strCase;
+            for (bool bInPieces : {false, true}) {
+                const std::string strCase = std::string(c.szName) + (bFromFile ? ", from the file" : ", from memory")
+                                            + (bInPieces ? ", in pieces" : ", whole");
+                test::CaptureLog log;
+                IFileSystem* pFs = nullptr;
+                std::unique_ptr<kx::CEngineObject> pPack(
+                    bFromFile ? kx::NewFileSystem(path.c_str(), true, &log, &pFs)
+                              : kx::CPackFileSystem::OpenMemory(c.bytes.data(), c.bytes.size(), &log));
+                ASSERT_NE(pPack, nullptr) << strCase;
+                if (!bFromFile)
+                    pFs = static_cast<kx::CPackFileSystem*>(pPack.get());
+                bool bOpened = true;
+                EXPECT_EQ(bInPieces ? ReadMemberPieces(pFs, "A.TXT", bOpened) : ReadMemberText(pFs, "A.TXT", bOpened),
+                          "")
+                    << strCase;
+                EXPECT_FALSE(bOpened) << strCase;
+                EXPECT_TRUE(log.HasError("A.TXT")) << strCase;
+                EXPECT_EQ(ReadMemberText(pFs, "b.txt", bOpened), "intact") << strCase;
+                EXPECT_TRUE(bOpened) << strCase;
+            }
         }
     }
 }
 
-// Sprites read a stored member in pieces, in any order, long after opening it.
-TEST(PackFileSystem, StoredMemberIsReadInPiecesAndCheckedWhenReadWhole)
+// Sprites read a stored member in pieces, in any order, long after opening it; its CRC is
+// checked once, on its first open, however long it is.
+TEST(PackFileSystem, StoredMemberIsCheckedOnFirstOpenThenReadInPieces)
 {
     std::string big(300000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
@@ -488,22 +523,26 @@ TEST(PackFileSystem, StoredMemberIsReadInPiecesAndCheckedWhenReadWhole)
         IFileSystem* pFs = nullptr;
         std::unique_ptr<kx::CEngineObject> pPack(kx::NewFileSystem(path.c_str(), true, &log, &pFs));
         ASSERT_NE(pPack, nullptr);
-        IFileObject* pFile = pFs->GetFile("big.bin");
-        ASSERT_TRUE(pFile && pFile->Open("rb"));
-        std::string got(big.size(), '\0');
-        for (const SPiece& p : pieces) {
-            ASSERT_TRUE(pFile->Seek(p.nAt, 0));
-            const int nRead = pFile->Read(got.data(), p.nLength);
-            if (bDamaged && p.nLength == static_cast<int>(big.size())) {
-                EXPECT_EQ(nRead, 0) << "the whole read meets the changed byte";
-                EXPECT_TRUE(log.HasError("big.bin"));
-            } else {
-                ASSERT_EQ(nRead, p.nLength) << p.nAt;
-                EXPECT_EQ(got.compare(0, p.nLength, big, p.nAt, p.nLength), 0) << p.nAt;
+        // A second file object of the member, and a second open of each, get the first answer.
+        for (int nObject = 0; nObject < 2; ++nObject) {
+            IFileObject* pFile = pFs->GetFile("big.bin");
+            ASSERT_NE(pFile, nullptr);
+            for (int nOpen = 0; nOpen < 2; ++nOpen) {
+                ASSERT_EQ(pFile->Open("rb"), !bDamaged);
+                std::string got(big.size(), '\0');
+                for (const SPiece& p : pieces) {
+                    EXPECT_EQ(pFile->Seek(p.nAt, 0), !bDamaged);
+                    const int nRead = pFile->Read(got.data(), p.nLength);
+                    ASSERT_EQ(nRead, bDamaged ? 0 : p.nLength) << p.nAt;
+                    EXPECT_EQ(got.compare(0, nRead, big, p.nAt, nRead), 0) << p.nAt;
+                }
             }
+            pFile->Release();
         }
-        EXPECT_EQ(log.errors.empty(), !bDamaged);
-        pFile->Release();
+        ASSERT_EQ(log.errors.size(), bDamaged ? 1u : 0u);
+        if (bDamaged) {
+            EXPECT_TRUE(log.HasError("big.bin is damaged")) << log.errors[0];
+        }
     }
 }
 
@@ -530,13 +569,16 @@ TEST(PackFileSystem, TruncatedPackNeverReadsOutOfBounds)
 TEST(PackFileSystem, MemberNamesLeavingThePackAreNotIndexed)
 {
     test::CaptureLog log;
-    std::string bytes = test::PackBytes({{"../evil.txt", "x"}, {"ok.txt", "y"}, {"OK.TXT", "second"}});
+    std::string bytes =
+        test::PackBytes({{"../evil.txt", "x"}, {"./a:/b.txt", "z"}, {"ok.txt", "y"}, {"OK.TXT", "second"}});
     std::unique_ptr<kx::CPackFileSystem> pPack(kx::CPackFileSystem::OpenMemory(bytes.data(), bytes.size(), &log));
     ASSERT_NE(pPack, nullptr);
+    // Every name listed is one a lookup finds.
     ASSERT_EQ(pPack->GetMemberCount(), 1);
     EXPECT_STREQ(pPack->GetMemberName(0), "ok.txt");
     EXPECT_FALSE(pPack->Exists("evil.txt"));
     EXPECT_TRUE(log.HasError("../evil.txt"));
+    EXPECT_TRUE(log.HasError("./a:/b.txt"));
     // Two members under one lookup name: the first one is served.
     IFileObject* pFile = pPack->GetFile("ok.txt");
     ASSERT_NE(pFile, nullptr);

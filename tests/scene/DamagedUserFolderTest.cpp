@@ -135,6 +135,8 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
          {{Call::Move, "/Save1.dat", EACCES}}},
         {"another user's save", {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
          {{Call::Read, "/Save1.dat", EACCES}}},
+        {"another user's save, no previous one", {{"Users.dat", list}, {"Save1.dat", save}},
+         {{Call::Read, "/Save1.dat", EACCES}}},
         {"another user's list", {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
          {{Call::Read, "/Users.dat", EACCES}}, false},
         {"another user's list and save, a previous list",
@@ -209,6 +211,13 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
             for (const auto& [afterName, afterBytes] : after)
                 bKept = bKept || (afterName.rfind(name + ".damaged", 0) == 0 && afterBytes == bytes);
             EXPECT_TRUE(bKept);
+        }
+        // A file the game could not open is never moved nor written over, whoever plays on.
+        for (const Refusal& r : c.refusals) {
+            const std::string strName = std::string(r.szNameEnd).substr(1);
+            if (r.eCall == Call::Read && c.files.count(strName)) {
+                EXPECT_TRUE(after.count(strName) && after.at(strName) == c.files.at(strName)) << strName << " was touched";
+            }
         }
         // The play is in the save of whoever played it.
         if (wPlayer != 0) {

@@ -402,6 +402,21 @@ TEST_F(UserDataTest, AFileThatCannotBeReadOrSetAsideIsLeftAsItIs)
         }
         EXPECT_EQ(FilesNow(), c.after.empty() ? c.before : c.after);
     }
+
+    // A save that the system stops letting the game read while its profile plays is not
+    // written over either.
+    for (const auto& entry : fs::directory_iterator(m_userDir))
+        fs::remove_all(entry.path());
+    WriteUserFile("Save1.dat", a);
+    m_pData->SetUserValue(0, 1);
+    Platform::Reset();
+    {
+        test::RefusedFile refused(Call::Read, "/Save1.dat", EACCES);
+        EXPECT_FALSE(m_pData->Save());
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
+    EXPECT_EQ(ReadUserFile("Save1.dat"), a);
+    EXPECT_FALSE(fs::exists(UserFile("Save1.bak")));
 }
 
 TEST_F(UserDataTest, ASaveKeepsOnlyAWholeFileAsThePreviousOne)

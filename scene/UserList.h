@@ -44,8 +44,8 @@ public:
     // current user becomes the current user record when a slot holds its id. Always true; a
     // list left as it is is told by HeldReason.
     bool Load();
-    // Takes the list of that file: false, the image untouched, when it is missing or damaged
-    // (damage is logged with its reason).
+    // Takes the list of that file: false, the image untouched, when it is missing, damaged or
+    // cannot be read (damage and the system's refusal are logged with their reason).
     bool Read(const char* szPath);
     // Writes Users.dat. False, with the error box, when no whole file came back or the list on
     // disk is left as it is; the old file is then kept.

@@ -20,7 +20,7 @@
 #include "scene/SceneMgr.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/GameRun.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"

@@ -10,7 +10,7 @@
 #include "common/FunFile.h"
 #include "engine/FileSystem.h"
 #include "platform/kxengine/EngineParts.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include "engine/FileSystem.h"
 #include "platform/kxengine/EngineParts.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {

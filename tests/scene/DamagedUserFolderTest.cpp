@@ -21,7 +21,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/FixtureProfiles.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/SaveKit.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "scene/UserDataFile.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/FileRead.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/SaveKit.h"
 #include "tests/support/TestEnv.h"
 #include "world/GameEvt.h"

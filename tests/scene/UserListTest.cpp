@@ -15,7 +15,7 @@
 #include "common/GlobalSetting.h"
 #include "platform/win/WinPlatform.h"
 #include "scene/UserList.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/UserFolderKit.h"
 
 namespace {

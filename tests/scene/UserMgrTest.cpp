@@ -16,7 +16,7 @@
 #include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/SaveKit.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"

@@ -14,7 +14,7 @@
 #include "common/GlobalSetting.h"
 #include "scene/UserMgr.h"
 #include "tests/support/FrontKit.h"
-#include "tests/support/RefusedFiles.h"
+#include "tests/support/RefusedFile.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "wnd/WndInputBox.h"

@@ -111,8 +111,7 @@ enum class SaveFile {
 // which is at most the save stream's size: a longer file is none the game wrote. strWhy says
 // why an unreadable file is, with the system's reason.
 template <typename BufferFor>
-SaveFile ReadWholeFile(const std::string& strPath, bool bQuiet, int32_t& lLen, std::string& strWhy,
-                       BufferFor bufferFor)
+SaveFile ReadWholeFile(const std::string& strPath, bool bQuiet, int32_t& lLen, std::string& strWhy, BufferFor bufferFor)
 {
     // Files are the engine's: with no engine loaded there is no save to read.
     IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), nullptr, 0) : nullptr;

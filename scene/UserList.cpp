@@ -60,7 +60,8 @@ FileState ReadListFile(const std::string& strPath, std::vector<uint8_t>& bytes, 
         if (pFile->Read(bytes.data(), CUserList::FILE_SIZE) != CUserList::FILE_SIZE) {
             const int nError = errno;
             eState = FileState::Unreadable;
-            strReason = std::string("it cannot be read: ") + (nError ? std::strerror(nError) : "it ends before its length");
+            strReason =
+                std::string("it cannot be read: ") + (nError ? std::strerror(nError) : "it ends before its length");
         }
     }
     pFile->Release();

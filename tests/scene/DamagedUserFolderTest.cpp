@@ -125,27 +125,42 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
         {"a damaged save set aside before",
          {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", save}, {"Save1.dat.damaged", {4, 4}}}},
         {"save and previous save damaged, an older damaged one kept",
-         {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", Cut(save, 31)},
+         {{"Users.dat", list},
+          {"Save1.dat", Cut(save, 30)},
+          {"Save1.bak", Cut(save, 31)},
           {"Save1.dat.damaged", {4, 4}}}},
         {"a folder where the damaged save would go",
-         {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", Cut(save, 31)}}, {}, true,
+         {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", Cut(save, 31)}},
+         {},
+         true,
          {"Save1.dat.damaged", "Save1.bak.damaged"}},
         {"damaged saves that cannot be moved aside",
          {{"Users.dat", list}, {"Save1.dat", Cut(save, 30)}, {"Save1.bak", Cut(save, 31)}},
          {{Call::Move, "/Save1.dat", EACCES}}},
-        {"another user's save", {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
+        {"another user's save",
+         {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
          {{Call::Read, "/Save1.dat", EACCES}}},
-        {"another user's save, no previous one", {{"Users.dat", list}, {"Save1.dat", save}},
+        {"another user's save, no previous one",
+         {{"Users.dat", list}, {"Save1.dat", save}},
          {{Call::Read, "/Save1.dat", EACCES}}},
-        {"another user's list", {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
-         {{Call::Read, "/Users.dat", EACCES}}, false},
+        {"another user's list",
+         {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
+         {{Call::Read, "/Users.dat", EACCES}},
+         false},
         {"another user's list and save, a previous list",
          {{"Users.dat", listTwo}, {"Users.bak", list}, {"Save1.dat", save}, {"Save2.dat", save}},
-         {{Call::Read, "/Users.dat", EACCES}, {Call::Read, "/Save1.dat", EACCES}}, false},
-        {"a full disk for the list", {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
-         {{Call::Write, "/Users.dat", ENOSPC}}, false},
+         {{Call::Read, "/Users.dat", EACCES}, {Call::Read, "/Save1.dat", EACCES}},
+         false},
+        {"a full disk for the list",
+         {{"Users.dat", list}, {"Save1.dat", save}, {"Save1.bak", save}},
+         {{Call::Write, "/Users.dat", ENOSPC}},
+         false},
         {"the list damaged after a delete",
-         {{"Users.dat", listTwo}, {"Save1.dat", save}, {"Save2.dat", save}, {"Save2.bak", save}}, {}, true, {}, "Bo"},
+         {{"Users.dat", listTwo}, {"Save1.dat", save}, {"Save2.dat", save}, {"Save2.bak", save}},
+         {},
+         true,
+         {},
+         "Bo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -216,7 +231,8 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
         for (const Refusal& r : c.refusals) {
             const std::string strName = std::string(r.szNameEnd).substr(1);
             if (r.eCall == Call::Read && c.files.count(strName)) {
-                EXPECT_TRUE(after.count(strName) && after.at(strName) == c.files.at(strName)) << strName << " was touched";
+                EXPECT_TRUE(after.count(strName) && after.at(strName) == c.files.at(strName))
+                    << strName << " was touched";
             }
         }
         // The play is in the save of whoever played it.
@@ -247,8 +263,8 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
             SCOPED_TRACE(pUser->m_szName);
             bool bHadSave = pUser->m_wUserId == wPlayer;
             for (const auto& [name, bytes] : c.files) {
-                bHadSave = bHadSave ||
-                    ((name == strSave + ".dat" || name == strSave + ".bak") && Progress(bytes) != "");
+                bHadSave =
+                    bHadSave || ((name == strSave + ".dat" || name == strSave + ".bak") && Progress(bytes) != "");
             }
             if (!bHadSave)
                 continue;

@@ -16,10 +16,15 @@ class RefusedFile {
 public:
     enum class Call { Read, Write, Move };
 
-    RefusedFile(Call eCall, std::string strNameEnd, int nErrno) : m_eCall(eCall), m_strEnd(std::move(strNameEnd)), m_nErrno(nErrno)
+    RefusedFile(Call eCall, std::string strNameEnd, int nErrno)
+        : m_eCall(eCall),
+          m_strEnd(std::move(strNameEnd)),
+          m_nErrno(nErrno)
     {
         All().push_back(this);
-        kx::g_pfnDiskRefuseHook = [](const char* szPath, bool bWrite) { return Answer(bWrite ? Call::Write : Call::Read, szPath); };
+        kx::g_pfnDiskRefuseHook = [](const char* szPath, bool bWrite) {
+            return Answer(bWrite ? Call::Write : Call::Read, szPath);
+        };
         Platform::g_pfnMoveRefuseHook = [](const char* szFrom) { return Answer(Call::Move, szFrom); };
     }
     ~RefusedFile()

@@ -298,7 +298,8 @@ TEST_F(ProfileWndTest, AListTheGameMayNotReadSaysWhyAndAsksForNoName)
     Users(3);  // the previous list names the first two
     test::RefusedFile refused(test::RefusedFile::Call::Read, "/Users.dat", EACCES);
     ASSERT_TRUE(g_pUserMgr->Init());
-    const std::string strWhy = std::string(g_GlobalSetting.m_szUserFolder) + "\\Users.dat: it cannot be opened: Permission denied";
+    const std::string strWhy =
+        std::string(g_GlobalSetting.m_szUserFolder) + "\\Users.dat: it cannot be opened: Permission denied";
 
     g_pWndMgr->SendWndMsg(ToInt(WndId::User), WND_MSG_OPEN, 0, 0);
 

@@ -438,10 +438,11 @@ bool CGameApp::StartGame()
         m_bStartFailed = true;
         return false;
     }
+    if (!g_GlobalSetting.m_CurUser.IsEmpty())
+        g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
+    // A save the game may not read leaves no profile current: one is chosen, as at a first run.
     if (g_GlobalSetting.m_CurUser.IsEmpty())
         g_pWndMgr->SendWndMsg(ToInt(WndId::User), WND_MSG_OPEN, 0, 0);
-    else
-        g_pUserMgr->LoadUserSave(g_GlobalSetting.m_CurUser.m_wUserId);
     if (!g_pTestSome->StartGame()) {
         KX_ERROR("g_pTestSome->StartGame() false");
         m_bStartFailed = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -156,6 +157,24 @@ bool Fun_DeleteFile(const char* szPath)
     if (!SetFileAttributes(szPath, FILE_ATTRIBUTE_NORMAL))
         return false;
     return DeleteFile(szPath) != FALSE;
+}
+
+std::string Fun_MoveAside(const char* szPath, const char* szSuffix)
+{
+    // Far more incidents than one folder ever sees; past them the move is refused.
+    constexpr int32_t MAX_ASIDE = 9999;
+    for (int32_t n = 1; n <= MAX_ASIDE; ++n) {
+        std::string strTo = std::string(szPath) + szSuffix;
+        if (n > 1)
+            strTo += "." + std::to_string(n);
+        // One rename that refuses a name already taken, be it a file or a folder.
+        if (MoveFile(szPath, strTo.c_str()))
+            return strTo;
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 int32_t Fun_RemoveWriteTemps(const char* szFolder)

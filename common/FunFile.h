@@ -18,6 +18,10 @@ const char* Fun_GetParentFolder(const char* szPath);
 bool Fun_MoveFile(const char* szSrc, const char* szDst);
 // Deletes the file, read-only or not.
 bool Fun_DeleteFile(const char* szPath);
+// Moves a file that must not be read or written over again to "<path><suffix>", or when that
+// is taken to the first free "<path><suffix>.2", ".3"..., never over anything: each incident
+// keeps its own copy. The name it went to; "" when it could not be moved, with errno saying why.
+std::string Fun_MoveAside(const char* szPath, const char* szSuffix);
 // Deletes what engine writes that a crash interrupted left in the folder: files named as a
 // write names its new file before renaming it over the target. The number deleted.
 int32_t Fun_RemoveWriteTemps(const char* szFolder);

@@ -6,7 +6,8 @@
 class IFileObject {
 public:
     virtual void Release() = 0;
-    // Only "rb" is supported for files from packs.
+    // Only "rb" is supported for files from packs. When a disk file does not open, errno says
+    // why (ENOENT: it is not there).
     virtual bool Open(const char* szMode) = 0;
     virtual int GetLength() = 0;
     // Origin 0 = start, 1 = current, 2 = end. False when the new position is outside the file.

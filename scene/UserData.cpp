@@ -187,7 +187,7 @@ bool CUserData::LoadUserData(const char* szName)
     Fun_StrCopy(szCopy, szName, sizeof(szCopy));
     Reset();
     Fun_StrCopy(g_GlobalSetting.m_szSaveName, szCopy, sizeof(g_GlobalSetting.m_szSaveName));
-    if (!m_File.Read()) {
+    if (m_File.Read() != CUserDataFile::ReadResult::Loaded) {
         Fun_ErrorBox("LoadUserData fail");
         KX_ERROR("LoadUserData fail %s", szCopy);
         return false;

@@ -1,6 +1,7 @@
 #include "scene/UserDataFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -93,36 +94,61 @@ int32_t SaveIdOf(const char* szSaveName)
 }
 
 // Logs a reason for a save that does not read, unless asked to keep quiet.
-bool Refuse(bool bQuiet, const char* szLine)
+void Refuse(bool bQuiet, const char* szLine)
 {
     if (!bQuiet)
         KX_ERROR("%s", szLine);
-    return false;
 }
 
+enum class SaveFile {
+    Whole,       // read whole (its blocks not yet judged)
+    Missing,     // not there
+    Unreadable,  // there, but the system would not let it be opened or read
+    Damaged,     // empty, or longer than any save
+};
+
 // Reads the whole file through the engine into the buffer the callback gives for its length,
-// which is at most the save stream's size: a longer file is none the game wrote.
+// which is at most the save stream's size: a longer file is none the game wrote. strWhy says
+// why an unreadable file is, with the system's reason.
 template <typename BufferFor>
-bool ReadWholeFile(const std::string& strPath, bool bQuiet, int32_t& lLen, BufferFor bufferFor)
+SaveFile ReadWholeFile(const std::string& strPath, bool bQuiet, int32_t& lLen, std::string& strWhy, BufferFor bufferFor)
 {
     // Files are the engine's: with no engine loaded there is no save to read.
     IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), nullptr, 0) : nullptr;
-    if (!pFile)
-        return Refuse(bQuiet, "pFileObject == NULL");
+    if (!pFile) {
+        Refuse(bQuiet, "pFileObject == NULL");
+        return SaveFile::Missing;
+    }
     struct Release {
         IFileObject* p;
         ~Release() { p->Release(); }
     } release{pFile};
-    if (!pFile->Open("rb"))
-        return Refuse(bQuiet, "!pFileObject->Open()");
+    errno = 0;
+    if (!pFile->Open("rb")) {
+        const int nError = errno;
+        Refuse(bQuiet, "!pFileObject->Open()");
+        if (nError == ENOENT || nError == ENOTDIR)
+            return SaveFile::Missing;
+        strWhy = strPath + " cannot be opened: " + (nError ? std::strerror(nError) : "no reason given");
+        return SaveFile::Unreadable;
+    }
     lLen = pFile->GetLength();
-    if (lLen <= 0)
-        return Refuse(bQuiet, "lFileLen <= 0");
-    if (lLen > SAVE_STREAM_SIZE)
-        return Refuse(bQuiet, "lFileLen > SAVE_STREAM_SIZE");
-    if (pFile->Read(bufferFor(lLen), lLen) != lLen)
-        return Refuse(bQuiet, "!pFileObject->Read(g_Buffer, lFileLen)");
-    return true;
+    if (lLen <= 0) {
+        Refuse(bQuiet, "lFileLen <= 0");
+        return SaveFile::Damaged;
+    }
+    if (lLen > SAVE_STREAM_SIZE) {
+        Refuse(bQuiet, "lFileLen > SAVE_STREAM_SIZE");
+        return SaveFile::Damaged;
+    }
+    errno = 0;
+    if (pFile->Read(bufferFor(lLen), lLen) != lLen) {
+        const int nError = errno;
+        Refuse(bQuiet, "!pFileObject->Read(g_Buffer, lFileLen)");
+        strWhy = strPath + " cannot be read: " + (nError ? std::strerror(nError) : "it ends before its length");
+        return SaveFile::Unreadable;
+    }
+    return SaveFile::Whole;
 }
 
 void LogFault(const char* szWhat, const std::string& strPath, const SaveFault& fault)
@@ -242,66 +268,78 @@ bool CUserDataFile::ReadFromBytes(std::span<uint8_t> bytes, SaveFault* pFault)
     return bRead;
 }
 
-bool CUserDataFile::Read()
+CUserDataFile::ReadResult CUserDataFile::Read()
 {
     const char* szName = g_GlobalSetting.m_szSaveName;
+    if (const auto it = m_held.find(szName); it != m_held.end()) {
+        Fun_ErrorBox("Save %d is left as it is: %s", SaveIdOf(szName), it->second.c_str());
+        return ReadResult::Held;
+    }
     // A damaged file is refused before anything of it is taken, so its previous save starts
     // from a clean profile.
     g_SaveStream.SeekTo(0);
     uint8_t* const pBuffer = g_SaveStream.GetCurData();
     int32_t lLen = 0;
-    auto Load = [this, pBuffer, &lLen](const std::string& strPath) {
-        if (!ReadWholeFile(strPath, false, lLen, [pBuffer](int32_t) { return pBuffer; }))
-            return false;
-        const std::span<uint8_t> bytes(pBuffer, static_cast<size_t>(lLen));
+    std::string strWhy;
+    auto Look = [pBuffer, &lLen, &strWhy](const std::string& strPath) {
+        const SaveFile eFile = ReadWholeFile(strPath, false, lLen, strWhy, [pBuffer](int32_t) { return pBuffer; });
         SaveFault fault;
-        if (!IsWhole(bytes, &fault)) {
+        if (eFile == SaveFile::Whole && !IsWhole(std::span<uint8_t>(pBuffer, static_cast<size_t>(lLen)), &fault)) {
             LogFault("CUserDataFile::Read", strPath, fault);
-            return false;
+            return SaveFile::Damaged;
         }
-        return ReadFromBytes(bytes);
+        return eFile;
     };
     const std::string strDat = PathOf(szName, ".dat");
-    if (Load(strDat))
-        return true;
-    const std::string strBak = PathOf(szName, ".bak");
-    const bool bBakExists = Fun_IsFileExist(strBak.c_str());
-    if (!bBakExists || !Load(strBak)) {
-        // Neither loads, and the profile starts again under this name: the bad file is kept
-        // first, so the fresh save never writes over what may yet be mended.
-        if (Fun_IsFileExist(strDat.c_str()))
-            SetAside(strDat);
-        else if (bBakExists)
-            SetAside(strBak);
-        return false;
+    const SaveFile eDat = Look(strDat);
+    if (eDat == SaveFile::Whole) {
+        ReadFromBytes(std::span<uint8_t>(pBuffer, static_cast<size_t>(lLen)));
+        return ReadResult::Loaded;
     }
+    if (eDat == SaveFile::Unreadable)
+        return Hold(szName, strWhy);
+    const std::string strBak = PathOf(szName, ".bak");
+    const SaveFile eBak = Fun_IsFileExist(strBak.c_str()) ? Look(strBak) : SaveFile::Missing;
+    if (eBak == SaveFile::Unreadable)
+        return Hold(szName, strWhy);
+    // Whatever is damaged goes aside before anything takes its name, so a fresh or restored
+    // save never writes over what may yet be mended.
+    if (eDat == SaveFile::Damaged && !SetAside(strDat, strWhy))
+        return Hold(szName, strWhy);
+    if (eBak != SaveFile::Whole) {
+        if (eBak == SaveFile::Damaged && !SetAside(strBak, strWhy))
+            return Hold(szName, strWhy);
+        return ReadResult::Fresh;
+    }
+    ReadFromBytes(std::span<uint8_t>(pBuffer, static_cast<size_t>(lLen)));
     // The previous save becomes the save again, so the reloads that follow (every scene's
     // close) read it without falling back and telling of damage once more.
-    if (!Fun_IsFileExist(strDat.c_str()) || SetAside(strDat)) {
-        IFileObject* pRestored = g_pEngine->CreateFileObject(strDat.c_str(), pBuffer, lLen);
-        if (pRestored)
-            pRestored->Release();
-        else
-            KX_ERROR("CUserDataFile::Read, %s not written", strDat.c_str());
-    }
+    IFileObject* pRestored = g_pEngine->CreateFileObject(strDat.c_str(), pBuffer, lLen);
+    if (pRestored)
+        pRestored->Release();
+    else
+        KX_ERROR("CUserDataFile::Read, %s not written", strDat.c_str());
     Fun_ErrorBox("Save %d was damaged; the previous save was loaded", SaveIdOf(szName));
+    return ReadResult::Loaded;
+}
+
+bool CUserDataFile::SetAside(const std::string& strPath, std::string& strWhy)
+{
+    const std::string strAside = Fun_MoveAside(strPath.c_str(), ".damaged");
+    if (strAside.empty()) {
+        strWhy = strPath + " cannot be set aside: " + std::strerror(errno);
+        return false;
+    }
+    KX_LOG("CUserDataFile::Read, %s is kept as %s", strPath.c_str(), strAside.c_str());
     return true;
 }
 
-bool CUserDataFile::SetAside(const std::string& strPath)
+CUserDataFile::ReadResult CUserDataFile::Hold(const char* szSaveName, const std::string& strWhy)
 {
-    const std::string strDamaged = PathOf(g_GlobalSetting.m_szSaveName, ".dat.damaged");
-    // The first damaged file is the one kept: a later one gives way to the save written next.
-    if (Fun_IsFileExist(strDamaged.c_str())) {
-        KX_ERROR("CUserDataFile::Read, %s is not kept: %s is there already", strPath.c_str(),
-                 strDamaged.c_str());
-        return true;
-    }
-    if (!Fun_MoveFile(strPath.c_str(), strDamaged.c_str())) {
-        KX_ERROR("CUserDataFile::Read, %s not moved to %s", strPath.c_str(), strDamaged.c_str());
-        return false;
-    }
-    return true;
+    m_held[szSaveName] = strWhy;
+    KX_ERROR("CUserDataFile::Read, %s: nothing is saved as %s until the next start", strWhy.c_str(), szSaveName);
+    Fun_ErrorBox("Save %d is left as it is: %s", SaveIdOf(szSaveName), strWhy.c_str());
+    return ReadResult::Held;
 }
 
 std::span<uint8_t> CUserDataFile::Assemble()
@@ -369,33 +407,40 @@ std::span<uint8_t> CUserDataFile::Assemble()
     return std::span<uint8_t>(s.GetCurData(), static_cast<size_t>(lLen));
 }
 
-void CUserDataFile::KeepPrevious(const std::string& strPath, const std::string& strBak)
+bool CUserDataFile::KeepPrevious(const std::string& strPath, const std::string& strBak)
 {
     if (!Fun_IsFileExist(strPath.c_str()))
-        return;
+        return true;
     // The new save fills the save stream: the old one is read beside it.
     std::vector<uint8_t> bytes;
     int32_t lLen = 0;
+    std::string strWhy;
     SaveFault fault;
     const auto bufferFor = [&bytes](int32_t lSize) {
         bytes.resize(static_cast<size_t>(lSize));
         return bytes.data();
     };
-    if (!ReadWholeFile(strPath, true, lLen, bufferFor)) {
+    const SaveFile eFile = ReadWholeFile(strPath, true, lLen, strWhy, bufferFor);
+    if (eFile == SaveFile::Unreadable) {
+        KX_ERROR("CUserDataFile::Write, %s", strWhy.c_str());
+        return false;
+    }
+    if (eFile != SaveFile::Whole) {
         KX_ERROR("CUserDataFile::Write, %s does not read back and is not kept", strPath.c_str());
-        return;
+        return true;
     }
     if (!IsWhole(bytes, &fault)) {
         // A damaged file must never push out the previous good one.
         LogFault("CUserDataFile::Write, not kept", strPath, fault);
-        return;
+        return true;
     }
     IFileObject* pKept = g_pEngine->CreateFileObject(strBak.c_str(), bytes.data(), lLen);
     if (!pKept) {
         KX_ERROR("CUserDataFile::Write, %s not written", strBak.c_str());
-        return;
+        return true;
     }
     pKept->Release();
+    return true;
 }
 
 bool CUserDataFile::Write()
@@ -405,10 +450,12 @@ bool CUserDataFile::Write()
         return false;
     const char* szName = g_GlobalSetting.m_szSaveName;
     const std::string strPath = PathOf(szName, ".dat");
-    KeepPrevious(strPath, PathOf(szName, ".bak"));
+    // A file that cannot be read is no file to write over: it may be the only copy of a profile.
+    const bool bMayWrite = !IsHeld(szName) && KeepPrevious(strPath, PathOf(szName, ".bak"));
     // No engine loaded, no file written: the failure below says so.
-    IFileObject* pFile =
-        g_pEngine ? g_pEngine->CreateFileObject(strPath.c_str(), bytes.data(), static_cast<int>(bytes.size())) : nullptr;
+    IFileObject* pFile = g_pEngine && bMayWrite
+        ? g_pEngine->CreateFileObject(strPath.c_str(), bytes.data(), static_cast<int>(bytes.size()))
+        : nullptr;
     if (!pFile) {
         // The engine writes beside the file and renames: the old save is still there.
         KX_ERROR("CUserDataFile::Write, %s not written", strPath.c_str());

@@ -11,12 +11,15 @@
 // Files the game writes hold each of 100, 1, 2, 3 and 4 once; anything else is damaged, so a
 // cut file never loads as a profile without its goods and gets saved over the good one. Before
 // a save replaces the file, a file that reads back whole is kept as "<name>.bak", which loading
-// falls back on: the damaged file is set aside as "<name>.dat.damaged", never read, and the
-// previous save written in its place. When neither loads, the damaged file is set aside the same
-// way before a fresh profile takes the name. Only the first damaged file is kept.
+// falls back on. A damaged file is set aside under a name of its own ("<name>.dat.damaged",
+// then ".damaged.2"...; the same for a damaged .bak), never read again, before anything takes
+// its name: the previous save written in its place, or a fresh profile when neither loads. A
+// file the system would not let the game open or read (another user's, an I/O error) is no
+// damage: it is never moved nor written over, and nothing is saved under its name in this run.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 
@@ -33,11 +36,19 @@ class CUserDataFile {
 public:
     explicit CUserDataFile(CUserData* pData) : m_pData(pData) {}
 
-    // The save of the current save name, or else its previous save; false when neither loads.
-    bool Read();
+    enum class ReadResult {
+        Loaded,  // the save, or else its previous save
+        Fresh,   // nothing to load, and nothing left in the way of a fresh profile
+        Held,    // a file that could not be read or set aside: the name is not written this run
+    };
+    // The save of the current save name, or else its previous save.
+    ReadResult Read();
     // Assembles the save and writes it over the old one; false, with an error box, when the
-    // goods cannot be saved or the file was not written (the old file stays).
+    // goods cannot be saved, the name is held or the file was not written (the old file stays).
     bool Write();
+    // Whether the save name is held in this run; a new start forgets every hold.
+    bool IsHeld(const char* szSaveName) const { return m_held.count(szSaveName) != 0; }
+    void ForgetHolds() { m_held.clear(); }
 
     // Reads save bytes into the user data; false at the first fault, with what was read before
     // it kept.
@@ -53,11 +64,16 @@ public:
 private:
     // Walks the blocks, checking each; with user data it also takes them in.
     static bool Parse(std::span<uint8_t> bytes, CUserData* pInto, SaveFault& fault);
-    // Moves a file that does not load to "<name>.dat.damaged", unless an earlier one is kept
-    // there; false when it could not be moved, so the file must not be written over.
-    bool SetAside(const std::string& strPath);
-    // Keeps the file about to be replaced when it reads back whole.
-    void KeepPrevious(const std::string& strPath, const std::string& strBak);
+    // Moves a file that does not load aside under a name no other incident took; false, with
+    // the reason, when it could not be moved, so the file must not be written over.
+    bool SetAside(const std::string& strPath, std::string& strWhy);
+    // Leaves the save name's files as they are for this run, telling the player why.
+    ReadResult Hold(const char* szSaveName, const std::string& strWhy);
+    // Keeps the file about to be replaced when it reads back whole; false when it is there but
+    // cannot be read, so it must not be written over.
+    bool KeepPrevious(const std::string& strPath, const std::string& strBak);
 
     CUserData* m_pData;
+    // Held save names, with why.
+    std::map<std::string, std::string> m_held;
 };

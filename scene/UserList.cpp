@@ -1,6 +1,7 @@
 #include "scene/UserList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +30,15 @@ public:
 };
 CNullUserSaveHost g_NullUserSaveHost;
 
-enum class FileState { Missing, Damaged, Whole };
+enum class FileState {
+    Missing,
+    Unreadable,  // there, but the system would not let it be opened or read
+    Damaged,
+    Whole,
+};
 
 // The bytes of a list file, read whole through the engine; strReason says why a file that is
-// there cannot be used.
+// there cannot be used, with the system's reason for one that cannot be opened or read.
 FileState ReadListFile(const std::string& strPath, std::vector<uint8_t>& bytes, std::string& strReason)
 {
     // Files are the engine's: with no engine loaded there is no list to read.
@@ -40,17 +46,22 @@ FileState ReadListFile(const std::string& strPath, std::vector<uint8_t>& bytes, 
     if (!pFile)
         return FileState::Missing;
     FileState eState = FileState::Whole;
+    errno = 0;
     if (!pFile->Open("rb")) {
-        eState = Fun_IsFileExist(strPath.c_str()) ? FileState::Damaged : FileState::Missing;
-        strReason = "it cannot be opened";
+        const int nError = errno;
+        eState = nError == ENOENT || nError == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+        strReason = std::string("it cannot be opened: ") + (nError ? std::strerror(nError) : "no reason given");
     } else if (const int nLength = pFile->GetLength(); nLength != CUserList::FILE_SIZE) {
         eState = FileState::Damaged;
         strReason = "length " + std::to_string(nLength) + ", not 86";
     } else {
         bytes.assign(CUserList::FILE_SIZE, 0);
+        errno = 0;
         if (pFile->Read(bytes.data(), CUserList::FILE_SIZE) != CUserList::FILE_SIZE) {
-            eState = FileState::Damaged;
-            strReason = "it cannot be read whole";
+            const int nError = errno;
+            eState = FileState::Unreadable;
+            strReason =
+                std::string("it cannot be read: ") + (nError ? std::strerror(nError) : "it ends before its length");
         }
     }
     pFile->Release();
@@ -170,33 +181,53 @@ std::string CUserList::UserPath(const char* szFile) const
 
 bool CUserList::Read(const char* szPath)
 {
-    std::vector<uint8_t> bytes;
     std::string strReason;
-    const FileState eState = ReadListFile(szPath, bytes, strReason);
+    return Take(szPath, strReason) == ListRead::Whole;
+}
+
+CUserList::ListRead CUserList::Take(const std::string& strPath, std::string& strReason)
+{
+    std::vector<uint8_t> bytes;
+    const FileState eState = ReadListFile(strPath, bytes, strReason);
+    if (eState == FileState::Missing)
+        return ListRead::Missing;
+    if (eState == FileState::Unreadable) {
+        KX_ERROR("CUserList::Read, %s is left as it is: %s", strPath.c_str(), strReason.c_str());
+        return ListRead::Unreadable;
+    }
     if (eState == FileState::Whole)
         strReason = FromBytes(bytes);
-    if (eState == FileState::Missing)
-        return false;
     if (!strReason.empty()) {
-        KX_ERROR("CUserList::Read, %s is damaged: %s", szPath, strReason.c_str());
-        return false;
+        KX_ERROR("CUserList::Read, %s is damaged: %s", strPath.c_str(), strReason.c_str());
+        return ListRead::Damaged;
     }
-    return true;
+    return ListRead::Whole;
 }
 
 bool CUserList::Load()
 {
     Reset();
-    const std::string strPath = UserPath("Users.dat");
-    if (!Read(strPath.c_str())) {
-        // A list that is there but refused is kept for a look before any write replaces it; an
-        // earlier one kept so stays, as the first sign of the trouble.
-        const std::string strDamaged = strPath + ".damaged";
-        if (Fun_IsFileExist(strPath.c_str()) && !Fun_IsFileExist(strDamaged.c_str()) &&
-            !Fun_MoveFile(strPath.c_str(), strDamaged.c_str()))
-            KX_ERROR("CUserList::Load, %s not moved to %s", strPath.c_str(), strDamaged.c_str());
+    m_strHeld.clear();
+    // A list the system would not let the game read is left as it is, and so is a damaged one
+    // that cannot be moved aside: no list is written over them in this run. Only a damaged list
+    // goes aside, under a name of its own, before any write takes its place.
+    auto GiveWay = [this](const std::string& strPath) {
+        std::string strReason;
+        const ListRead eRead = Take(strPath, strReason);
+        if (eRead == ListRead::Unreadable)
+            Hold(strPath + ": " + strReason);
+        if (eRead != ListRead::Damaged)
+            return eRead;
+        const std::string strAside = Fun_MoveAside(strPath.c_str(), ".damaged");
+        if (strAside.empty())
+            Hold(strPath + " is damaged and cannot be set aside: " + std::strerror(errno));
+        else
+            KX_LOG("CUserList::Load, %s is kept as %s", strPath.c_str(), strAside.c_str());
+        return eRead;
+    };
+    if (GiveWay(UserPath("Users.dat")) != ListRead::Whole) {
         const std::string strBak = UserPath("Users.bak");
-        if (Read(strBak.c_str()))
+        if (GiveWay(strBak) == ListRead::Whole)
             KX_LOG("CUserList::Load, the previous list %s was read", strBak.c_str());
     }
     g_GlobalSetting.m_CurUser.Clear();
@@ -211,6 +242,14 @@ bool CUserList::Load()
     return true;
 }
 
+void CUserList::Hold(const std::string& strWhy)
+{
+    // The first reason is the one the player hears.
+    if (m_strHeld.empty())
+        m_strHeld = strWhy;
+    KX_ERROR("CUserList::Load, %s: the list is not written until the next start", strWhy.c_str());
+}
+
 // The file about to be replaced becomes the previous generation, but only when it is whole:
 // a damaged one must not push out the last good list, nor a copy of the list being written
 // (deleting the current user writes the same list twice).
@@ -223,20 +262,29 @@ void CUserList::KeepPreviousGeneration(const std::string& strPath)
     CUserList check;
     if (!check.FromBytes(bytes).empty())
         return;
+    WritePreviousGeneration(bytes);
+}
+
+bool CUserList::WritePreviousGeneration(const std::vector<uint8_t>& bytes)
+{
     const std::string strBak = UserPath("Users.bak");
-    IFileObject* pFile = g_pEngine->CreateFileObject(strBak.c_str(), bytes.data(), FILE_SIZE);
-    if (pFile)
-        pFile->Release();
-    else
+    IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strBak.c_str(), bytes.data(), FILE_SIZE) : nullptr;
+    if (!pFile) {
         KX_ERROR("CUserList::Write, %s false!", strBak.c_str());
+        return false;
+    }
+    pFile->Release();
+    return true;
 }
 
 bool CUserList::Write()
 {
     const std::string strPath = UserPath("Users.dat");
     bool bOk = false;
+    if (!m_strHeld.empty())
+        KX_ERROR("CUserList::Write, %s is left as it is: %s", strPath.c_str(), m_strHeld.c_str());
     // Files are the engine's: a list kept before the engine is loaded is not written.
-    if (g_pEngine) {
+    else if (g_pEngine) {
         KeepPreviousGeneration(strPath);
         const std::vector<uint8_t> bytes = ToBytes();
         IFileObject* pFile = g_pEngine->CreateFileObject(strPath.c_str(), bytes.data(), FILE_SIZE);
@@ -310,9 +358,35 @@ bool CUserList::AddUser(const char* szName)
             m_pSaves->UnloadUserSave();
         return false;
     }
+    const uint16_t wOldCounter = m_wIdCounter;
+    const uint16_t wOldCurrentId = m_wCurrentId;
+    const ST_UserSlot oldUser = g_GlobalSetting.m_CurUser;
     m_wIdCounter = static_cast<uint16_t>(lNewId);
-    SelectUser(szName);
-    return true;
+    ST_UserSlot* pNew = FindUser(szName);
+    if (!pNew) {
+        KX_ERROR("CUserList::SelectUser, no user %s!", szName);
+        std::abort();
+    }
+    g_GlobalSetting.m_CurUser = *pNew;
+    m_wCurrentId = pNew->m_wUserId;
+    if (Write()) {
+        m_pSaves->LoadUserSave(m_wCurrentId);
+        return true;
+    }
+    // A list that cannot be written (a full disk) would lose the user at the next start, its
+    // save without a user: the new slot and its save go, and the profile before comes back.
+    KX_ERROR("CUserList::AddUser, %s is not kept: the list was not written", szName);
+    const uint16_t wNewId = pSlot->m_wUserId;
+    pSlot->Clear();
+    m_wIdCounter = wOldCounter;
+    m_wCurrentId = wOldCurrentId;
+    g_GlobalSetting.m_CurUser = oldUser;
+    m_pSaves->DeleteUserSave(wNewId);
+    if (!oldUser.IsEmpty())
+        m_pSaves->LoadUserSave(oldUser.m_wUserId);
+    else
+        m_pSaves->UnloadUserSave();
+    return false;
 }
 
 bool CUserList::Select(const ST_UserSlot& slot)
@@ -356,8 +430,11 @@ void CUserList::DeleteUser(const char* szName)
         }
         bWritten = Write();
     }
-    // The saves go only once no list on disk names the user: a crash in between leaves a save
-    // that no user has, never a user without a save.
+    // The saves go only once no list on disk names the user, its previous generation included,
+    // which the write just made of the list that still named it: a crash in between leaves a
+    // save that no user has, never a user without a save.
+    if (bWritten)
+        bWritten = WritePreviousGeneration(ToBytes());
     if (bWritten)
         m_pSaves->DeleteUserSave(wUserId);
     else

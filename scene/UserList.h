@@ -1,7 +1,9 @@
 // The five profiles of Users.dat. The image in memory is the file's 86 bytes; each write first
 // keeps the file it replaces, when that file is whole, as Users.bak, and a damaged Users.dat
-// gives way to it at start-up, set aside as Users.dat.damaged. A save is on disk before the list
-// names its user, and the list no longer names a user when the user's save is removed.
+// gives way to it at start-up, set aside as Users.dat.damaged (".damaged.2"... after the first).
+// A list the system would not let the game read is never set aside nor written over. A save is
+// on disk before the list names its user, and neither generation of the list names a user when
+// the user's save is removed.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -39,17 +41,19 @@ public:
     explicit CUserList(IUserSaveHost* pSaves = nullptr);
 
     // Start-up: Users.dat, else its previous generation, else the empty list; the stored
-    // current user becomes the current user record when a slot holds its id. Always true.
+    // current user becomes the current user record when a slot holds its id. Always true; a
+    // list left as it is is told by HeldReason.
     bool Load();
-    // Takes the list of that file: false, the image untouched, when it is missing or damaged
-    // (damage is logged with its reason).
+    // Takes the list of that file: false, the image untouched, when it is missing, damaged or
+    // cannot be read (damage and the system's refusal are logged with their reason).
     bool Read(const char* szPath);
-    // Writes Users.dat. False, with the error box, when no whole file came back; the old file
-    // is then kept.
+    // Writes Users.dat. False, with the error box, when no whole file came back or the list on
+    // disk is left as it is; the old file is then kept.
     bool Write();
 
-    // Fatal for an empty name or a full list; the new user is selected. False, with the list and
-    // the current user as they were, when no id is left or the new save cannot be written.
+    // Fatal for an empty name or a full list; the new user is selected. False, with the list, the
+    // current user and the files as they were, when no id is left or the new save or the list
+    // cannot be written.
     bool AddUser(const char* szName);
     // Fatal for a name not in the list; writes the list and loads that user's save.
     void SelectUser(const char* szName);
@@ -72,9 +76,18 @@ public:
     // Takes an image: "" when accepted, else the reason it is damaged (the image untouched).
     std::string FromBytes(ByteSpan data);
 
+    // Why the list on disk is left as it is in this run ("" when it is not): it could not be
+    // read, or it is damaged and could not be set aside. Nothing is written over it.
+    const std::string& HeldReason() const { return m_strHeld; }
+
 private:
+    enum class ListRead { Whole, Missing, Unreadable, Damaged };
+    // Reads the file into the image, logging why it is not taken.
+    ListRead Take(const std::string& strPath, std::string& strReason);
+    void Hold(const std::string& strWhy);
     std::string UserPath(const char* szFile) const;
     void KeepPreviousGeneration(const std::string& strPath);
+    bool WritePreviousGeneration(const std::vector<uint8_t>& bytes);
     // Makes the slot current, writes the list and loads its save; false when the list was not
     // written.
     bool Select(const ST_UserSlot& slot);
@@ -84,4 +97,5 @@ private:
     uint16_t m_wIdCounter = 0;
     uint16_t m_wCurrentId = 0;
     ST_UserSlot m_Slots[MAX_USERS];
+    std::string m_strHeld;
 };

@@ -80,6 +80,7 @@ bool CUserMgr::Init()
     if (!m_pUserData->CreateContainers())
         return false;
     m_pUserData->Reset();
+    m_pUserData->GetFile().ForgetHolds();
     g_GlobalSetting.m_bUserLoaded = 0;
     // A crash in the middle of a write leaves its new file beside the old one.
     if (g_GlobalSetting.m_szUserFolder[0] != '\0')
@@ -287,10 +288,18 @@ bool CUserMgr::LoadUser(const char* szSaveName)
                static_cast<int>(m_pUserData->GetUserValue(static_cast<int32_t>(UserValue::MaxScene))));
         return AfterProfile(true);
     }
-    // The box has told the player the save did not load, and what could not be read is set
-    // aside. Playing on with no save would lose all that follows; a fresh profile under the
-    // user's own name keeps it. A fresh save that cannot be written keeps its name, so the next
-    // save tries again and tells of it.
+    if (m_pUserData->GetFile().IsHeld(szName)) {
+        // The boxes told which file and why; nothing may be written under the name, so no
+        // profile is current and nothing played goes unsaved: the player chooses one again.
+        KX_ERROR("CUserMgr::LoadUser, %s of %s is left as it is: no profile is loaded", szName,
+                 g_GlobalSetting.m_CurUser.m_szName);
+        g_GlobalSetting.m_CurUser.Clear();
+        return AfterProfile(false);
+    }
+    // The box has told the player the save did not load, and what was damaged is set aside.
+    // Playing on with no save would lose all that follows; a fresh profile under the user's
+    // own name keeps it. A fresh save that cannot be written keeps its name, so the next save
+    // tries again and tells of it.
     KX_ERROR("CUserMgr::LoadUser, %s of %s cannot be read: a new profile starts", szName,
              g_GlobalSetting.m_CurUser.m_szName);
     m_pUserData->NewUserData(szName);
@@ -334,11 +343,52 @@ bool CUserMgr::LoadUserSave(int32_t lUserId)
     return LoadUser(SaveName(lUserId).sz);
 }
 
+namespace {
+
+// The id of a file of a user's save ("Save<id>.dat", ".bak", and the damaged ones set aside:
+// ".dat.damaged", ".bak.damaged.2"...); 0 for any other file.
+int32_t SaveFileId(std::string_view name)
+{
+    if (name.substr(0, 4) != "Save" || name.size() < 5 || name[4] < '1' || name[4] > '9')
+        return 0;
+    size_t nEnd = 4;
+    int32_t lId = 0;
+    while (nEnd < name.size() && nEnd < 10 && name[nEnd] >= '0' && name[nEnd] <= '9')
+        lId = lId * 10 + (name[nEnd++] - '0');
+    // An id past the last the list can give names no user.
+    if (lId > UINT16_MAX)
+        return 0;
+    std::string_view suffix = name.substr(nEnd);
+    if (suffix.substr(0, 4) != ".dat" && suffix.substr(0, 4) != ".bak")
+        return 0;
+    if (suffix.size() == 4)
+        return lId;
+    suffix.remove_prefix(4);
+    if (suffix.substr(0, 8) != ".damaged")
+        return 0;
+    suffix.remove_prefix(8);
+    if (suffix.empty())
+        return lId;
+    // ".<n>", n from 2, as the incidents after the first are numbered.
+    if (suffix.size() < 2 || suffix[0] != '.' || suffix[1] < '1' || suffix[1] > '9')
+        return 0;
+    for (char c : suffix.substr(1)) {
+        if (c < '0' || c > '9')
+            return 0;
+    }
+    return lId;
+}
+
+}  // namespace
+
 bool CUserMgr::DeleteUserSave(int32_t lUserId)
 {
-    const SaveName name(lUserId);
-    for (const char* szSuffix : {".dat", ".bak", ".dat.damaged"})
-        DeleteUserFile(CUserDataFile::PathOf(name.sz, szSuffix).c_str());
+    std::vector<std::string> vFiles;
+    Fun_GetFileList(g_GlobalSetting.m_szUserFolder, vFiles);
+    for (const std::string& strName : vFiles) {
+        if (SaveFileId(strName) == lUserId)
+            DeleteUserFile((std::string(g_GlobalSetting.m_szUserFolder) + "\\" + strName).c_str());
+    }
     return true;
 }
 
@@ -347,19 +397,8 @@ int32_t CUserMgr::HighestSaveId()
     std::vector<std::string> vFiles;
     Fun_GetFileList(g_GlobalSetting.m_szUserFolder, vFiles);
     int32_t lHighest = 0;
-    for (const std::string& strName : vFiles) {
-        // "Save<id>" with a suffix a save file takes; an id past the last the list can give names
-        // no user.
-        if (strName.compare(0, 4, "Save") != 0 || strName.size() < 5 || strName[4] < '1' || strName[4] > '9')
-            continue;
-        size_t nEnd = 4;
-        int32_t lId = 0;
-        while (nEnd < strName.size() && nEnd < 10 && strName[nEnd] >= '0' && strName[nEnd] <= '9')
-            lId = lId * 10 + (strName[nEnd++] - '0');
-        const std::string_view suffix = std::string_view(strName).substr(nEnd);
-        if (lId <= UINT16_MAX && (suffix == ".dat" || suffix == ".bak" || suffix == ".dat.damaged"))
-            lHighest = std::max(lHighest, lId);
-    }
+    for (const std::string& strName : vFiles)
+        lHighest = std::max(lHighest, SaveFileId(strName));
     return lHighest;
 }
 

@@ -66,19 +66,23 @@ public:
     // current.
     bool NewUserData(const char* szSaveName);
     // The save of that name. A loaded furthest scene that is no level of the scene table is
-    // logged and read as the highest level below it (the first level when none). A save that
-    // cannot be read (nor its previous one) is set aside and the user starts again from a fresh
+    // logged and read as the highest level below it (the first level when none). A save that is
+    // damaged (and its previous one too) is set aside and the user starts again from a fresh
     // profile written at once under the same name, so that play from then on is kept: false.
+    // A save the system would not let the game open or read, or a damaged one that could not be
+    // set aside, is left as it is: no profile is loaded nor current, false.
     bool LoadUser(const char* szSaveName);
     // The same by user id ("Save<id>").
     bool NewUserSave(int32_t lUserId) override;
     bool LoadUserSave(int32_t lUserId) override;
-    // Removes the user's save and its previous and damaged copies. Always true.
+    // Removes the user's save and its previous copy and every damaged one set aside. Always true.
     bool DeleteUserSave(int32_t lUserId) override;
     int32_t HighestSaveId() override;
     void UnloadUserSave() override;
     static bool DeleteUserFile(const char* szPath);
 
+    // Why the user list on disk is left as it is in this run; "" when it is not.
+    const char* GetListHeldReason() const { return m_pUserList ? m_pUserList->HeldReason().c_str() : ""; }
     CUserData* GetUserData() { return m_pUserData; }
     CUserList* GetUserList() { return m_pUserList; }
 

@@ -58,6 +58,17 @@ int CWndUser::OnWndEvent(int nEvent, intptr_t, intptr_t)
 {
     if (nEvent != WND_MSG_OPEN)
         return 1;
+    // A list on disk the game must leave as it is takes no new user: the profiles that could
+    // be read are shown, and the player is told why.
+    if (const char* szHeld = g_pUserMgr->GetListHeldReason(); *szHeld) {
+        g_pWndMgr->ShowWnd(GetID(), true);
+        ST_MsgBoxMsg msg;
+        msg.pListener = this;
+        msg.szText = szHeld;
+        msg.lTag = TAG_NOTICE;
+        g_pWndMgr->SendWndMsg(ToInt(WndId::MsgBox), WND_MSG_OPEN, reinterpret_cast<intptr_t>(&msg), 0);
+        return 1;
+    }
     // No slot for a new name: one of the five is chosen instead.
     if (IsListFull())
         g_pWndMgr->ShowWnd(GetID(), true);

@@ -26,7 +26,8 @@ public:
     // the children it uses is missing or of another class.
     bool Create(int nWndId);
 
-    // Message 256 asks for a new name; with every slot taken it shows the profiles instead.
+    // Message 256 asks for a new name; with every slot taken it shows the profiles instead, and
+    // so it does, telling why, when the list on disk is left as it is.
     int OnWndEvent(int nEvent, intptr_t a, intptr_t b) override;
     // Shown: the list is read again.
     void OnUpdateWnd(intptr_t a, intptr_t b) override;

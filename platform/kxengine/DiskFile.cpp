@@ -18,10 +18,17 @@
 namespace kx {
 
 PFN_DiskCallHook g_pfnDiskCallHook = nullptr;
+PFN_DiskRefuseHook g_pfnDiskRefuseHook = nullptr;
 
 namespace {
 
 // How many of nBytes the next call may take: all of them unless a test's hook splits the write.
+// The errno a test's hook fails the call with, 0 to make it.
+int Refused(const std::string& path, bool bWrite)
+{
+    return g_pfnDiskRefuseHook ? g_pfnDiskRefuseHook(path.c_str(), bWrite) : 0;
+}
+
 size_t BeforeCall(DiskCall eCall, size_t nBytes = 0)
 {
     if (!g_pfnDiskCallHook)
@@ -65,12 +72,26 @@ bool CDiskFile::Open(const char* szMode)
     if (!szMode || (std::strcmp(szMode, "rb") != 0 && std::strcmp(szMode, "r") != 0))
         return false;
     Close();
+    // errno says why a file was not opened: the caller tells a file that is not there (ENOENT)
+    // from one it may not read.
+    if (const int nRefused = Refused(m_path, false)) {
+        errno = nRefused;
+        return false;
+    }
     int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
+    int nError = 0;
+    if (::fstat(fd, &st) != 0)
+        nError = errno;
+    else if (!S_ISREG(st.st_mode))
+        nError = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (st.st_size > INT_MAX)
+        nError = EFBIG;
+    if (nError != 0) {
         ::close(fd);
+        errno = nError;
         return false;
     }
     m_fd = fd;
@@ -169,7 +190,10 @@ IFileObject* WriteDiskFile(const char* szPath, const void* pData, int nSize)
     std::string path = Platform::NativePath(szPath);
     std::string tmpName = path + KX_WRITE_TEMP_SUFFIX + std::string(KX_WRITE_TEMP_RANDOM, 'X');
     BeforeCall(DiskCall::OpenTemp);
-    int fd = ::mkostemp(tmpName.data(), O_CLOEXEC);
+    const int nRefused = Refused(path, true);
+    int fd = nRefused ? -1 : ::mkostemp(tmpName.data(), O_CLOEXEC);
+    if (nRefused)
+        errno = nRefused;
     if (fd < 0) {
         std::fprintf(stderr, "KxEngine: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
         return nullptr;

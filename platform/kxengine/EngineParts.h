@@ -50,6 +50,11 @@ enum class DiskCall { OpenTemp, Chmod, Write, SyncFile, CloseFile, Rename, Unlin
 // this write may take (1 to all of them; other calls ignore the answer).
 using PFN_DiskCallHook = size_t (*)(DiskCall eCall, size_t nBytes);
 extern PFN_DiskCallHook g_pfnDiskCallHook;
+// Tests make a disk file fail as the system would for another user's file or a full disk:
+// before a file is opened to be read, or the new file of a write is made, the hook hears the
+// path and answers the errno the call fails with, 0 to let it go on; null in the game.
+using PFN_DiskRefuseHook = int (*)(const char* szPath, bool bWrite);
+extern PFN_DiskRefuseHook g_pfnDiskRefuseHook;
 
 // Sound.cpp: sounds of the script played from the file system; null without an audio device.
 CEngineObject* NewSound(IResScript* pSoundScript, IFileSystem* pFileSystem, int nChannels, ILog* pLog, ISound** ppOut);

@@ -30,6 +30,7 @@ struct FindHandle__ {
 
 namespace Platform {
 PFN_FileCallHook g_pfnFileCallHook = nullptr;
+PFN_MoveRefuseHook g_pfnMoveRefuseHook = nullptr;
 }  // namespace Platform
 
 namespace {
@@ -38,6 +39,15 @@ void BeforeCall(Platform::FileCall eCall)
 {
     if (Platform::g_pfnFileCallHook)
         Platform::g_pfnFileCallHook(eCall);
+}
+
+// False, with errno set, when a test's hook fails the move.
+bool MayMove(const std::string& from)
+{
+    const int nRefused = Platform::g_pfnMoveRefuseHook ? Platform::g_pfnMoveRefuseHook(from.c_str()) : 0;
+    if (nRefused)
+        errno = nRefused;
+    return nRefused == 0;
 }
 
 // A delete or a move is only lasting once its folder is synced; a failure is told of, the file
@@ -173,14 +183,18 @@ BOOL MoveFile(LPCSTR szFrom, LPCSTR szTo)
     std::string to = Platform::NativePath(szTo);
     // Never over an existing destination, as Windows refuses it.
     BeforeCall(Platform::FileCall::Rename);
+    if (!MayMove(from))
+        return FALSE;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return Moved(from, to);
     if (errno != EINVAL && errno != ENOSYS)
         return FALSE;
     // A file system without the no-replace rename: check, then rename.
     struct stat st;
-    if (::lstat(to.c_str(), &st) == 0)
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
         return FALSE;
+    }
     return std::rename(from.c_str(), to.c_str()) == 0 ? Moved(from, to) : FALSE;
 }
 
@@ -193,9 +207,13 @@ BOOL MoveFileEx(LPCSTR szFrom, LPCSTR szTo, DWORD dwFlags)
     std::string from = Platform::NativePath(szFrom);
     std::string to = Platform::NativePath(szTo);
     struct stat st;
-    if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (::lstat(to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
         return FALSE;
+    }
     BeforeCall(Platform::FileCall::Rename);
+    if (!MayMove(from))
+        return FALSE;
     return std::rename(from.c_str(), to.c_str()) == 0 ? Moved(from, to) : FALSE;
 }
 

@@ -69,6 +69,10 @@ std::string NativePath(const char* szPath);
 enum class FileCall { Unlink, Rename, SyncFolder };
 using PFN_FileCallHook = void (*)(FileCall eCall);
 extern PFN_FileCallHook g_pfnFileCallHook;
+// Tests make a move fail as the system would: before each rename the hook hears the file to
+// move and answers the errno the move fails with, 0 to let it go on; null in the game.
+using PFN_MoveRefuseHook = int (*)(const char* szFrom);
+extern PFN_MoveRefuseHook g_pfnMoveRefuseHook;
 
 // The end of the process, from its own exit path: the windows go and the backend with them
 // (SDL video and the display connection) while the display can still answer. Nothing after it

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -15,9 +16,11 @@
 #include "platform/win/SdlBackend.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WindowRecord.h"
+#include "platform/win/WinPlatform.h"
 #include "scene/SceneMgr.h"
 #include "tests/support/FileRead.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestEnv.h"
@@ -110,6 +113,35 @@ TEST_F(FirstRunTest, TheNameTypedAtTheFirstRunIsOnTheTitleNowAndAtTheNextRun)
     EXPECT_FALSE(Shown(WndId::User));
     EXPECT_TRUE(Shown(WndId::MainMenu));
     EXPECT_EQ(TitleName(), "Warden");
+}
+
+// A run as another user, who may not read the profile's save: no fresh profile is written over
+// it; the player is told which file and why, and the profile window asks for another.
+TEST_F(FirstRunTest, ASaveTheGameMayNotReadIsLeftAsItIsAndAnotherProfileIsAskedFor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTheGame());
+    ASSERT_NO_FATAL_FAILURE(WaitOutTheSplash());
+    Frame();
+    TypeName("Warden");
+    EndTheGame();
+    const std::filesystem::path save = m_dir.Path() / "UserData" / "Save1.dat";
+    const std::vector<uint8_t> saved = test::ReadHostFile(save);
+    ASSERT_FALSE(saved.empty());
+
+    test::RefusedFile refused(test::RefusedFile::Call::Read, "/Save1.dat", EACCES);
+    Platform::Reset();
+    ASSERT_NO_FATAL_FAILURE(StartTheGame());
+    ASSERT_NO_FATAL_FAILURE(WaitOutTheSplash());
+    Frame();
+    const std::vector<std::string>& boxes = Platform::MessageBoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().rfind("Save 1 is left as it is: ", 0), 0u) << boxes.front();
+    EXPECT_NE(boxes.front().find("Save1.dat cannot be opened: Permission denied"), std::string::npos);
+    EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
+    EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 0);
+    EXPECT_TRUE(Shown(WndId::InputBox));
+    EndTheGame();
+    EXPECT_EQ(test::ReadHostFile(save), saved);
 }
 
 // A name from an input method, as SDL hands over its composition and then the committed text:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "common/FunFile.h"
 #include "engine/FileSystem.h"
 #include "platform/kxengine/EngineParts.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +151,56 @@ TEST(FunFile, MoveFileThatCannotTakeThePlaceKeepsTheDestination)
     EXPECT_EQ(dir.Read("Del/font.ttf"), "old glyphs");
     EXPECT_EQ(fs::status(sDst).permissions() & fs::perms::owner_write, fs::perms::none) << "still read-only";
     EXPECT_TRUE(fs::exists(dir.Path() / "Fonts" / "inner.ttf"));
+}
+
+// Each incident keeps its own copy: the first free name, past files and folders that took the
+// earlier ones, and nothing taken over when the move is refused.
+TEST(FunFile, MoveAsideTakesTheFirstFreeNameAndNeverReplacesOne)
+{
+    const struct Case {
+        const char* szWhat;
+        std::vector<std::string> taken;  // files, or folders when ending in '/'
+        const char* szTo;                // "": refused
+        int nRefused = 0;                // the errno the system refuses the move with
+    } cases[] = {
+        {"nothing in the way", {}, "save.dat.damaged"},
+        {"an earlier one kept", {"save.dat.damaged"}, "save.dat.damaged.2"},
+        {"a folder and a file in the way", {"save.dat.damaged/", "save.dat.damaged.2"}, "save.dat.damaged.3"},
+        {"the move refused", {"save.dat.damaged"}, "", EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        test::TempDir dir;
+        const std::string sPath = dir.Write("save.dat", "damaged bytes");
+        for (const std::string& sName : c.taken) {
+            if (sName.back() == '/')
+                fs::create_directory(dir.Path() / sName);
+            else
+                dir.Write(sName, "older");
+        }
+        std::string sTo;
+        {
+            test::RefusedFile refused(test::RefusedFile::Call::Move, c.nRefused ? "/save.dat" : "/none", c.nRefused);
+            errno = 0;
+            sTo = Fun_MoveAside(sPath.c_str(), ".damaged");
+            if (!*c.szTo) {
+                EXPECT_EQ(errno, c.nRefused);
+            }
+        }
+        if (!*c.szTo) {
+            EXPECT_EQ(sTo, "");
+            EXPECT_EQ(dir.Read("save.dat"), "damaged bytes");
+        } else {
+            EXPECT_EQ(sTo, (dir.Path() / c.szTo).string());
+            EXPECT_EQ(dir.Read(c.szTo), "damaged bytes");
+            EXPECT_FALSE(fs::exists(sPath));
+        }
+        for (const std::string& sName : c.taken) {
+            if (sName.back() != '/') {
+                EXPECT_EQ(dir.Read(sName), "older");
+            }
+        }
+    }
 }
 
 TEST(FunFile, DeleteFileRemovesReadOnlyFile)

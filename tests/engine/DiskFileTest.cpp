@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -5,6 +6,7 @@
 
 #include "engine/FileSystem.h"
 #include "platform/kxengine/EngineParts.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -89,14 +91,28 @@ TEST(DiskFileOpenTest, RefusesMissingFilesFoldersAndWriteModes)
     EXPECT_FALSE(pFile->Seek(0, 0));
     EXPECT_EQ(pFile->GetLength(), 3);  // known from the disk before opening
 
+    // errno tells a file that is not there from one that may not be read.
     FilePtr pMissing(kx::OpenDiskFile((dir.Str() + "/none.txt").c_str()));
     ASSERT_TRUE(pMissing);
+    errno = 0;
     EXPECT_FALSE(pMissing->Open("rb"));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(pMissing->GetLength(), 0);
 
     FilePtr pFolder(kx::OpenDiskFile(dir.Str().c_str()));
+    errno = 0;
     EXPECT_FALSE(pFolder->Open("rb"));
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_FALSE(FilePtr(kx::OpenDiskFile(nullptr)));
+
+    // Another user's file, as the tests' hook has the system refuse it.
+    {
+        test::RefusedFile refused(test::RefusedFile::Call::Read, "/a.txt", EACCES);
+        errno = 0;
+        EXPECT_FALSE(pFile->Open("rb"));
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_TRUE(pFile->Open("rb"));
 }
 
 TEST(DiskFileWriteTest, ReplacesTheOldFileWholeAndLeavesNoTemporary)

@@ -3,9 +3,11 @@
 // kept and taken when the save is damaged, and writes that fail said so.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,8 +16,10 @@
 #include "common/GlobalSetting.h"
 #include "platform/win/WinPlatform.h"
 #include "scene/UserData.h"
+#include "scene/UserDataFile.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/FileRead.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/SaveKit.h"
 #include "tests/support/TestEnv.h"
 #include "world/GameEvt.h"
@@ -274,51 +278,72 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
     const std::vector<uint8_t> cut(b.begin(), b.begin() + 100);
 
     const std::vector<uint8_t> earlier{7, 7, 7};
+    using Files = std::map<std::string, std::vector<uint8_t>>;
     const struct Case {
         const char* szWhat;
-        const std::vector<uint8_t>* pDat;  // null: no file
-        const std::vector<uint8_t>* pBak;
+        Files before;
         bool bLoads;
         int32_t lSouls;  // when it loads
         bool bBox;       // the previous save was taken
-        const std::vector<uint8_t>* pEarlier = nullptr;  // a damaged file set aside before
+        // Every file of save 1 afterwards: each damaged one aside under a name of its own.
+        Files after;
     } cases[] = {
-        {"a whole save", &b, &a, true, 999, false},
-        {"a damaged save, a whole previous one", &cut, &a, true, 123456, true},
-        {"no save, a whole previous one", nullptr, &a, true, 123456, true},
-        {"a damaged save, a whole previous one, an earlier damaged one", &cut, &a, true, 123456, true, &earlier},
-        {"both damaged", &cut, &cut, false, 0, false},
-        {"a damaged save, no previous one", &cut, nullptr, false, 0, false},
-        {"no save, a damaged previous one", nullptr, &cut, false, 0, false},
-        {"both damaged, an earlier damaged one", &cut, &cut, false, 0, false, &earlier},
+        {"a whole save", {{"Save1.dat", b}, {"Save1.bak", a}}, true, 999, false, {{"Save1.dat", b}, {"Save1.bak", a}}},
+        {"a damaged save, a whole previous one",
+         {{"Save1.dat", cut}, {"Save1.bak", a}},
+         true,
+         123456,
+         true,
+         {{"Save1.dat", a}, {"Save1.bak", a}, {"Save1.dat.damaged", cut}}},
+        {"no save, a whole previous one", {{"Save1.bak", a}}, true, 123456, true, {{"Save1.dat", a}, {"Save1.bak", a}}},
+        {"a damaged save, a whole previous one, an earlier damaged one",
+         {{"Save1.dat", cut}, {"Save1.bak", a}, {"Save1.dat.damaged", earlier}},
+         true,
+         123456,
+         true,
+         {{"Save1.dat", a}, {"Save1.bak", a}, {"Save1.dat.damaged", earlier}, {"Save1.dat.damaged.2", cut}}},
+        {"both damaged",
+         {{"Save1.dat", cut}, {"Save1.bak", cut}},
+         false,
+         0,
+         false,
+         {{"Save1.dat.damaged", cut}, {"Save1.bak.damaged", cut}}},
+        {"a damaged save, no previous one", {{"Save1.dat", cut}}, false, 0, false, {{"Save1.dat.damaged", cut}}},
+        {"no save, a damaged previous one", {{"Save1.bak", cut}}, false, 0, false, {{"Save1.bak.damaged", cut}}},
+        {"both damaged, earlier damaged ones of each",
+         {{"Save1.dat", cut},
+          {"Save1.bak", cut},
+          {"Save1.dat.damaged", earlier},
+          {"Save1.dat.damaged.2", b},
+          {"Save1.bak.damaged", earlier}},
+         false,
+         0,
+         false,
+         {{"Save1.dat.damaged", earlier},
+          {"Save1.dat.damaged.2", b},
+          {"Save1.dat.damaged.3", cut},
+          {"Save1.bak.damaged", earlier},
+          {"Save1.bak.damaged.2", cut}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        fs::remove(UserFile("Save1.dat"));
-        fs::remove(UserFile("Save1.bak"));
-        fs::remove(UserFile("Save1.dat.damaged"));
-        if (c.pDat)
-            WriteUserFile("Save1.dat", *c.pDat);
-        if (c.pBak)
-            WriteUserFile("Save1.bak", *c.pBak);
-        if (c.pEarlier)
-            WriteUserFile("Save1.dat.damaged", *c.pEarlier);
+        for (const auto& entry : fs::directory_iterator(m_userDir))
+            fs::remove_all(entry.path());
+        for (const auto& [name, bytes] : c.before)
+            WriteUserFile(name, bytes);
         Platform::Reset();
 
         auto pLoaded = Fresh();
         EXPECT_EQ(pLoaded->LoadUserData("Save1"), c.bLoads);
         EXPECT_EQ(pLoaded->GetUserValue(0), c.lSouls);
+        Files after;
+        for (const auto& entry : fs::directory_iterator(m_userDir))
+            after[entry.path().filename().string()] = ReadUserFile(entry.path().filename().string());
+        EXPECT_EQ(after, c.after);
         if (c.bBox) {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"Save 1 was damaged; the previous save was loaded"});
-            // The first damaged file is the one kept.
-            EXPECT_EQ(fs::exists(UserFile("Save1.dat.damaged")), c.pDat != nullptr || c.pEarlier);
-            if (c.pDat || c.pEarlier) {
-                EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), c.pEarlier ? *c.pEarlier : *c.pDat);
-            }
             // The previous save is the save again: reloading it, as a scene's close does, is
             // no damage to tell of.
-            EXPECT_EQ(ReadUserFile("Save1.dat"), *c.pBak);
-            EXPECT_EQ(ReadUserFile("Save1.bak"), *c.pBak);
             Platform::Reset();
             m_log.errors.clear();
             EXPECT_TRUE(Fresh()->LoadUserData("Save1"));
@@ -326,14 +351,6 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
             EXPECT_TRUE(m_log.errors.empty()) << ::testing::PrintToString(m_log.errors);
         } else if (c.bLoads) {
             EXPECT_TRUE(Boxes().empty());
-            EXPECT_EQ(ReadUserFile("Save1.bak"), *c.pBak);
-        } else {
-            // Neither loads, and a fresh profile will take the name: the bad file is set aside
-            // first, the save before the previous one, unless an earlier one is kept there.
-            const std::vector<uint8_t>& aside = c.pEarlier ? *c.pEarlier : c.pDat ? *c.pDat : *c.pBak;
-            EXPECT_EQ(ReadUserFile("Save1.dat.damaged"), aside);
-            EXPECT_EQ(fs::exists(UserFile("Save1.dat")), c.pEarlier && c.pDat);
-            EXPECT_EQ(fs::exists(UserFile("Save1.bak")), c.pBak && (c.pDat || c.pEarlier));
         }
     }
     // What was set aside as damaged is never taken, even a file that would read.
@@ -341,6 +358,104 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
     fs::remove(UserFile("Save1.bak"));
     WriteUserFile("Save1.dat.damaged", b);
     EXPECT_FALSE(Fresh()->LoadUserData("Save1"));
+}
+
+// A file the system would not let the game open or read, or a damaged one it cannot move aside,
+// may be the only copy of a profile: it is never moved, replaced or written over, and the player
+// is told which file and why.
+TEST_F(UserDataTest, AFileThatCannotBeReadOrSetAsideIsLeftAsItIs)
+{
+    const std::vector<uint8_t> a = SaveFullProfile();
+    const std::vector<uint8_t> cut(a.begin(), a.begin() + 100);
+    using Files = std::map<std::string, std::vector<uint8_t>>;
+    using Call = test::RefusedFile::Call;
+    const std::string strDat = CUserDataFile::PathOf("Save1", ".dat");
+    const std::string strBak = CUserDataFile::PathOf("Save1", ".bak");
+    const struct Case {
+        const char* szWhat;
+        Files before;
+        Call eCall;
+        const char* szRefused;
+        int nErrno;
+        std::string strWhy;  // the box's
+        Files after = {};    // empty: as before
+    } cases[] = {
+        {"another user's save",
+         {{"Save1.dat", a}, {"Save1.bak", a}},
+         Call::Read,
+         "/Save1.dat",
+         EACCES,
+         strDat + " cannot be opened: Permission denied"},
+        {"a save on a failing drive",
+         {{"Save1.dat", a}},
+         Call::Read,
+         "/Save1.dat",
+         EIO,
+         strDat + " cannot be opened: Input/output error"},
+        {"a damaged save, another user's previous one",
+         {{"Save1.dat", cut}, {"Save1.bak", a}},
+         Call::Read,
+         "/Save1.bak",
+         EACCES,
+         strBak + " cannot be opened: Permission denied"},
+        {"a damaged save that cannot be moved",
+         {{"Save1.dat", cut}, {"Save1.bak", a}},
+         Call::Move,
+         "/Save1.dat",
+         EACCES,
+         strDat + " cannot be set aside: Permission denied"},
+        {"both damaged, the previous one cannot be moved",
+         {{"Save1.dat", cut}, {"Save1.bak", cut}},
+         Call::Move,
+         "/Save1.bak",
+         EROFS,
+         strBak + " cannot be set aside: Read-only file system",
+         {{"Save1.dat.damaged", cut}, {"Save1.bak", cut}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        for (const auto& entry : fs::directory_iterator(m_userDir))
+            fs::remove_all(entry.path());
+        for (const auto& [name, bytes] : c.before)
+            WriteUserFile(name, bytes);
+        Platform::Reset();
+        auto FilesNow = [this] {
+            Files files;
+            for (const auto& entry : fs::directory_iterator(m_userDir))
+                files[entry.path().filename().string()] = ReadUserFile(entry.path().filename().string());
+            return files;
+        };
+        {
+            test::RefusedFile refused(c.eCall, c.szRefused, c.nErrno);
+            auto pLoaded = Fresh();
+            EXPECT_FALSE(pLoaded->LoadUserData("Save1"));
+            EXPECT_TRUE(pLoaded->GetFile().IsHeld("Save1"));
+            const std::string strBox = "Save 1 is left as it is: " + c.strWhy;
+            EXPECT_EQ(Boxes(), (std::vector<std::string>{strBox, "LoadUserData fail"}));
+            // Nothing is written under the name in this run, and asking again tells again.
+            pLoaded->SetUserValue(0, 5);
+            EXPECT_FALSE(pLoaded->Save());
+            Platform::Reset();
+            EXPECT_FALSE(pLoaded->LoadUserData("Save1"));
+            EXPECT_EQ(Boxes(), (std::vector<std::string>{strBox, "LoadUserData fail"}));
+        }
+        EXPECT_EQ(FilesNow(), c.after.empty() ? c.before : c.after);
+    }
+
+    // A save that the system stops letting the game read while its profile plays is not
+    // written over either.
+    for (const auto& entry : fs::directory_iterator(m_userDir))
+        fs::remove_all(entry.path());
+    WriteUserFile("Save1.dat", a);
+    m_pData->SetUserValue(0, 1);
+    Platform::Reset();
+    {
+        test::RefusedFile refused(Call::Read, "/Save1.dat", EACCES);
+        EXPECT_FALSE(m_pData->Save());
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
+    EXPECT_EQ(ReadUserFile("Save1.dat"), a);
+    EXPECT_FALSE(fs::exists(UserFile("Save1.bak")));
 }
 
 TEST_F(UserDataTest, ASaveKeepsOnlyAWholeFileAsThePreviousOne)

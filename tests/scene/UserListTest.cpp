@@ -2,6 +2,7 @@
 // damaged lists that give way to the previous generation and are kept aside, new ids past every
 // save on disk, the order of list and save files, and writes that fail.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "platform/win/WinPlatform.h"
 #include "scene/UserList.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/UserFolderKit.h"
 
 namespace {
@@ -309,22 +312,121 @@ TEST_F(UserListTest, EachWriteKeepsTheFileItReplacesWhenWhole)
 
 TEST_F(UserListTest, AWriteThatGivesNoFileFailsAndKeepsTheOldOne)
 {
-    m_list.AddUser("A");
-    const std::string strOld = ReadUserFile("Users.dat");
-    m_engine.m_bRefuseWrites = true;
-    m_list.AddUser("B");
-    EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Save User List Fail"});
-    EXPECT_FALSE(m_list.Write());
-    EXPECT_TRUE(m_log.HasError("CUserList::Write"));
-    EXPECT_EQ(ReadUserFile("Users.dat"), strOld);
-    // The list in memory still holds the new user; the next write that succeeds stores it.
-    m_engine.m_bRefuseWrites = false;
-    EXPECT_TRUE(m_list.Write());
-    EXPECT_EQ(ReadUserFile("Users.dat"), Image(2, 2, {{1, "A", 1}, {2, "B", 1}}));
+    // A full disk when a user is made: the new save is written, the list is not. The user is
+    // not made, or the next start would find its save without a user: the slot and the save go,
+    // and the profile before comes back.
+    const struct {
+        const char* szWhat;
+        const char* szBefore;  // the user there before, or none
+        Texts calls;
+    } cases[] = {
+        {"the first user", nullptr, {"new 1", "delete 1", "unload"}},
+        {"a second user", "A", {"new 2", "delete 2", "load 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::filesystem::remove_all(m_dir.Path() / "UserData");
+        std::filesystem::create_directories(m_dir.Path() / "UserData");
+        CSaveCalls saves;
+        CUserList list(&saves);
+        list.Load();
+        if (c.szBefore) {
+            ASSERT_TRUE(list.AddUser(c.szBefore));
+        }
+        const std::string strOld = ReadUserFile("Users.dat");
+        const std::vector<uint8_t> before = list.ToBytes();
+        const ST_UserSlot current = g_GlobalSetting.m_CurUser;
+        saves.calls.clear();
+        Platform::Reset();
+        m_engine.m_bRefuseWrites = true;
+
+        EXPECT_FALSE(list.AddUser("B"));
+
+        EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Save User List Fail"});
+        EXPECT_TRUE(m_log.HasError("CUserList::AddUser, B is not kept: the list was not written"));
+        EXPECT_EQ(saves.calls, c.calls);
+        EXPECT_EQ(list.ToBytes(), before);
+        EXPECT_EQ(g_GlobalSetting.m_CurUser.m_wUserId, current.m_wUserId);
+        EXPECT_EQ(ReadUserFile("Users.dat"), strOld);
+        EXPECT_FALSE(list.Write());
+        m_engine.m_bRefuseWrites = false;
+        // Once the disk has room the user is made, with the id given back.
+        ASSERT_TRUE(list.AddUser("B"));
+        EXPECT_EQ(UsedSlots(list).back(), c.szBefore ? "2:B" : "1:B");
+    }
 
     // With no folder to write into.
     std::filesystem::remove_all(m_dir.Path() / "UserData");
     EXPECT_FALSE(m_list.Write());
+}
+
+// A list the system would not let the game read, or a damaged one it cannot move aside, may be
+// the only record of the profiles: it is never set aside nor written over in this run, the
+// profile window is told why, and the previous generation shows who can play.
+TEST_F(UserListTest, AListThatCannotBeReadOrSetAsideIsLeftAsItIs)
+{
+    using Call = test::RefusedFile::Call;
+    const std::string strGood = Image(4, 4, {{2, "Bea", 0}, {4, "Dan", 2}});
+    const std::string strPrevious = Image(2, 2, {{2, "Bea", 0}});
+    const std::string strDamaged = "damaged";
+    const std::string strDat = UserFile("Users.dat");
+    const struct {
+        const char* szWhat;
+        const std::string* pDat;  // null: none
+        const std::string* pBak;
+        Call eCall;
+        const char* szRefused;
+        int nErrno;
+        std::string strWhy;
+        const char* szCurrent;  // who is current afterwards
+    } cases[] = {
+        {"another user's list", &strGood, &strPrevious, Call::Read, "/Users.dat", EACCES,
+         strDat + ": it cannot be opened: Permission denied", "Bea"},
+        {"a list on a failing drive, no previous one", &strGood, nullptr, Call::Read, "/Users.dat", EIO,
+         strDat + ": it cannot be opened: Input/output error", ""},
+        {"a damaged list that cannot be moved", &strDamaged, &strPrevious, Call::Move, "/Users.dat", EACCES,
+         strDat + " is damaged and cannot be set aside: Permission denied", "Bea"},
+        {"no list, another user's previous one", nullptr, &strPrevious, Call::Read, "/Users.bak", EACCES,
+         UserFile("Users.bak") + ": it cannot be opened: Permission denied", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::filesystem::remove_all(m_dir.Path() / "UserData");
+        std::filesystem::create_directories(m_dir.Path() / "UserData");
+        if (c.pDat)
+            WriteUserFile("Users.dat", *c.pDat);
+        if (c.pBak)
+            WriteUserFile("Users.bak", *c.pBak);
+        CSaveCalls saves;
+        CUserList list(&saves);
+        {
+            test::RefusedFile refused(c.eCall, c.szRefused, c.nErrno);
+            list.Load();
+            EXPECT_EQ(list.HeldReason(), c.strWhy);
+            EXPECT_STREQ(g_GlobalSetting.m_CurUser.m_szName, c.szCurrent);
+            EXPECT_FALSE(list.Write());
+            EXPECT_FALSE(list.AddUser("Cy"));
+            if (list.GetUser(0))
+                list.SelectUser(list.GetUser(0)->m_szName);
+        }
+        EXPECT_EQ(ReadUserFile("Users.dat"), c.pDat ? *c.pDat : "");
+        EXPECT_EQ(HasUserFile("Users.dat"), c.pDat != nullptr);
+        EXPECT_EQ(ReadUserFile("Users.bak"), c.pBak ? *c.pBak : "");
+        EXPECT_FALSE(HasUserFile("Users.dat.damaged"));
+        // The next start, with the file readable again, forgets the hold.
+        list.Load();
+        EXPECT_EQ(list.HeldReason(), "");
+    }
+
+    // With no engine loaded there is no list to read, and none that is there is moved.
+    WriteUserFile("Users.dat", strGood);
+    IKxEngine* pEngine = g_pEngine;
+    g_pEngine = nullptr;
+    CUserList list;
+    list.Load();
+    g_pEngine = pEngine;
+    EXPECT_EQ(ReadUserFile("Users.dat"), strGood);
+    EXPECT_FALSE(HasUserFile("Users.dat.damaged"));
 }
 
 // A kill between two steps must never leave the list naming a user without a save: a new save is
@@ -342,6 +444,15 @@ TEST_F(UserListTest, TheListNamesAUserOnlyWhileItsSaveIsThere)
         }();
         if ((strWhat == "new" || strWhat == "delete") && bListed)
             wrong.push_back(strWhat + " " + std::to_string(lId) + " while the list names it");
+        // Nor may the previous generation, which a damaged list gives way to.
+        CUserList previous;
+        if (strWhat == "delete" && previous.Read(UserFile("Users.bak").c_str()) && [&] {
+                for (int32_t i = 0; i < CUserList::MAX_USERS; ++i)
+                    if (previous.GetUser(i) && previous.GetUser(i)->m_wUserId == lId)
+                        return true;
+                return false;
+            }())
+            wrong.push_back("delete " + std::to_string(lId) + " while the previous list names it");
     };
     for (const char* sz : {"A", "B", "C", "D"})
         ASSERT_TRUE(m_list.AddUser(sz));
@@ -413,7 +524,7 @@ TEST_F(UserListTest, ANewIdNamesNoSaveOnDiskAndNoneLeftRefusesTheUser)
     }
 }
 
-TEST_F(UserListTest, ARefusedListIsKeptAsideAndTheFirstOneKeptStays)
+TEST_F(UserListTest, EachRefusedListIsKeptAsideUnderANameOfItsOwn)
 {
     const std::string strFirst = Image(4, 4, {{2, "Bea", 0}}).substr(0, 50);
     const std::string strSecond = "damaged";
@@ -425,12 +536,18 @@ TEST_F(UserListTest, ARefusedListIsKeptAsideAndTheFirstOneKeptStays)
     ASSERT_TRUE(list.AddUser("Cy"));
     EXPECT_EQ(ReadUserFile("Users.dat.damaged"), strFirst);
 
+    // A later one goes beside it, past a folder that took the next name; a damaged previous
+    // generation goes aside the same way.
+    std::filesystem::create_directories(m_dir.Path() / "UserData" / "Users.dat.damaged.2");
     WriteUserFile("Users.dat", strSecond);
+    WriteUserFile("Users.bak", "old");
     list.Load();
     EXPECT_EQ(ReadUserFile("Users.dat.damaged"), strFirst);
-    EXPECT_EQ(ReadUserFile("Users.dat"), strSecond) << "given way to at the next write";
+    EXPECT_EQ(ReadUserFile("Users.dat.damaged.3"), strSecond);
+    EXPECT_EQ(ReadUserFile("Users.bak.damaged"), "old");
+    EXPECT_FALSE(HasUserFile("Users.dat"));
+    EXPECT_EQ(list.HeldReason(), "");
     // A missing list is no damage: nothing is set aside.
-    std::filesystem::remove(m_dir.Path() / "UserData" / "Users.dat");
     std::filesystem::remove(m_dir.Path() / "UserData" / "Users.dat.damaged");
     list.Load();
     EXPECT_FALSE(HasUserFile("Users.dat.damaged"));

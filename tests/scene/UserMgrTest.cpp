@@ -4,6 +4,7 @@
 // a furthest scene the scene table lacks, and the start-up checks and sweep.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 #include "platform/win/WinPlatform.h"
 #include "scene/SceneMgrScript.h"
 #include "scene/UserData.h"
+#include "scene/UserDataFile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/EventRecorder.h"
+#include "tests/support/RefusedFile.h"
 #include "tests/support/SaveKit.h"
 #include "world/GameEvt.h"
 #include "world/Goods.h"
@@ -195,6 +198,46 @@ TEST_F(UserMgrTest, AnUnreadableSaveStartsAFreshProfileThatIsSaved)
         ASSERT_TRUE(g_pUserMgr->LoadUserSave(1));
         EXPECT_EQ(g_pUserMgr->GetUserValue(0), 321);
     }
+}
+
+// A save the system would not let the game open may be the only copy of the profile: no fresh
+// profile is written over it, none is current, and nothing of this run is saved under its name.
+TEST_F(UserMgrTest, ASaveTheGameMayNotOpenLoadsNoProfileAndIsNeverWrittenOver)
+{
+    g_pUserMgr->AddUser("A");
+    FillProfile(*g_pUserMgr->GetUserData());
+    ASSERT_TRUE(g_pUserMgr->SaveUserData());
+    const std::vector<uint8_t> saved = ReadUserFile("Save1.dat");
+    const std::string strBox =
+        "Save 1 is left as it is: " + CUserDataFile::PathOf("Save1", ".dat") + " cannot be opened: Permission denied";
+    {
+        test::RefusedFile refused(test::RefusedFile::Call::Read, "/Save1.dat", EACCES);
+        const struct {
+            const char* szHow;
+            bool bChosen;  // by the profile window, else loaded at the start
+        } ways[] = {{"the start's load", false}, {"the profile window's choice", true}};
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.szHow);
+            Platform::Reset();
+            test::EventRecorder events({GameEvtType::User});
+            if (way.bChosen)
+                g_pUserMgr->SelectUser("A");
+            else
+                EXPECT_FALSE(g_pUserMgr->LoadUserSave(1));
+            EXPECT_EQ(Platform::MessageBoxTexts(), (std::vector<std::string>{strBox, "LoadUserData fail"}));
+            EXPECT_EQ(events.Ids(), Ids{});
+            EXPECT_EQ(g_GlobalSetting.m_bUserLoaded, 0);
+            EXPECT_TRUE(g_GlobalSetting.m_CurUser.IsEmpty());
+            EXPECT_STREQ(g_GlobalSetting.m_szSaveName, "");
+            g_pUserMgr->AddUserValue(0, 9);
+            EXPECT_FALSE(g_pUserMgr->SaveUserData());
+            EXPECT_EQ(ReadUserFile("Save1.dat"), saved);
+        }
+    }
+    // The next start, with the file readable again, loads it.
+    ASSERT_TRUE(g_pUserMgr->Init());
+    ASSERT_TRUE(g_pUserMgr->LoadUserSave(1));
+    EXPECT_EQ(g_pUserMgr->GetUserValue(0), 123456);
 }
 
 // Every save that does not reach the disk tells the player once, and the caller hears of it.

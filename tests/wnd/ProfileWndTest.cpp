@@ -4,6 +4,7 @@
 // whether the prompt may close.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "common/GlobalSetting.h"
 #include "scene/UserMgr.h"
 #include "tests/support/FrontKit.h"
+#include "tests/support/RefusedFile.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "wnd/WndInputBox.h"
@@ -286,6 +288,30 @@ TEST_F(ProfileWndTest, AFullListWithNoneCurrentOffersItsUsersNotASixth)
     PressRow(3);
     Key(VK_RETURN);
     EXPECT_STREQ(Current(), "Dee");
+}
+
+// A list the game may not read (another user's) takes no new user: the window shows who the
+// previous list names and says why in its message box, and asks for no name.
+TEST_F(ProfileWndTest, AListTheGameMayNotReadSaysWhyAndAsksForNoName)
+{
+    Users(2);
+    Users(3);  // the previous list names the first two
+    test::RefusedFile refused(test::RefusedFile::Call::Read, "/Users.dat", EACCES);
+    ASSERT_TRUE(g_pUserMgr->Init());
+    const std::string strWhy =
+        std::string(g_GlobalSetting.m_szUserFolder) + "\\Users.dat: it cannot be opened: Permission denied";
+
+    g_pWndMgr->SendWndMsg(ToInt(WndId::User), WND_MSG_OPEN, 0, 0);
+
+    EXPECT_FALSE(Shown(WndId::InputBox));
+    ASSERT_TRUE(Shown(WndId::User));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Ana", "Bo", GetWndText(WndTextId::NewUserRow)}));
+    ASSERT_TRUE(Shown(WndId::MsgBox));
+    EXPECT_EQ(Box()->GetMsg().szText, strWhy);
+    Key(VK_RETURN);
+    EXPECT_FALSE(Shown(WndId::MsgBox));
+    EXPECT_EQ(Wnd()->OnInputOK("Wren"), 1);
+    EXPECT_EQ(g_pUserMgr->FindUser("Wren"), nullptr) << "the list cannot take it";
 }
 
 TEST_F(ProfileWndTest, Shots)

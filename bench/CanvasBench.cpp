@@ -109,15 +109,11 @@ SScene& Scene()
 struct SSdlScene {
     SSdlScene()
     {
-        pScreen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
-        pFull = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
-        pSprite = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 16, SDL_PIXELFORMAT_RGB565);
-        IBitmap* pSrc = Scene().pSprite;
-        for (int y = 0; y < 64; ++y)
-            std::memcpy(static_cast<uint8_t*>(pSprite->pixels) + y * pSprite->pitch, pSrc->GetRow(y), 128);
-        for (int y = 0; y < kScreenH; ++y)
-            std::memcpy(static_cast<uint8_t*>(pFull->pixels) + y * pFull->pitch, Scene().pFull->GetRow(y),
-                        kScreenW * 2);
+        // Over our own pictures' pixels, so both sides read and write the very same memory: where
+        // a picture lies against the screen changes what a copy costs.
+        pScreen = Wrap(Scene().pScreen);
+        pFull = Wrap(Scene().pFull);
+        pSprite = Wrap(Scene().pSprite);
         pPal = MakePal8(Scene().indices);
         pPalDither = MakePal8(Scene().dithered);
     }
@@ -125,6 +121,11 @@ struct SSdlScene {
     {
         for (SDL_Surface* p : {pScreen, pFull, pSprite, pPal, pPalDither})
             SDL_FreeSurface(p);
+    }
+    static SDL_Surface* Wrap(IBitmap* pBitmap)
+    {
+        const int w = pBitmap->GetWidth(), h = pBitmap->GetHeight();
+        return SDL_CreateRGBSurfaceWithFormatFrom(pBitmap->GetRow(0), w, h, 16, w * 2, SDL_PIXELFORMAT_RGB565);
     }
     // An 8-bit copy of a paletted picture: the same colours widened back from RGB565 (SDL
     // narrows them to the very same pixels), index 255 its key.

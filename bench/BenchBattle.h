@@ -155,27 +155,6 @@ struct BattleSetup : SCrowd {
         g_pTimeAxisNormal->OnCheck();
     }
 
-    // The boxes the dead dropped, taken away as a player's cursor would open them: left, they
-    // pile up with game time and the scene grows. How many went.
-    int64_t TakeBoxes()
-    {
-        std::vector<IMapThing*> vBoxes;
-        for (const auto& entry : g_pSceneMgr->GetThingRegistry().GetThings())
-            if (entry.second->GetKind() == ThingKind::Box)
-                vBoxes.push_back(entry.second);
-        for (IMapThing* pBox : vBoxes)
-            IMapThing::Destroy(pBox);
-        return static_cast<int64_t>(vBoxes.size());
-    }
-
-    bool AnyBox() const
-    {
-        for (const auto& entry : g_pSceneMgr->GetThingRegistry().GetThings())
-            if (entry.second->GetKind() == ThingKind::Box)
-                return true;
-        return false;
-    }
-
     void Draw()
     {
         pScreen->Fill(0, nullptr);

@@ -123,6 +123,7 @@ public:
             Refill();
             if (AnyAtTheDoor())
                 SendBackFromTheDoor();
+            TakeBoxes();
         }
         if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle)
             return "the battle ended while it was set up";
@@ -160,6 +161,12 @@ public:
         if (!pThing->GetView() || pThing->GetKind() != ThingKind::Monster)
             return false;
         return static_cast<IMonster*>(pThing)->GetCamp() == CrtCamp::Enemy && TileOf(pThing).x >= lBaseColumn - 1;
+    }
+
+    static int32_t NewestUid()
+    {
+        const auto& things = g_pSceneMgr->GetThingRegistry().GetThings();
+        return things.empty() ? 0 : things.rbegin()->first;
     }
 
     int64_t CountDead() const
@@ -254,6 +261,7 @@ void BM_GameFrame_Battle(benchmark::State& state)
     int64_t llCreatures = 0;
     int64_t llRefills = 0;
     int64_t llSentBack = 0;
+    int64_t llBoxes = 0;
     int64_t llRestarts = 0;
     int64_t llRetaken = 0;
     int64_t llAllocs = 0;
@@ -270,21 +278,27 @@ void BM_GameFrame_Battle(benchmark::State& state)
     for (auto _ : state) {
         const int64_t llBefore = bench::GetAllocCount();
         const size_t nThingsBefore = g_pSceneMgr->GetThingRegistry().GetCount();
+        const int32_t lNewestBefore = CGameFrame::NewestUid();
         CGameFrame::Frame();
         const int64_t llFrame = bench::GetAllocCount() - llBefore;
         const int64_t llDead = game.CountDead();
-        const bool bSameThings = g_pSceneMgr->GetThingRegistry().GetCount() == nThingsBefore;
+        // Things are numbered as they come: a frame that made one shows a newer number, even
+        // when another went in it.
+        const bool bSameThings = g_pSceneMgr->GetThingRegistry().GetCount() == nThingsBefore &&
+                                 CGameFrame::NewestUid() == lNewestBefore;
         llRefills += llDead;
         llAllFrames += llFrame;
         game.Refill();
         benchmark::ClobberMemory();
         // What the frame must keep on screen, put back untimed when a window took it away;
         // the one battle must last the whole measure, so monsters at the base's door are
-        // sent off before they break through.
+        // sent off before they break through; the boxes the dead drop are taken away, as a
+        // player's cursor would open them, so the scene does not grow with game time.
         const bool bBattle = g_GlobalSetting.GetScenePhase() == ScenePhase::Battle;
         const bool bRetake = bBattle && g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO;
         const bool bAtDoor = bBattle && game.AnyAtTheDoor();
-        if (!bBattle || bRetake || bAtDoor) {
+        const bool bBoxes = bBattle && game.AnyBox();
+        if (!bBattle || bRetake || bAtDoor || bBoxes) {
             state.PauseTiming();
             std::string strWhy;
             if (!bBattle) {
@@ -293,6 +307,7 @@ void BM_GameFrame_Battle(benchmark::State& state)
                 ++llRestarts;
             } else {
                 llSentBack += game.SendBackFromTheDoor();
+                llBoxes += game.TakeBoxes();
                 if (bRetake) {
                     strWhy = game.CarryHero();
                     ++llRetaken;
@@ -305,7 +320,7 @@ void BM_GameFrame_Battle(benchmark::State& state)
             }
             state.ResumeTiming();
         }
-        const bool bPutBack = !bBattle || bRetake || bAtDoor;
+        const bool bPutBack = !bBattle || bRetake || bAtDoor || bBoxes;
         if (bSteady && llDead == 0 && bSameThings) {
             llAllocs += llFrame;
             ++llCounted;
@@ -332,6 +347,7 @@ void BM_GameFrame_Battle(benchmark::State& state)
     state.counters["things"] = benchmark::Counter(static_cast<double>(llCreatures) / dFrames);
     state.counters["replaced/frame"] = benchmark::Counter(static_cast<double>(llRefills) / dFrames);
     state.counters["sent_back"] = static_cast<double>(llSentBack);
+    state.counters["boxes_taken"] = static_cast<double>(llBoxes);
     state.counters["hero_retaken"] = static_cast<double>(llRetaken);
     state.counters["steady_frames"] = static_cast<double>(llCounted);
     state.counters["allocs_per_frame"] = static_cast<double>(llAllocs) / static_cast<double>(llCounted);

@@ -10,7 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-
 namespace kx::blit {
 
 namespace {

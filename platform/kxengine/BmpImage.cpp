@@ -53,9 +53,11 @@ private:
 };
 
 // A row of BGR triples into RGB565 pixels, as PackRgb565 makes them. The compiler widens this
-// loop to the machine's vectors where it may use them; a loading picture is half a million
-// pixels.
-template <int>
+// loop to the vectors of the function it lands in, so the machine's widest ones are used where
+// it has them: a loading picture is half a million pixels.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline void Bgr24RowTo565Loop(const uint8_t* __restrict pBgr, int nWidth, uint16_t* __restrict pDst)
 {
     for (int x = 0; x < nWidth; ++x, pBgr += 3)
@@ -65,13 +67,13 @@ inline void Bgr24RowTo565Loop(const uint8_t* __restrict pBgr, int nWidth, uint16
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void Bgr24RowTo565Avx2(const uint8_t* pBgr, int nWidth, uint16_t* pDst)
 {
-    Bgr24RowTo565Loop<2>(pBgr, nWidth, pDst);
+    Bgr24RowTo565Loop(pBgr, nWidth, pDst);
 }
 #endif
 
 void Bgr24RowTo565Plain(const uint8_t* pBgr, int nWidth, uint16_t* pDst)
 {
-    Bgr24RowTo565Loop<0>(pBgr, nWidth, pDst);
+    Bgr24RowTo565Loop(pBgr, nWidth, pDst);
 }
 
 void Bgr24RowTo565(const uint8_t* pBgr, int nWidth, uint16_t* pDst)

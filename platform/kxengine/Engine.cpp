@@ -121,8 +121,8 @@ private:
 // file buffer, the map canvas, a loading picture's bytes and pixels) and its unload frees them.
 // By default the C library hands such blocks back to the kernel (mapped apart, or trimmed off
 // the heap's top once free), so every load faulted in and cleared fresh pages for them. Kept in
-// the heap, the next load takes the same memory back; the heap then holds at most the trim
-// threshold free, a fraction of a level's decoded ground.
+// the heap, the next load takes the same memory back; what the heap keeps free at its top is
+// bounded by the trim threshold, about two levels' decoded ground.
 void KeepLoadBuffers()
 {
 #if defined(__GLIBC__)

@@ -325,8 +325,9 @@ void BM_LevelFrame_AllWaves(benchmark::State& state)
 }
 BENCHMARK(BM_LevelFrame_AllWaves)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// The loads of a level, from the title scene: entered to its loading phase and back, and on to
-// its battle through the skipped view; beside them the map alone, which the level load holds.
+// The loads of a level: one alone, into a game with no scene loaded (the title closed
+// untimed), and its unload apart; entered from the title on to its battle through the skipped
+// view, the title's close with it; beside them the map alone, which the level load holds.
 void BM_LoadLevel(benchmark::State& state)
 {
     BattleSetup& setup = Setup();
@@ -337,15 +338,36 @@ void BM_LoadLevel(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         g_pSceneMgr->GotoMainScene();
+        g_pSceneMgr->CloseScene();
         state.ResumeTiming();
         if (!g_pSceneMgr->EnterScene(110) || g_GlobalSetting.GetScenePhase() != ScenePhase::SceneLoaded) {
             state.SkipWithError("level 110 did not load");
             break;
         }
-        g_pSceneMgr->GotoMainScene();
     }
+    g_pSceneMgr->GotoMainScene();
 }
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
+
+void BM_UnloadLevel(benchmark::State& state)
+{
+    BattleSetup& setup = Setup();
+    if (!setup.bReady) {
+        state.SkipWithError(setup.strError.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!g_pSceneMgr->EnterScene(110)) {
+            state.SkipWithError("level 110 did not load");
+            break;
+        }
+        state.ResumeTiming();
+        g_pSceneMgr->CloseScene();
+    }
+    g_pSceneMgr->GotoMainScene();
+}
+BENCHMARK(BM_UnloadLevel)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevel_ToBattle(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 // The crowd of the battle benchmarks: 20 heroes on the cells nearest the gates and 80 monsters
-// walking in down the five lines of the scene loaded, the dead put back so a hundred always fight.
+// walking in down the five lines of the scene loaded, the dead put back so a hundred always fight,
+// the boxes they drop taken away.
 // The sweep sizes it: heroes and monsters per line given, monsters two to a tile over the first
 // half of the line, more sharing a tile as the crowd grows.
 #pragma once
@@ -11,6 +12,7 @@
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
 #include "world/FunThing.h"
+#include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
 
 namespace bench {
@@ -84,6 +86,27 @@ struct SCrowd {
             bAll = bAll && s.lUID;
         }
         return bAll;
+    }
+
+    // The boxes the dead dropped, taken away as a player's cursor would open them: left, they
+    // pile up with game time and the scene grows. How many went.
+    int64_t TakeBoxes()
+    {
+        std::vector<IMapThing*> vBoxes;
+        for (const auto& entry : g_pSceneMgr->GetThingRegistry().GetThings())
+            if (entry.second->GetKind() == ThingKind::Box)
+                vBoxes.push_back(entry.second);
+        for (IMapThing* pBox : vBoxes)
+            IMapThing::Destroy(pBox);
+        return static_cast<int64_t>(vBoxes.size());
+    }
+
+    bool AnyBox() const
+    {
+        for (const auto& entry : g_pSceneMgr->GetThingRegistry().GetThings())
+            if (entry.second->GetKind() == ThingKind::Box)
+                return true;
+        return false;
     }
 
     std::vector<Slot> slots;

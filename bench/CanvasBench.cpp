@@ -1,16 +1,22 @@
 // The drawing loops on a 1024 x 600 screen, each beside its reference in the same run:
-// memset for the fill, SDL's own RGB565 blits for the image copies. Items are pixels.
+// memset for the fill, memcpy for the screen copy, SDL's own blits at their best for the
+// image copies (keyed ones run-length encoded too, paletted ones from SDL's 8-bit surfaces),
+// and the present through SDL's streaming texture and renderer. Items are pixels.
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchPresent.h"
 #include "platform/kxengine/Bitmap.h"
 #include "platform/kxengine/Canvas.h"
 #include "platform/kxengine/CanvasMgr.h"
 #include "platform/kxengine/FrameImage.h"
+#include "platform/win/Backend.h"
+#include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 
 namespace {
@@ -45,7 +51,7 @@ struct SScene {
 
         pSprite = mgr.CreateIBitmap();
         pSprite->Create(64, 64);
-        std::vector<uint8_t> indices(64 * 64);
+        indices.resize(64 * 64);
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {
                 const bool bBody = InBody(x, y, 64);
@@ -53,12 +59,12 @@ struct SScene {
                 indices[y * 64 + x] = bBody ? static_cast<uint8_t>((x + y) % 200) : 255;
             }
         }
-        std::vector<uint16_t> palette(200);
+        palette.resize(200);
         for (int i = 0; i < 200; ++i)
             palette[i] = static_cast<uint16_t>(i * 321);
         // The sample art's shadows and glows: the body dithered to every other pixel, so
         // its run-length rows are runs of one.
-        std::vector<uint8_t> dithered(indices);
+        dithered = indices;
         for (int y = 0; y < 64; ++y)
             for (int x = (y & 1); x < 64; x += 2)
                 dithered[y * 64 + x] = 255;
@@ -87,6 +93,10 @@ struct SScene {
     IBitmap* pPalRaw = nullptr;
     IBitmap* pPalRle = nullptr;
     IBitmap* pPalDither = nullptr;
+    // The paletted pictures' indices (255 clear) and colours, for SDL's 8-bit copies.
+    std::vector<uint8_t> indices;
+    std::vector<uint8_t> dithered;
+    std::vector<uint16_t> palette;
 };
 
 SScene& Scene()
@@ -99,25 +109,49 @@ SScene& Scene()
 struct SSdlScene {
     SSdlScene()
     {
-        pScreen = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
-        pFull = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 16, SDL_PIXELFORMAT_RGB565);
-        pSprite = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 16, SDL_PIXELFORMAT_RGB565);
-        IBitmap* pSrc = Scene().pSprite;
-        for (int y = 0; y < 64; ++y)
-            std::memcpy(static_cast<uint8_t*>(pSprite->pixels) + y * pSprite->pitch, pSrc->GetRow(y), 128);
-        for (int y = 0; y < kScreenH; ++y)
-            std::memcpy(static_cast<uint8_t*>(pFull->pixels) + y * pFull->pitch, Scene().pFull->GetRow(y),
-                        kScreenW * 2);
+        // Over our own pictures' pixels, so both sides read and write the very same memory: where
+        // a picture lies against the screen changes what a copy costs.
+        pScreen = Wrap(Scene().pScreen);
+        pFull = Wrap(Scene().pFull);
+        pSprite = Wrap(Scene().pSprite);
+        pPal = MakePal8(Scene().indices);
+        pPalDither = MakePal8(Scene().dithered);
     }
     ~SSdlScene()
     {
-        SDL_FreeSurface(pScreen);
-        SDL_FreeSurface(pFull);
-        SDL_FreeSurface(pSprite);
+        for (SDL_Surface* p : {pScreen, pFull, pSprite, pPal, pPalDither})
+            SDL_FreeSurface(p);
+    }
+    static SDL_Surface* Wrap(IBitmap* pBitmap)
+    {
+        const int w = pBitmap->GetWidth(), h = pBitmap->GetHeight();
+        return SDL_CreateRGBSurfaceWithFormatFrom(pBitmap->GetRow(0), w, h, 16, w * 2, SDL_PIXELFORMAT_RGB565);
+    }
+    // An 8-bit copy of a paletted picture: the same colours widened back from RGB565 (SDL
+    // narrows them to the very same pixels), index 255 its key.
+    static SDL_Surface* MakePal8(const std::vector<uint8_t>& vIndices)
+    {
+        SDL_Surface* p = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 8, SDL_PIXELFORMAT_INDEX8);
+        for (int y = 0; y < 64; ++y)
+            std::memcpy(static_cast<uint8_t*>(p->pixels) + y * p->pitch, vIndices.data() + y * 64, 64);
+        SDL_Color aColors[256] = {};
+        const std::vector<uint16_t>& vPalette = Scene().palette;
+        for (size_t i = 0; i < vPalette.size(); ++i) {
+            const uint16_t c = vPalette[i];
+            const int r = c >> 11, g = (c >> 5) & 63, b = c & 31;
+            aColors[i] = {static_cast<Uint8>((r << 3) | (r >> 2)), static_cast<Uint8>((g << 2) | (g >> 4)),
+                          static_cast<Uint8>((b << 3) | (b >> 2)), 255};
+        }
+        aColors[255] = {255, 0, 255, 255};
+        SDL_SetPaletteColors(p->format->palette, aColors, 0, 256);
+        SDL_SetColorKey(p, SDL_TRUE, 255);
+        return p;
     }
     SDL_Surface* pScreen;
     SDL_Surface* pFull;
     SDL_Surface* pSprite;
+    SDL_Surface* pPal;
+    SDL_Surface* pPalDither;
 };
 
 SSdlScene& SdlScene()
@@ -153,6 +187,19 @@ void BM_Ref_Memset(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kScreenPixels);
 }
 BENCHMARK(BM_Ref_Memset);
+
+void BM_Ref_MemcpyScreen(benchmark::State& state)
+{
+    SScene& s = Scene();
+    const uint16_t* pSrc = s.pFull->GetRow(0);
+    uint16_t* pDst = s.pScreen->GetRow(0);
+    for (auto _ : state) {
+        std::memcpy(pDst, pSrc, kScreenPixels * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+}
+BENCHMARK(BM_Ref_MemcpyScreen);
 
 void DrawSprites(benchmark::State& state, IBitmap* pImage, int nFlags)
 {
@@ -238,16 +285,53 @@ void BM_FillRectAlpha_Screen(benchmark::State& state)
 }
 BENCHMARK(BM_FillRectAlpha_Screen);
 
+// The screen onto a window of SDL's: into its streaming texture, the renderer cleared, the
+// texture copied on and presented. The label names the renderer that did it.
+struct SPresentWindow {
+    SPresentWindow()
+    {
+        bench::UseRealPresent();
+        WNDCLASSEX wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "CanvasBench";
+        RegisterClassEx(&wc);
+        hWnd = CreateWindowEx(0, "CanvasBench", "Corvane", WS_POPUP, 0, 0, kScreenW, kScreenH, nullptr, nullptr,
+                              nullptr, nullptr);
+        if (std::strcmp(Platform::Backend().GetName(), "sdl") != 0 || !hWnd) {
+            strError = "no SDL window";
+            return;
+        }
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        if (!Scene().mgr.InitRender(hWnd, kScreenW, kScreenH, 0)) {
+            strError = "no SDL renderer";
+            return;
+        }
+        strRenderer = bench::PresentRenderer();
+        if (strRenderer.empty())
+            strError = "the window has no renderer: its surface would be timed, not the texture";
+    }
+    HWND hWnd = nullptr;
+    std::string strError;
+    std::string strRenderer;
+};
+
 void BM_Present(benchmark::State& state)
 {
     SScene& s = Scene();
+    static SPresentWindow s_window;
+    if (!s_window.strError.empty()) {
+        state.SkipWithError(s_window.strError.c_str());
+        return;
+    }
     for (auto _ : state) {
         s.pCanvas->Present(nullptr, 0, 0, 0, 0, kScreenW, kScreenH);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kScreenPixels);
+    state.SetLabel(s_window.strRenderer);
 }
-BENCHMARK(BM_Present);
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 
 // SDL references. Arg 64 is a sprite at the same spots; 0 is the whole screen.
 void SdlBlit(benchmark::State& state, SDL_Surface* pSource)
@@ -284,6 +368,54 @@ void BM_Ref_SDLBlit_ColorKey(benchmark::State& state)
     SdlBlit(state, p);
 }
 BENCHMARK(BM_Ref_SDLBlit_ColorKey)->Arg(64);
+
+// SDL's best keyed blit: the key's runs encoded once, on the first blit, then copied whole.
+void BM_Ref_SDLBlit_ColorKeyRLE(benchmark::State& state)
+{
+    SDL_Surface* p = SdlScene().pSprite;
+    SDL_SetSurfaceAlphaMod(p, 255);
+    SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_NONE);
+    SDL_SetColorKey(p, SDL_TRUE, COLOR_KEY_MAGENTA);
+    SDL_SetSurfaceRLE(p, 1);
+    SdlBlit(state, p);
+    state.SetLabel((p->flags & SDL_RLEACCEL) ? "run-length" : "not encoded");
+    SDL_SetSurfaceRLE(p, 0);
+}
+BENCHMARK(BM_Ref_SDLBlit_ColorKeyRLE)->Arg(64);
+
+// The paletted draws' references: SDL's 8-bit keyed blit onto the RGB565 screen, asked for
+// run-length keys or not (SDL encodes runs only for a copy into its own format, so asked, it
+// takes the same keyed blit), of the solid body and of the dithered one.
+void SdlPalBlit(benchmark::State& state, SDL_Surface* p, bool bRle)
+{
+    SDL_SetSurfaceRLE(p, bRle ? 1 : 0);
+    SdlBlit(state, p);
+    state.SetLabel((p->flags & SDL_RLEACCEL) ? "run-length" : "keyed");
+}
+
+void BM_Ref_SDLBlit_Pal8Key(benchmark::State& state)
+{
+    SdlPalBlit(state, SdlScene().pPal, false);
+}
+BENCHMARK(BM_Ref_SDLBlit_Pal8Key)->Arg(64);
+
+void BM_Ref_SDLBlit_Pal8KeyRLE(benchmark::State& state)
+{
+    SdlPalBlit(state, SdlScene().pPal, true);
+}
+BENCHMARK(BM_Ref_SDLBlit_Pal8KeyRLE)->Arg(64);
+
+void BM_Ref_SDLBlit_Pal8Key_Dithered(benchmark::State& state)
+{
+    SdlPalBlit(state, SdlScene().pPalDither, false);
+}
+BENCHMARK(BM_Ref_SDLBlit_Pal8Key_Dithered)->Arg(64);
+
+void BM_Ref_SDLBlit_Pal8KeyRLE_Dithered(benchmark::State& state)
+{
+    SdlPalBlit(state, SdlScene().pPalDither, true);
+}
+BENCHMARK(BM_Ref_SDLBlit_Pal8KeyRLE_Dithered)->Arg(64);
 
 void BM_Ref_SDLBlit_Alpha(benchmark::State& state)
 {

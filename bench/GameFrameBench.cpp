@@ -2,13 +2,16 @@
 // packs as its entry starts it, the splash clicked away and a profile named at the prompt, then
 // scene 201 on Battle01 entered to its battle with the level's own windows, the crowd of 100
 // fighting there (the dead put back), a hero carried on the cursor over a free cell, and the
-// frame's three axes, windows, cursor and (headless) present. Budget 25 ms, aim 3 ms. The
-// program counts its allocations, so a frame shows how many it makes.
+// frame's three axes, windows, cursor and present (SDL's streaming texture and software
+// renderer on its offscreen video, BenchPresent.h). One battle lasts the whole measure: the
+// monsters that reach the base's door are sent off. Budget 25 ms, aim 3 ms. The program
+// counts its allocations, so a frame shows how many it makes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,7 @@
 #include "app/WndProc.h"
 #include "bench/BenchAllocs.h"
 #include "bench/BenchCrowd.h"
+#include "bench/BenchPresent.h"
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
@@ -32,6 +36,8 @@
 #include "wnd/HeroCursorItem.h"
 #include "wnd/WndMgr.h"
 #include "world/FunThing.h"
+#include "world/MapThing.h"
+#include "world/Monster.h"
 #include "world/ThingMgr.h"
 #include "world/WndId.h"
 
@@ -46,12 +52,14 @@ constexpr int SCREEN_W = 1024;
 constexpr int SCREEN_H = 600;
 // More than the splash and the prompt take; a start that hangs is reported instead.
 constexpr int START_FRAMES = 400;
+// 20 s of the battle before the measure.
+constexpr int WARM_FRAMES = 800;
 
 class CGameFrame : public bench::SCrowd {
 public:
     CGameFrame()
     {
-        Platform::SetHeadless(true);
+        bench::UseRealPresent();
         Platform::UseManualClock(1000);
         g_Random.Seed(SEED);
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane_bench_frame";
@@ -108,10 +116,14 @@ public:
         g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
         slots.clear();
         Populate();
-        // The first clashes, and the windows' openings played out.
-        for (int i = 0; i < 200 && g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; ++i) {
+        // The first clashes, the windows' openings played out, and the first sight of each
+        // action the crowd and the first wave show, which loads its frames once.
+        for (int i = 0; i < WARM_FRAMES && g_GlobalSetting.GetScenePhase() == ScenePhase::Battle; ++i) {
             Frame();
             Refill();
+            if (AnyAtTheDoor())
+                SendBackFromTheDoor();
+            TakeBoxes();
         }
         if (g_GlobalSetting.GetScenePhase() != ScenePhase::Battle)
             return "the battle ended while it was set up";
@@ -142,7 +154,55 @@ public:
         return "no free cell in view";
     }
 
+    // An enemy one column short of breaking through: the defeat it would bring ends the
+    // battle the measure holds.
+    static bool AtTheDoor(IMapThing* pThing, int32_t lBaseColumn)
+    {
+        if (!pThing->GetView() || pThing->GetKind() != ThingKind::Monster)
+            return false;
+        return static_cast<IMonster*>(pThing)->GetCamp() == CrtCamp::Enemy && TileOf(pThing).x >= lBaseColumn - 1;
+    }
+
+    static int32_t NewestUid()
+    {
+        const auto& things = g_pSceneMgr->GetThingRegistry().GetThings();
+        return things.empty() ? 0 : things.rbegin()->first;
+    }
+
+    int64_t CountDead() const
+    {
+        int64_t llDead = 0;
+        for (const bench::Slot& s : slots)
+            llDead += !(s.lUID && Fun_GetCreature(s.lUID));
+        return llDead;
+    }
+
+    bool AnyAtTheDoor() const
+    {
+        const int32_t lBaseColumn = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
+        for (const auto& entry : g_pSceneMgr->GetThingRegistry().GetThings())
+            if (AtTheDoor(entry.second, lBaseColumn))
+                return true;
+        return false;
+    }
+
+    // Those at the door taken off; the crowd's come back from their lines' starts with the
+    // next refill. How many went.
+    int64_t SendBackFromTheDoor()
+    {
+        const int32_t lBaseColumn = g_pSceneMgr->GetSceneInfo().m_lBaseColumn;
+        std::vector<IMapThing*> vAtDoor;
+        for (const auto& entry : g_pSceneMgr->GetThingRegistry().GetThings())
+            if (AtTheDoor(entry.second, lBaseColumn))
+                vAtDoor.push_back(entry.second);
+        for (IMapThing* pThing : vAtDoor)
+            IMapThing::Destroy(pThing);
+        Refill();
+        return static_cast<int64_t>(vAtDoor.size());
+    }
+
     IKxEngine* m_pEngine = nullptr;
+    std::string m_strPresent;
     std::string m_strError = "the engine did not start";
     bool m_bReady = false;
 
@@ -162,6 +222,9 @@ private:
             return "no main window";
         if (!g_GameApp.InitGame())
             return "the game did not start";
+        m_strPresent = bench::PresentRenderer();
+        if (m_strPresent.empty())
+            return "the window has no renderer: its surface would be timed, not the texture";
         HWND hWnd = g_GlobalSetting.m_hWnd;
         const LPARAM lMiddle = MAKELPARAM(SCREEN_W / 2, SCREEN_H / 2);
         for (int i = 0; i < START_FRAMES && !g_pWndMgr->IsWndVisible(ToInt(WndId::InputBox)); ++i) {
@@ -197,58 +260,99 @@ void BM_GameFrame_Battle(benchmark::State& state)
     }
     int64_t llCreatures = 0;
     int64_t llRefills = 0;
+    int64_t llSentBack = 0;
+    int64_t llBoxes = 0;
     int64_t llRestarts = 0;
     int64_t llRetaken = 0;
     int64_t llAllocs = 0;
     int64_t llAllFrames = 0;
-    int64_t llCounted = 0;  // steady frames: nobody died in them or was put back before them
-    bool bSteady = false;
+    // Steady frames: nobody died or came in them (no wave's monster, no dropped box), and
+    // nothing was put back before them.
+    int64_t llCounted = 0;
+    std::string strEnd;
+    // The frame before the first timed one tells whether that one counts as steady.
+    CGameFrame::Frame();
+    bool bSteady = game.CountDead() == 0 && !game.AnyAtTheDoor() &&
+                   g_pWndMgr->GetCursorItemType() == CURSOR_ITEM_HERO;
+    game.Refill();
     for (auto _ : state) {
         const int64_t llBefore = bench::GetAllocCount();
+        const size_t nThingsBefore = g_pSceneMgr->GetThingRegistry().GetCount();
+        const int32_t lNewestBefore = CGameFrame::NewestUid();
         CGameFrame::Frame();
         const int64_t llFrame = bench::GetAllocCount() - llBefore;
-        int64_t llDead = 0;
-        for (const bench::Slot& s : game.slots)
-            llDead += !(s.lUID && Fun_GetCreature(s.lUID));
+        const int64_t llDead = game.CountDead();
+        // Things are numbered as they come: a frame that made one shows a newer number, even
+        // when another went in it.
+        const bool bSameThings = g_pSceneMgr->GetThingRegistry().GetCount() == nThingsBefore &&
+                                 CGameFrame::NewestUid() == lNewestBefore;
         llRefills += llDead;
         llAllFrames += llFrame;
         game.Refill();
         benchmark::ClobberMemory();
-        // What the frame must keep on screen, put back untimed when the battle or a window
-        // took it away.
+        // What the frame must keep on screen, put back untimed when a window took it away;
+        // the one battle must last the whole measure, so monsters at the base's door are
+        // sent off before they break through; the boxes the dead drop are taken away, as a
+        // player's cursor would open them, so the scene does not grow with game time.
         const bool bBattle = g_GlobalSetting.GetScenePhase() == ScenePhase::Battle;
-        const bool bPutBack = !bBattle || g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO;
-        if (bPutBack) {
+        const bool bRetake = bBattle && g_pWndMgr->GetCursorItemType() != CURSOR_ITEM_HERO;
+        const bool bAtDoor = bBattle && game.AnyAtTheDoor();
+        const bool bBoxes = bBattle && game.AnyBox();
+        if (!bBattle || bRetake || bAtDoor || bBoxes) {
             state.PauseTiming();
-            const std::string strWhy = bBattle ? game.CarryHero() : game.EnterBattle();
-            llRestarts += !bBattle;
-            llRetaken += bBattle;
+            std::string strWhy;
+            if (!bBattle) {
+                strWhy = "the battle ended (phase " + std::to_string(static_cast<int>(g_GlobalSetting.GetScenePhase())) +
+                         ")";
+                ++llRestarts;
+            } else {
+                llSentBack += game.SendBackFromTheDoor();
+                llBoxes += game.TakeBoxes();
+                if (bRetake) {
+                    strWhy = game.CarryHero();
+                    ++llRetaken;
+                }
+            }
             if (!strWhy.empty()) {
-                state.SkipWithError(strWhy.c_str());
+                strEnd = strWhy;
+                state.ResumeTiming();
                 break;
             }
             state.ResumeTiming();
         }
-        if (bSteady && llDead == 0) {
+        const bool bPutBack = !bBattle || bRetake || bAtDoor || bBoxes;
+        if (bSteady && llDead == 0 && bSameThings) {
             llAllocs += llFrame;
             ++llCounted;
         }
-        bSteady = llDead == 0 && !bPutBack;
+        bSteady = llDead == 0 && bSameThings && !bPutBack;
         llCreatures += static_cast<int64_t>(g_pSceneMgr->GetThingRegistry().GetCount());
     }
     // To look at what is measured: CORVANE_BENCH_SHOT=<file.bmp>, the last frame as presented.
     if (const char* szShot = std::getenv("CORVANE_BENCH_SHOT"))
         g_pScreen->SaveToFile(szShot);
+    if (!strEnd.empty()) {
+        state.SkipWithError(strEnd.c_str());
+        return;
+    }
+    // No steady frame says nothing of what a steady frame allocates.
+    if (llCounted == 0) {
+        state.SkipWithError("no steady frame was counted: every frame had a death, a newcomer or a put-back");
+        return;
+    }
     const double dFrames = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
+    state.counters["frames_timed"] = dFrames;
+    state.counters["battle_restarts"] = static_cast<double>(llRestarts);
     state.counters["things"] = benchmark::Counter(static_cast<double>(llCreatures) / dFrames);
     state.counters["replaced/frame"] = benchmark::Counter(static_cast<double>(llRefills) / dFrames);
-    state.counters["restarts"] = static_cast<double>(llRestarts);
-    state.counters["hero retaken"] = static_cast<double>(llRetaken);
-    state.counters["allocs_per_frame"] =
-        llCounted ? static_cast<double>(llAllocs) / static_cast<double>(llCounted) : 0.0;
-    state.counters["steady frames"] = static_cast<double>(llCounted);
+    state.counters["sent_back"] = static_cast<double>(llSentBack);
+    state.counters["boxes_taken"] = static_cast<double>(llBoxes);
+    state.counters["hero_retaken"] = static_cast<double>(llRetaken);
+    state.counters["steady_frames"] = static_cast<double>(llCounted);
+    state.counters["allocs_per_frame"] = static_cast<double>(llAllocs) / static_cast<double>(llCounted);
     state.counters["allocs_any_frame"] = static_cast<double>(llAllFrames) / dFrames;
+    state.SetLabel(game.m_strPresent);
 }
 BENCHMARK(BM_GameFrame_Battle)->Unit(benchmark::kMicrosecond);
 

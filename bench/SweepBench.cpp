@@ -1,7 +1,10 @@
 // How the battle frame's cost grows with the battle: the frame of BattleBench (three axes moved
 // on by 25 ms, map and items drawn into the 1024 x 600 screen) on the sample map with 20 to 400
 // creatures, a fifth of them heroes while the lines' cells hold them, the rest monsters, the
-// dead put back. Beside each the update alone and the draw alone, so a growth can be told apart.
+// dead put back and the boxes they drop taken away, untimed, so each size's scene stays as it
+// was fought in however many frames run. Beside each the update alone and the draw alone, each
+// on the same crowd fought in afresh, so a growth can be told apart; each reports the things
+// its frames held.
 #include <algorithm>
 #include <cstdint>
 
@@ -22,18 +25,16 @@ BattleSetup& Setup()
 
 enum class Part { Both, Update, Draw };
 
-// The sample scene afresh with n creatures fought in; false, with the reason given, when not.
-// bFresh fights it in again even when the last crowd had n: a draw alone must not draw what the
-// update before it left, which has moved on further the faster the update is.
-bool Crowd(benchmark::State& state, BattleSetup& setup, int32_t n, bool bFresh)
+// The sample scene afresh with n creatures fought in, from the same seed every time, so the
+// frame, the update and the draw of a size each start from the same battle; false, with the
+// reason given, when not.
+bool Crowd(benchmark::State& state, BattleSetup& setup, int32_t n)
 {
-    static int32_t s_lCrowd = -1;
     if (!setup.bReady) {
         state.SkipWithError(setup.strError.c_str());
         return false;
     }
-    if (s_lCrowd == n && !bFresh)
-        return true;
+    g_Random.Seed(bench::SEED);
     if (!setup.LoadSample()) {
         state.SkipWithError(setup.strError.c_str());
         return false;
@@ -42,7 +43,7 @@ bool Crowd(benchmark::State& state, BattleSetup& setup, int32_t n, bool bFresh)
     const int lHeroes = std::max(1, n / 5 / lLines);
     const int lMonsters = n / lLines - std::min(lHeroes, bench::MAX_HEROES_PER_LINE);
     setup.Fight(lHeroes, lMonsters);
-    s_lCrowd = n;
+    setup.TakeBoxes();
     return true;
 }
 
@@ -50,16 +51,22 @@ void Sweep(benchmark::State& state, Part ePart)
 {
     BattleSetup& setup = Setup();
     const auto n = static_cast<int32_t>(state.range(0));
-    if (!Crowd(state, setup, n, ePart == Part::Draw))
+    if (!Crowd(state, setup, n))
         return;
     int64_t llThings = 0;
     int64_t llRefills = 0;
+    int64_t llBoxes = 0;
     for (auto _ : state) {
         if (ePart != Part::Draw) {
             setup.Frame();
             for (const Slot& s : setup.slots)
                 llRefills += !(s.lUID && Fun_GetCreature(s.lUID));
             setup.Refill();
+            if (setup.AnyBox()) {
+                state.PauseTiming();
+                llBoxes += setup.TakeBoxes();
+                state.ResumeTiming();
+            }
         }
         if (ePart != Part::Update)
             setup.Draw();
@@ -70,13 +77,14 @@ void Sweep(benchmark::State& state, Part ePart)
     state.SetItemsProcessed(state.iterations());
     state.counters["things"] = benchmark::Counter(static_cast<double>(llThings) / dFrames);
     state.counters["replaced/frame"] = benchmark::Counter(static_cast<double>(llRefills) / dFrames);
+    state.counters["boxes_taken/frame"] = benchmark::Counter(static_cast<double>(llBoxes) / dFrames);
 }
 
 constexpr int32_t SIZES[] = {20, 50, 100, 200, 400};
 
 }  // namespace
 
-// Each size's three in a row, so its crowd is fought in once for them.
+// Each size's three in a row.
 int main(int argc, char** argv)
 {
     for (int32_t n : SIZES) {

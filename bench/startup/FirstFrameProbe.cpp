@@ -1,8 +1,11 @@
 // Loaded with LD_PRELOAD into the release game by first_frame.sh: it notes when the first SDL
-// window is made and when the first picture reaches the screen, counted from the exec that
-// FirstFrameRun made (FIRST_FRAME_T0_NS), appends "<loaded> <window> <frame>" in milliseconds to
-// FIRST_FRAME_OUT (or stderr) and ends the process there, so a whole-process timer sees the
-// same span. Nothing in the game knows of it.
+// window is made, when the first picture reaches the screen and when the first picture that
+// shows anything but black does (the splash's first step in), counted from the exec that
+// FirstFrameRun made (FIRST_FRAME_T0_NS), appends "<loaded> <window> <frame> <splash>" in
+// milliseconds to FIRST_FRAME_OUT (or stderr) and ends the process at the splash, so a
+// whole-process timer sees the same span. The game's screen is looked at where it is handed to
+// SDL: the streaming texture's update, or the surface made over it for the window's surface.
+// Nothing in the game knows of it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -30,6 +33,8 @@ int64_t StartNs()
 
 const int64_t g_nLoadedNs = NowNs();
 int64_t g_nWindowNs = 0;
+int64_t g_nFrameNs = 0;
+bool g_bShown = false;  // the picture handed over since the last present is not all black
 
 double Ms(int64_t nAt)
 {
@@ -38,15 +43,40 @@ double Ms(int64_t nAt)
 
 [[noreturn]] void Report()
 {
-    const int64_t nFrameNs = NowNs();
-    char szLine[128];
-    const int n = std::snprintf(szLine, sizeof(szLine), "%.2f %.2f %.2f\n", Ms(g_nLoadedNs), Ms(g_nWindowNs),
-                                Ms(nFrameNs));
+    const int64_t nSplashNs = NowNs();
+    char szLine[160];
+    const int n = std::snprintf(szLine, sizeof(szLine), "%.2f %.2f %.2f %.2f\n", Ms(g_nLoadedNs), Ms(g_nWindowNs),
+                                Ms(g_nFrameNs), Ms(nSplashNs));
     const char* szOut = std::getenv("FIRST_FRAME_OUT");
     const int fd = szOut && *szOut ? open(szOut, O_WRONLY | O_CREAT | O_APPEND, 0644) : 2;
     if (fd >= 0 && n > 0)
         (void)!write(fd, szLine, static_cast<size_t>(n));
     _exit(0);
+}
+
+// After a present: the first one is noted, the first with a picture ends the span.
+void Presented()
+{
+    if (!g_nFrameNs)
+        g_nFrameNs = NowNs();
+    if (g_bShown)
+        Report();
+}
+
+// Any pixel that is not black in a 16-bit picture of w x h, nPitch bytes a row.
+void Look(const void* pPixels, int w, int h, int nPitch)
+{
+    if (g_bShown || !pPixels || w <= 0 || h <= 0 || nPitch < w * 2)
+        return;
+    for (int y = 0; y < h && !g_bShown; ++y) {
+        const auto* pRow = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pPixels) + size_t(y) * nPitch);
+        for (int x = 0; x < w; ++x) {
+            if (pRow[x]) {
+                g_bShown = true;
+                break;
+            }
+        }
+    }
 }
 
 template <typename Fn>
@@ -69,21 +99,45 @@ void* SDL_CreateWindow(const char* szTitle, int x, int y, int w, int h, uint32_t
     return pWindow;
 }
 
+// The game's screen on its way to the window: into the texture (the renderer's path), or
+// wrapped in a surface to blit onto the window's (the path without one). Both hold RGB565.
+int SDL_UpdateTexture(void* pTexture, const void* pRect, const void* pPixels, int nPitch)
+{
+    using Fn = int (*)(void*, const void*, const void*, int);
+    static Fn pfn = Next<Fn>("SDL_UpdateTexture");
+    int w = 0, h = 0;
+    using QueryFn = int (*)(void*, uint32_t*, int*, int*, int*);
+    static QueryFn pfnQuery = Next<QueryFn>("SDL_QueryTexture");
+    if (!pRect && pfnQuery && pfnQuery(pTexture, nullptr, nullptr, &w, &h) == 0)
+        Look(pPixels, w, h, nPitch);
+    return pfn(pTexture, pRect, pPixels, nPitch);
+}
+
+void* SDL_CreateRGBSurfaceWithFormatFrom(void* pPixels, int w, int h, int nDepth, int nPitch, uint32_t uFormat)
+{
+    using Fn = void* (*)(void*, int, int, int, int, uint32_t);
+    static Fn pfn = Next<Fn>("SDL_CreateRGBSurfaceWithFormatFrom");
+    if (nDepth == 16)
+        Look(pPixels, w, h, nPitch);
+    return pfn(pPixels, w, h, nDepth, nPitch, uFormat);
+}
+
 // The picture is handed over before the span ends: the frame counts once the screen has it.
 void SDL_RenderPresent(void* pRenderer)
 {
     using Fn = void (*)(void*);
     static Fn pfn = Next<Fn>("SDL_RenderPresent");
     pfn(pRenderer);
-    Report();
+    Presented();
 }
 
 int SDL_UpdateWindowSurface(void* pWindow)
 {
     using Fn = int (*)(void*);
     static Fn pfn = Next<Fn>("SDL_UpdateWindowSurface");
-    pfn(pWindow);
-    Report();
+    const int nResult = pfn(pWindow);
+    Presented();
+    return nResult;
 }
 
 }  // extern "C"

@@ -3,7 +3,8 @@
 # two side by side (A B A B ...), under an X server of its own. Each run starts on a copy of the
 # folder with no profile, log or settings, as a first start does. Prints every run and then the
 # median of each column: the probe loaded (libraries and static set-up), the window made, the
-# first frame presented, in milliseconds from exec.
+# first frame presented (black), the first frame presented showing the splash, in milliseconds
+# from exec. The last is the one that counts.
 #
 #   bench/startup/first_frame.sh RUN_FOLDER [RUN_FOLDER_B] [runs (9)]
 #   FIRST_FRAME_DISPLAY=:91 names the X server (one is started there when none answers; a server
@@ -58,8 +59,8 @@ done
 
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 for i in "${!FOLDERS[@]}"; do
-    echo "${FOLDERS[$i]}: loaded window frame (ms from exec), $(wc -l <"$WORK/out$i.txt") runs"
+    echo "${FOLDERS[$i]}: loaded window frame splash (ms from exec), $(wc -l <"$WORK/out$i.txt") runs"
     sed 's/^/  /' "$WORK/out$i.txt"
     echo "  median: $(awk '{print $1}' "$WORK/out$i.txt" | median) $(awk '{print $2}' "$WORK/out$i.txt" | median)" \
-        "$(awk '{print $3}' "$WORK/out$i.txt" | median)"
+        "$(awk '{print $3}' "$WORK/out$i.txt" | median) $(awk '{print $4}' "$WORK/out$i.txt" | median)"
 done

@@ -58,9 +58,12 @@ void CBitmap::Take(SImageData& image)
         blit::ListUsedIndices(nullptr, 0, m_runs.data(), m_runs.size(), m_usedIndices);
     }
     std::copy_n(image.palette.begin(), std::min<size_t>(image.palette.size(), m_palette.size()), m_palette.begin());
-    // Room for the keyed spans now, so finding them at a later draw asks for no memory in a frame.
-    if (!m_pixels.empty() && m_alpha.empty())
+    // Room for the keyed spans now, and for a run a row, so finding them at a later draw asks
+    // for no memory in a frame.
+    if (!m_pixels.empty() && m_alpha.empty()) {
         m_keySpans.reserve(static_cast<size_t>(m_nHeight));
+        m_keyRuns.reserve(static_cast<size_t>(m_nHeight));
+    }
 }
 
 void CBitmap::Fill(uint16_t wColor, const RECT* pRect)
@@ -316,8 +319,10 @@ void CBitmap::DrawInto(const SPixelTarget& target, int x, int y, int w, int h, i
     src.nHeight = m_nHeight;
     src.nPitch = m_nWidth;
     // Not when drawing onto itself: rows written early in the draw may be read later.
-    if ((nFlags & DRAW_COLORKEY) && !src.pAlpha && target.pPixels != m_pixels.data())
+    if ((nFlags & DRAW_COLORKEY) && !src.pAlpha && target.pPixels != m_pixels.data()) {
         src.pKeySpans = KeySpans();
+        src.pKeyRuns = m_keyRuns.data();
+    }
     blit::DrawImage(target, x, y, w, h, src, sx, sy, nFlags, m_nAlpha);
 }
 
@@ -326,7 +331,7 @@ const blit::SKeySpan* CBitmap::KeySpans() const
     if (m_keySpans.empty()) {
         if (++m_nKeyedDraws < 2)
             return nullptr;
-        blit::FindKeySpans(m_pixels.data(), m_nWidth, m_nHeight, m_nWidth, m_keySpans);
+        blit::FindKeySpans(m_pixels.data(), m_nWidth, m_nHeight, m_nWidth, m_keySpans, m_keyRuns);
     }
     return m_keySpans.empty() ? nullptr : m_keySpans.data();
 }

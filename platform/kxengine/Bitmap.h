@@ -73,6 +73,7 @@ private:
     {
         m_nKeyedDraws = 0;
         m_keySpans.clear();
+        m_keyRuns.clear();
     }
     const blit::SKeySpan* KeySpans() const;
     CCanvasMgr* m_pOwner = nullptr;
@@ -96,6 +97,7 @@ private:
     // after each change costs no extra pass.
     mutable int m_nKeyedDraws = 0;
     mutable std::vector<blit::SKeySpan> m_keySpans;
+    mutable std::vector<blit::SKeyRun> m_keyRuns;
     int m_nAlpha = 255;
     SBitmapInfo m_info{};
 };

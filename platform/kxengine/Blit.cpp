@@ -147,6 +147,46 @@ void MoveRow(uint16_t* pDst, const uint16_t* pSrc, int n)
     std::memmove(pDst, pSrc, static_cast<size_t>(n) * sizeof(uint16_t));
 }
 
+// A keyed picture's solid run onto another picture, inline: eight pixels a block, the last
+// block ending the run over the one before it, as run-length copies go. The two never overlap.
+inline void CopyRun(uint16_t* pDst, const uint16_t* pSrc, int n)
+{
+#if defined(__SSE2__)
+    if (n >= 8) {
+        for (int i = 0; i + 8 < n; i += 8)
+            Store8(pDst + i, Load8(pSrc + i));
+        Store8(pDst + n - 8, Load8(pSrc + n - 8));
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        pDst[i] = pSrc[i];
+}
+
+// A sprite's rows, w of 8 to 128 pixels, onto a target whose rows start on 16-byte boundaries
+// alike: each row's blocks are stored on those boundaries, as a store across two lines of
+// cache costs twice, the first and last blocks, unaligned, overlapping the ones beside them.
+void CopySpriteRows(uint16_t* pDst, ptrdiff_t nDstPitch, const uint16_t* pSrc, ptrdiff_t nSrcPitch, int w, int h)
+{
+#if defined(__SSE2__)
+    const int nHead = static_cast<int>(((0u - reinterpret_cast<uintptr_t>(pDst)) & 15) >> 1);
+    const int nBlocks = (w - nHead) / 8;
+    const bool bTail = nHead + nBlocks * 8 < w;
+    for (int r = 0; r < h; ++r, pDst += nDstPitch, pSrc += nSrcPitch) {
+        Store8(pDst, Load8(pSrc));
+        uint16_t* d = pDst + nHead;
+        const uint16_t* s = pSrc + nHead;
+        for (int k = 0; k < nBlocks; ++k, d += 8, s += 8)
+            _mm_store_si128(reinterpret_cast<__m128i*>(d), Load8(s));
+        if (bTail)
+            Store8(pDst + w - 8, Load8(pSrc + w - 8));
+    }
+#else
+    for (int r = 0; r < h; ++r, pDst += nDstPitch, pSrc += nSrcPitch)
+        CopyRow(pDst, pSrc, w);
+#endif
+}
+
 }  // namespace
 
 void KeyRow(uint16_t* pDst, const uint16_t* pSrc, int n)
@@ -254,11 +294,17 @@ void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n
 void FillRow(uint16_t* pDst, int n, uint16_t wColor)
 {
     int i = 0;
+    // A colour of two like bytes (black, the frame's own fill, and white) is memset itself.
+    if ((wColor >> 8) == (wColor & 0xFF) && n >= kStringFillPixels) {
+        std::memset(pDst, wColor & 0xFF, static_cast<size_t>(n) * sizeof(uint16_t));
+        return;
+    }
 #if defined(__x86_64__) && defined(__GNUC__)
     // A run as long as a screen's rows goes to the string store, which writes whole lines of
-    // cache without reading them first, as memset does; from an 8-byte boundary, four at a time.
+    // cache without reading them first, as memset does; from a line's boundary, where the store
+    // runs fastest, four pixels at a time.
     if (n >= kStringFillPixels) {
-        for (; reinterpret_cast<uintptr_t>(pDst + i) & 7; ++i)
+        for (; reinterpret_cast<uintptr_t>(pDst + i) & 63; ++i)
             pDst[i] = wColor;
         void* pQuads = pDst + i;
         size_t nQuads = static_cast<size_t>(n - i) / 4;
@@ -670,17 +716,37 @@ void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSo
         // Magenta margins leave the target as it is, blended or not: only the stretch between
         // a row's first and last shown pixel is walked.
         const SKeySpan* pSpan = src.pKeySpans + sy;
+        const bool bWhole = sx == 0 && w == src.nWidth;
         for (int r = 0; r < h; ++r) {
             const int a = std::max<int>(pSpan[r].nBegin, sx);
             const int b = std::min<int>(pSpan[r].nEnd, sx + w);
             if (a >= b)
                 continue;
-            uint16_t* d = pDst + static_cast<ptrdiff_t>(r) * target.nPitch + (a - sx);
-            const uint16_t* s = pSrc + static_cast<ptrdiff_t>(r) * src.nPitch + (a - sx);
+            uint16_t* const pDstRow = pDst + static_cast<ptrdiff_t>(r) * target.nPitch - sx;
+            const uint16_t* const pSrcRow = pSrc + static_cast<ptrdiff_t>(r) * src.nPitch - sx;
+            if (pSpan[r].nRuns && src.pKeyRuns) {
+                const SKeyRun* pRun = src.pKeyRuns + pSpan[r].nFirstRun;
+                if (bWhole && nWeight == 256) {
+                    for (int k = 0; k < pSpan[r].nRuns; ++k)
+                        CopyRun(pDstRow + pRun[k].nBegin, pSrcRow + pRun[k].nBegin, pRun[k].nLength);
+                    continue;
+                }
+                for (int k = 0; k < pSpan[r].nRuns; ++k) {
+                    const int ra = std::max<int>(pRun[k].nBegin, a);
+                    const int rb = std::min<int>(pRun[k].nBegin + pRun[k].nLength, b);
+                    if (ra >= rb)
+                        continue;
+                    if (nWeight == 256)
+                        CopyRow(pDstRow + ra, pSrcRow + ra, rb - ra);
+                    else
+                        BlendRow(pDstRow + ra, pSrcRow + ra, rb - ra, nWeight);
+                }
+                continue;
+            }
             if (nWeight == 256)
-                KeyRow(d, s, b - a);
+                KeyRow(pDstRow + a, pSrcRow + a, b - a);
             else
-                BlendKeyRow(d, s, b - a, nWeight);
+                BlendKeyRow(pDstRow + a, pSrcRow + a, b - a, nWeight);
         }
         return;
     }
@@ -696,7 +762,12 @@ void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSo
                 CopyRow(pDst, pSrc, w * h);
                 return;
             }
-            // The commonest draw of all: called directly, not through the row pointer.
+            // The commonest draw of all: called directly, not through the row pointer, and a
+            // sprite's short rows inline.
+            if (w >= 8 && w <= 128 && target.nPitch % 8 == 0) {
+                CopySpriteRows(pDst, target.nPitch, pSrc, src.nPitch, w, h);
+                return;
+            }
             for (int r = 0; r < h; ++r)
                 CopyRow(pDst + static_cast<ptrdiff_t>(r) * target.nPitch, pSrc + static_cast<ptrdiff_t>(r) * src.nPitch, w);
             return;
@@ -714,9 +785,13 @@ void DrawImage(const SPixelTarget& target, int x, int y, int w, int h, const SSo
                nWeight);
 }
 
-void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, std::vector<SKeySpan>& vSpans)
+void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, std::vector<SKeySpan>& vSpans,
+                  std::vector<SKeyRun>& vRuns)
 {
+    // Past this many runs a row's copies cost more than its key test does.
+    constexpr int kMaxRuns = 6;
     vSpans.clear();
+    vRuns.clear();
     if (!pPixels || nWidth <= 0 || nWidth > UINT16_MAX || nHeight <= 0)
         return;
     vSpans.resize(static_cast<size_t>(nHeight));
@@ -728,7 +803,23 @@ void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, 
         int nEnd = nWidth;
         while (nEnd > nBegin && pRow[nEnd - 1] == kKey)
             --nEnd;
-        vSpans[static_cast<size_t>(y)] = SKeySpan{static_cast<uint16_t>(nBegin), static_cast<uint16_t>(nEnd)};
+        SKeySpan span{static_cast<uint16_t>(nBegin), static_cast<uint16_t>(nEnd), 0,
+                      static_cast<uint32_t>(vRuns.size())};
+        int nRuns = 0;
+        for (int x = nBegin; x < nEnd && nRuns <= kMaxRuns;) {
+            const int a = x;
+            while (x < nEnd && pRow[x] != kKey)
+                ++x;
+            vRuns.push_back(SKeyRun{static_cast<uint16_t>(a), static_cast<uint16_t>(x - a)});
+            ++nRuns;
+            while (x < nEnd && pRow[x] == kKey)
+                ++x;
+        }
+        if (nRuns <= kMaxRuns)
+            span.nRuns = static_cast<uint16_t>(nRuns);
+        else
+            vRuns.resize(span.nFirstRun);
+        vSpans[static_cast<size_t>(y)] = span;
     }
 }
 

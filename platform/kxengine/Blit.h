@@ -17,10 +17,20 @@
 namespace kx::blit {
 
 // Where a row of a keyed picture shows anything: [nBegin, nEnd) holds every pixel that is not
-// magenta; empty when nBegin == nEnd.
+// magenta; empty when nBegin == nEnd. A row of few solid runs also lists them (nRuns of them
+// from nFirstRun on), so a draw copies them whole as a run-length picture would, with no test
+// per pixel; a row of many (a dither) has nRuns 0 and is walked with the key's test.
 struct SKeySpan {
     uint16_t nBegin;
     uint16_t nEnd;
+    uint16_t nRuns;
+    uint32_t nFirstRun;
+};
+
+// A stretch of a row with no magenta in it: [nBegin, nBegin + nLength).
+struct SKeyRun {
+    uint16_t nBegin;
+    uint16_t nLength;
 };
 
 // A 16-bit source, with an optional alpha plane of the same layout (pitch in pixels).
@@ -30,13 +40,16 @@ struct SSource565 {
     int nWidth;
     int nHeight;
     int nPitch;
-    // One per row when known (no alpha plane): a keyed draw then walks only these stretches.
+    // One per row when known (no alpha plane): a keyed draw then walks only these stretches,
+    // or copies the runs they list.
     const SKeySpan* pKeySpans;
+    const SKeyRun* pKeyRuns;
 };
 
-// Each row's stretch between its first and last pixel that is not magenta; none at all when
-// the picture is too wide for the spans to hold.
-void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, std::vector<SKeySpan>& vSpans);
+// Each row's stretch between its first and last pixel that is not magenta, and its solid runs
+// when they are few; none at all when the picture is too wide for the spans to hold.
+void FindKeySpans(const uint16_t* pPixels, int nWidth, int nHeight, int nPitch, std::vector<SKeySpan>& vSpans,
+                  std::vector<SKeyRun>& vRuns);
 
 // A run-length row of many short runs (a dithered shadow or glow) kept once more as raw
 // indices from its first solid pixel to its last, index 255 between the runs: n 0 when the

@@ -52,6 +52,42 @@ private:
     const uint8_t* m_p = nullptr;
 };
 
+// A row of BGR triples into RGB565 pixels, as PackRgb565 makes them. The compiler widens this
+// loop to the vectors of the function it lands in, so the machine's widest ones are used where
+// it has them: a loading picture is half a million pixels.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void Bgr24RowTo565Loop(const uint8_t* __restrict pBgr, int nWidth, uint16_t* __restrict pDst)
+{
+    for (int x = 0; x < nWidth; ++x, pBgr += 3)
+        pDst[x] = PackRgb565(pBgr[2], pBgr[1], pBgr[0]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void Bgr24RowTo565Avx2(const uint8_t* pBgr, int nWidth, uint16_t* pDst)
+{
+    Bgr24RowTo565Loop(pBgr, nWidth, pDst);
+}
+#endif
+
+void Bgr24RowTo565Plain(const uint8_t* pBgr, int nWidth, uint16_t* pDst)
+{
+    Bgr24RowTo565Loop(pBgr, nWidth, pDst);
+}
+
+void Bgr24RowTo565(const uint8_t* pBgr, int nWidth, uint16_t* pDst)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
+    if (s_bAvx2) {
+        Bgr24RowTo565Avx2(pBgr, nWidth, pDst);
+        return;
+    }
+#endif
+    Bgr24RowTo565Plain(pBgr, nWidth, pDst);
+}
+
 }  // namespace
 
 void AppendBgrRow(const uint8_t* pBgr, int nWidth, std::vector<uint16_t>& pixels)
@@ -125,8 +161,7 @@ bool ReadBmp(const uint8_t* pData, size_t nSize, SImageData& out, std::string& s
         const uint8_t* pRow = in.At(nPixelOffset + static_cast<uint64_t>(nFileRow) * nStride);
         uint16_t* pDst = out.pixels.data() + static_cast<size_t>(y) * w;
         if (nBits == 24) {
-            for (int x = 0; x < w; ++x, pRow += 3)
-                pDst[x] = PackRgb565(pRow[2], pRow[1], pRow[0]);
+            Bgr24RowTo565(pRow, w, pDst);
         } else {
             // An index past the palette's colours shows black, as the table is zeroed.
             for (int x = 0; x < w; ++x)

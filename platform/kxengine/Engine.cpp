@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/kxengine/CanvasMgr.h"
 #include "platform/kxengine/EngineParts.h"
 
@@ -113,12 +117,31 @@ private:
     IScriptUpdateMgr* m_pScriptMgr = nullptr;
 };
 
+// A level's load makes a few buffers of hundreds of kilobytes to a few megabytes (the ground's
+// file buffer, the map canvas, a loading picture's bytes and pixels) and its unload frees them.
+// By default the C library hands such blocks back to the kernel (mapped apart, or trimmed off
+// the heap's top once free), so every load faulted in and cleared fresh pages for them. Kept in
+// the heap, the next load takes the same memory back; what the heap keeps free at its top is
+// bounded by the trim threshold, about two levels' decoded ground.
+void KeepLoadBuffers()
+{
+#if defined(__GLIBC__)
+    static const bool s_bKept = [] {
+        mallopt(M_MMAP_THRESHOLD, 8 << 20);
+        mallopt(M_TRIM_THRESHOLD, 32 << 20);
+        return true;
+    }();
+    (void)s_bKept;
+#endif
+}
+
 }  // namespace
 
 int CreateEngine(IKxEngine** ppEngine, int, const char* szLogPath, int)
 {
     if (!ppEngine)
         return 0;
+    KeepLoadBuffers();
     // Without a log the engine still comes up; the game sees GetLog null and gives up cleanly.
     *ppEngine = new CKxEngine(NewLog(szLogPath));
     return 1;

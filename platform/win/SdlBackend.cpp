@@ -442,8 +442,12 @@ public:
             int ow = nWidth, oh = nHeight;
             SDL_GetRendererOutputSize(p->pRenderer, &ow, &oh);
             const SDL_Rect dst = CentredRect(nWidth, nHeight, ow, oh);
-            SDL_SetRenderDrawColor(p->pRenderer, 0, 0, 0, 255);
-            SDL_RenderClear(p->pRenderer);
+            // Only the border round a picture smaller than the window needs its black: a
+            // picture that covers it all writes every pixel the clear would.
+            if (dst.x > 0 || dst.y > 0) {
+                SDL_SetRenderDrawColor(p->pRenderer, 0, 0, 0, 255);
+                SDL_RenderClear(p->pRenderer);
+            }
             SDL_RenderCopy(p->pRenderer, p->pTexture, nullptr, &dst);
             SDL_RenderPresent(p->pRenderer);
             return;

@@ -374,9 +374,11 @@ TEST_F(CanvasTest, KeyedPicturesDrawTheirPixelsAsTheyAreAfterEveryWrite)
         for (int y = 0; y < h; ++y) {
             uint16_t* pRow = pImage->GetRow(y);
             for (int x = 0; x < w; ++x) {
-                // Margins of every width, magenta inside too, a row all magenta, a row of none.
+                // Margins of every width, magenta inside too, a row all magenta, a row of none,
+                // a row dithered into more runs than are kept.
                 const bool bMargin = y != 6 && (x < 3 * y || x >= w - 2 * y - 1 || y == 3);
-                pRow[x] = bMargin || x % 9 == 4 ? kMagenta : static_cast<uint16_t>(x * 997 + y * 131);
+                const bool bHole = x % 9 == 4 || (y == 1 && x % 2);
+                pRow[x] = bMargin || bHole ? kMagenta : static_cast<uint16_t>(x * 997 + y * 131);
             }
         }
     };
@@ -432,6 +434,31 @@ TEST_F(CanvasTest, KeyedPicturesDrawTheirPixelsAsTheyAreAfterEveryWrite)
                 std::copy_n(pImage->GetRow(y), w, pFresh->GetRow(y));
             pFresh->SetAlpha(150);
             EXPECT_EQ(after, drawn(pFresh, d));
+        }
+    }
+}
+
+// A sprite's rows are copied in blocks on the target's own boundaries: every width and every
+// place must land each pixel where it belongs and nothing beside.
+TEST_F(CanvasTest, OpaqueRowsOfEveryWidthLandWhereverTheyAreDrawn)
+{
+    const int nSrcW = 140, nSrcH = 3;
+    IBitmap* pImage = Bitmap(nSrcW, nSrcH);
+    for (int y = 0; y < nSrcH; ++y)
+        for (int x = 0; x < nSrcW; ++x)
+            pImage->GetRow(y)[x] = static_cast<uint16_t>(1 + x * 7 + y * 1021);
+    for (int w : {8, 9, 15, 16, 17, 63, 64, 65, 127, 128, 129, 140}) {
+        for (int x : {0, 1, 3, 7, 8}) {
+            SCOPED_TRACE(testing::Message() << w << " wide at " << x);
+            ICanvas* pCanvas = Canvas(160, 5, kBlack);
+            pCanvas->DrawImageRect(x, 1, w, nSrcH, pImage, 1, 0, 0);
+            for (int y = 0; y < 5; ++y) {
+                const uint16_t* pRow = pCanvas->GetTarget()->GetRow(y);
+                for (int c = 0; c < 160; ++c) {
+                    const bool bIn = y >= 1 && y < 1 + nSrcH && c >= x && c < x + std::min(w, nSrcW - 1);
+                    ASSERT_EQ(pRow[c], bIn ? pImage->GetRow(y - 1)[c - x + 1] : kBlack) << c << "," << y;
+                }
+            }
         }
     }
 }

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BmpLoad,
                          ::testing::Values(BmpCase{"Rgb24BottomUp", 24, false, 5, 3},
                                            BmpCase{"Rgb24TopDown", 24, true, 5, 3},
                                            BmpCase{"Rgb24RowsWithoutPadding", 24, false, 4, 2},
+                                           BmpCase{"Rgb24RowsWiderThanTheConvertersVectors", 24, false, 53, 3},
                                            BmpCase{"Paletted8BottomUp", 8, false, 6, 4},
                                            BmpCase{"Paletted8TopDown", 8, true, 3, 5}),
                          [](const auto& info) { return std::string(info.param.szName); });

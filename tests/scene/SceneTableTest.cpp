@@ -443,6 +443,31 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     }
 }
 
+TEST_F(SceneTableTest, ALoadingScreensFigureIsTheMonsterItsTipNames)
+{
+    ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
+    for (const auto& [lId, scene] : m_pScript->GetScenes()) {
+        if (scene.m_lLoadingTip == 0 || lId == 1)
+            continue;
+        SCOPED_TRACE("scene " + std::to_string(lId));
+        const std::string strTip = scene.m_lLoadingTip > 0 ? m_config.GetTech(scene.m_lLoadingTip) : "";
+        // The names the tip holds, less those inside a longer one ("Warlord" in "Dread Warlord").
+        std::vector<const ST_MonsterInfo*> named;
+        for (const auto& [lMonster, info] : m_config.GetMonsters())
+            if (strTip.find(info.szName) != std::string::npos)
+                named.push_back(&info);
+        std::erase_if(named, [&](const ST_MonsterInfo* p) {
+            return std::any_of(named.begin(), named.end(), [&](const ST_MonsterInfo* q) {
+                return q != p && std::string(q->szName).find(p->szName) != std::string::npos;
+            });
+        });
+        EXPECT_LE(named.size(), 1u) << strTip;
+        if (named.size() == 1) {
+            EXPECT_EQ(scene.m_lLoadingMonster, named[0]->lId) << strTip;
+        }
+    }
+}
+
 TEST_F(SceneTableTest, SubCagesStartWhereTheOnesBeforeThemEndAndTheEndFlagGivesTheTotalTime)
 {
     const CageInfo* pCage =

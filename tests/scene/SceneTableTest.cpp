@@ -328,6 +328,9 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     EXPECT_EQ(std::count(heroes104.begin(), heroes104.end(), 0), 4) << "two Knights, the Archer, the Priest";
     EXPECT_EQ(scene(105).m_vPreview, (std::vector<int32_t>{101, 44, 48, 82, 0, 103, 85, 88, 0}));
     EXPECT_EQ(scene(105).m_lExtraMonsters, 2);
+    // The souls lesson's level has no lesson of energy: golems stand from its start, so a player
+    // who spent the first energy still has more coming.
+    EXPECT_GT(scene(107).m_lExtraMonsters, 0);
     EXPECT_EQ(scene(106).m_lShowLength, 2);
     EXPECT_TRUE(scene(109).m_bKeepLayout);
     EXPECT_TRUE(scene(201).m_bTakeLayout && scene(201).m_bNoGate);

@@ -33,6 +33,7 @@
 #include "wnd/TipMarkup.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndLoading.h"
+#include "common/CursorItem.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndStartBattle.h"
@@ -475,6 +476,24 @@ TEST_F(StartLoadingTipTest, HighlightedTipTakesClicksOnlyAfterItsWaitAndStopsThe
     Frames(CWndInfo::HIGHLIGHT_MS);
     EXPECT_FALSE(Key(VK_RETURN));
     EXPECT_EQ(m_listener.m_clicks.size(), 3u);
+}
+
+TEST_F(StartLoadingTipTest, ATipThatWaitsForItsClickPutsBackWhatTheCursorCarries)
+{
+    const auto carry = [] {
+        auto* pItem = new CCursorItem;
+        pItem->SetType(CURSOR_ITEM_HERO);
+        g_pWndMgr->SetCursorItem(nullptr, pItem);
+        ASSERT_EQ(g_pWndMgr->GetCursorItemType(), CURSOR_ITEM_HERO);
+    };
+    // A plain tip lets the carried hero be dropped on the map.
+    ASSERT_NO_FATAL_FAILURE(carry());
+    g_pWndMgr->SetFixedTip(CLICK_TIP + 1, nullptr);
+    EXPECT_EQ(g_pWndMgr->GetCursorItemType(), CURSOR_ITEM_HERO);
+    // One that takes every mouse position until its click would leave it hanging there.
+    g_pWndMgr->SetFixedTip(CLICK_TIP, &m_listener);
+    EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
+    g_pWndMgr->ClearFixedTip();
 }
 
 TEST_F(StartLoadingTipTest, AClickTipClearedInItsWaitNeverBlinks)

@@ -389,22 +389,33 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
         EXPECT_LE(RectOf(g_pWndMgr->GetWnd(ToInt(eId))).bottom, 530) << ToInt(eId);
 }
 
-TEST_F(LessonPointsTest, TheFirstLessonsFingertipPicksACellOfTheMiddleLineRightOfTheCamp)
+TEST_F(LessonPointsTest, AFingertipOnTheFieldPicksACellOfTheMiddleLineRightOfTheCamp)
 {
-    ASSERT_NO_FATAL_FAILURE(Prepare(Stand::OneHead));
-    const Pointing p = PointingOf({CSceneStory_101::Steps(), 10103});
-    const POINT pt = Fingertip(DrawnHand(p), p.lDir);
-    const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
-    // The cells under the fingertip and a few pixels round it, where a player's click lands.
-    for (const POINT& d : {POINT{0, 0}, POINT{-3, 0}, POINT{3, 0}, POINT{0, -3}, POINT{0, 3}}) {
-        SCOPED_TRACE(::testing::Message() << pt.x + d.x << ", " << pt.y + d.y);
-        g_GlobalSetting.m_ptCursor = POINT{pt.x + d.x, pt.y + d.y};
-        POINT ptCell{};
-        ASSERT_TRUE(g_pSceneMgr->GetCursorCell(ptCell)) << "a cell";
-        EXPECT_EQ(ptCell.y, ptBase.y) << "on the middle line";
-        EXPECT_GT(ptCell.x, ptBase.x) << "right of the camp";
+    struct Case {
+        int32_t lScene;
+        Hand hand;
+    };
+    const Case cases[] = {
+        {101, {CSceneStory_101::Steps(), 10103}},  // where the first hero goes
+        {106, {CSceneStory_106::Steps(), 10601}},  // the free cell ahead of the Knight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lScene);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(c.lScene));
+        const Pointing p = PointingOf(c.hand);
+        const POINT pt = Fingertip(DrawnHand(p), p.lDir);
+        const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+        // The cells under the fingertip and a few pixels round it, where a player's click lands.
+        for (const POINT& d : {POINT{0, 0}, POINT{-3, 0}, POINT{3, 0}, POINT{0, -3}, POINT{0, 3}}) {
+            SCOPED_TRACE(::testing::Message() << pt.x + d.x << ", " << pt.y + d.y);
+            g_GlobalSetting.m_ptCursor = POINT{pt.x + d.x, pt.y + d.y};
+            POINT ptCell{};
+            ASSERT_TRUE(g_pSceneMgr->GetCursorCell(ptCell)) << "a cell";
+            EXPECT_EQ(ptCell.y, ptBase.y) << "on the middle line";
+            EXPECT_GT(ptCell.x, ptBase.x) << "right of the camp";
+        }
+        TidyUp();
     }
-    TidyUp();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <span>
@@ -372,12 +373,13 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
                 words(true);
                 const std::vector<POINT> letters = with.Changed(without);
                 EXPECT_FALSE(letters.empty()) << "the words are drawn";
-                int nCovered = 0;
-                for (const POINT& ptLetter : letters)
-                    nCovered += std::count_if(drawn.begin(), drawn.end(), [&](const POINT& ptHand) {
-                        return ptHand.x == ptLetter.x && ptHand.y == ptLetter.y;
+                // Not a letter under the hand, nor touching it.
+                const auto count = std::count_if(letters.begin(), letters.end(), [&](const POINT& ptLetter) {
+                    return std::any_of(drawn.begin(), drawn.end(), [&](const POINT& ptHand) {
+                        return std::abs(ptHand.x - ptLetter.x) <= 1 && std::abs(ptHand.y - ptLetter.y) <= 1;
                     });
-                EXPECT_EQ(nCovered, 0) << "of the words' " << letters.size() << " points, under the hand";
+                });
+                EXPECT_EQ(count, 0) << "of the words' " << letters.size() << " points, under or against the hand";
             }
         }
         TidyUp();

@@ -72,6 +72,22 @@ TEST_F(TutorialStoryTest, EveryTipThatWaitsForAClickSaysSo)
     }
 }
 
+TEST_F(TutorialStoryTest, AHandsOwnTextHasNoMarkupToShowAsBrackets)
+{
+    // The hand window lays its text out plainly: a [word] meant to show green would show its
+    // brackets.
+    size_t nTexts = 0;
+    for (std::span<const LessonStep> steps : {CSceneStory_108::Steps(), CSceneStory_109::Steps()})
+        for (const LessonStep& row : steps)
+            if (row.how.lHandTip > 0) {
+                ++nTexts;
+                // The English text: a GBK text's trail bytes may be brackets' bytes.
+                const std::string strTip = g_pConfigMgr->GetTip(row.how.lHandTip);
+                EXPECT_EQ(strTip.find_first_of("[]"), std::string::npos) << row.how.lHandTip << ": " << strTip;
+            }
+    EXPECT_GE(nTexts, 4u);
+}
+
 TEST_F(TutorialStoryTest, ClosedLessonHearsNothingMore)
 {
     using Fn = void (*)();

@@ -399,7 +399,7 @@ TEST_F(LessonPointsTest, AFingertipOnTheFieldPicksACellOfTheMiddleLineRightOfThe
     };
     const Case cases[] = {
         {101, {CSceneStory_101::Steps(), 10103}},  // where the first hero goes
-        {106, {CSceneStory_106::Steps(), 10601}},  // the free cell ahead of the Knight
+        {106, {CSceneStory_106::Steps(), 10601}},  // a free cell for one more hero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lScene);

@@ -478,6 +478,23 @@ TEST_F(StartLoadingTipTest, HighlightedTipTakesClicksOnlyAfterItsWaitAndStopsThe
     EXPECT_EQ(m_listener.m_clicks.size(), 3u);
 }
 
+TEST_F(StartLoadingTipTest, EveryLessonTipFitsTheBar)
+{
+    // The lessons' tips and warnings, the levels' opening chains among them: a line past the
+    // bar's height would be cut off under the screen's edge.
+    std::vector<int32_t> tips;
+    for (int32_t lScene : {101, 102, 103, 104, 105, 106, 107, 108, 109, 502})
+        for (int32_t n = 1; n <= 99; ++n)
+            if (*g_pConfigMgr->GetTip(lScene * 100 + n))
+                tips.push_back(lScene * 100 + n);
+    EXPECT_GT(tips.size(), 60u);
+    for (int32_t lTip : tips) {
+        const int nHeight =
+            CTipMarkup::Fill(m_pInfo->GetView(), g_pConfigMgr->GetTip(lTip), CTipMarkup::INFO_FONT_SIZE, m_pInfo->GetWidth());
+        EXPECT_LE(nHeight, m_pInfo->GetHeight()) << lTip << ": " << g_pConfigMgr->GetTip(lTip);
+    }
+}
+
 TEST_F(StartLoadingTipTest, ATipThatWaitsForItsClickPutsBackWhatTheCursorCarries)
 {
     const auto carry = [] {

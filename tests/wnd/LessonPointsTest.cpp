@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "combat/SkillHost.h"
@@ -296,6 +297,18 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
     const auto shown = [](std::function<XControlBase*()> ctl) {
         return [ctl](bool bShown) { ctl()->SetStyle(XS_VISIBLE, bShown); };
     };
+    // A button's caption, taken off and put back.
+    const auto caption = [](std::function<XControlBase*()> ctl) {
+        return [ctl](bool bShown) {
+            static std::string s_strCaption;
+            if (!bShown) {
+                s_strCaption = ctl()->GetCaption();
+                ctl()->SetCaption("");
+            } else {
+                ctl()->SetCaption(s_strCaption.c_str());
+            }
+        };
+    };
     // The head's cost is the head's own text: a font without glyphs takes it away.
     static test::FixedFont s_noGlyphs;
     const Words cost = [](bool bShown) {
@@ -333,8 +346,10 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
          [] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); },
          {shown([] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); }),
           shown([] { return Panel()->GetChild(HERO_REDUCTION_CAPTION); })}},
-        {"63: arrange", {{s109, 10904}}, Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); }},
-        {"63: the sell tool", {{s109, 10905}}, Stand::BagPage, true, [] { return BagPage()->GetSellButton(); }},
+        {"63: arrange", {{s109, 10904}}, Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); },
+         {caption([] { return BagPage()->GetArrangeButton(); })}},
+        {"63: the sell tool", {{s109, 10905}}, Stand::BagPage, true, [] { return BagPage()->GetSellButton(); },
+         {caption([] { return BagPage()->GetSellButton(); })}},
         {"64: slot 3's training button", {{s108, 10803}}, Stand::SkillPage, true,
          [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
         {"67: the fourth skill's icon", {{s103, 10304}}, Stand::ThingInfo, true, skillButton,

@@ -50,7 +50,9 @@ int CSceneStory_103::OnStoryEvent(int32_t lEvent, int16_t, int16_t)
 {
     if (!IsStoryEvent(lEvent, StoryEventId::SummonDrag) || GetStep() >= 3)
         return 1;
-    if (GetStep() == 2)
+    // Before the first wave too, or the head would seem to do nothing; the lesson's own click
+    // tip is not covered.
+    if (GetStep() != 1)
         TimedTip(10398, 2);
     return 0;
 }

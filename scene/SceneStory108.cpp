@@ -2,9 +2,11 @@
 
 #include "combat/Skill.h"
 #include "combat/SkillMgr.h"
+#include "common/GlobalSetting.h"
 #include "map/MapMgr.h"
 #include "engine/EventServer.h"
 #include "scene/SceneMgr.h"
+#include "world/ConfigMgr.h"
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
 
@@ -125,6 +127,10 @@ void CSceneStory_108::DropBox()
 {
     m_lBoxUID = MakeBox(m_ptBox, BOX_GOODS);
     g_pUserMgr->SetUserValue(UserValue::Flag3, 1);
+    // The hero panel the bag's lesson opens shows the hero the box's goods are made for.
+    const ST_GoodsInfo* pGoods = g_pConfigMgr->GetGoods(BOX_GOODS);
+    if (pGoods && pGoods->lClass >= 0 && pGoods->lClass < GOODS_CLASS_ANY)
+        g_GlobalSetting.m_lHeroIndex = pGoods->lClass;
 }
 
 void CSceneStory_108::PointAtBox()

@@ -75,6 +75,10 @@ void CWndMgr::SetFixedTip(int32_t lTipId, ITipClickListener* pListener)
 {
     CWndInfo* pInfo = InfoWnd();
     m_bTipAwaitsClick = pInfo && pListener;
+    // A tip that waits for its click takes every mouse position: what the cursor carries would
+    // hang there, undroppable, over the tip's words. It goes back as a right click puts it.
+    if (m_bTipAwaitsClick)
+        ClearCursorItem();
     if (pInfo)
         pInfo->SetFixedTip(lTipId, pListener);
 }

@@ -328,6 +328,9 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
     EXPECT_EQ(std::count(heroes104.begin(), heroes104.end(), 0), 4) << "two Knights, the Archer, the Priest";
     EXPECT_EQ(scene(105).m_vPreview, (std::vector<int32_t>{101, 44, 48, 82, 0, 103, 85, 88, 0}));
     EXPECT_EQ(scene(105).m_lExtraMonsters, 2);
+    // The souls lesson's level has no lesson of energy: golems stand from its start, so a player
+    // who spent the first energy still has more coming.
+    EXPECT_GT(scene(107).m_lExtraMonsters, 0);
     EXPECT_EQ(scene(106).m_lShowLength, 2);
     EXPECT_TRUE(scene(109).m_bKeepLayout);
     EXPECT_TRUE(scene(201).m_bTakeLayout && scene(201).m_bNoGate);
@@ -440,6 +443,31 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
                                     return s.second.m_lLoadingTip == l.lTip && s.second.m_lLoadingMonster == l.lMonster;
                                 }))
             << "loading tip " << l.lTip << " with monster " << l.lMonster;
+    }
+}
+
+TEST_F(SceneTableTest, ALoadingScreensFigureIsTheMonsterItsTipNames)
+{
+    ASSERT_TRUE(Init()) << ::testing::PrintToString(m_log.errors);
+    for (const auto& [lId, scene] : m_pScript->GetScenes()) {
+        if (scene.m_lLoadingTip == 0 || lId == 1)
+            continue;
+        SCOPED_TRACE("scene " + std::to_string(lId));
+        const std::string strTip = scene.m_lLoadingTip > 0 ? m_config.GetTech(scene.m_lLoadingTip) : "";
+        // The names the tip holds, less those inside a longer one ("Warlord" in "Dread Warlord").
+        std::vector<const ST_MonsterInfo*> named;
+        for (const auto& [lMonster, info] : m_config.GetMonsters())
+            if (strTip.find(info.szName) != std::string::npos)
+                named.push_back(&info);
+        std::erase_if(named, [&](const ST_MonsterInfo* p) {
+            return std::any_of(named.begin(), named.end(), [&](const ST_MonsterInfo* q) {
+                return q != p && std::string(q->szName).find(p->szName) != std::string::npos;
+            });
+        });
+        EXPECT_LE(named.size(), 1u) << strTip;
+        if (named.size() == 1) {
+            EXPECT_EQ(scene.m_lLoadingMonster, named[0]->lId) << strTip;
+        }
     }
 }
 

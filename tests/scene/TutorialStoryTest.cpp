@@ -51,6 +51,43 @@ TEST_F(TutorialStoryTest, EachLessonLevelHasItsStoryAndItsTipsInBothLanguages)
     ASSERT_TRUE(g_pScriptUpdate->LoadScript("TipInfo.cse", g_pConfigMgr, 0));
 }
 
+TEST_F(TutorialStoryTest, EveryTipThatWaitsForAClickSaysSo)
+{
+    // The tips of the lessons' own and of the levels' opening chains: a player reads what goes on.
+    std::vector<int32_t> tips;
+    for (std::span<const LessonStep> steps :
+         {CSceneStory_101::Steps(), CSceneStory_102::Steps(), CSceneStory_103::Steps(), CSceneStory_104::Steps(),
+          CSceneStory_105::Steps(), CSceneStory_106::Steps(), CSceneStory_107::Steps(), CSceneStory_108::Steps(),
+          CSceneStory_109::Steps(), CSceneStory_502::Steps()})
+        for (const LessonStep& row : steps)
+            if (row.how.bClick && row.lTip > 0)
+                tips.push_back(row.lTip);
+    for (int32_t lScene = 101; lScene <= 110; ++lScene)
+        if (const SceneInfo* pScene = g_pSceneMgr->FindScene(lScene))
+            tips.insert(tips.end(), pScene->m_vHandHints.begin(), pScene->m_vHandHints.end());
+    EXPECT_GT(tips.size(), 30u);
+    for (int32_t lTip : tips) {
+        const std::string strTip = g_pConfigMgr->GetTip(lTip);
+        EXPECT_NE(strTip.find("lick"), std::string::npos) << lTip << ": " << strTip;
+    }
+}
+
+TEST_F(TutorialStoryTest, AHandsOwnTextHasNoMarkupToShowAsBrackets)
+{
+    // The hand window lays its text out plainly: a [word] meant to show green would show its
+    // brackets.
+    size_t nTexts = 0;
+    for (std::span<const LessonStep> steps : {CSceneStory_108::Steps(), CSceneStory_109::Steps()})
+        for (const LessonStep& row : steps)
+            if (row.how.lHandTip > 0) {
+                ++nTexts;
+                // The English text: a GBK text's trail bytes may be brackets' bytes.
+                const std::string strTip = g_pConfigMgr->GetTip(row.how.lHandTip);
+                EXPECT_EQ(strTip.find_first_of("[]"), std::string::npos) << row.how.lHandTip << ": " << strTip;
+            }
+    EXPECT_GE(nTexts, 4u);
+}
+
 TEST_F(TutorialStoryTest, ClosedLessonHearsNothingMore)
 {
     using Fn = void (*)();

@@ -10,6 +10,9 @@ TEST_F(SkillLessonTest, ThingInfoLessonFollowsTheWindowAndTheSkill)
     ASSERT_NO_FATAL_FAILURE(Load(103, 104));
     int32_t lMage = 0;
     Play({
+        {"a summon drag before the first wave, told why it does nothing",
+         [] { EXPECT_EQ(Ask(StoryEventId::SummonDrag), 0); },
+         {0, 0, false, {}, {"10398 for 2"}, NONE}},
         {"the first wave",
          [this] {
              ToBattle();

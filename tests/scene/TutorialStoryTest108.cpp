@@ -56,11 +56,15 @@ TEST_F(WndLessonTest, TrainingLessonLeadsThroughTheSkillWindowThenTheBoxAndTheBa
     m_host.ShowWnd(WND_HERO, false);
 
     ToBattle();
+    const int32_t lShownHero = g_GlobalSetting.m_lHeroIndex;
+    g_GlobalSetting.m_lHeroIndex = 0;
     const std::vector<POINT> dead = KillFirstWave();
     ASSERT_FALSE(dead.empty());
     const POINT ptBox = static_cast<CSceneStory_108*>(Story())->GetBoxTile();
     EXPECT_EQ(BoxesAt(ptBox), (std::vector<int32_t>{3401}));
     EXPECT_EQ(g_pUserMgr->GetUserValue(UserValue::Flag3), 1);
+    EXPECT_EQ(g_GlobalSetting.m_lHeroIndex, g_pConfigMgr->GetGoods(3401)->lClass) << "the panel on the goods' hero";
+    g_GlobalSetting.m_lHeroIndex = lShownHero;
     const POINT ptHand = g_pMapMgr->TileToScreen(ptBox);
     Play({
         {"the first wave's monster died", nullptr, {7, 10806, true, {}, {}, cageAndPause}},

@@ -1,16 +1,20 @@
-// The fixed screen points the lessons' hands show, read from the lessons' own tables, on the
-// game's windows over the sample scenes with the real hero manager; the battle stage, the story
-// and the control module stand aside. Each case sets the windows up as its lesson has them (the
-// heads of a level, the bar with its pages earned and its slots filled, the hero panel with a
-// page, the thing info beside a hero) and finds every lesson's point at that control inside the
-// control's rectangle, the mouse there reaching that control.
+// The lessons' hands as a player sees them: each drawn over the game's windows on the sample
+// scenes, with the real hero manager (the battle stage, the story and the control module stand
+// aside), from the point and direction of the lesson's own table. Each case sets the windows up
+// as its lesson has them (the heads of a level, the bar with its pages earned and its slots
+// filled, the hero panel with a page, the thing info beside a hero) and finds the drawn hand's
+// fingertip inside the control its tip names, the mouse there reaching that control or cell,
+// and the words it points at left uncovered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "combat/SkillHost.h"
@@ -24,6 +28,7 @@
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
 #include "tests/support/CtlRect.h"
+#include "tests/support/FixedFont.h"
 #include "tests/support/LevelKit.h"
 #include "ui/Button.h"
 #include "ui/Desktop.h"
@@ -58,6 +63,9 @@ constexpr int32_t MAGE = 2;
 constexpr int32_t HERO_CLASSES = 4;
 constexpr std::array<int32_t, 4> SLOT_SKILLS = {303, 103, 403, 203};
 constexpr int TRAINED_SLOT = 3;
+// Captions by their number in the window script.
+constexpr int BAR_SOULS_CAPTION = 8;
+constexpr int HERO_REDUCTION_CAPTION = 5;
 // Where the lesson has the hero it opens the thing info of.
 constexpr int HERO_X = CSceneStorySkillLesson::HERO_ON_SCREEN.x;
 constexpr int HERO_Y = CSceneStorySkillLesson::HERO_ON_SCREEN.y;
@@ -77,15 +85,75 @@ const LessonStep* FindTip(std::span<const LessonStep> steps, int32_t lTipId)
     return nullptr;
 }
 
-// The point that hand points at, from the lesson's table.
-POINT PointOf(const Hand& hand)
+// Where and which way that hand points, from the lesson's table.
+struct Pointing {
+    int32_t lTip = 0;
+    int32_t lDir = -1;
+    POINT pt{-1, -1};
+};
+Pointing PointingOf(const Hand& hand)
 {
     const LessonStep* pRow = FindTip(hand.steps, hand.lTip);
     EXPECT_NE(pRow, nullptr) << "tip " << hand.lTip;
     if (!pRow)
-        return POINT{-1, -1};
+        return Pointing{hand.lTip};
     EXPECT_GE(pRow->how.lHandDir, 0) << "tip " << hand.lTip << " has a hand";
-    return POINT{pRow->how.x, pRow->how.y};
+    return Pointing{hand.lTip, pRow->how.lHandDir, POINT{pRow->how.x, pRow->how.y}};
+}
+
+// A picture of the screen round a point, as far as a hand reaches from it.
+class Picture {
+public:
+    static constexpr int REACH = 50;
+    Picture(ICanvas* pScreen, POINT pt) : m_pt(pt)
+    {
+        for (int y = -REACH; y <= REACH; ++y)
+            for (int x = -REACH; x <= REACH; ++x)
+                m_pixels.push_back(Inside(pt.x + x, pt.y + y) ? pScreen->GetPixel(pt.x + x, pt.y + y) : 0);
+    }
+    // The points where the two pictures differ.
+    std::vector<POINT> Changed(const Picture& other) const
+    {
+        std::vector<POINT> points;
+        size_t i = 0;
+        for (int y = -REACH; y <= REACH; ++y)
+            for (int x = -REACH; x <= REACH; ++x, ++i)
+                if (m_pixels[i] != other.m_pixels[i])
+                    points.push_back(POINT{m_pt.x + x, m_pt.y + y});
+        return points;
+    }
+
+private:
+    static bool Inside(int x, int y)
+    {
+        return x >= 0 && y >= 0 && x < g_GlobalSetting.m_lWidth && y < g_GlobalSetting.m_lHeight;
+    }
+    POINT m_pt;
+    std::vector<uint16_t> m_pixels;
+};
+
+// The fingertip among a hand's drawn points: the furthest the way the hand points, in the middle
+// of the finger's end.
+POINT Fingertip(const std::vector<POINT>& hand, int32_t lDir)
+{
+    // Up, right, down, left: how far a point lies that way.
+    const auto reach = [lDir](const POINT& pt) {
+        switch (lDir) {
+        case 0: return -pt.y;
+        case 1: return pt.x;
+        case 2: return pt.y;
+        default: return -pt.x;
+        }
+    };
+    if (hand.empty())
+        return POINT{-1, -1};
+    const int nFar = reach(*std::max_element(hand.begin(), hand.end(),
+                                             [&](const POINT& a, const POINT& b) { return reach(a) < reach(b); }));
+    std::vector<POINT> end;
+    for (const POINT& pt : hand)
+        if (reach(pt) == nFar)
+            end.push_back(pt);
+    return end[end.size() / 2];
 }
 
 // How the windows stand for a case.
@@ -181,6 +249,26 @@ protected:
         case Stand::ThingInfo: ASSERT_NO_FATAL_FAILURE(OpenThingInfo()); break;
         }
     }
+    // The screen as a frame draws it, round that point.
+    Picture Painted(POINT pt)
+    {
+        ICanvas* pScreen = m_screen.Get();
+        pScreen->Fill(0, nullptr);
+        g_pMapMgr->Draw(pScreen);
+        CWndSysHelper::Paint(pScreen);
+        g_pMapMgr->DrawTopLayer(pScreen);
+        return Picture(pScreen, pt);
+    }
+    // The points a hand draws, its frame and blink as the window draws it now.
+    std::vector<POINT> DrawnHand(const Pointing& p)
+    {
+        g_pWndMgr->ClearHand();
+        const Picture without = Painted(p.pt);
+        g_pWndMgr->ShowHand(p.lDir, p.pt.x, p.pt.y, 0, 0);
+        const Picture with = Painted(p.pt);
+        g_pWndMgr->ClearHand();
+        return with.Changed(without);
+    }
     static void TidyUp()
     {
         g_pWndMgr->ShowWnd(ToInt(WndId::Hero), false);
@@ -191,22 +279,44 @@ protected:
     }
 };
 
-TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
+TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWordsToRead)
 {
+    // The words a hand points at, taken off the screen and put back, to find the points they
+    // draw.
+    using Words = std::function<void(bool bShown)>;
     struct Case {
         const char* szWhat;
-        std::vector<POINT> points;  // every lesson's hand at that control
+        std::vector<Hand> hands;  // every lesson's hand at that control
         Stand eStand;
         bool bTakesMouse;  // else a label or a bar the hand only shows
         std::function<XControlBase*()> control;
+        std::vector<Words> words = {};
     };
     const auto head = [](int32_t lClass) { return [lClass]() -> XControlBase* { return HeadOf(lClass); }; };
     const auto bar = [](int nId) { return [nId] { return Bar()->GetChild(nId); }; };
-    const auto at = [](std::initializer_list<Hand> hands) {
-        std::vector<POINT> points;
-        for (const Hand& hand : hands)
-            points.push_back(PointOf(hand));
-        return points;
+    const auto shown = [](std::function<XControlBase*()> ctl) {
+        return [ctl](bool bShown) { ctl()->SetStyle(XS_VISIBLE, bShown); };
+    };
+    // A button's caption, taken off and put back.
+    const auto caption = [](std::function<XControlBase*()> ctl) {
+        return [ctl](bool bShown) {
+            static std::string s_strCaption;
+            if (!bShown) {
+                s_strCaption = ctl()->GetCaption();
+                ctl()->SetCaption("");
+            } else {
+                ctl()->SetCaption(s_strCaption.c_str());
+            }
+        };
+    };
+    // The head's cost is the head's own text: a font without glyphs takes it away.
+    static test::FixedFont s_noGlyphs;
+    const Words cost = [](bool bShown) {
+        static ITTFont* s_pOld = nullptr;
+        if (!bShown)
+            s_pOld = HeadOf(MAGE)->SetFont(&s_noGlyphs);
+        else
+            HeadOf(MAGE)->SetFont(s_pOld);
     };
     const auto s101 = CSceneStory_101::Steps();
     const auto s102 = CSceneStory_102::Steps();
@@ -215,33 +325,36 @@ TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
     const auto s108 = CSceneStory_108::Steps();
     const auto s109 = CSceneStory_109::Steps();
     const auto s502 = CSceneStory_502::Steps();
+    const auto skillButton = [] { return Info()->GetSkillButton(3); };
     const Case cases[] = {
-        {"61: the one head", at({{s101, 10102}}), Stand::OneHead, true, head(MAGE)},
-        {"61: its cost", at({{s101, 10108}}), Stand::OneHead, true, head(MAGE)},
-        {"61: the energy", at({{s101, 10107}}), Stand::OneHead, false,
-         [] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); }},
-        {"61: the special head of two", at({{s102, 10201}}), Stand::TwoHeads, true, head(FIFTH_HEAD)},
-        {"60: the souls", at({{s107, 10701}}), Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS)},
-        {"60: the soul target", {g_GlobalSetting.m_ptSoulTarget}, Stand::Bar, false, bar(CWndMainBar::DECORATION[0])},
-        {"60: the bag", at({{s108, 10808}, {s109, 10901}, {s109, 10999}}), Stand::Bar, true,
-         bar(CWndMainBar::CHILD_BAG)},
-        {"60: the skill page", at({{s108, 10801}, {s108, 10899}}), Stand::Bar, true,
-         bar(CWndMainBar::CHILD_SKILL_PAGE)},
-        {"60: quick slot 1", at({{s502, 50203}, {s502, 50204}, {s502, 50205}}), Stand::Bar, true,
-         [] { return Slot(0); }},
-        {"62: the cloak's box", at({{s108, 10809}}), Stand::BagPage, true,
+        {"61: the one head", {{s101, 10102}}, Stand::OneHead, true, head(MAGE)},
+        {"61: its cost", {{s101, 10108}}, Stand::OneHead, true, head(MAGE), {cost}},
+        {"61: the energy", {{s101, 10107}}, Stand::OneHead, false,
+         [] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); },
+         {shown([] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); })}},
+        {"61: the special head of two", {{s102, 10201}}, Stand::TwoHeads, true, head(FIFTH_HEAD)},
+        {"60: the souls", {{s107, 10701}}, Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS),
+         {shown(bar(CWndMainBar::CHILD_SOULS)), shown(bar(BAR_SOULS_CAPTION))}},
+        {"60: the bag", {{s108, 10808}, {s109, 10901}, {s109, 10999}}, Stand::Bar, true, bar(CWndMainBar::CHILD_BAG)},
+        {"60: the skill page", {{s108, 10801}, {s108, 10899}}, Stand::Bar, true, bar(CWndMainBar::CHILD_SKILL_PAGE)},
+        {"60: quick slot 1", {{s502, 50203}, {s502, 50204}, {s502, 50205}}, Stand::Bar, true, [] { return Slot(0); }},
+        {"62: the cloak's box", {{s108, 10809}}, Stand::BagPage, true,
          [] { return Panel()->GetEquipGrid()->GetBox(7); }},
-        {"62: the experience bar's right end", at({{s108, 10804}}), Stand::BagPage, false,
+        {"62: the experience bar's right end", {{s108, 10804}}, Stand::BagPage, false,
          [] { return Panel()->GetExpBar(); }},
-        {"62: the combat values", at({{s109, 10903}}), Stand::BagPage, false,
-         [] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); }},
-        {"63: arrange", at({{s109, 10904}}), Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); }},
-        {"63: the sell tool", at({{s109, 10905}}), Stand::BagPage, true, [] { return BagPage()->GetSellButton(); }},
-        {"64: slot 3's training button", at({{s108, 10803}}), Stand::SkillPage, true,
+        {"62: the combat values", {{s109, 10903}}, Stand::BagPage, false,
+         [] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); },
+         {shown([] { return Panel()->GetChild(CWndHero::CHILD_REDUCTION); }),
+          shown([] { return Panel()->GetChild(HERO_REDUCTION_CAPTION); })}},
+        {"63: arrange", {{s109, 10904}}, Stand::BagPage, true, [] { return BagPage()->GetArrangeButton(); },
+         {caption([] { return BagPage()->GetArrangeButton(); })}},
+        {"63: the sell tool", {{s109, 10905}}, Stand::BagPage, true, [] { return BagPage()->GetSellButton(); },
+         {caption([] { return BagPage()->GetSellButton(); })}},
+        {"64: slot 3's training button", {{s108, 10803}}, Stand::SkillPage, true,
          [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
-        {"67: the fourth skill's button", at({{s103, 10304}}), Stand::ThingInfo, true,
-         [] { return Info()->GetSkillButton(3); }},
-        {"67: the close button", at({{s103, 10305}}), Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
+        {"67: the fourth skill's icon", {{s103, 10304}}, Stand::ThingInfo, true, skillButton,
+         {shown([=] { return skillButton()->GetChild(XButton_EquipSkill::CHILD_NAME); })}},
+        {"67: the close button", {{s103, 10305}}, Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
     };
     ASSERT_NE(Heads(), nullptr);
     ASSERT_NE(Bar(), nullptr);
@@ -254,14 +367,34 @@ TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
         ASSERT_NE(pCtl, nullptr);
         EXPECT_TRUE(pCtl->IsVisible());
         const RECT rc = RectOf(pCtl);
-        for (const POINT& pt : c.points) {
-            EXPECT_TRUE(PtInRect(&rc, pt)) << pt.x << ", " << pt.y << " in " << rc.left << ", " << rc.top << " - "
-                                           << rc.right << ", " << rc.bottom;
+        for (const Hand& hand : c.hands) {
+            const Pointing p = PointingOf(hand);
+            SCOPED_TRACE(p.lTip);
+            const std::vector<POINT> drawn = DrawnHand(p);
+            ASSERT_FALSE(drawn.empty()) << "a hand is drawn";
+            const POINT pt = Fingertip(drawn, p.lDir);
+            EXPECT_TRUE(PtInRect(&rc, pt)) << "the fingertip " << pt.x << ", " << pt.y << " in " << rc.left << ", "
+                                           << rc.top << " - " << rc.right << ", " << rc.bottom;
             if (c.bTakesMouse) {
                 XControlBase* pHit = XDesktop::Current()->DeepChildFromPoint(pt.x, pt.y, HIT_VISIBLE);
                 while (pHit && pHit != pCtl)
                     pHit = pHit->GetParent();
                 EXPECT_EQ(pHit, pCtl) << pt.x << ", " << pt.y << ": the mouse there reaches it";
+            }
+            for (const Words& words : c.words) {
+                const Picture with = Painted(p.pt);
+                words(false);
+                const Picture without = Painted(p.pt);
+                words(true);
+                const std::vector<POINT> letters = with.Changed(without);
+                EXPECT_FALSE(letters.empty()) << "the words are drawn";
+                // Not a letter under the hand, nor touching it.
+                const auto count = std::count_if(letters.begin(), letters.end(), [&](const POINT& ptLetter) {
+                    return std::any_of(drawn.begin(), drawn.end(), [&](const POINT& ptHand) {
+                        return std::abs(ptHand.x - ptLetter.x) <= 1 && std::abs(ptHand.y - ptLetter.y) <= 1;
+                    });
+                });
+                EXPECT_EQ(count, 0) << "of the words' " << letters.size() << " points, under or against the hand";
             }
         }
         TidyUp();
@@ -271,6 +404,35 @@ TEST_F(LessonPointsTest, EachPointLiesOnItsControlInTheLiveTree)
     // Every panel ends above the main bar.
     for (WndId eId : {WndId::Hero, WndId::Bag, WndId::Skill})
         EXPECT_LE(RectOf(g_pWndMgr->GetWnd(ToInt(eId))).bottom, 530) << ToInt(eId);
+}
+
+TEST_F(LessonPointsTest, AFingertipOnTheFieldPicksACellOfTheMiddleLineRightOfTheCamp)
+{
+    struct Case {
+        int32_t lScene;
+        Hand hand;
+    };
+    const Case cases[] = {
+        {101, {CSceneStory_101::Steps(), 10103}},  // where the first hero goes
+        {106, {CSceneStory_106::Steps(), 10601}},  // a free cell for one more hero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lScene);
+        ASSERT_NO_FATAL_FAILURE(ToBattle(c.lScene));
+        const Pointing p = PointingOf(c.hand);
+        const POINT pt = Fingertip(DrawnHand(p), p.lDir);
+        const POINT ptBase = g_pSceneMgr->GetSceneInfo().m_ptBase;
+        // The cells under the fingertip and a few pixels round it, where a player's click lands.
+        for (const POINT& d : {POINT{0, 0}, POINT{-3, 0}, POINT{3, 0}, POINT{0, -3}, POINT{0, 3}}) {
+            SCOPED_TRACE(::testing::Message() << pt.x + d.x << ", " << pt.y + d.y);
+            g_GlobalSetting.m_ptCursor = POINT{pt.x + d.x, pt.y + d.y};
+            POINT ptCell{};
+            ASSERT_TRUE(g_pSceneMgr->GetCursorCell(ptCell)) << "a cell";
+            EXPECT_EQ(ptCell.y, ptBase.y) << "on the middle line";
+            EXPECT_GT(ptCell.x, ptBase.x) << "right of the camp";
+        }
+        TidyUp();
+    }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "wnd/TipMarkup.h"
 #include "wnd/WndInfo.h"
 #include "wnd/WndLoading.h"
+#include "common/CursorItem.h"
 #include "wnd/WndMgr.h"
 #include "wnd/WndMsgBox.h"
 #include "wnd/WndStartBattle.h"
@@ -475,6 +476,41 @@ TEST_F(StartLoadingTipTest, HighlightedTipTakesClicksOnlyAfterItsWaitAndStopsThe
     Frames(CWndInfo::HIGHLIGHT_MS);
     EXPECT_FALSE(Key(VK_RETURN));
     EXPECT_EQ(m_listener.m_clicks.size(), 3u);
+}
+
+TEST_F(StartLoadingTipTest, EveryLessonTipFitsTheBar)
+{
+    // The lessons' tips and warnings, the levels' opening chains among them: a line past the
+    // bar's height would be cut off under the screen's edge.
+    std::vector<int32_t> tips;
+    for (int32_t lScene : {101, 102, 103, 104, 105, 106, 107, 108, 109, 502})
+        for (int32_t n = 1; n <= 99; ++n)
+            if (*g_pConfigMgr->GetTip(lScene * 100 + n))
+                tips.push_back(lScene * 100 + n);
+    EXPECT_GT(tips.size(), 60u);
+    for (int32_t lTip : tips) {
+        const int nHeight =
+            CTipMarkup::Fill(m_pInfo->GetView(), g_pConfigMgr->GetTip(lTip), CTipMarkup::INFO_FONT_SIZE, m_pInfo->GetWidth());
+        EXPECT_LE(nHeight, m_pInfo->GetHeight()) << lTip << ": " << g_pConfigMgr->GetTip(lTip);
+    }
+}
+
+TEST_F(StartLoadingTipTest, ATipThatWaitsForItsClickPutsBackWhatTheCursorCarries)
+{
+    const auto carry = [] {
+        auto* pItem = new CCursorItem;
+        pItem->SetType(CURSOR_ITEM_HERO);
+        g_pWndMgr->SetCursorItem(nullptr, pItem);
+        ASSERT_EQ(g_pWndMgr->GetCursorItemType(), CURSOR_ITEM_HERO);
+    };
+    // A plain tip lets the carried hero be dropped on the map.
+    ASSERT_NO_FATAL_FAILURE(carry());
+    g_pWndMgr->SetFixedTip(CLICK_TIP + 1, nullptr);
+    EXPECT_EQ(g_pWndMgr->GetCursorItemType(), CURSOR_ITEM_HERO);
+    // One that takes every mouse position until its click would leave it hanging there.
+    g_pWndMgr->SetFixedTip(CLICK_TIP, &m_listener);
+    EXPECT_EQ(g_pWndMgr->GetCursorItem(), nullptr);
+    g_pWndMgr->ClearFixedTip();
 }
 
 TEST_F(StartLoadingTipTest, AClickTipClearedInItsWaitNeverBlinks)

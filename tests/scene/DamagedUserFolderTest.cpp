@@ -27,7 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::vector<uint8_t>>;
+using Files = test::UserFiles;
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t nLen)
 {
@@ -40,23 +40,6 @@ protected:
     static std::vector<uint8_t> FixtureFile(const std::string& strName)
     {
         return test::ReadHostFile(test::FixtureFolder(104) + "/" + strName);
-    }
-    // The files of the folder; folders in it are left out.
-    Files Folder() const
-    {
-        Files files;
-        for (const auto& entry : fs::directory_iterator(m_userDir)) {
-            if (entry.is_regular_file())
-                files[entry.path().filename().string()] = ReadUserFile(entry.path().filename().string());
-        }
-        return files;
-    }
-    void SetFolder(const Files& files) const
-    {
-        for (const auto& entry : fs::directory_iterator(m_userDir))
-            fs::remove_all(entry.path());
-        for (const auto& [name, bytes] : files)
-            WriteUserFile(name, bytes);
     }
     // What a profile loads as, by the save name, without touching the folder; "" when it does
     // not load.
@@ -164,7 +147,7 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        SetFolder(c.files);
+        SetUserFolder(c.files);
         for (const std::string& strFolder : c.folders)
             fs::create_directories(m_userDir / strFolder);
         Platform::Reset();
@@ -203,7 +186,7 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
             EXPECT_EQ(g_pUserMgr->SaveUserData(), wPlayer != 0);
         }
 
-        const Files after = Folder();
+        const Files after = UserFolder();
         const std::string strPlayerSave = "Save" + std::to_string(wPlayer) + ".";
         for (const auto& [name, bytes] : c.files) {
             SCOPED_TRACE(name);
@@ -272,7 +255,7 @@ TEST_F(DamagedUserFolderTest, NoFileThatHeldProgressIsLostByAStartANewProfileAnd
             ASSERT_TRUE(theirs.CreateContainers());
             EXPECT_TRUE(theirs.LoadUserData(strSave.c_str()));
         }
-        for (const auto& [name, bytes] : Folder()) {
+        for (const auto& [name, bytes] : UserFolder()) {
             const bool bSave = name.rfind("Save", 0) == 0;
             bool bOwned = !bSave || c.files.count(name);
             for (int32_t i = 0; bSave && i < CUserList::MAX_USERS; ++i) {

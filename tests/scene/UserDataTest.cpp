@@ -278,7 +278,7 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
     const std::vector<uint8_t> cut(b.begin(), b.begin() + 100);
 
     const std::vector<uint8_t> earlier{7, 7, 7};
-    using Files = std::map<std::string, std::vector<uint8_t>>;
+    using Files = test::UserFiles;
     const struct Case {
         const char* szWhat;
         Files before;
@@ -327,19 +327,13 @@ TEST_F(UserDataTest, ADamagedSaveGivesWayToThePreviousOneKeptBesideIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        for (const auto& entry : fs::directory_iterator(m_userDir))
-            fs::remove_all(entry.path());
-        for (const auto& [name, bytes] : c.before)
-            WriteUserFile(name, bytes);
+        SetUserFolder(c.before);
         Platform::Reset();
 
         auto pLoaded = Fresh();
         EXPECT_EQ(pLoaded->LoadUserData("Save1"), c.bLoads);
         EXPECT_EQ(pLoaded->GetUserValue(0), c.lSouls);
-        Files after;
-        for (const auto& entry : fs::directory_iterator(m_userDir))
-            after[entry.path().filename().string()] = ReadUserFile(entry.path().filename().string());
-        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(UserFolder(), c.after);
         if (c.bBox) {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"Save 1 was damaged; the previous save was loaded"});
             // The previous save is the save again: reloading it, as a scene's close does, is
@@ -367,7 +361,7 @@ TEST_F(UserDataTest, AFileThatCannotBeReadOrSetAsideIsLeftAsItIs)
 {
     const std::vector<uint8_t> a = SaveFullProfile();
     const std::vector<uint8_t> cut(a.begin(), a.begin() + 100);
-    using Files = std::map<std::string, std::vector<uint8_t>>;
+    using Files = test::UserFiles;
     using Call = test::RefusedFile::Call;
     const std::string strDat = CUserDataFile::PathOf("Save1", ".dat");
     const std::string strBak = CUserDataFile::PathOf("Save1", ".bak");
@@ -414,17 +408,8 @@ TEST_F(UserDataTest, AFileThatCannotBeReadOrSetAsideIsLeftAsItIs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
-        for (const auto& entry : fs::directory_iterator(m_userDir))
-            fs::remove_all(entry.path());
-        for (const auto& [name, bytes] : c.before)
-            WriteUserFile(name, bytes);
+        SetUserFolder(c.before);
         Platform::Reset();
-        auto FilesNow = [this] {
-            Files files;
-            for (const auto& entry : fs::directory_iterator(m_userDir))
-                files[entry.path().filename().string()] = ReadUserFile(entry.path().filename().string());
-            return files;
-        };
         {
             test::RefusedFile refused(c.eCall, c.szRefused, c.nErrno);
             auto pLoaded = Fresh();
@@ -439,14 +424,12 @@ TEST_F(UserDataTest, AFileThatCannotBeReadOrSetAsideIsLeftAsItIs)
             EXPECT_FALSE(pLoaded->LoadUserData("Save1"));
             EXPECT_EQ(Boxes(), (std::vector<std::string>{strBox, "LoadUserData fail"}));
         }
-        EXPECT_EQ(FilesNow(), c.after.empty() ? c.before : c.after);
+        EXPECT_EQ(UserFolder(), c.after.empty() ? c.before : c.after);
     }
 
     // A save that the system stops letting the game read while its profile plays is not
     // written over either.
-    for (const auto& entry : fs::directory_iterator(m_userDir))
-        fs::remove_all(entry.path());
-    WriteUserFile("Save1.dat", a);
+    SetUserFolder({{"Save1.dat", a}});
     m_pData->SetUserValue(0, 1);
     Platform::Reset();
     {

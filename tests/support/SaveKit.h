@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "world/ResCreateMgr.h"
 
 namespace test {
+
+// A user folder's files by name.
+using UserFiles = std::map<std::string, std::vector<uint8_t>>;
 
 class SaveTest : public CreatureTest {
 protected:
@@ -66,6 +70,25 @@ protected:
     void WriteUserFile(const std::string& strName, const std::vector<uint8_t>& bytes) const
     {
         m_dir.Write("UserData/" + strName, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The user folder as file names and bytes; folders in it are left out.
+    UserFiles UserFolder() const
+    {
+        UserFiles files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_userDir)) {
+            if (entry.is_regular_file())
+                files[entry.path().filename().string()] = ReadUserFile(entry.path().filename().string());
+        }
+        return files;
+    }
+    // Empties the user folder, folders in it too, and writes these files.
+    void SetUserFolder(const UserFiles& files) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_userDir))
+            std::filesystem::remove_all(entry.path());
+        for (const auto& [name, bytes] : files)
+            WriteUserFile(name, bytes);
     }
 
     static CGoods* MakeGoods(int32_t lId, uint16_t wAttack, uint16_t wDefence = 0, uint16_t wHP = 0)

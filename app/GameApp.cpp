@@ -549,6 +549,8 @@ bool CGameApp::Loop()
     // tests run frames without the window system.
     if (!g_pDesktop || !g_pDesktop->GetHoverCtrl())
         g_pCtlMgr->OnMouseMsg(WM_MOUSEMOVE, 0, 0);
+    else
+        g_pCtlMgr->LeaveMap();  // the mouse on a window is over no hero
 
     OnDraw();
 

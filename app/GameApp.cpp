@@ -549,6 +549,8 @@ bool CGameApp::Loop()
     // tests run frames without the window system.
     if (!g_pDesktop || !g_pDesktop->GetHoverCtrl())
         g_pCtlMgr->OnMouseMsg(WM_MOUSEMOVE, 0, 0);
+    else
+        g_pCtlMgr->LeaveMap();  // the mouse on a window is over no hero
 
     OnDraw();
 
@@ -584,14 +586,21 @@ void CGameApp::OnDraw()
         CStopWatch watch(&lMapUs);
         g_pMapMgr->Draw(g_pScreen);
     }
+    // The souls and boxes flying to their counters go over the windows, except while a window
+    // stands the world still: then they fly on behind its veil with the rest of the field.
+    const bool bTopUnder = g_pWndMgr->IsPauseWndVisible();
+    const auto drawTop = [&lTopUs] {
+        CStopWatch watch(&lTopUs);
+        g_pMapMgr->DrawTopLayer(g_pScreen);
+    };
+    if (bTopUnder)
+        drawTop();
     {
         CStopWatch watch(&lWndUs);
         g_pWndMgr->OnMessage(WM_PAINT, 0, 0);
     }
-    {
-        CStopWatch watch(&lTopUs);
-        g_pMapMgr->DrawTopLayer(g_pScreen);
-    }
+    if (!bTopUnder)
+        drawTop();
     {
         CStopWatch watch(&lTestUs);
         g_pTestSome->Draw(g_pScreen);

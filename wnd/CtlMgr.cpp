@@ -142,6 +142,20 @@ int CMapMouseHandler::OnMouseMove(WPARAM wParam, LPARAM lParam)
     return -1;
 }
 
+void CMapMouseHandler::ClearMarks()
+{
+    if (ICreature* pOld = Fun_GetActor(m_lHoverUID))
+        pOld->RemoveViewFlag(MAP_MARK_HOVER);
+    m_lHoverUID = 0;
+    for (int32_t lUID : m_vAltUIDs)
+        if (ICreature* pOld = Fun_GetActor(lUID))
+            pOld->RemoveViewFlag(MAP_MARK_ALT_COLUMN);
+    m_vAltUIDs.clear();
+    if (ICreature* pOld = Fun_GetMonster(m_lGateUID))
+        pOld->RemoveViewFlag(MAP_MARK_GATE);
+    m_lGateUID = 0;
+}
+
 bool CCtlMgr::Init()
 {
     KX_LOG("[CCtlMgr] Create...");
@@ -153,12 +167,24 @@ bool CCtlMgr::Init()
 
 int CCtlMgr::OnMouseMsg(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_pHandler || g_GlobalSetting.m_lTimeScale <= 0 || g_pWndMgr->HasOpBreakWnd())
+    if (!m_pHandler)
         return -1;
+    if (g_GlobalSetting.m_lTimeScale <= 0 || g_pWndMgr->HasOpBreakWnd()) {
+        // A hero hovered before a tip or a box took the mouse would keep its ring of skills.
+        if (uMsg == WM_MOUSEMOVE)
+            m_pHandler->ClearMarks();
+        return -1;
+    }
     switch (uMsg) {
     case WM_MOUSEMOVE: return m_pHandler->OnMouseMove(wParam, lParam);
     case WM_LBUTTONDOWN: return m_pHandler->OnLButtonDown(wParam, lParam);
     case WM_RBUTTONDOWN: return m_pHandler->OnRButtonDown(wParam, lParam);
     default: return -1;
     }
+}
+
+void CCtlMgr::LeaveMap()
+{
+    if (m_pHandler)
+        m_pHandler->ClearMarks();
 }

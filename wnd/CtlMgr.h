@@ -20,6 +20,9 @@ public:
     virtual int OnLButtonDown(WPARAM wParam, LPARAM lParam);
     virtual int OnRButtonDown(WPARAM wParam, LPARAM lParam);
     virtual int OnMouseMove(WPARAM wParam, LPARAM lParam);
+    // The mouse has left the map (onto a window, or the map stopped hearing it): no hero or
+    // gate stays marked under a mouse that is not over it.
+    void ClearMarks();
 
     int32_t GetHoverUID() const { return m_lHoverUID; }
     int32_t GetGateUID() const { return m_lGateUID; }
@@ -40,8 +43,11 @@ public:
     CCtlMgr& operator=(const CCtlMgr&) = delete;
 
     bool Init();
-    // -1 when not handled, and always while the world stands still or an OpBreak window is up.
+    // -1 when not handled, and always while the world stands still or an OpBreak window is up;
+    // a move then takes the marks away.
     int OnMouseMsg(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The mouse rests on a window: what it marked on the map goes.
+    void LeaveMap();
     CMapMouseHandler* GetHandler() const { return m_pHandler; }
 
 private:

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/TimeAxis.h"
+#include "display/MapItem.h"
 #include "map/MapMgr.h"
 #include "scene/HeroMgr.h"
 #include "scene/SceneId.h"
@@ -303,5 +305,70 @@ TEST_F(PauseMenuTest, TheHeroesBarsAndMarksLieUnderTheVeilAsAFrameDrawsThem)
     pHero->RemoveViewFlag(MAP_MARK_HOVER);
 }
 
+// A white square on the map's top layer, where a soul flies to its counter.
+class CTopSquare : public CMapItem {
+public:
+    static constexpr uint16_t WHITE = 0xFFFF;
+    explicit CTopSquare(const POINT& ptTile)
+    {
+        m_ptWorld = g_pMapMgr->TileToWorld(ptTile);
+        SetTop(true);
+    }
+    RECT& GetRect(RECT& rcOut) override
+    {
+        rcOut = RECT{-8, -8, 8, 8};
+        return rcOut;
+    }
+    void Draw(ICanvas* pCanvas, const POINT& ptAnchor, int32_t) override
+    {
+        const RECT rc{ptAnchor.x - 8, ptAnchor.y - 8, ptAnchor.x + 8, ptAnchor.y + 8};
+        pCanvas->FillRect(&rc, WHITE, 0, 255);
+    }
+};
+
+TEST_F(PauseMenuTest, WhatFliesToTheCountersStaysBehindThePauseMenuYetOverTheBattlesWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(ToBattle(201));
+    const POINT ptBase = g_pMapMgr->TileToScreen(g_pSceneMgr->GetSceneInfo().m_ptBase);
+    g_pMapMgr->CenterViewAt(ptBase.x, ptBase.y);
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), true);
+    RECT rcMenu{};
+    g_pWndMgr->GetWnd(ToInt(WndId::GameMenu))->GetRect(&rcMenu);
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    // One square in the menu's middle, one on the main bar along the bottom.
+    const POINT ptTiles[] = {
+        g_pMapMgr->ScreenToTile(POINT{(rcMenu.left + rcMenu.right) / 2, (rcMenu.top + rcMenu.bottom) / 2}),
+        g_pMapMgr->ScreenToTile(POINT{200, 585})};
+    std::vector<CTopSquare*> squares;
+    for (const POINT& pt : ptTiles) {
+        squares.push_back(new CTopSquare(pt));
+        ASSERT_TRUE(squares.back()->AddToMap(pt));
+    }
+    ICanvas* const pOldScreen = g_pScreen;
+    g_pScreen = m_screen.Get();
+    const struct Case {
+        const char* szWhat;
+        bool bMenu;
+        bool bWhite[2];
+    } cases[] = {
+        {"in battle: over the main bar", false, {true, true}},
+        {"paused: behind the menu and the veil", true, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), c.bMenu);
+        g_GameApp.OnDraw();
+        for (size_t i = 0; i < std::size(ptTiles); ++i) {
+            const POINT pt = g_pMapMgr->TileToScreen(ptTiles[i]);
+            EXPECT_EQ(g_pScreen->GetPixel(pt.x, pt.y) == CTopSquare::WHITE, c.bWhite[i]) << i;
+        }
+    }
+    g_pScreen = pOldScreen;
+    g_pWndMgr->ShowWnd(ToInt(WndId::GameMenu), false);
+    for (CTopSquare* p : squares) {
+        p->RemoveFromMap();
+        p->Release();
+    }
+}
 
 }  // namespace

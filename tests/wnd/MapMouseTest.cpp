@@ -363,4 +363,49 @@ TEST_F(MapMouseTest, TheHoverMarkFollowsTheHeroUnderTheMouse)
     EXPECT_EQ(m_pCtl->GetHandler()->GetHoverUID(), 0);
 }
 
+
+// A hero hovered, with Alt its column and gate marked, keeps no mark once the map stops
+// hearing the mouse: its ring of skills would stay round it behind a tip or a box, or while the
+// mouse rests on its skill window.
+TEST_F(MapMouseTest, EveryMarkGoesWhenTheMouseLeavesTheMap)
+{
+    const int32_t lHero = Hero(CELL);
+    const int32_t lGate = Gate(CELL.y);
+    ASSERT_NE(lHero, 0);
+    ASSERT_NE(lGate, 0);
+    const struct Case {
+        const char* szWhat;
+        int32_t lTimeScale;
+        bool bOpBreak;
+        bool bOnWindow;
+    } cases[] = {
+        {"paused", 0, false, false},
+        {"a tip waiting for its click", 1000, true, false},
+        {"the mouse on a window", 1000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        g_GlobalSetting.m_lTimeScale = 1000;
+        m_pOpBreak->SetStyle(XS_VISIBLE, false);
+        MouseAt(CELL);
+        Alt(true);
+        Move();
+        ASSERT_EQ(Marks(lHero), MAP_MARK_HOVER | MAP_MARK_ALT_COLUMN);
+        ASSERT_EQ(Marks(lGate), MAP_MARK_GATE);
+        Alt(false);
+
+        g_GlobalSetting.m_lTimeScale = c.lTimeScale;
+        m_pOpBreak->SetStyle(XS_VISIBLE, c.bOpBreak);
+        if (c.bOnWindow)
+            m_pCtl->LeaveMap();
+        else
+            EXPECT_EQ(Move(), -1);
+        EXPECT_EQ(Marks(lHero), 0u);
+        EXPECT_EQ(Marks(lGate), 0u);
+        EXPECT_EQ(m_pCtl->GetHandler()->GetHoverUID(), 0);
+        EXPECT_EQ(m_pCtl->GetHandler()->GetGateUID(), 0);
+        EXPECT_TRUE(m_pCtl->GetHandler()->GetAltUIDs().empty());
+    }
+}
+
 }  // namespace

@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/win/Backend.h"
 #include "platform/win/ScreenRows.h"
+#include "platform/win/WinApi.h"
+#include "platform/win/WinPlatform.h"
 
 namespace {
 
@@ -55,6 +59,71 @@ TEST(ScreenRows, EachRowIsWrittenToItsEndAndNoFurther)
             Platform::ExpandScreenRows(src.data(), nSrcPitch * 2, got.data(), nDstPitch * 4, nWidth, kRows, c.eLayout);
             EXPECT_EQ(got, want);
         }
+    }
+}
+
+// Every colour presented through SDL's offscreen video, by the renderer named (or onto the
+// window's surface when none is): the window holds what SDL's own conversion of the picture
+// gives. In a child process, whose SDL video is its own; the exit code says what went wrong.
+[[noreturn]] void PresentEveryColour(const char* szRenderer)
+{
+    constexpr int kSide = 256, kPitch = kSide + 3;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, szRenderer);
+    Platform::SetHeadless(false);
+    Platform::Reset();
+    WNDCLASSEX wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "Kx02";
+    RegisterClassEx(&wc);
+    HWND hWnd = CreateWindowEx(0, "Kx02", "Corvane", WS_POPUP, 0, 0, kSide, kSide, nullptr, nullptr, nullptr, nullptr);
+    Platform::IBackend& backend = Platform::Backend();
+    if (!hWnd || std::strcmp(backend.GetName(), "sdl") != 0)
+        std::_Exit(2);
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    if (!backend.InitRender(hWnd, kSide, kSide))
+        std::_Exit(3);
+    std::vector<uint16_t> picture(static_cast<size_t>(kPitch) * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            picture[static_cast<size_t>(y) * kPitch + x] = static_cast<uint16_t>(y * kSide + x);
+    backend.Present(hWnd, picture.data(), kPitch, kSide, kSide);
+    SDL_Window* pWindow = SDL_GetWindowFromID(1);
+    for (Uint32 uId = 2; !pWindow && uId < 64; ++uId)
+        pWindow = SDL_GetWindowFromID(uId);
+    if (!pWindow)
+        std::_Exit(4);
+    const bool bRenderer = *szRenderer != '\0';
+    SDL_Renderer* pRenderer = SDL_GetRenderer(pWindow);
+    if ((pRenderer != nullptr) != bRenderer)
+        std::_Exit(5);
+    std::vector<uint32_t> want(picture.size()), got(picture.size());
+    SDL_ConvertPixels(kSide, kSide, SDL_PIXELFORMAT_RGB565, picture.data(), kPitch * 2, SDL_PIXELFORMAT_ARGB8888,
+                      want.data(), kSide * 4);
+    if (pRenderer) {
+        if (SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) != 0)
+            std::_Exit(6);
+    } else {
+        SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+        if (!pSurface || pSurface->w != kSide || pSurface->h != kSide
+            || SDL_ConvertPixels(kSide, kSide, pSurface->format->format, pSurface->pixels, pSurface->pitch,
+                                 SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4)
+                   != 0)
+            std::_Exit(6);
+    }
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if ((got[static_cast<size_t>(y) * kSide + x] ^ want[static_cast<size_t>(y) * kSide + x]) & 0xFFFFFF)
+                std::_Exit(7);
+    std::_Exit(0);
+}
+
+TEST(ScreenRowsDeathTest, PresentShowsSdlsOwnColoursByRendererAndOnTheSurface)
+{
+    for (const char* szRenderer : {"software", ""}) {
+        SCOPED_TRACE(*szRenderer ? szRenderer : "the window's surface");
+        EXPECT_EXIT(PresentEveryColour(szRenderer), testing::ExitedWithCode(0), "");
     }
 }
 

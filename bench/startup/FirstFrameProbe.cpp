@@ -4,7 +4,8 @@
 // FirstFrameRun made (FIRST_FRAME_T0_NS), appends "<loaded> <window> <frame> <splash>" in
 // milliseconds to FIRST_FRAME_OUT (or stderr) and ends the process at the splash, so a
 // whole-process timer sees the same span. The game's screen is looked at where it is handed to
-// SDL: the streaming texture's update, or the surface made over it for the window's surface.
+// SDL: the streaming texture's update or the rows written into it while it is locked, the
+// surface made over it for the window's surface, or the window's surface written directly.
 // Nothing in the game knows of it.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -63,21 +64,44 @@ void Presented()
         Report();
 }
 
-// Any pixel that is not black in a 16-bit picture of w x h, nPitch bytes a row.
-void Look(const void* pPixels, int w, int h, int nPitch)
+// Any pixel that is not black in a 16-bit (or 32-bit, its alpha aside) picture of w x h, nPitch
+// bytes a row.
+void Look(const void* pPixels, int w, int h, int nPitch, int nBytes = 2)
 {
-    if (g_bShown || !pPixels || w <= 0 || h <= 0 || nPitch < w * 2)
+    if (g_bShown || !pPixels || w <= 0 || h <= 0 || nPitch < w * nBytes || (nBytes != 2 && nBytes != 4))
         return;
     for (int y = 0; y < h && !g_bShown; ++y) {
-        const auto* pRow = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(pPixels) + size_t(y) * nPitch);
+        const auto* pRow = static_cast<const uint8_t*>(pPixels) + size_t(y) * nPitch;
         for (int x = 0; x < w; ++x) {
-            if (pRow[x]) {
+            uint32_t c = 0;
+            std::memcpy(&c, pRow + size_t(x) * nBytes, size_t(nBytes));
+            if (nBytes == 4 ? (c & 0xFFFFFFu) != 0 : c != 0) {
                 g_bShown = true;
                 break;
             }
         }
     }
 }
+
+// The head of SDL 2's surface and pixel format, as its stable interface lays them out.
+struct SSurfaceHead {
+    uint32_t uFlags;
+    const struct SFormatHead* pFormat;
+    int w, h, nPitch;
+    void* pPixels;
+};
+struct SFormatHead {
+    uint32_t uFormat;
+    void* pPalette;
+    uint8_t nBitsPerPixel, nBytesPerPixel;
+};
+
+// The texture locked last, looked at when it is unlocked.
+struct SLocked {
+    void* pTexture = nullptr;
+    void* pPixels = nullptr;
+    int nPitch = 0;
+} g_locked;
 
 template <typename Fn>
 Fn Next(const char* szName)
@@ -131,10 +155,39 @@ void SDL_RenderPresent(void* pRenderer)
     Presented();
 }
 
+int SDL_LockTexture(void* pTexture, const void* pRect, void** ppPixels, int* pPitch)
+{
+    using Fn = int (*)(void*, const void*, void**, int*);
+    static Fn pfn = Next<Fn>("SDL_LockTexture");
+    const int nResult = pfn(pTexture, pRect, ppPixels, pPitch);
+    g_locked = {};
+    if (nResult == 0 && !pRect && ppPixels && pPitch)
+        g_locked = {pTexture, *ppPixels, *pPitch};
+    return nResult;
+}
+
+void SDL_UnlockTexture(void* pTexture)
+{
+    using Fn = void (*)(void*);
+    static Fn pfn = Next<Fn>("SDL_UnlockTexture");
+    int w = 0, h = 0;
+    using QueryFn = int (*)(void*, uint32_t*, int*, int*, int*);
+    static QueryFn pfnQuery = Next<QueryFn>("SDL_QueryTexture");
+    if (pTexture == g_locked.pTexture && pfnQuery && pfnQuery(pTexture, nullptr, nullptr, &w, &h) == 0)
+        Look(g_locked.pPixels, w, h, g_locked.nPitch, g_locked.nPitch >= w * 4 ? 4 : 2);
+    g_locked = {};
+    pfn(pTexture);
+}
+
 int SDL_UpdateWindowSurface(void* pWindow)
 {
     using Fn = int (*)(void*);
     static Fn pfn = Next<Fn>("SDL_UpdateWindowSurface");
+    using SurfaceFn = const SSurfaceHead* (*)(void*);
+    static SurfaceFn pfnSurface = Next<SurfaceFn>("SDL_GetWindowSurface");
+    // The game may have written the window's own pixels, with no surface of its own between.
+    if (const SSurfaceHead* pSurface = pfnSurface ? pfnSurface(pWindow) : nullptr; pSurface && pSurface->pFormat)
+        Look(pSurface->pPixels, pSurface->w, pSurface->h, pSurface->nPitch, pSurface->pFormat->nBytesPerPixel);
     const int nResult = pfn(pWindow);
     Presented();
     return nResult;

@@ -23,8 +23,10 @@ namespace {
 constexpr int kOpenFlags = ZIP_RDONLY;
 // What a member's announced size may claim before its bytes arrive: more than any sprite.
 constexpr int64_t kFirstReserve = 16ll * 1024 * 1024;
-// The check of a stored member reads it through a buffer of this size.
+// The check of a stored member reads it in chunks of this size; a member up to kKeepChecked
+// long is kept whole for its first whole read, a longer one through one chunk's buffer.
 constexpr int64_t kCheckChunk = 64 * 1024;
+constexpr int64_t kKeepChecked = 4ll * 1024 * 1024;
 
 class CPackFile final : public CBufferedFile {
 public:
@@ -48,7 +50,8 @@ private:
 // A stored member is read where it lies in the pack, only as far as it is asked for: a sprite
 // reads its head and then just the frames it draws, and a whole-file reader gets its copy
 // straight into its own buffer. Reads out of order never let libzip see a whole run, so the
-// pack checks the member's CRC in one pass of its own the first time it is opened.
+// pack checks the member's CRC in one pass of its own the first time it is opened; a whole
+// read right after takes its bytes from that pass rather than from a second one.
 class CStoredPackFile final : public IFileObject {
 public:
     CStoredPackFile(CPackFileSystem* pPack, std::string strName, size_t nMember, uint64_t nZipIndex, int64_t nSize)
@@ -84,6 +87,10 @@ public:
         const int64_t nCount = std::min<int64_t>(nSize, m_nSize - m_nPos);
         if (nCount <= 0)
             return 0;
+        if (!m_pFile && m_nPos == 0 && nCount == m_nSize && m_pPack->TakeChecked(m_nMember, pBuffer, nCount)) {
+            m_nPos = nCount;
+            return static_cast<int>(nCount);
+        }
         if (!m_pFile) {
             m_pFile = m_pPack->OpenMember(m_nZipIndex, m_strName.c_str());
             m_nStreamPos = 0;
@@ -293,23 +300,45 @@ bool CPackFileSystem::CheckStored(size_t nMember, const char* szName)
 {
     SMember& member = m_members[nMember];
     if (member.check == ECheck::Unchecked)
-        member.check = ReadsIntact(member.nZipIndex, member.nSize, szName) ? ECheck::Intact : ECheck::Damaged;
+        member.check = ReadsIntact(nMember, szName) ? ECheck::Intact : ECheck::Damaged;
     return member.check == ECheck::Intact;
 }
 
-bool CPackFileSystem::ReadsIntact(uint64_t nZipIndex, int64_t nSize, const char* szName)
+bool CPackFileSystem::TakeChecked(size_t nMember, void* pBuffer, int64_t nSize)
 {
-    zip_file_t* pFile = OpenMember(nZipIndex, szName);
+    if (nMember != m_nCheckedMember || static_cast<int64_t>(m_checked.size()) != nSize)
+        return false;
+    std::memcpy(pBuffer, m_checked.data(), static_cast<size_t>(nSize));
+    return true;
+}
+
+bool CPackFileSystem::ReadsIntact(size_t nMember, const char* szName)
+{
+    const SMember& member = m_members[nMember];
+    const int64_t nSize = member.nSize;
+    m_nCheckedMember = SIZE_MAX;
+    zip_file_t* pFile = OpenMember(member.nZipIndex, szName);
     if (!pFile)
         return false;
     // From the first byte to the end in one run, where libzip compares the CRC and the size.
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(nSize, kCheckChunk)) + 1);
+    // The buffer grows with what arrives, one chunk past the size to meet the end.
+    const bool bKeep = nSize <= kKeepChecked;
+    m_checked.clear();
     int64_t nDone = 0;
     zip_int64_t nRead;
-    while ((nRead = zip_fread(pFile, buffer.data(), buffer.size())) > 0)
-        nDone += nRead;
+    do {
+        const size_t nAt = bKeep ? static_cast<size_t>(nDone) : 0;
+        const size_t nChunk = static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(nSize - nDone, 0), kCheckChunk)) + 1;
+        m_checked.resize(nAt + nChunk);
+        nRead = zip_fread(pFile, m_checked.data() + nAt, nChunk);
+        if (nRead > 0)
+            nDone += nRead;
+    } while (nRead > 0 && nDone <= nSize);
     zip_fclose(pFile);
     const bool bIntact = nRead == 0 && nDone == nSize;
+    m_checked.resize(bIntact && bKeep ? static_cast<size_t>(nSize) : 0);
+    if (bIntact && bKeep)
+        m_nCheckedMember = nMember;
     if (!bIntact)
         LogDamaged(szName, nDone, nSize);
     return bIntact;

@@ -41,6 +41,9 @@ public:
     // Whether stored member nMember (of the index) is intact: checked on the first call, with a
     // line when it is not; later calls give the same answer.
     bool CheckStored(size_t nMember, const char* szName);
+    // Copies stored member nMember whole into pBuffer when the check pass still holds its bytes
+    // (the member checked last); false when it must be read from the pack.
+    bool TakeChecked(size_t nMember, void* pBuffer, int64_t nSize);
     void LogDamaged(const char* szName, int64_t nDone, int64_t nSize);
 
 private:
@@ -56,7 +59,7 @@ private:
     CPackFileSystem(struct zip* pZip, std::string strPath, ILog* pLog, std::vector<uint8_t> memory);
     bool BuildIndex();
     const SMember* Lookup(const char* szPath) const;
-    bool ReadsIntact(uint64_t nZipIndex, int64_t nSize, const char* szName);
+    bool ReadsIntact(size_t nMember, const char* szName);
 
     struct zip* m_pZip;
     std::string m_strPath;
@@ -65,6 +68,11 @@ private:
     std::vector<uint8_t> m_memory;
     std::vector<SMember> m_members;
     std::unordered_map<std::string, size_t> m_index;
+    // The bytes of the stored member checked last, for its first whole read: the check's one
+    // pass through libzip (and its CRC) then also serves the copy. Kept across members, so a
+    // load does not fault in fresh pages for each.
+    std::vector<uint8_t> m_checked;
+    size_t m_nCheckedMember = SIZE_MAX;
 };
 
 }  // namespace kx

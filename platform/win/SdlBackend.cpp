@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/win/ScreenRows.h"
 #include "platform/win/WinPlatform.h"
 
 namespace {
@@ -438,7 +439,17 @@ public:
         if (p->pRenderer) {
             if ((p->nTextureW != nWidth || p->nTextureH != nHeight) && !MakeTexture(*p, nWidth, nHeight))
                 return;
-            SDL_UpdateTexture(p->pTexture, nullptr, pPixels, nPitchBytes);
+            if (p->bExpand) {
+                // Written where the texture keeps its pixels: no copy of the picture in between.
+                void* pOut = nullptr;
+                int nOutPitch = 0;
+                if (SDL_LockTexture(p->pTexture, nullptr, &pOut, &nOutPitch) != 0)
+                    return;
+                Platform::ExpandScreenRows(pPixels, nPitchBytes, pOut, nOutPitch, nWidth, nHeight, p->eLayout);
+                SDL_UnlockTexture(p->pTexture);
+            } else {
+                SDL_UpdateTexture(p->pTexture, nullptr, pPixels, nPitchBytes);
+            }
             int ow = nWidth, oh = nHeight;
             SDL_GetRendererOutputSize(p->pRenderer, &ow, &oh);
             const SDL_Rect dst = CentredRect(nWidth, nHeight, ow, oh);
@@ -455,15 +466,28 @@ public:
         SDL_Surface* pScreen = SDL_GetWindowSurface(p->pWindow);
         if (!pScreen)
             return;
-        SDL_Surface* pSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pPixels), nWidth, nHeight, 16,
-                                                                  nPitchBytes, SDL_PIXELFORMAT_RGB565);
-        if (!pSource)
-            return;
         SDL_Rect dst = CentredRect(nWidth, nHeight, pScreen->w, pScreen->h);
         if (dst.x > 0 || dst.y > 0)
             SDL_FillRect(pScreen, nullptr, SDL_MapRGB(pScreen->format, 0, 0, 0));
-        SDL_BlitSurface(pSource, nullptr, pScreen, &dst);
-        SDL_FreeSurface(pSource);
+        Platform::EScreenLayout eLayout = Platform::EScreenLayout::Xrgb;
+        if (LayoutOf(pScreen->format->format, eLayout) && !SDL_MUSTLOCK(pScreen)) {
+            // Straight onto the window's own pixels, cropped to them as SDL's blit would crop.
+            const int l = std::max(dst.x, 0), t = std::max(dst.y, 0);
+            const int r = std::min(dst.x + nWidth, pScreen->w), b = std::min(dst.y + nHeight, pScreen->h);
+            if (l < r && t < b) {
+                const uint16_t* pFrom = pPixels + static_cast<ptrdiff_t>(t - dst.y) * nPitch + (l - dst.x);
+                auto* pTo = static_cast<unsigned char*>(pScreen->pixels) + static_cast<ptrdiff_t>(t) * pScreen->pitch
+                    + static_cast<ptrdiff_t>(l) * 4;
+                Platform::ExpandScreenRows(pFrom, nPitchBytes, pTo, pScreen->pitch, r - l, b - t, eLayout);
+            }
+        } else {
+            SDL_Surface* pSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pPixels), nWidth, nHeight,
+                                                                      16, nPitchBytes, SDL_PIXELFORMAT_RGB565);
+            if (!pSource)
+                return;
+            SDL_BlitSurface(pSource, nullptr, pScreen, &dst);
+            SDL_FreeSurface(pSource);
+        }
         SDL_UpdateWindowSurface(p->pWindow);
     }
 
@@ -482,6 +506,8 @@ private:
         SDL_Texture* pTexture = nullptr;
         int nTextureW = 0;
         int nTextureH = 0;
+        bool bExpand = false;  // the texture is 32-bit, in eLayout: the rows are widened into it
+        Platform::EScreenLayout eLayout = Platform::EScreenLayout::Xrgb;
     };
 
     static int Width(const RECT& rc) { return std::max<int>(rc.right - rc.left, 1); }
@@ -548,12 +574,51 @@ private:
         SDL_RaiseWindow(pWin);
     }
 
+    // The 32-bit formats the screen's rows widen into; alpha, where a format has it, is opaque.
+    static bool LayoutOf(Uint32 uFormat, Platform::EScreenLayout& eLayout)
+    {
+        switch (uFormat) {
+        case SDL_PIXELFORMAT_RGB888:
+        case SDL_PIXELFORMAT_ARGB8888: eLayout = Platform::EScreenLayout::Xrgb; return true;
+        case SDL_PIXELFORMAT_BGR888:
+        case SDL_PIXELFORMAT_ABGR8888: eLayout = Platform::EScreenLayout::Xbgr; return true;
+        default: return false;
+        }
+    }
+
+    // The window's own format where the renderer takes it, so a renderer on the processor copies
+    // the texture's rows as they are; else another 32-bit one it takes; else RGB565 for SDL to
+    // convert.
+    static Uint32 TextureFormat(const SNative& native)
+    {
+        SDL_RendererInfo info = {};
+        if (SDL_GetRendererInfo(native.pRenderer, &info) != 0)
+            return SDL_PIXELFORMAT_RGB565;
+        const Uint32 uWindow = SDL_GetWindowPixelFormat(native.pWindow);
+        Platform::EScreenLayout eLayout = Platform::EScreenLayout::Xrgb;
+        Uint32 uOther = SDL_PIXELFORMAT_RGB565;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            const Uint32 uFormat = info.texture_formats[i];
+            if (!LayoutOf(uFormat, eLayout))
+                continue;
+            if (uFormat == uWindow)
+                return uFormat;
+            if (uOther == SDL_PIXELFORMAT_RGB565)
+                uOther = uFormat;
+        }
+        return uOther;
+    }
+
     static bool MakeTexture(SNative& native, int nWidth, int nHeight)
     {
         if (native.pTexture)
             SDL_DestroyTexture(native.pTexture);
-        native.pTexture = SDL_CreateTexture(native.pRenderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                            nWidth, nHeight);
+        const Uint32 uFormat = TextureFormat(native);
+        native.pTexture = SDL_CreateTexture(native.pRenderer, uFormat, SDL_TEXTUREACCESS_STREAMING, nWidth, nHeight);
+        native.bExpand = native.pTexture && LayoutOf(uFormat, native.eLayout);
+        // The screen is opaque: its alpha, where the format has one, is never blended.
+        if (native.pTexture)
+            SDL_SetTextureBlendMode(native.pTexture, SDL_BLENDMODE_NONE);
         native.nTextureW = native.pTexture ? nWidth : 0;
         native.nTextureH = native.pTexture ? nHeight : 0;
         return native.pTexture != nullptr;
@@ -568,6 +633,7 @@ private:
         native.pTexture = nullptr;
         native.pRenderer = nullptr;
         native.nTextureW = native.nTextureH = 0;
+        native.bExpand = false;
     }
 
     static void FreeWindow(SNative& native)

@@ -546,6 +546,57 @@ TEST(PackFileSystem, StoredMemberIsCheckedOnFirstOpenThenReadInPieces)
     }
 }
 
+// The check on first open keeps only the last member's bytes for a whole read after it: members
+// opened together, or reopened after another was checked, still read whole as their own, the
+// one past what the check keeps included.
+TEST(PackFileSystem, StoredMembersOpenedTogetherEachReadWholeAsTheirOwn)
+{
+    auto bytes = [](size_t nSize, int nSeed) {
+        std::string s(nSize, '\0');
+        for (size_t i = 0; i < nSize; ++i)
+            s[i] = static_cast<char>((i * 31 + static_cast<size_t>(nSeed) * 977) >> 2);
+        return s;
+    };
+    const test::FileList files = {{"a.bin", bytes(5000, 1)},
+                                  {"b.bin", bytes(5000, 2)},
+                                  {"huge.bin", bytes(4 * 1024 * 1024 + 3, 3)}};
+    test::TempDir dir;
+    const std::string path = dir.Write("Many.pak", test::PackBytes(files, test::PackCompression::Store));
+    test::CaptureLog log;
+    IFileSystem* pFs = nullptr;
+    std::unique_ptr<kx::CEngineObject> pPack(kx::NewFileSystem(path.c_str(), true, &log, &pFs));
+    ASSERT_NE(pPack, nullptr);
+    // Opens and whole reads interleaved: a read right after its member's check, one after another
+    // member of the same size was checked, one of a member too long to keep, and second objects
+    // of members checked long before.
+    struct SStep {
+        bool bOpen;
+        size_t nFile;  // opening: the member; reading: the object, in opening order
+    };
+    const SStep steps[] = {{true, 0}, {false, 0}, {true, 0}, {true, 1}, {false, 1},
+                           {false, 2}, {true, 2}, {true, 1}, {false, 3}, {false, 4}};
+    std::vector<IFileObject*> objects;
+    std::vector<size_t> members;
+    for (const SStep& step : steps) {
+        if (step.bOpen) {
+            IFileObject* pFile = pFs->GetFile(files[step.nFile].first.c_str());
+            ASSERT_NE(pFile, nullptr);
+            ASSERT_TRUE(pFile->Open("rb"));
+            objects.push_back(pFile);
+            members.push_back(step.nFile);
+            continue;
+        }
+        IFileObject* pFile = objects[step.nFile];
+        const std::string& want = files[members[step.nFile]].second;
+        std::string got(static_cast<size_t>(pFile->GetLength()), '\0');
+        ASSERT_EQ(pFile->Read(got.data(), static_cast<int>(got.size())), static_cast<int>(want.size()));
+        EXPECT_TRUE(got == want) << "object " << step.nFile << ", " << files[members[step.nFile]].first;
+    }
+    for (IFileObject* pFile : objects)
+        pFile->Release();
+    EXPECT_TRUE(log.errors.empty());
+}
+
 TEST(PackFileSystem, TruncatedPackNeverReadsOutOfBounds)
 {
     std::string bytes = test::PackBytes({{"one.txt", "first file"}, {"Two/two.bin", std::string(300, 'z')}});

@@ -1,0 +1,17 @@
+// Inside the platform layer (and its tests): the screen's RGB565 rows written straight into a
+// 32-bit window surface or streaming texture, so a present is one pass over the picture.
+#pragma once
+#include <cstdint>
+
+namespace Platform {
+
+// The 32-bit layouts the rows can be written in: 0xAARRGGBB or 0xAABBGGRR, alpha opaque.
+enum class EScreenLayout { Xrgb, Xbgr };
+
+// Each channel widens exactly as SDL's own RGB565 blit widens it (so the window shows the very
+// colours it showed when SDL converted the picture): 5 bits to floor(v * 255 / 31), the 6 green
+// bits to 4g + g / 24. Pitches in bytes.
+void ExpandScreenRows(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int nDstPitchBytes, int nWidth,
+                      int nHeight, EScreenLayout eLayout);
+
+}  // namespace Platform

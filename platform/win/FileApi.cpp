@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/win/FolderSync.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 
@@ -50,28 +51,14 @@ bool MayMove(const std::string& from)
     return nRefused == 0;
 }
 
-// A delete or a move is only lasting once its folder is synced; a failure is told of, the file
-// itself being gone or moved.
-void SyncFolderOf(const std::string& path)
-{
-    const size_t nSlash = path.rfind('/');
-    const std::string folder = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
-    BeforeCall(Platform::FileCall::SyncFolder);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        std::fprintf(stderr, "cannot sync the folder %s: %s\n", folder.c_str(), std::strerror(errno));
-    if (fd >= 0)
-        ::close(fd);
-}
-
 // A move syncs the folder it reached and, when another, the one it left.
 BOOL Moved(const std::string& from, const std::string& to)
 {
-    SyncFolderOf(to);
+    Platform::Internal::SyncFolderOf(to);
     const size_t nFrom = from.rfind('/');
     const size_t nTo = to.rfind('/');
     if (from.substr(0, nFrom == std::string::npos ? 0 : nFrom) != to.substr(0, nTo == std::string::npos ? 0 : nTo))
-        SyncFolderOf(from);
+        Platform::Internal::SyncFolderOf(from);
     return TRUE;
 }
 
@@ -171,7 +158,7 @@ BOOL DeleteFile(LPCSTR szPath)
     BeforeCall(Platform::FileCall::Unlink);
     if (::unlink(path.c_str()) != 0)
         return FALSE;
-    SyncFolderOf(path);
+    Platform::Internal::SyncFolderOf(path);
     return TRUE;
 }
 
@@ -272,3 +259,19 @@ BOOL FindClose(HANDLE_FIND hFind)
     delete hFind;
     return TRUE;
 }
+
+namespace Platform::Internal {
+
+void SyncFolderOf(const std::string& path)
+{
+    const size_t nSlash = path.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
+    BeforeCall(Platform::FileCall::SyncFolder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        std::fprintf(stderr, "cannot sync the folder %s: %s\n", folder.c_str(), std::strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+}
+
+}  // namespace Platform::Internal

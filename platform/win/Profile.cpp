@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/FolderSync.h"
 #include "platform/win/WinApi.h"
 #include "platform/win/WinPlatform.h"
 
@@ -251,17 +252,6 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
-// Makes the rename lasting; a folder that cannot be synced is told of, the file being written.
-void SyncFolderOf(const std::string& path)
-{
-    const std::string folder = SplitPath(path).first;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        std::fprintf(stderr, "cannot sync the folder %s: %s\n", folder.c_str(), std::strerror(errno));
-    if (fd >= 0)
-        ::close(fd);
-}
-
 // As the saves are written: a new file beside the profile under a name made for this write,
 // created exclusively (a link planted at any name is never followed), synced, given the old
 // file's mode and renamed over it.
@@ -286,7 +276,7 @@ bool WriteProfile(const std::string& path, const Lines& lines)
     }
     if (bOk) {
         if (::rename(tmp.c_str(), path.c_str()) == 0) {
-            SyncFolderOf(path);
+            Platform::Internal::SyncFolderOf(path);
             return true;
         }
         nErr = errno;

@@ -126,7 +126,7 @@ void CSkillPartActor::AddPassive(CSkill* pSkill)
     std::vector<int32_t> vecIds;
     pSkill->GetParamVec(SkillList::EffectList, vecIds);
     for (int32_t lId : vecIds) {
-        CEffect* pEffect = g_pStatusMgr ? g_pStatusMgr->CreateEffect(lId) : nullptr;
+        CEffect* pEffect = g_pStatusMgr->CreateEffect(lId);
         if (!pEffect)
             continue;
         pEffect->Start(m_pOwner, nullptr);

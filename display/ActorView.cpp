@@ -26,6 +26,7 @@ IBitmap* ItemBase()
     if (!s_bItemBaseTried) {
         s_bItemBaseTried = true;
         s_pItemBase = Fun_LoadUIImage("Common\\WuPinDi.TGA");
+        // A pack without the picture draws the skill icons without their bases.
         s_lItemBaseHalf = s_pItemBase ? s_pItemBase->GetWidth() / 2 : 0;
     }
     return s_pItemBase;

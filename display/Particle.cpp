@@ -397,6 +397,7 @@ bool LoadParticleFile(const char* szFileName)
         KX_LOG("[CBasicMgr] no %s: no particles are shown", szFileName ? szFileName : "(null)");
         return true;
     }
+    // The scripts are the engine's: before start-up opens the packs there are no particles.
     IResScript* pScript = g_pResMgr ? g_pResMgr->OpenResScript(szFileName, 0, g_ResLoader.GetResKey()) : nullptr;
     if (!pScript || !table.LoadParticleDefs(pScript)) {
         KX_ERROR("ERROR: CBasicMgr::Init, particle load failed[%s]: no particles are shown", szFileName);

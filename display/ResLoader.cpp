@@ -168,6 +168,7 @@ bool CResLoader::LoadAllData()
         {"BodyPart.rcf", &m_pBodyPartTable},
     };
     for (const STableSlot& slot : tables) {
+        // The tables are the engine's: before start-up opens the packs the load fails with its line.
         *slot.ppTable = g_pResMgr ? g_pResMgr->OpenResTable(slot.szName) : nullptr;
         if (!*slot.ppTable) {
             KX_ERROR("ERROR: LoadAllData, script load failed[%s]", slot.szName);
@@ -210,7 +211,7 @@ void CResLoader::LoadShakes()
         KX_LOG("Shake.res not found: no screen shakes");
         return;
     }
-    IResScript* pScript = g_pResMgr ? g_pResMgr->OpenResScript("Shake.res", 0, m_strResKey.c_str()) : nullptr;
+    IResScript* pScript = g_pResMgr->OpenResScript("Shake.res", 0, m_strResKey.c_str());
     if (pScript)
         m_shakes.Load(pScript->GetRoot());
 }

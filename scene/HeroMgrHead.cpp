@@ -15,7 +15,7 @@ void CHeroMgrHead::OnChangeSceneModule()
         if (i == FIFTH_HEAD) {
             head.lLength = g_FifthSummonInfo.lCooldown;
         } else {
-            ICreature* pHero = g_pHeroMgrList ? g_pHeroMgrList->GetHero(i) : nullptr;
+            ICreature* pHero = g_pHeroMgrList->GetHero(i);
             head.lLength = pHero ? pHero->GetCrtPropNum(CrtProp::SummonCooldown) : 0;
         }
     }

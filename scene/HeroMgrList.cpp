@@ -38,7 +38,7 @@ bool CHeroSlot::Init()
         KX_ERROR("CHeroSlot::Init, hero %d has no equipment container!", m_lIndex);
         return false;
     }
-    m_pHero = g_pThingMgr ? g_pThingMgr->CreateActorPreview(m_lIndex) : nullptr;
+    m_pHero = g_pThingMgr->CreateActorPreview(m_lIndex);
     if (!m_pHero) {
         KX_ERROR("CHeroSlot::Init, hero %d has no preview!", m_lIndex);
         return false;

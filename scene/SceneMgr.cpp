@@ -87,12 +87,12 @@ bool CSceneMgr::Init()
 
 const SceneInfo* CSceneMgr::FindScene(int32_t lId) const
 {
-    return g_pSceneMgrScript ? g_pSceneMgrScript->FindScene(lId) : nullptr;
+    return g_pSceneMgrScript->FindScene(lId);
 }
 
 const CageInfo* CSceneMgr::FindCage(int32_t lId) const
 {
-    return g_pSceneMgrScript ? g_pSceneMgrScript->FindCage(lId) : nullptr;
+    return g_pSceneMgrScript->FindCage(lId);
 }
 
 const SceneInfo& CSceneMgr::GetSceneInfo() const

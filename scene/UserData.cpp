@@ -32,9 +32,8 @@ bool CUserData::CreateContainers()
         if (m_pContainers[i])
             continue;
         const bool bBag = i == USER_BAG;
-        m_pContainers[i] = g_pContainerMgr ? g_pContainerMgr->CreateContainer(bBag ? USER_BAG_LOCATIONS : EQUIP_SIZE,
-                                                                                bBag ? ContainerType::Bag : ContainerType::Equip, i)
-                                           : nullptr;
+        m_pContainers[i] = g_pContainerMgr->CreateContainer(bBag ? USER_BAG_LOCATIONS : EQUIP_SIZE,
+                                                            bBag ? ContainerType::Bag : ContainerType::Equip, i);
         if (!m_pContainers[i])
             return false;
     }

@@ -268,7 +268,7 @@ void CUserList::KeepPreviousGeneration(const std::string& strPath)
 bool CUserList::WritePreviousGeneration(const std::vector<uint8_t>& bytes)
 {
     const std::string strBak = UserPath("Users.bak");
-    IFileObject* pFile = g_pEngine ? g_pEngine->CreateFileObject(strBak.c_str(), bytes.data(), FILE_SIZE) : nullptr;
+    IFileObject* pFile = g_pEngine->CreateFileObject(strBak.c_str(), bytes.data(), FILE_SIZE);
     if (!pFile) {
         KX_ERROR("CUserList::Write, %s false!", strBak.c_str());
         return false;

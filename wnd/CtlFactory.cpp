@@ -132,9 +132,15 @@ bool CCtlFactory::CreateChildren(XControlBase* pOwner, IResNode* pNode)
     return true;
 }
 
+IResNode* CCtlFactory::GetScriptNode(int nId)
+{
+    // The script is the engine's, read at start-up: before that no window is built.
+    return g_pScript_Wnd ? g_pScript_Wnd->GetNode(nId) : nullptr;
+}
+
 bool CCtlFactory::CreateGameWnd(XControlBase* pWnd, int nWndId)
 {
-    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    IResNode* pNode = GetScriptNode(nWndId);
     XDesktop* pDesktop = XDesktop::Current();
     if (!pWnd || !pNode || !pDesktop || !CWndSysHelper::CreateXWindow(pDesktop, pNode, nWndId, pWnd))
         return false;

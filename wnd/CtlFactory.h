@@ -46,6 +46,9 @@ public:
     // Every child node of pNode through the factory with its index as id; false at a null child
     // node. Children that are refused are only missing: the owner's lookup notices.
     static bool CreateChildren(XControlBase* pOwner, IResNode* pNode);
+    // The window script's node of that id: a window or a template its window builds controls
+    // from. Null when the script holds no such node or is not loaded.
+    static IResNode* GetScriptNode(int nId);
     // A game window from the window script's node of its id: the window itself by the control
     // library under the desktop, then its children through the factory. False when the node or
     // the desktop is missing, the library refuses the window or a child node is null.

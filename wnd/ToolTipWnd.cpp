@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "common/Color16.h"
-#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
@@ -82,7 +81,7 @@ CToolTipWnd::~CToolTipWnd()
 
 bool CToolTipWnd::Create(int nWndId)
 {
-    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    IResNode* pNode = CCtlFactory::GetScriptNode(nWndId);
     XDesktop* pDesktop = XDesktop::Current();
     if (!pNode || !pDesktop)
         return false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/Canvas.h"
 #include "engine/ResMgr.h"
@@ -42,7 +41,7 @@ bool CWndChapter::Create(int nWndId)
     m_pTitle = find.Get<XControlBase>(CHILD_TITLE);
     if (!find.IsComplete())
         return false;
-    IResNode* pTab = g_pScript_Wnd ? g_pScript_Wnd->GetNode(TAB_TEMPLATE) : nullptr;
+    IResNode* pTab = CCtlFactory::GetScriptNode(TAB_TEMPLATE);
     for (int i = 0; i < TABS; ++i) {
         m_Tabs[i] = dynamic_cast<XButton_Page*>(g_CtlFactory.CreateCtl(this, pTab, FIRST_TAB_ID + i));
         if (!m_Tabs[i])
@@ -54,7 +53,7 @@ bool CWndChapter::Create(int nWndId)
         m_Tabs[i]->SetCaption(szCaption);
         m_Tabs[i]->Offset(i * TAB_STEP, 0);
     }
-    IResNode* pScene = g_pScript_Wnd ? g_pScript_Wnd->GetNode(SCENE_TEMPLATE) : nullptr;
+    IResNode* pScene = CCtlFactory::GetScriptNode(SCENE_TEMPLATE);
     for (int i = 0; i < SCENES; ++i) {
         m_Scenes[i] = dynamic_cast<XSubWnd_Scene*>(g_CtlFactory.CreateCtl(this, pScene, FIRST_SCENE_ID + i));
         if (!m_Scenes[i])

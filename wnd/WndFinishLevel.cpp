@@ -61,7 +61,7 @@ bool CWndFinishLevel::Create(int nWndId)
     m_pTitle = find.Get<XControlBase>(CHILD_TITLE);
     if (!find.IsComplete())
         return false;
-    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(SLOT_TEMPLATE) : nullptr;
+    IResNode* pTemplate = CCtlFactory::GetScriptNode(SLOT_TEMPLATE);
     for (int i = 0; i < SLOTS; ++i) {
         m_Slots[i] = g_CtlFactory.CreateCtl(this, pTemplate, FIRST_SLOT_ID + i);
         if (!m_Slots[i])

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "common/EngineGlobals.h"
 #include "engine/ResMgr.h"
 #include "platform/win/WinApi.h"
 #include "ui/Desktop.h"
 #include "ui/ItemContainer.h"
 #include "ui/WndSysHelper.h"
+#include "wnd/CtlFactory.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool IsTextDefinition(IResNode* pNode)
 
 bool CWndHand::Create(int nWndId)
 {
-    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    IResNode* pNode = CCtlFactory::GetScriptNode(nWndId);
     XDesktop* pDesktop = XDesktop::Current();
     if (!pNode || !pDesktop || pNode->GetChildCount() < 2 || !CWndSysHelper::CreateXWindow(pDesktop, pNode, nWndId, this))
         return false;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "display/CreaturePreView.h"
 #include "engine/Canvas.h"
@@ -61,7 +60,7 @@ bool CWndHero::Create(int nWndId)
     m_pReduction = find.Get<XControlBase>(CHILD_REDUCTION);
     if (!find.IsComplete())
         return false;
-    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(SELECTOR_TEMPLATE) : nullptr;
+    IResNode* pTemplate = CCtlFactory::GetScriptNode(SELECTOR_TEMPLATE);
     for (int i = 0; i < SELECTORS; ++i) {
         auto* pSelector = dynamic_cast<XButton_Head*>(g_CtlFactory.CreateCtl(this, pTemplate, FIRST_SELECTOR_ID + i));
         if (!pSelector)

@@ -1,6 +1,5 @@
 #include "wnd/WndHeroHead.h"
 
-#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
 #include "scene/HeroMgr.h"
@@ -35,7 +34,7 @@ bool CWndHeroHead::Create(int nWndId)
     m_pEnergyIcon = find.Get<XControlBase>(CHILD_ENERGY_ICON);
     if (!find.IsComplete())
         return false;
-    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(HEAD_TEMPLATE) : nullptr;
+    IResNode* pTemplate = CCtlFactory::GetScriptNode(HEAD_TEMPLATE);
     for (int i = 0; i < HEAD_COUNT; ++i) {
         m_Heads[i] = dynamic_cast<XButton_WndHeadHead*>(g_CtlFactory.CreateCtl(this, pTemplate, FIRST_HEAD_ID + i));
         if (!m_Heads[i])

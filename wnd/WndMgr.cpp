@@ -127,7 +127,7 @@ bool GalleryWanted()
 // Builds a window of the script with its controls and shows it, its strips running.
 void ShowScriptWnd(int nWndId)
 {
-    IResNode* pNode = g_pScript_Wnd ? g_pScript_Wnd->GetNode(nWndId) : nullptr;
+    IResNode* pNode = CCtlFactory::GetScriptNode(nWndId);
     XControlBase* pWnd = pNode ? CWndSysHelper::CreateDialogByResObject(g_pDesktop, pNode, nWndId) : nullptr;
     if (!pWnd) {
         KX_ERROR("[CWndMgr] window %d false", nWndId);

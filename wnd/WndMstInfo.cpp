@@ -1,6 +1,5 @@
 #include "wnd/WndMstInfo.h"
 
-#include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
 #include "engine/ResMgr.h"
 #include "wnd/CtlFactory.h"
@@ -12,7 +11,7 @@ bool CWndMstInfo::Create(int nWndId)
 {
     if (!CCtlFactory::CreateGameWnd(this, nWndId))
         return false;
-    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(BAR_TEMPLATE) : nullptr;
+    IResNode* pTemplate = CCtlFactory::GetScriptNode(BAR_TEMPLATE);
     for (int i = 0; i < BARS; ++i) {
         m_pBars[i] = dynamic_cast<XSubWnd_MstInfo*>(g_CtlFactory.CreateCtl(this, pTemplate, FIRST_BAR_ID + i));
         if (!m_pBars[i])

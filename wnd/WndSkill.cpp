@@ -22,7 +22,7 @@ bool CWndSkill::Create(int nWndId)
 {
     if (!CCtlFactory::CreateGameWnd(this, nWndId))
         return false;
-    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(SLOT_TEMPLATE) : nullptr;
+    IResNode* pTemplate = CCtlFactory::GetScriptNode(SLOT_TEMPLATE);
     for (int i = 0; i < SLOTS; ++i) {
         m_Slots[i] = dynamic_cast<XSubWnd_Skill*>(g_CtlFactory.CreateCtl(this, pTemplate, FIRST_SLOT_ID + i));
         if (!m_Slots[i])

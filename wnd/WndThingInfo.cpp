@@ -1,6 +1,5 @@
 #include "wnd/WndThingInfo.h"
 
-#include "common/EngineGlobals.h"
 #include "common/FunSound.h"
 #include "display/SoundId.h"
 #include "engine/EventServer.h"
@@ -35,7 +34,7 @@ bool CWndThingInfo::Create(int nWndId)
     m_pClose = find.Get<XButton>(CHILD_CLOSE);
     if (!find.IsComplete())
         return false;
-    IResNode* pTemplate = g_pScript_Wnd ? g_pScript_Wnd->GetNode(SKILL_TEMPLATE) : nullptr;
+    IResNode* pTemplate = CCtlFactory::GetScriptNode(SKILL_TEMPLATE);
     for (int i = 0; i < SKILLS; ++i) {
         m_pSkills[i] = dynamic_cast<XButton_EquipSkill*>(g_CtlFactory.CreateCtl(this, pTemplate, FIRST_SKILL_ID + i));
         if (!m_pSkills[i])

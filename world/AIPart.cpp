@@ -48,7 +48,7 @@ bool CAIPart::CanUseAISkill(int32_t lType)
 {
     CAISkill* pSkill = FindAISkill(lType);
     if (!pSkill) {
-        pSkill = g_pAIMgr ? g_pAIMgr->CreateAISkill(lType) : nullptr;
+        pSkill = g_pAIMgr->CreateAISkill(lType);
         if (!pSkill)
             return false;
         pSkill->AttachTo(this);

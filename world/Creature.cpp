@@ -170,7 +170,7 @@ void ICreature::SetPart(CrtPartType eType, ICreaturePart* pPart)
 bool ICreature::CreateParts(const char* szNoPartLine, const char* szCreateFailedLine)
 {
     ICreaturePart* apParts[3] = {
-        g_pAIMgr ? g_pAIMgr->CreateAIPart(this) : nullptr,
+        g_pAIMgr->CreateAIPart(this),
         g_pStatusPartHost->NewStatusPart(this),
         g_pSkillPartHost->NewSkillPart(this),
     };
@@ -222,7 +222,7 @@ void ICreature::Jump(int32_t lX, int32_t lY, bool bKeepAI)
 
 int32_t ICreature::SendMsg(int32_t lMsgId, const void* pData, int32_t lSize)
 {
-    return g_pThingMgr ? g_pThingMgr->SendMsg(lMsgId, this, pData, lSize) : 0;
+    return g_pThingMgr->SendMsg(lMsgId, this, pData, lSize);
 }
 
 void ICreature::Die()

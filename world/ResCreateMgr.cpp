@@ -26,7 +26,7 @@ constexpr int32_t GOODS_ATTR_MAX = 0xFFFF;
 template <typename T>
 IMapThing* Make(ThingKind eKind, const T& rec)
 {
-    return g_pThingMgr ? g_pThingMgr->CreateThing(eKind, &rec, static_cast<int32_t>(sizeof(T))) : nullptr;
+    return g_pThingMgr->CreateThing(eKind, &rec, static_cast<int32_t>(sizeof(T)));
 }
 
 ICreature* AsCreature(IMapThing* pThing)

@@ -146,7 +146,7 @@ private:
         std::vector<DueShot> vecWaiting;
         for (DueShot& shot : m_vecShotsDue) {
             RECT rc{};
-            XControlBase* pWnd = g_pWndMgr ? g_pWndMgr->GetWnd(shot.nId) : nullptr;
+            XControlBase* pWnd = g_pWndMgr->GetWnd(shot.nId);
             if (pWnd)
                 pWnd->GetRect(&rc);
             const bool bStill = shot.nFrames > 0 && rc.left == shot.rc.left && rc.top == shot.rc.top;

@@ -58,7 +58,7 @@ T* Wnd(WndId eId)
 
 CSceneStory* Story()
 {
-    return g_pSceneMgrStory ? g_pSceneMgrStory->GetStory() : nullptr;
+    return g_pSceneMgrStory->GetStory();
 }
 
 // The moves of this stretch: the main bar's two page buttons, the training button held, goods

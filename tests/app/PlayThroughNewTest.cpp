@@ -58,7 +58,7 @@ public:
     void Frame()
     {
         m_uMs += PlayDriver::FRAME_MS;
-        CSceneStory* pStory = g_pSceneMgrStory ? g_pSceneMgrStory->GetStory() : nullptr;
+        CSceneStory* pStory = g_pSceneMgrStory->GetStory();
         const int32_t lScene = g_pSceneMgr->IsSceneLoaded() ? g_pSceneMgr->GetSceneInfo().m_lId : 0;
         const int32_t lStep = pStory ? pStory->GetStep() : -1;
         if (pStory)

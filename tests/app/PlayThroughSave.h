@@ -63,7 +63,7 @@ struct SaveSummary {
         s.lFlag3 = data.GetUserValue(static_cast<int32_t>(UserValue::Flag3));
         for (int32_t lClass = 0; lClass < HERO_CLASSES; ++lClass) {
             s.heroLevels[static_cast<size_t>(lClass)] = data.GetHeroLv(lClass);
-            const ST_ActorInfo* pRow = g_pConfigMgr ? g_pConfigMgr->GetActor(lClass) : nullptr;
+            const ST_ActorInfo* pRow = g_pConfigMgr->GetActor(lClass);
             for (int i = 0; pRow && i < HERO_SKILLS; ++i)
                 if (const int32_t lSkill = pRow->lSkills[i]; lSkill > 0 && data.GetSkillLv(lSkill) > 0)
                     s.skills[lSkill] = data.GetSkillLv(lSkill);
@@ -134,7 +134,7 @@ inline bool PlayLevel(const GameRun& run, const PlayUntilFn& playUntil, int32_t 
         EXPECT_NE(g_GlobalSetting.GetScenePhase(), ScenePhase::BattleLost) << "scene " << lScene << " lost";
         if (g_GlobalSetting.GetScenePhase() == ScenePhase::BattleLost)
             return true;
-        const CSceneStory* pStory = g_pSceneMgrStory ? g_pSceneMgrStory->GetStory() : nullptr;
+        const CSceneStory* pStory = g_pSceneMgrStory->GetStory();
         const int32_t lStep = pStory ? pStory->GetStep() : -1;
         int32_t& lFurthest = mapSteps[lScene];
         lFurthest = std::max(lFurthest, lStep);

@@ -18,8 +18,9 @@ inline bool GiveCreatureParts(ICreature* pCrt)
     if (!pCrt)
         return false;
     ICreaturePart* apParts[3] = {
-        g_pAIMgr ? g_pAIMgr->CreateAIPart(pCrt) : nullptr,
-        g_pStatusMgr ? g_pStatusMgr->CreateStatusPart(pCrt) : nullptr,
+        g_pAIMgr->CreateAIPart(pCrt),
+        g_pStatusMgr->CreateStatusPart(pCrt),
+        // A test takes the skill manager away to see a creature missing a part.
         g_pSkillMgr ? g_pSkillMgr->CreateSkillPart(pCrt) : nullptr,
     };
     const auto ReleaseAll = [&apParts] {

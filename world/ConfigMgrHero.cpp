@@ -15,7 +15,8 @@ namespace {
 // Four hero classes, then the fifth summon.
 constexpr int ACTOR_ROWS = HERO_CLASSES + 1;
 
-// Actor.cse columns; the fifth summon has no look type, look, basic attack or skills.
+// Actor.cse columns; of the fifth summon's row only the names, head pictures, cost, cooldown and
+// texts are read.
 constexpr int COL_ACTOR_ENGLISH_NAME = 0;
 constexpr int COL_ACTOR_CHINESE_NAME = 1;
 constexpr int COL_ACTOR_VIEW_RES = 2;

@@ -50,6 +50,10 @@ const char* const SCRIPT_FILES[] = {"SkillLv.cse", "Skill.res", "SkillObj.res", 
 
 constexpr int32_t LANGUAGE_CHINESE = 1;
 
+// SkillLv.cse columns.
+constexpr int COL_VIRTUAL_LV = 0;
+constexpr int COL_SOULS = 1;
+
 std::vector<int32_t> ReadList(IResNode* pNode, const char* szKey)
 {
     std::vector<int> list;
@@ -232,10 +236,10 @@ bool CSkillMgrScript::ReadSkillLv(IScriptTable* pTable)
     const int nRows = table.GetCount();
     for (int r = 0; r < nRows; ++r) {
         CScriptValue row = table.GetAt(r);
-        const int32_t lLv = row.GetAt(0).ToInt();
+        const int32_t lLv = row.GetAt(COL_VIRTUAL_LV).ToInt();
         if (lLv < 1 || lLv >= MAX_VIRTUAL_LV)
             return false;
-        m_lSkillLvValue[lLv] = row.GetAt(1).ToInt();
+        m_lSkillLvValue[lLv] = row.GetAt(COL_SOULS).ToInt();
     }
     return true;
 }

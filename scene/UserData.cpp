@@ -199,7 +199,18 @@ bool CUserData::Save()
 {
     if (g_GlobalSetting.m_bQuitting)
         return true;
-    if (g_GlobalSetting.m_szSaveName[0] == '\0')
+    // A write that fails shows its own box.
+    if (g_GlobalSetting.m_szSaveName[0] != '\0')
+        return m_File.Write();
+    // No user, or the current user's save not loaded yet (the windows made at start close
+    // before it is): nothing to save, and no box.
+    const ST_UserSlot& user = g_GlobalSetting.m_CurUser;
+    if (user.IsEmpty() || !g_GlobalSetting.m_bUserLoaded)
         return false;
-    return m_File.Write();
+    // A loaded profile always has a save name; should one ever lack it, the player hears of it
+    // as of any save that did not reach the disk. The line keeps the name of the manager's
+    // save, the one way the game saves a profile.
+    KX_ERROR("CUserMgr::SaveUserData, %s has no save name", user.m_szName);
+    Fun_ErrorBox("Save Fail:Write File Fail %s", SaveName(user.m_wUserId).sz);
+    return false;
 }

@@ -99,7 +99,8 @@ public:
     bool NewUserData(const char* szName);
     // Resets, then reads the save of that name; on failure the name stays set.
     bool LoadUserData(const char* szName);
-    // True without writing once the game is quitting; false without a save name.
+    // True without writing once the game is quitting; false without a save name, after the
+    // write box when the current user's loaded profile lacks one.
     bool Save();
 
     CUserDataFile& GetFile() { return m_File; }

@@ -19,11 +19,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <span>
 #include <string>
 
 class CUserData;
+
+// "Save<id>", the save name of a user.
+struct SaveName {
+    explicit SaveName(int32_t lUserId) { std::snprintf(sz, sizeof(sz), "Save%d", static_cast<int>(lUserId)); }
+    char sz[32];
+};
 
 // Why a save did not load, and where.
 struct SaveFault {

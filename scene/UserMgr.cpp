@@ -1,7 +1,6 @@
 #include "scene/UserMgr.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,16 +20,6 @@
 #include "world/GameEvt.h"
 
 CUserMgr* g_pUserMgr = new CUserMgr;
-
-namespace {
-
-// "Save<id>", the save name of a user.
-struct SaveName {
-    explicit SaveName(int32_t lUserId) { std::snprintf(sz, sizeof(sz), "Save%d", static_cast<int>(lUserId)); }
-    char sz[32];
-};
-
-}  // namespace
 
 CUserMgr::CUserMgr()
 {
@@ -234,22 +223,7 @@ ST_UserSlot* CUserMgr::GetUser(int32_t lIndex)
 
 bool CUserMgr::SaveUserData()
 {
-    if (!m_pUserData)
-        return false;
-    if (g_GlobalSetting.m_szSaveName[0] == '\0') {
-        // Quitting, no user, or the current user's save not loaded yet (the windows made at
-        // start close before it is): the data's own answer, and no box.
-        if (g_GlobalSetting.m_bQuitting || g_GlobalSetting.m_CurUser.IsEmpty() || !g_GlobalSetting.m_bUserLoaded)
-            return m_pUserData->Save();
-        // A loaded profile always has a save name; should one ever lack it, the player hears of
-        // it as of any save that did not reach the disk.
-        const SaveName name(g_GlobalSetting.m_CurUser.m_wUserId);
-        KX_ERROR("CUserMgr::SaveUserData, %s has no save name", g_GlobalSetting.m_CurUser.m_szName);
-        Fun_ErrorBox("Save Fail:Write File Fail %s", name.sz);
-        return false;
-    }
-    // A write that fails shows its own box.
-    return m_pUserData->Save();
+    return m_pUserData && m_pUserData->Save();
 }
 
 bool CUserMgr::AfterProfile(bool bDone)

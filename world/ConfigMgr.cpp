@@ -25,6 +25,55 @@ constexpr const char* TABLE_NAMES[] = {
 };
 constexpr int TABLE_COUNT = static_cast<int>(sizeof(TABLE_NAMES) / sizeof(TABLE_NAMES[0]));
 
+// MonsterLv.cse columns.
+constexpr int COL_MONSTER_LV_INDEX = 0;
+constexpr int COL_MONSTER_LV_HP_BASE = 1;
+constexpr int COL_MONSTER_LV_ATTACK_BASE = 2;
+constexpr int COL_MONSTER_LV_SOUL_BASE = 3;
+constexpr int COL_MONSTER_LV_DROP_BASE = 4;
+
+// Monster.cse columns.
+constexpr int COL_MONSTER_NAME = 0;
+constexpr int COL_MONSTER_ID = 1;
+constexpr int COL_MONSTER_VIEW_RES = 2;
+constexpr int COL_MONSTER_BAR_PIC = 3;
+constexpr int COL_MONSTER_BAR_FLAG = 4;
+constexpr int COL_MONSTER_RANDOM = 5;
+constexpr int COL_MONSTER_CAMP = 6;
+constexpr int COL_MONSTER_REWARD = 7;
+constexpr int COL_MONSTER_BOXES = 8;
+constexpr int COL_MONSTER_QUALITY = 9;
+constexpr int COL_MONSTER_HP_FACTOR = 10;
+constexpr int COL_MONSTER_ATTACK_FACTOR = 11;
+constexpr int COL_MONSTER_MOVE_SPEED = 12;
+constexpr int COL_MONSTER_FLYING = 13;
+constexpr int COL_MONSTER_POSTURE = 14;
+constexpr int COL_MONSTER_TOUGH = 15;
+constexpr int COL_MONSTER_STATUS_RESIST = 16;
+constexpr int COL_MONSTER_SPLIT = 17;
+constexpr int COL_MONSTER_COLUMN18 = 18;
+constexpr int COL_MONSTER_STATUSES = 19;
+constexpr int COL_MONSTER_SKILLS = 20;
+constexpr int COL_MONSTER_AI_OBJECT = 21;
+constexpr int COL_MONSTER_AI_MODE = 22;
+
+// GoodsType.cse columns: the type (not read), then two names for each class slot, the Chinese
+// first.
+constexpr int COL_GOODS_TYPE_FIRST_SLOT = 1;
+constexpr int SLOT_COLUMNS = 2;
+constexpr int SLOT_CHINESE = 0;
+constexpr int SLOT_ENGLISH = 1;
+
+// GoodsLv.cse columns: the grade, then the row's values in the order ST_GoodsLvInfo keeps them.
+constexpr int COL_GOODS_LV_GRADE = 0;
+constexpr int COL_GOODS_LV_FIRST_VALUE = 1;
+
+// Goods.cse columns (0, the label, is not read).
+constexpr int COL_GOODS_ID = 1;
+constexpr int COL_GOODS_TYPE = 2;
+constexpr int COL_GOODS_GRADE = 3;
+constexpr int COL_GOODS_CLASS = 4;
+
 constexpr int32_t NO_GOODS_TYPE = -1;
 // The goods type that dresses each body part.
 constexpr int32_t BODY_PART_GOODS_TYPE[BODY_PART_COUNT] = {
@@ -39,17 +88,17 @@ constexpr int32_t QUALITY_MAX = 1000;
 
 const CConfigMgr::GoodsLooks s_NoLooks;
 
-// The key of row r of a table read over fixed rows: the row must exist and its key lie in
-// lMin..lMax and come once, or a row would stay zero. szReader and szKey name the table's reader
-// and key in the line.
-bool ReadFixedRowKey(CScriptValue& table, int r, int nRows, const char* szReader, const char* szKey, int32_t lMin,
-                     int32_t lMax, bool* pSeen, int32_t& lKey)
+// The key of row r of a table read over fixed rows, in column nKeyCol: the row must exist and
+// its key lie in lMin..lMax and come once, or a row would stay zero. szReader and szKey name the
+// table's reader and key in the line.
+bool ReadFixedRowKey(CScriptValue& table, int r, int nRows, const char* szReader, int nKeyCol, const char* szKey,
+                     int32_t lMin, int32_t lMax, bool* pSeen, int32_t& lKey)
 {
     if (r >= table.GetCount()) {
         KX_ERROR("CConfigMgr::%s, row %d missing: the table needs %d rows", szReader, r, nRows);
         return false;
     }
-    lKey = table.GetAt(r).GetAt(0).ToInt();
+    lKey = table.GetAt(r).GetAt(nKeyCol).ToInt();
     if (lKey < lMin || lKey > lMax) {
         KX_ERROR("CConfigMgr::%s, row %d: %s %d outside %d..%d", szReader, r, szKey, lKey, lMin, lMax);
         return false;
@@ -146,14 +195,15 @@ bool CConfigMgr::LoadMonsterLv(CScriptValue& table)
     bool bSeen[MONSTER_LV_ROWS] = {};
     for (int r = 0; r < MONSTER_LV_ROWS; ++r) {
         int32_t lIndex = 0;
-        if (!ReadFixedRowKey(table, r, MONSTER_LV_ROWS, "LoadMonsterLv", "index", 0, MONSTER_LV_ROWS - 1, bSeen, lIndex))
+        if (!ReadFixedRowKey(table, r, MONSTER_LV_ROWS, "LoadMonsterLv", COL_MONSTER_LV_INDEX, "index", 0,
+                             MONSTER_LV_ROWS - 1, bSeen, lIndex))
             return false;
         CScriptValue row = table.GetAt(r);
         ST_MonsterLvInfo lv;
-        lv.lHPBase = row.GetAt(1).ToInt();
-        lv.lAttackBase = row.GetAt(2).ToInt();
-        lv.lSoulBase = row.GetAt(3).ToInt();
-        lv.lDropBase = row.GetAt(4).ToInt();
+        lv.lHPBase = row.GetAt(COL_MONSTER_LV_HP_BASE).ToInt();
+        lv.lAttackBase = row.GetAt(COL_MONSTER_LV_ATTACK_BASE).ToInt();
+        lv.lSoulBase = row.GetAt(COL_MONSTER_LV_SOUL_BASE).ToInt();
+        lv.lDropBase = row.GetAt(COL_MONSTER_LV_DROP_BASE).ToInt();
         if (lv.lSoulBase <= 0) {
             KX_ERROR("CConfigMgr::LoadMonsterLv, row %d: soul base %d, must be above 0", r, lv.lSoulBase);
             return false;
@@ -171,41 +221,41 @@ bool CConfigMgr::LoadMonster(CScriptValue& table)
     for (int r = 0; r < nCount; ++r) {
         CScriptValue row = table.GetAt(r);
         ST_MonsterInfo info;
-        ReadCellText(row.GetAt(0), info.szName);
-        info.lId = row.GetAt(1).ToInt();
-        info.lViewRes = row.GetAt(2).ToInt();
-        info.lBarPic = row.GetAt(3).ToInt();
-        info.lBarFlag = row.GetAt(4).ToInt();
-        info.lRandomFlag = row.GetAt(5).ToInt();
-        info.lCamp = row.GetAt(6).ToInt();
-        info.lReward = row.GetAt(7).ToInt();
+        ReadCellText(row.GetAt(COL_MONSTER_NAME), info.szName);
+        info.lId = row.GetAt(COL_MONSTER_ID).ToInt();
+        info.lViewRes = row.GetAt(COL_MONSTER_VIEW_RES).ToInt();
+        info.lBarPic = row.GetAt(COL_MONSTER_BAR_PIC).ToInt();
+        info.lBarFlag = row.GetAt(COL_MONSTER_BAR_FLAG).ToInt();
+        info.lRandomFlag = row.GetAt(COL_MONSTER_RANDOM).ToInt();
+        info.lCamp = row.GetAt(COL_MONSTER_CAMP).ToInt();
+        info.lReward = row.GetAt(COL_MONSTER_REWARD).ToInt();
         // One number is an exact count, and a pair the wrong way round still a range: the
         // box roll needs low <= high.
-        if (ReadCellList(row.GetAt(8), info.lBoxCount, 2) == 1)
+        if (ReadCellList(row.GetAt(COL_MONSTER_BOXES), info.lBoxCount, 2) == 1)
             info.lBoxCount[1] = info.lBoxCount[0];
         Order(info.lBoxCount[0], info.lBoxCount[1]);
         // One number leaves the high end at 1000.
-        ReadCellList(row.GetAt(9), info.lGoodsQuality, 2);
+        ReadCellList(row.GetAt(COL_MONSTER_QUALITY), info.lGoodsQuality, 2);
         for (int32_t& lQuality : info.lGoodsQuality)
             lQuality = Clamp(lQuality, 0, QUALITY_MAX);
         Order(info.lGoodsQuality[0], info.lGoodsQuality[1]);
-        info.lHPFactor = row.GetAt(10).ToInt();
-        info.lAttackFactor = row.GetAt(11).ToInt();
-        info.lMoveSpeed = row.GetAt(12).ToInt();
-        info.lFlying = row.GetAt(13).ToInt();
-        info.lPosture = row.GetAt(14).ToInt();
-        info.lTough = row.GetAt(15).ToInt();
-        info.lStatusResist = row.GetAt(16).ToInt();
+        info.lHPFactor = row.GetAt(COL_MONSTER_HP_FACTOR).ToInt();
+        info.lAttackFactor = row.GetAt(COL_MONSTER_ATTACK_FACTOR).ToInt();
+        info.lMoveSpeed = row.GetAt(COL_MONSTER_MOVE_SPEED).ToInt();
+        info.lFlying = row.GetAt(COL_MONSTER_FLYING).ToInt();
+        info.lPosture = row.GetAt(COL_MONSTER_POSTURE).ToInt();
+        info.lTough = row.GetAt(COL_MONSTER_TOUGH).ToInt();
+        info.lStatusResist = row.GetAt(COL_MONSTER_STATUS_RESIST).ToInt();
         int32_t lSplit[2] = {};
-        if (ReadCellList(row.GetAt(17), lSplit, 2) == 2) {
+        if (ReadCellList(row.GetAt(COL_MONSTER_SPLIT), lSplit, 2) == 2) {
             info.lSplitId = lSplit[0];
             info.lSplitCount = lSplit[1];
         }
-        info.lColumn18 = row.GetAt(18).ToInt();
-        ReadCellList(row.GetAt(19), info.lStatus, MONSTER_STATUSES);
-        ReadCellList(row.GetAt(20), info.lSkill, MONSTER_SKILLS);
-        info.lAIObject = row.GetAt(21).ToInt();
-        info.lAIMode = row.GetAt(22).ToInt();
+        info.lColumn18 = row.GetAt(COL_MONSTER_COLUMN18).ToInt();
+        ReadCellList(row.GetAt(COL_MONSTER_STATUSES), info.lStatus, MONSTER_STATUSES);
+        ReadCellList(row.GetAt(COL_MONSTER_SKILLS), info.lSkill, MONSTER_SKILLS);
+        info.lAIObject = row.GetAt(COL_MONSTER_AI_OBJECT).ToInt();
+        info.lAIMode = row.GetAt(COL_MONSTER_AI_MODE).ToInt();
         if (info.lRandomFlag == 1)
             m_RandomMonsters.push_back(info.lId);
         m_Monsters[info.lId] = info;
@@ -219,9 +269,10 @@ bool CConfigMgr::LoadGoodsType(CScriptValue& table)
     const int nCount = table.GetCount() < GOODS_TYPES ? table.GetCount() : GOODS_TYPES;
     for (int r = 0; r < nCount; ++r) {
         CScriptValue row = table.GetAt(r);
-        // Chinese first in each pair.
-        for (int k = 0; k < GOODS_TYPE_SLOTS; ++k)
-            ReadCellTextByLanguage(row, 2 * k + 2, 2 * k + 1, m_GoodsType[r].szName[k], false);
+        for (int k = 0; k < GOODS_TYPE_SLOTS; ++k) {
+            const int nSlot = COL_GOODS_TYPE_FIRST_SLOT + SLOT_COLUMNS * k;
+            ReadCellTextByLanguage(row, nSlot + SLOT_ENGLISH, nSlot + SLOT_CHINESE, m_GoodsType[r].szName[k], false);
+        }
     }
     return true;
 }
@@ -233,11 +284,12 @@ bool CConfigMgr::LoadGoodsLv(CScriptValue& table)
     bool bSeen[GOODS_GRADES + 1] = {};
     for (int r = 0; r < GOODS_GRADES; ++r) {
         int32_t lGrade = 0;
-        if (!ReadFixedRowKey(table, r, GOODS_GRADES, "LoadGoodsLv", "grade", 1, GOODS_GRADES, bSeen, lGrade))
+        if (!ReadFixedRowKey(table, r, GOODS_GRADES, "LoadGoodsLv", COL_GOODS_LV_GRADE, "grade", 1, GOODS_GRADES, bSeen,
+                             lGrade))
             return false;
         CScriptValue row = table.GetAt(r);
         for (int i = 0; i < ST_GoodsLvInfo::COUNT; ++i)
-            m_GoodsLv[lGrade].lValues[i] = row.GetAt(i + 1).ToInt();
+            m_GoodsLv[lGrade].lValues[i] = row.GetAt(COL_GOODS_LV_FIRST_VALUE + i).ToInt();
     }
     return true;
 }
@@ -250,10 +302,10 @@ bool CConfigMgr::LoadGoods(CScriptValue& table)
     for (int r = 0; r < nCount; ++r) {
         CScriptValue row = table.GetAt(r);
         ST_GoodsInfo info{};
-        info.lId = row.GetAt(1).ToInt();
-        info.lType = row.GetAt(2).ToInt();
-        info.lGrade = row.GetAt(3).ToInt();
-        const int32_t lClassAsWritten = row.GetAt(4).ToInt();
+        info.lId = row.GetAt(COL_GOODS_ID).ToInt();
+        info.lType = row.GetAt(COL_GOODS_TYPE).ToInt();
+        info.lGrade = row.GetAt(COL_GOODS_GRADE).ToInt();
+        const int32_t lClassAsWritten = row.GetAt(COL_GOODS_CLASS).ToInt();
         if (lClassAsWritten < 0 || lClassAsWritten > HERO_CLASSES) {
             // 物品需求职业错误
             KX_ERROR("\xce\xef\xc6\xb7\xd0\xe8\xc7\xf3\xd6\xb0\xd2\xb5\xb4\xed\xce\xf3 %d", info.lId);

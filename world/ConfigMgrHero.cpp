@@ -15,6 +15,53 @@ namespace {
 // Four hero classes, then the fifth summon.
 constexpr int ACTOR_ROWS = HERO_CLASSES + 1;
 
+// Actor.cse columns; of the fifth summon's row only the names, head pictures, cost, cooldown and
+// texts are read.
+constexpr int COL_ACTOR_ENGLISH_NAME = 0;
+constexpr int COL_ACTOR_CHINESE_NAME = 1;
+constexpr int COL_ACTOR_VIEW_RES = 2;
+constexpr int COL_ACTOR_LOOK = 3;
+constexpr int COL_ACTOR_HEAD_PICS = 4;
+constexpr int COL_ACTOR_COST = 5;
+constexpr int COL_ACTOR_COOLDOWN = 6;
+constexpr int COL_ACTOR_FIRST_SKILL = 7;
+constexpr int COL_ACTOR_SKILLS = 8;
+constexpr int COL_ACTOR_ENGLISH_TEXT = 9;
+constexpr int COL_ACTOR_CHINESE_TEXT = 10;
+
+// ActorLv.cse columns: the level, the experience to the next, then HP and attack for each class.
+constexpr int COL_ACTOR_LV_LEVEL = 0;
+constexpr int COL_ACTOR_LV_EXP = 1;
+constexpr int COL_ACTOR_LV_FIRST_CLASS = 2;
+constexpr int CLASS_COLUMNS = 2;
+constexpr int CLASS_HP = 0;
+constexpr int CLASS_ATTACK = 1;
+
+// TrapInfo.cse columns (0, the name, is not read).
+constexpr int COL_TRAP_ID = 1;
+constexpr int COL_TRAP_APPEAR_MAGIC = 2;
+constexpr int COL_TRAP_CLOSE_MAGIC = 3;
+constexpr int COL_TRAP_LAST_MAGIC = 4;
+constexpr int COL_TRAP_LIFE = 5;
+constexpr int COL_TRAP_PERIOD = 6;
+constexpr int COL_TRAP_TILES = 7;
+constexpr int COL_TRAP_CAMP = 8;
+constexpr int COL_TRAP_DAMAGE = 9;
+constexpr int COL_TRAP_DAMAGE_COEFF = 10;
+constexpr int COL_TRAP_BAD_STATUSES = 11;
+constexpr int COL_TRAP_HELP_STATUSES = 12;
+
+// TipInfo.cse columns.
+constexpr int COL_TIP_ID = 0;
+constexpr int COL_TIP_ENGLISH = 1;
+constexpr int COL_TIP_CHINESE = 2;
+
+// TechInfo.cse columns.
+constexpr int COL_TECH_ID = 0;
+constexpr int COL_TECH_ENGLISH = 1;
+constexpr int COL_TECH_CHINESE = 2;
+constexpr int COL_TECH_MIN_LEVEL = 3;
+
 const ST_ActorLvInfo s_NoActorLv = {};
 
 }  // namespace
@@ -31,25 +78,25 @@ bool CConfigMgr::LoadActor(CScriptValue& table)
     for (int r = 0; r < nCount && r < HERO_CLASSES; ++r) {
         CScriptValue row = table.GetAt(r);
         ST_ActorInfo& actor = m_Actors[r];
-        ReadCellTextByLanguage(row, 0, 1, actor.szName, false);
-        actor.lViewRes = row.GetAt(2).ToInt();
-        const int32_t lLook = row.GetAt(3).ToInt();
+        ReadCellTextByLanguage(row, COL_ACTOR_ENGLISH_NAME, COL_ACTOR_CHINESE_NAME, actor.szName, false);
+        actor.lViewRes = row.GetAt(COL_ACTOR_VIEW_RES).ToInt();
+        const int32_t lLook = row.GetAt(COL_ACTOR_LOOK).ToInt();
         g_pBasicMgr->GetBodyPartIDs(lLook, actor.lDefaultLooks);
-        ReadCellList(row.GetAt(4), actor.lHeadPic, 2);
-        actor.lCost = row.GetAt(5).ToInt();
-        actor.lCooldown = row.GetAt(6).ToInt();
-        actor.lFirstSkill = row.GetAt(7).ToInt();
-        ReadCellList(row.GetAt(8), actor.lSkills, HERO_SKILLS);
-        ReadCellTextByLanguage(row, 9, 10, actor.szDesc, true);
+        ReadCellList(row.GetAt(COL_ACTOR_HEAD_PICS), actor.lHeadPic, 2);
+        actor.lCost = row.GetAt(COL_ACTOR_COST).ToInt();
+        actor.lCooldown = row.GetAt(COL_ACTOR_COOLDOWN).ToInt();
+        actor.lFirstSkill = row.GetAt(COL_ACTOR_FIRST_SKILL).ToInt();
+        ReadCellList(row.GetAt(COL_ACTOR_SKILLS), actor.lSkills, HERO_SKILLS);
+        ReadCellTextByLanguage(row, COL_ACTOR_ENGLISH_TEXT, COL_ACTOR_CHINESE_TEXT, actor.szDesc, true);
     }
     if (nCount == ACTOR_ROWS) {
         CScriptValue row = table.GetAt(HERO_CLASSES);
         ST_FifthSummonInfo& summon = g_FifthSummonInfo;
-        ReadCellTextByLanguage(row, 0, 1, summon.szName, false);
-        ReadCellList(row.GetAt(4), summon.lHeadPic, 2);
-        summon.lCost = row.GetAt(5).ToInt();
-        summon.lCooldown = row.GetAt(6).ToInt();
-        ReadCellTextByLanguage(row, 9, 10, summon.szDesc, true);
+        ReadCellTextByLanguage(row, COL_ACTOR_ENGLISH_NAME, COL_ACTOR_CHINESE_NAME, summon.szName, false);
+        ReadCellList(row.GetAt(COL_ACTOR_HEAD_PICS), summon.lHeadPic, 2);
+        summon.lCost = row.GetAt(COL_ACTOR_COST).ToInt();
+        summon.lCooldown = row.GetAt(COL_ACTOR_COOLDOWN).ToInt();
+        ReadCellTextByLanguage(row, COL_ACTOR_ENGLISH_TEXT, COL_ACTOR_CHINESE_TEXT, summon.szDesc, true);
     }
     return true;
 }
@@ -60,17 +107,18 @@ bool CConfigMgr::LoadActorLv(CScriptValue& table)
     const int nCount = table.GetCount();
     for (int r = 0; r < nCount && r < HERO_LEVELS; ++r) {
         CScriptValue row = table.GetAt(r);
-        const int32_t lLevel = row.GetAt(0).ToInt();
+        const int32_t lLevel = row.GetAt(COL_ACTOR_LV_LEVEL).ToInt();
         if (lLevel != r + 1) {
             KX_ERROR("CConfigMgr::LoadActorLv, row %d: level %d, must be %d", r, lLevel, r + 1);
             return false;
         }
-        const int32_t lExp = row.GetAt(1).ToInt();
+        const int32_t lExp = row.GetAt(COL_ACTOR_LV_EXP).ToInt();
         for (int j = 0; j < HERO_CLASSES; ++j) {
+            const int nClass = COL_ACTOR_LV_FIRST_CLASS + CLASS_COLUMNS * j;
             ST_ActorLvInfo& cell = m_ActorLv[j][lLevel];
             cell.lExp = lExp;
-            cell.lBaseHP = row.GetAt(2 + 2 * j).ToInt();
-            cell.lBaseAttack = row.GetAt(3 + 2 * j).ToInt();
+            cell.lBaseHP = row.GetAt(nClass + CLASS_HP).ToInt();
+            cell.lBaseAttack = row.GetAt(nClass + CLASS_ATTACK).ToInt();
         }
     }
     return true;
@@ -83,19 +131,19 @@ bool CConfigMgr::LoadTrapInfo(CScriptValue& table)
     for (int r = 0; r < nCount; ++r) {
         CScriptValue row = table.GetAt(r);
         ST_TrapInfo trap{};
-        trap.lId = row.GetAt(1).ToInt();
-        trap.lAppearMagic = row.GetAt(2).ToInt();
-        trap.lCloseMagic = row.GetAt(3).ToInt();
-        trap.lLastMagic = row.GetAt(4).ToInt();
-        trap.lLife = row.GetAt(5).ToInt();
-        trap.lPeriod = row.GetAt(6).ToInt();
-        trap.lTileCount = ReadCellList(row.GetAt(7), trap.lTiles, TRAP_TILES_READ);
-        trap.lCamp = row.GetAt(8).ToInt();
-        CScriptValue damage = row.GetAt(9);
+        trap.lId = row.GetAt(COL_TRAP_ID).ToInt();
+        trap.lAppearMagic = row.GetAt(COL_TRAP_APPEAR_MAGIC).ToInt();
+        trap.lCloseMagic = row.GetAt(COL_TRAP_CLOSE_MAGIC).ToInt();
+        trap.lLastMagic = row.GetAt(COL_TRAP_LAST_MAGIC).ToInt();
+        trap.lLife = row.GetAt(COL_TRAP_LIFE).ToInt();
+        trap.lPeriod = row.GetAt(COL_TRAP_PERIOD).ToInt();
+        trap.lTileCount = ReadCellList(row.GetAt(COL_TRAP_TILES), trap.lTiles, TRAP_TILES_READ);
+        trap.lCamp = row.GetAt(COL_TRAP_CAMP).ToInt();
+        CScriptValue damage = row.GetAt(COL_TRAP_DAMAGE);
         trap.lDamage = damage.IsEmpty() ? -1 : damage.ToInt();
-        trap.lDamageCoeff = row.GetAt(10).ToInt();
-        trap.lBadStatusCount = ReadCellList(row.GetAt(11), trap.lBadStatus, TRAP_STATUSES);
-        trap.lHelpStatusCount = ReadCellList(row.GetAt(12), trap.lHelpStatus, TRAP_STATUSES);
+        trap.lDamageCoeff = row.GetAt(COL_TRAP_DAMAGE_COEFF).ToInt();
+        trap.lBadStatusCount = ReadCellList(row.GetAt(COL_TRAP_BAD_STATUSES), trap.lBadStatus, TRAP_STATUSES);
+        trap.lHelpStatusCount = ReadCellList(row.GetAt(COL_TRAP_HELP_STATUSES), trap.lHelpStatus, TRAP_STATUSES);
         m_Traps[trap.lId] = trap;
     }
     return true;
@@ -108,8 +156,8 @@ bool CConfigMgr::LoadTipInfo(CScriptValue& table)
     for (int r = 0; r < nCount; ++r) {
         CScriptValue row = table.GetAt(r);
         ST_TipInfo tip;
-        tip.lId = row.GetAt(0).ToInt();
-        ReadCellTextByLanguage(row, 1, 2, tip.szText, true);
+        tip.lId = row.GetAt(COL_TIP_ID).ToInt();
+        ReadCellTextByLanguage(row, COL_TIP_ENGLISH, COL_TIP_CHINESE, tip.szText, true);
         m_Tips[tip.lId] = tip;
     }
     return true;
@@ -123,10 +171,10 @@ bool CConfigMgr::LoadTechInfo(CScriptValue& table)
     for (int r = 0; r < nCount; ++r) {
         CScriptValue row = table.GetAt(r);
         ST_TechInfo tech;
-        tech.lId = row.GetAt(0).ToInt();
+        tech.lId = row.GetAt(COL_TECH_ID).ToInt();
         tech.lUsed = 0;
-        ReadCellTextByLanguage(row, 1, 2, tech.szText, true);
-        tech.lMinLevel = row.GetAt(3).ToInt();
+        ReadCellTextByLanguage(row, COL_TECH_ENGLISH, COL_TECH_CHINESE, tech.szText, true);
+        tech.lMinLevel = row.GetAt(COL_TECH_MIN_LEVEL).ToInt();
         // A repeated id replaces the earlier row where it stood.
         auto it = m_TechIndex.find(tech.lId);
         if (it != m_TechIndex.end()) {

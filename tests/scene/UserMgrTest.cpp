@@ -256,9 +256,19 @@ TEST_F(UserMgrTest, ASaveThatIsNotWrittenShowsTheWriteBoxOnce)
     // A current user that lost its save name is told of the same way.
     fs::remove(UserFile("Save1.dat"));
     Platform::Reset();
+    m_log.errors.clear();
     g_GlobalSetting.m_szSaveName[0] = '\0';
     EXPECT_FALSE(g_pUserMgr->SaveUserData());
     EXPECT_EQ(Platform::MessageBoxTexts(), std::vector<std::string>{"Save Fail:Write File Fail Save1"});
+    EXPECT_EQ(m_log.errors, std::vector<std::string>{"CUserMgr::SaveUserData, A has no save name"});
+
+    // Once the game quits, no save is written, nor a lost name told of.
+    Platform::Reset();
+    g_GlobalSetting.m_bQuitting = 1;
+    EXPECT_TRUE(g_pUserMgr->SaveUserData());
+    EXPECT_TRUE(Platform::MessageBoxTexts().empty());
+    EXPECT_FALSE(fs::exists(UserFile("Save1.dat")));
+    g_GlobalSetting.m_bQuitting = 0;
 
     // At start the windows are made, and closed, before the current user's save is loaded:
     // nothing is saved then, and no box stops the start.

@@ -18,6 +18,7 @@
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrStory.h"
 #include "scene/SceneMgrThing.h"
+#include "scene/SceneWndHost.h"
 #include "scene/UserMgr.h"
 #include "world/CreateInfo.h"
 #include "world/Creature.h"
@@ -26,7 +27,6 @@
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
-#include "world/WndMsgHost.h"
 #include "world/WndMsgId.h"
 
 CSceneMgrControl* g_pSceneMgrControl = nullptr;
@@ -45,7 +45,7 @@ constexpr int32_t SHOW_REACH_PER_LENGTH = 2;
 
 void SendWnd(WndId eId, int nMsg, intptr_t a)
 {
-    g_pWndMsgHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
+    g_pSceneWndHost->SendWndMsg(ToInt(eId), nMsg, a, 0);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "scene/UserMgr.h"
 #include "world/MonsterId.h"
 #include "world/WndId.h"
-#include "world/WndMsgHost.h"
 
 class CSceneStoryLesson;
 using LessonCheck = bool (*)(const CSceneStoryLesson&);
@@ -42,7 +41,7 @@ constexpr uint8_t HOLD_ALL = HOLD_CAGE | HOLD_PAUSE | HOLD_MOVE | HOLD_ACT;
 // A tip over the story's own for a few seconds.
 inline void TimedTip(int32_t lTipId, int32_t lSeconds)
 {
-    g_pWndMsgHost->SetTipID(lTipId, lSeconds);
+    g_pSceneWndHost->SetTipID(lTipId, lSeconds);
 }
 
 inline bool IsStoryEvent(int32_t lEvent, StoryEventId eId)

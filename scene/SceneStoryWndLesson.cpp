@@ -9,6 +9,7 @@
 #include "world/GameEvt.h"
 #include "world/MapThing.h"
 #include "world/ResCreateMgr.h"
+#include "world/WndMsgId.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ uint32_t CSceneStoryWndLesson::TipElapsed() const
 void CSceneStoryWndLesson::HideStartBattle(bool bHide)
 {
     // The start button's window takes the message as 1 hidden, 0 back.
-    g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
+    g_pSceneWndHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, bHide ? 1 : 0, 0);
 }
 
 int32_t CSceneStoryWndLesson::MakeBox(const POINT& ptTile, int32_t lGoodsId)

@@ -42,3 +42,10 @@ bool ISceneWndHost::ShowWnd(int, bool)
 {
     return false;
 }
+
+int ISceneWndHost::SendWndMsg(int, int, intptr_t, intptr_t)
+{
+    return 0;
+}
+
+void ISceneWndHost::SetTipID(int32_t, int32_t) {}

@@ -1,8 +1,10 @@
 // What the scene asks of the windows: what the cursor carries, whether the mouse is over a
-// control rather than the map, and the tip bar's and the hand window's hints. The window manager
-// implements it and registers itself in g_pSceneWndHost; the scene sits below the windows and
-// cannot see them otherwise. Until then the do-nothing host answers that the cursor carries
-// nothing and no control is hovered, and shows no tip or hand.
+// control rather than the map, the tip bar's and the hand window's hints, and the windows it
+// shows and tells. The window manager implements it and registers itself in g_pSceneWndHost;
+// the scene sits below the windows and cannot see them otherwise, and reaches them through
+// this host alone (the things below it have world/WndMsgHost.h). Until then the do-nothing
+// host answers that the cursor carries nothing and no control is hovered, shows no tip or
+// hand, and no window answers.
 #pragma once
 #include <cstdint>
 
@@ -45,6 +47,10 @@ public:
     // A game window of that id is shown; showing or hiding one, false when there is none.
     virtual bool IsWndVisible(int nWndId);
     virtual bool ShowWnd(int nWndId, bool bShow);
+    // A window message (WND_MSG_*) to the window of that id; its answer, 0 when there is none.
+    virtual int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t b);
+    // Shows a tip of the tip table in the tip bar for that many seconds.
+    virtual void SetTipID(int32_t lTipId, int32_t lSeconds);
 
 protected:
     ~ISceneWndHost() = default;

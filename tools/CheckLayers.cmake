@@ -26,6 +26,9 @@ set(ALLOW_platform/win platform/ime)
 set(ALLOW_platform/ime platform/win)
 set(ALLOW_platform/jpeg)
 set(ALLOW_platform/kxengine engine platform/win)
+# Lower headers a folder may not include although the order lets it: the scene tells the
+# windows through its own host, never the world's.
+set(DOOR_scene world/WndMsgHost.h)
 set(CHECKED engine common display map world combat scene ui wnd app
     platform/win platform/ime platform/jpeg platform/kxengine)
 
@@ -70,6 +73,11 @@ foreach(folder ${CHECKED})
           message("${rel}:${n}: <${target}> belongs to the platform layer alone")
           math(EXPR faults "${faults} + 1")
         endif()
+        continue()
+      endif()
+      if(target IN_LIST DOOR_${folder})
+        message("${rel}:${n}: \"${target}\" is the world's door to the windows; ${folder} has its own host")
+        math(EXPR faults "${faults} + 1")
         continue()
       endif()
       set(target_folder "")

@@ -34,8 +34,9 @@ class CWndMgr : public IEventResponse,
                 public IWndMsgHost,
                 public ISceneWndHost {
 public:
-    // Registers itself as the things' way to the windows, makes the game windows in their
-    // order, initialises them and makes the tooltip windows; false stops the start-up.
+    // Registers itself as the things' and the scene's ways to the windows, makes the game
+    // windows in their order, initialises them and makes the tooltip windows; false stops the
+    // start-up.
     bool Init();
     // Before the interface shuts down (and before Init runs on another desktop): the carried
     // item goes, no more engine events or shows are heard, and the tooltip windows the desktop

@@ -27,6 +27,7 @@
 #include "scene/SceneMgrControl.h"
 #include "scene/SceneMgrStory.h"
 #include "scene/SceneStory.h"
+#include "scene/SceneWndHost.h"
 #include "scene/SceneMgrTile.h"
 #include "scene/UserMgr.h"
 #include "tests/support/BattleKit.h"
@@ -44,7 +45,6 @@
 #include "world/Monster.h"
 #include "world/MonsterId.h"
 #include "world/ResCreateMgr.h"
-#include "world/WndMsgHost.h"
 
 namespace {
 
@@ -410,6 +410,21 @@ TEST_F(SceneControlTest, VetoesRefuseTurnsAndActsUntilLiftedOrTheSceneEnds)
     }
 }
 
+// The windows as the scene tells them.
+class SceneWndRecorder : public ISceneWndHost {
+public:
+    struct Msg {
+        int nWnd, nMsg;
+        intptr_t a;
+    };
+    int SendWndMsg(int nWndId, int nMsg, intptr_t a, intptr_t) override
+    {
+        msgs.push_back({nWndId, nMsg, a});
+        return 1;
+    }
+    std::vector<Msg> msgs;
+};
+
 // A level's steps as the phases and the world clock bring them, with the windows and sounds of
 // its end written down and the hero manager hearing the phases.
 class LevelStepsTest : public SceneControlTest {
@@ -419,8 +434,8 @@ protected:
         SceneControlTest::SetUp();
         if (!m_bSaved || HasFatalFailure())
             return;
-        m_pOldWnd = g_pWndMsgHost;
-        g_pWndMsgHost = &m_wnd;
+        m_pOldWnd = g_pSceneWndHost;
+        g_pSceneWndHost = &m_wnd;
         m_pOldSound = g_pSound;
         g_pSound = &m_sound;
         Fun_ClearPlayedSound();
@@ -435,7 +450,7 @@ protected:
         if (m_bHosts) {
             StopBattle();
             g_pHeroMgr->Release();
-            g_pWndMsgHost = m_pOldWnd;
+            g_pSceneWndHost = m_pOldWnd;
             g_pSound = m_pOldSound;
         }
         SceneControlTest::TearDown();
@@ -485,11 +500,11 @@ protected:
         return Phase() == ePhase;
     }
 
-    test::WndRecorder m_wnd;
+    SceneWndRecorder m_wnd;
     test::PlayedSounds m_sound;
     test::EventHook m_phaseHook;
     std::vector<int> m_phases;  // as each change was posted
-    IWndMsgHost* m_pOldWnd = nullptr;
+    ISceneWndHost* m_pOldWnd = nullptr;
     ISound* m_pOldSound = nullptr;
     bool m_bHosts = false;
 };

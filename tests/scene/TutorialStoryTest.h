@@ -45,7 +45,6 @@
 #include "world/Monster.h"
 #include "world/ResCreateMgr.h"
 #include "world/WndId.h"
-#include "world/WndMsgHost.h"
 #include "map/MapMgr.h"
 
 // Named, not anonymous: every lesson's file shares the one fixture type per suite.
@@ -55,14 +54,8 @@ inline constexpr uint32_t SEED = 117u;
 
 // The window manager as the lessons see it: the tip bar and hands of the story kit, what the
 // cursor carries, and the timed tips over the bar.
-class LessonWndHost : public test::StoryWndHost, public IWndMsgHost {
+class LessonWndHost : public test::StoryWndHost {
 public:
-    LessonWndHost() : m_pOldMsg(g_pWndMsgHost) { g_pWndMsgHost = this; }
-    ~LessonWndHost()
-    {
-        if (g_pWndMsgHost == this)
-            g_pWndMsgHost = m_pOldMsg;
-    }
     int32_t GetCursorItemType() override { return m_lCursor; }
     bool IsWndVisible(int nWndId) override { return m_setShown.count(nWndId) > 0; }
     bool ShowWnd(int nWndId, bool bShow) override
@@ -87,9 +80,6 @@ public:
 
     int32_t m_lCursor = CURSOR_ITEM_NONE;
     std::vector<std::string> m_vTimed;
-
-private:
-    IWndMsgHost* m_pOldMsg;
 };
 
 struct Holds {

@@ -83,7 +83,7 @@ public:
 using RecordingSoul = RecordingThing<ST_SoulExpParam, &FactoryTrace::souls>;
 using RecordingBox = RecordingThing<CBoxCreateInfo, &FactoryTrace::boxes>;
 
-// The windows as the world and the scene tell them; the monster info window's bars are read.
+// The windows as the things tell them; the monster info window's bars are read.
 class WndRecorder : public IWndMsgHost {
 public:
     struct Msg {

@@ -657,6 +657,9 @@ TEST_F(WndMgrHintTest, Tips_TheSceneAndTheThingsReachTheTipBar)
     Tick(50);
     EXPECT_EQ(m_pInfo->GetTipID(), 0);
     EXPECT_EQ(m_pInfo->GetCurTip(), 10398);
+    g_pSceneWndHost->SetTipID(11, 1);
+    EXPECT_EQ(m_pInfo->GetCurTip(), 11) << "the scene's timed tips come by its own host";
+    g_pWndMgr->ClearTipID();
 
     // Without seconds it stays; a new tip restarts the count, and clearing ends it.
     g_pWndMgr->SetTipID(8, 0);
@@ -677,6 +680,18 @@ TEST_F(WndMgrHintTest, Tips_TheSceneAndTheThingsReachTheTipBar)
     EXPECT_EQ(m_pInfo->GetCurTip(), 0);
     EXPECT_EQ(m_pInfo->GetFixedListener(), nullptr);
     EXPECT_TRUE(listener.m_clicks.empty());
+}
+
+TEST_F(WndMgrHintTest, Msgs_TheSceneAndTheThingsReachTheSameWindows)
+{
+    g_pWndMgr->ClearSentMsgs();
+    // The start button's window hides on 1 and comes back on 0.
+    g_pSceneWndHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, 1, 0);
+    g_pWndMsgHost->SendWndMsg(ToInt(WndId::StartBattle), WND_MSG_OPEN, 0, 0);
+    std::vector<std::string> sent;
+    for (const CWndMgr::SSentMsg& m : g_pWndMgr->GetSentMsgs())
+        sent.push_back(std::to_string(m.nWndId) + ":" + std::to_string(m.nMsg) + ":" + std::to_string(m.a));
+    EXPECT_EQ(sent, (std::vector<std::string>{"70:256:1", "70:256:0"}));
 }
 
 TEST_F(WndMgrHintTest, Hands_AHandFromItsPartsIsTheSameHintAsOneGivenWhole)

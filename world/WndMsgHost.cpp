@@ -12,8 +12,3 @@ CNullWndMsgHost g_NullWndMsgHost;
 }  // namespace
 
 IWndMsgHost* g_pWndMsgHost = &g_NullWndMsgHost;
-
-IWndMsgHost* GetNullWndMsgHost()
-{
-    return &g_NullWndMsgHost;
-}

@@ -27,6 +27,6 @@ protected:
     ~IWndMsgHost() = default;
 };
 
-// Never null: a do-nothing host until the window manager registers, and again once it goes.
+// Never null: a do-nothing host until the window manager registers; the manager then stays
+// for the whole run.
 extern IWndMsgHost* g_pWndMsgHost;
-IWndMsgHost* GetNullWndMsgHost();

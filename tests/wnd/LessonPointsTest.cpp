@@ -356,8 +356,9 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
          {caption([] { return BagPage()->GetSellButton(); })}},
         {"64: slot 3's training button", {{s108, 10803}}, Stand::SkillPage, true,
          [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
-        {"67: the fourth skill's icon", {{s103, 10304}}, Stand::ThingInfo, true, skillButton,
-         {shown([=] { return skillButton()->GetChild(XButton_EquipSkill::CHILD_NAME); })}},
+        // The skill's icon, name and price all left to read.
+        {"67: the fourth skill's icon", {{s103, 10304}}, Stand::ThingInfo, true, skillButton, {shown(skillButton)}},
+        // Its point is on the X, which the finger covers.
         {"67: the close button", {{s103, 10305}}, Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
     };
     ASSERT_NE(Heads(), nullptr);

@@ -51,7 +51,7 @@ constexpr int32_t HINT_WIDTH = 180;
 constexpr int32_t PANEL_SCENE = 102;
 constexpr int32_t NO_PANEL_SCENE = ToInt(SceneId::FirstLevel);  // the first lesson forbids the panel
 constexpr int32_t MAGE = 2;
-constexpr int PANEL_W = 400;
+constexpr int PANEL_W = 420;  // the sample panel's width
 constexpr int PANEL_Y = 125;
 constexpr int HERO_Y = 473;
 

@@ -384,6 +384,35 @@ TEST_F(ThingInfoHandTest, ThingInfo_AHeroLeavingClosesOnlyItsOwnPanelsQuestionNe
     }
 }
 
+TEST_F(ThingInfoHandTest, ThingInfo_EverySkillsNameAndPriceFitTheirButtonInBothLanguages)
+{
+    for (int32_t lLanguage : {0, 1}) {
+        SCOPED_TRACE(lLanguage);
+        ASSERT_NO_FATAL_FAILURE(RestartInLanguage(lLanguage));
+        ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+        for (int32_t lClass = 0; lClass < 4; ++lClass) {
+            const ST_ActorInfo* pClass = g_pConfigMgr->GetActor(lClass);
+            ASSERT_NE(pClass, nullptr);
+            for (int32_t lSkill : pClass->lSkills)
+                g_pUserMgr->SetSkillLv(lSkill, 1);
+            ICreature* pHero = PlaceHero(lClass, POINT{3, lClass});
+            ASSERT_NE(pHero, nullptr);
+            Open(pHero);
+            ASSERT_TRUE(PanelShown());
+            for (int i = 0; i < CWndThingInfo::SKILLS; ++i)
+                for (int nChild : {XButton_EquipSkill::CHILD_NAME, XButton_EquipSkill::CHILD_COST}) {
+                    XControlBase* pLabel = Panel()->GetSkillButton(i)->GetChild(nChild);
+                    ASSERT_NE(pLabel, nullptr);
+                    ASSERT_NE(pLabel->GetFont(), nullptr);
+                    const char* szText = pLabel->GetCaption();
+                    EXPECT_LE(pLabel->GetFont()->GetTextWidth(szText), pLabel->GetWidth())
+                        << "class " << lClass << ": " << szText << " cut at its label's edge";
+                }
+        }
+        g_pSceneMgr->Release();
+    }
+}
+
 TEST_F(ThingInfoHandTest, ThingInfo_ScreensInBothLanguages)
 {
     struct Case {

@@ -78,30 +78,40 @@ SPicture PaintVeil(int w, int h, const std::vector<uint32_t>& c)
 }
 
 // A head button's frame: a bronze plate with a portrait's sunken socket, centred across and as
-// far from the top; a taller frame has a plate for the cost under it.
-SPicture PaintHeadFrame(int w, int h, const std::vector<uint32_t>& c)
+// far from the top; a taller frame has a plate for the cost under it. A bar head's frame keeps
+// the socket where the head draws its portrait, 7 px in from the corner, with the cost's plate
+// centred under it, and a raised strip down its right side, which a hand pointing at the head
+// may cover without hiding the portrait or the cost.
+SPicture PaintHeadFrame(int w, int h, const std::vector<uint32_t>& c, bool bBar)
 {
     const SRgba frame = FromColour(c[0]), light = FromColour(c[1]), shadow = FromColour(c[2]);
     const SRgba socket = FromColour(c[3]), plate = FromColour(c[4]);
     SPicture pic(w, h);
     Plate(pic, 0, 0, w, h, 7, frame, light, shadow, false);
-    const double i = (w - kPortraitSide) / 2.0;
+    const double i = bBar ? kBarHeadInset : (w - kPortraitSide) / 2.0;
     const double s0 = i - 1, s1 = i + kPortraitSide + 1;
     Plate(pic, s0, s0, s1, s1, 2, socket, light, shadow, true);
     if (h - s1 > 12)
-        Plate(pic, s0 + 3, s1 + 2, w - s0 - 3, h - 4, 4, plate, light, shadow, true);
-    // Rivets in the corners beside the socket.
+        Plate(pic, s0 + 3, s1 + 2, bBar ? s1 - 3 : w - s0 - 3, h - 4, 4, plate, light, shadow, true);
+    const double dStrip0 = s1 + 3, dStrip1 = w - i + 1;
+    if (bBar)
+        Plate(pic, dStrip0, s0 + 2, dStrip1, h - i - 1, 3, frame, light, shadow, false);
+    const auto rivet = [&](double rx, double ry) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot(x + 0.5 - rx, y + 0.5 - ry) - 1.6;
+                if (d < 0.5)
+                    Over(pic.At(x, y), Shade(light, 20 * (ry - y)), Cover(d));
+            }
+    };
+    // Rivets in the corners beside the socket, and a bar head's strip has its own.
     for (double rx : {i / 2, w - i / 2})
-        for (double ry : {i / 2, h - i / 2}) {
-            if (ry > s1 && h - s1 <= 12)
-                continue;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const double d = std::hypot(x + 0.5 - rx, y + 0.5 - ry) - 1.6;
-                    if (d < 0.5)
-                        Over(pic.At(x, y), Shade(light, 20 * (ry - y)), Cover(d));
-                }
-        }
+        for (double ry : {i / 2, h - i / 2})
+            if (ry <= s1 || h - s1 > 12)
+                rivet(rx, ry);
+    if (bBar)
+        for (double ry : {s0 + 9, h - i - 9})
+            rivet((dStrip0 + dStrip1) / 2, ry);
     return pic;
 }
 
@@ -343,7 +353,8 @@ SPicture PaintHand(int w, int h, const std::vector<uint32_t>& c, int nDir, bool 
             // The tip reaches half a pixel past the fingertip pixel's centre, so that pixel is glove.
             const double dFinger = CapsuleDistance(u, v, 3.1, 0, 20 + k, 0, 3.6);
             const double dFist = RoundedDistance(u, v, 14 + k, -4.5, 35 + k, 21, 6);
-            const double dThumb = CapsuleDistance(u, v, 27 + k, -3.5, 19 + k, -6.5, 3.2);
+            // The thumb lies low on the fist: beside the finger only the finger reaches up.
+            const double dThumb = CapsuleDistance(u, v, 34 + k, -3.5, 26 + k, -6.5, 3.2);
             const double dCuff = RoundedDistance(u, v, 34 + k, -5.5, 41 + k, 22, 2);
             const double dGlove = std::min({dFinger, dFist, dThumb});
             const double d = std::min(dGlove, dCuff);
@@ -556,6 +567,12 @@ bool CheckGameShape(const UIArtLine& line, std::string& strWhy)
             return false;
         }
         break;
+    case UIArtKind::BarHead:
+        if (w < kPortraitSide + 2 * kBarHeadInset + 12 || h < kPortraitSide + 2 * kBarHeadInset + 16) {
+            strWhy = "a bar head's frame is at least 78 x 82, for the portrait, its cost and its strip";
+            return false;
+        }
+        break;
     case UIArtKind::SkillSlot:
         if (w < 96 || h < 90) {
             strWhy = "a skill slot is at least 96 x 90, for its socket, bands and groove";
@@ -611,7 +628,8 @@ SPicture PaintGame(const UIArtLine& line)
     const int w = line.nWidth, h = line.nHeight;
     switch (line.eKind) {
         case UIArtKind::Veil: return PaintVeil(w, h, line.colours);
-        case UIArtKind::HeadFrame: return PaintHeadFrame(w, h, line.colours);
+        case UIArtKind::HeadFrame: return PaintHeadFrame(w, h, line.colours, false);
+        case UIArtKind::BarHead: return PaintHeadFrame(w, h, line.colours, true);
         case UIArtKind::Tick: return PaintTick(w, h, line.colours);
         case UIArtKind::Marker: return PaintMarker(w, h, line.colours);
         case UIArtKind::SkillSlot: return PaintSkillSlot(w, h, line.colours);

@@ -95,7 +95,7 @@ SPicture PaintGame(const UIArtLine& line);
 // Their painters; each takes its line's size and colours, already checked against what its kind
 // needs.
 SPicture PaintVeil(int w, int h, const std::vector<uint32_t>& c);
-SPicture PaintHeadFrame(int w, int h, const std::vector<uint32_t>& c);
+SPicture PaintHeadFrame(int w, int h, const std::vector<uint32_t>& c, bool bBar);
 SPicture PaintTick(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintMarker(int w, int h, const std::vector<uint32_t>& c);
 SPicture PaintSkillSlot(int w, int h, const std::vector<uint32_t>& c);
@@ -115,6 +115,8 @@ SPicture PaintFront(const UIArtLine& line);
 
 // The portraits' side: a head frame's socket holds one.
 constexpr int kPortraitSide = 52;
+// Where a summon head draws its portrait, from its corner.
+constexpr int kBarHeadInset = 7;
 // Where the hands' fingertips lie in their 48 x 48 pictures, by direction.
 constexpr int kHandSide = 48;
 constexpr int kHandTips[4][2] = {{15, 1}, {42, 15}, {26, 42}, {1, 15}};

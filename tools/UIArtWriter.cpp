@@ -41,6 +41,7 @@ constexpr SKindInfo kKinds[] = {
     {"cloak", UIArtKind::Silhouette4, 2},  {"amulet", UIArtKind::Silhouette5, 2},
     {"ring", UIArtKind::Silhouette6, 2},
     {"veil", UIArtKind::Veil, 1},          {"headframe", UIArtKind::HeadFrame, 5},
+    {"barhead", UIArtKind::BarHead, 5},
     {"tick", UIArtKind::Tick, 2},          {"marker", UIArtKind::Marker, 3},
     {"skillslot", UIArtKind::SkillSlot, 5}, {"mainbar", UIArtKind::MainBar, 4},
     {"mouse", UIArtKind::Mouse, 3},        {"sword", UIArtKind::Sword, 3},

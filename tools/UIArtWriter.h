@@ -40,6 +40,7 @@ enum class UIArtKind {
     // The game windows' pictures (UIArtGame.cpp).
     Veil,
     HeadFrame,
+    BarHead,  // the hero heads' wider frame
     Tick,
     Marker,
     SkillSlot,

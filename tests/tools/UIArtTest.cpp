@@ -157,7 +157,7 @@ TEST(UIArt, SampleSkinHasClearRoundedCornersAFrameAndASeamlessCentre)
 TEST(UIArt, SamplePicturesHaveTheirSizesAndParts)
 {
     const std::vector<UIArtLine> lines = SampleArt();
-    ASSERT_EQ(lines.size(), 97u);
+    ASSERT_EQ(lines.size(), 98u);
 
     // A chapter's map fills the window's picture place; the drop button points down, the arrow's
     // tip below its base.
@@ -432,6 +432,7 @@ TEST(UIArt, SampleGameWindowPicturesHaveTheSizesTheWindowsDrawBy)
         int w, h;
     } kPictures[] = {
         {"Common\\HeadShadow.TGA", 60, 80},     {"Common\\Head\\Frame.bmp", 66, 86},
+        {"Common\\Head\\BarFrame.bmp", 84, 86},
         {"Common\\Head\\Selector.bmp", 68, 68}, {"Common\\Button4_1.tga", 64, 64},
         {"System\\ProgressCharge.bmp", 14, 18}, {"MonsterInfo\\Blood_Mst.TGA", 120, 10},
         {"Common\\Skill\\Slot.bmp", 190, 145},  {"Common\\Skin\\MainBar.tga", 760, 70},
@@ -452,7 +453,8 @@ TEST(UIArt, SampleGameWindowPicturesHaveTheSizesTheWindowsDrawBy)
     for (uint8_t a : shadow.image.alpha)
         ASSERT_EQ(a, 150);
     // A portrait fills the frames' sockets at (7, 7) and (8, 8): the frame is drawn round them.
-    for (auto [szFile, nInset] : {std::pair{"Common\\Head\\Frame.bmp", 7}, {"Common\\Head\\Selector.bmp", 8}}) {
+    for (auto [szFile, nInset] : {std::pair{"Common\\Head\\Frame.bmp", 7}, {"Common\\Head\\BarFrame.bmp", 7},
+                                  {"Common\\Head\\Selector.bmp", 8}}) {
         const SDecoded frame = Decode(*Find(lines, szFile));
         EXPECT_EQ(At(frame.image, 0, 0), 0xF81F) << szFile;
         EXPECT_NE(At(frame.image, nInset - 3, 30), 0xF81F) << szFile;

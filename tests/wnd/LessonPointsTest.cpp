@@ -309,14 +309,16 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
             }
         };
     };
-    // The head's cost is the head's own text: a font without glyphs takes it away.
+    // A head's cost is the head's own text: a font without glyphs takes it away.
     static test::FixedFont s_noGlyphs;
-    const Words cost = [](bool bShown) {
-        static ITTFont* s_pOld = nullptr;
-        if (!bShown)
-            s_pOld = HeadOf(MAGE)->SetFont(&s_noGlyphs);
-        else
-            HeadOf(MAGE)->SetFont(s_pOld);
+    const auto cost = [](int32_t lClass) -> Words {
+        return [lClass](bool bShown) {
+            static ITTFont* s_pOld = nullptr;
+            if (!bShown)
+                s_pOld = HeadOf(lClass)->SetFont(&s_noGlyphs);
+            else
+                HeadOf(lClass)->SetFont(s_pOld);
+        };
     };
     const auto s101 = CSceneStory_101::Steps();
     const auto s102 = CSceneStory_102::Steps();
@@ -327,12 +329,14 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
     const auto s502 = CSceneStory_502::Steps();
     const auto skillButton = [] { return Info()->GetSkillButton(3); };
     const Case cases[] = {
-        {"61: the one head", {{s101, 10102}}, Stand::OneHead, true, head(MAGE)},
-        {"61: its cost", {{s101, 10108}}, Stand::OneHead, true, head(MAGE), {cost}},
+        // Every hand at a head leaves its cost to read.
+        {"61: the one head and its cost", {{s101, 10102}, {s101, 10108}}, Stand::OneHead, true, head(MAGE),
+         {cost(MAGE)}},
         {"61: the energy", {{s101, 10107}}, Stand::OneHead, false,
          [] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); },
          {shown([] { return Heads()->GetChild(CWndHeroHead::CHILD_ENERGY); })}},
-        {"61: the special head of two", {{s102, 10201}}, Stand::TwoHeads, true, head(FIFTH_HEAD)},
+        {"61: the special head of two", {{s102, 10201}}, Stand::TwoHeads, true, head(FIFTH_HEAD),
+         {cost(FIFTH_HEAD), cost(MAGE)}},
         {"60: the souls", {{s107, 10701}}, Stand::Bar, false, bar(CWndMainBar::CHILD_SOULS),
          {shown(bar(CWndMainBar::CHILD_SOULS)), shown(bar(BAR_SOULS_CAPTION))}},
         {"60: the bag", {{s108, 10808}, {s109, 10901}, {s109, 10999}}, Stand::Bar, true, bar(CWndMainBar::CHILD_BAG)},
@@ -352,8 +356,9 @@ TEST_F(LessonPointsTest, EachDrawnFingertipLiesOnWhatItsTipNamesAndLeavesItsWord
          {caption([] { return BagPage()->GetSellButton(); })}},
         {"64: slot 3's training button", {{s108, 10803}}, Stand::SkillPage, true,
          [] { return SkillPage()->GetSlot(TRAINED_SLOT)->GetTrainButton(); }},
-        {"67: the fourth skill's icon", {{s103, 10304}}, Stand::ThingInfo, true, skillButton,
-         {shown([=] { return skillButton()->GetChild(XButton_EquipSkill::CHILD_NAME); })}},
+        // The skill's icon, name and price all left to read.
+        {"67: the fourth skill's icon", {{s103, 10304}}, Stand::ThingInfo, true, skillButton, {shown(skillButton)}},
+        // Its point is on the X, which the finger covers.
         {"67: the close button", {{s103, 10305}}, Stand::ThingInfo, true, [] { return Info()->GetCloseButton(); }},
     };
     ASSERT_NE(Heads(), nullptr);

@@ -139,7 +139,7 @@ TEST_F(MainBarTest, HeadsHugTheRightEdgeAndANewHeroAddsAStep)
     ASSERT_NE(pHeads, nullptr);
     EXPECT_FALSE(Shown(WndId::HeroHead)) << "hidden until a battle is ready";
     const int nStep = pHeads->GetStep();
-    EXPECT_EQ(nStep, 65);
+    EXPECT_EQ(nStep, 83) << "the sample's head, 84 wide";
 
     OnlyHeroes({MAGE});
     ASSERT_NO_FATAL_FAILURE(ToBattleReady(LEVEL_SCENE));

@@ -51,7 +51,7 @@ constexpr int32_t HINT_WIDTH = 180;
 constexpr int32_t PANEL_SCENE = 102;
 constexpr int32_t NO_PANEL_SCENE = ToInt(SceneId::FirstLevel);  // the first lesson forbids the panel
 constexpr int32_t MAGE = 2;
-constexpr int PANEL_W = 400;
+constexpr int PANEL_W = 420;  // the sample panel's width
 constexpr int PANEL_Y = 125;
 constexpr int HERO_Y = 473;
 
@@ -380,6 +380,35 @@ TEST_F(ThingInfoHandTest, ThingInfo_AHeroLeavingClosesOnlyItsOwnPanelsQuestionNe
             EXPECT_EQ(MsgBox()->GetMsg().pListener, asked.pListener) << "the same question";
         }
         g_pWndMgr->ShowWnd(ToInt(WndId::MsgBox), false);
+        g_pSceneMgr->Release();
+    }
+}
+
+TEST_F(ThingInfoHandTest, ThingInfo_EverySkillsNameAndPriceFitTheirButtonInBothLanguages)
+{
+    for (int32_t lLanguage : {0, 1}) {
+        SCOPED_TRACE(lLanguage);
+        ASSERT_NO_FATAL_FAILURE(RestartInLanguage(lLanguage));
+        ASSERT_NO_FATAL_FAILURE(ToBattle(PANEL_SCENE));
+        for (int32_t lClass = 0; lClass < 4; ++lClass) {
+            const ST_ActorInfo* pClass = g_pConfigMgr->GetActor(lClass);
+            ASSERT_NE(pClass, nullptr);
+            for (int32_t lSkill : pClass->lSkills)
+                g_pUserMgr->SetSkillLv(lSkill, 1);
+            ICreature* pHero = PlaceHero(lClass, POINT{3, lClass});
+            ASSERT_NE(pHero, nullptr);
+            Open(pHero);
+            ASSERT_TRUE(PanelShown());
+            for (int i = 0; i < CWndThingInfo::SKILLS; ++i)
+                for (int nChild : {XButton_EquipSkill::CHILD_NAME, XButton_EquipSkill::CHILD_COST}) {
+                    XControlBase* pLabel = Panel()->GetSkillButton(i)->GetChild(nChild);
+                    ASSERT_NE(pLabel, nullptr);
+                    ASSERT_NE(pLabel->GetFont(), nullptr);
+                    const char* szText = pLabel->GetCaption();
+                    EXPECT_LE(pLabel->GetFont()->GetTextWidth(szText), pLabel->GetWidth())
+                        << "class " << lClass << ": " << szText << " cut at its label's edge";
+                }
+        }
         g_pSceneMgr->Release();
     }
 }

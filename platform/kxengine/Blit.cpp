@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KX_BLIT_AVX2 1
+#endif
 
 namespace kx::blit {
 
@@ -75,6 +79,101 @@ inline __m128i Lookup8(const uint16_t* pPalette, const uint8_t* pIndices)
     v = _mm_insert_epi16(v, pPalette[(q >> 40) & 0xFF], 5);
     v = _mm_insert_epi16(v, pPalette[(q >> 48) & 0xFF], 6);
     return _mm_insert_epi16(v, pPalette[q >> 56], 7);
+}
+#endif
+
+#if defined(KX_BLIT_AVX2)
+// The blends sixteen pixels a step where the machine has AVX2, whatever the build targets;
+// each gives what the eight-wide loops give, bit for bit, and leaves them the row's last
+// pixels. Asked once: the answer never changes while the game runs.
+const bool g_bAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) inline __m256i Load16(const uint16_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline void Store16(uint16_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"))) inline __m256i Mix16(__m256i d, __m256i s, __m256i w, __m256i iw)
+{
+    const __m256i m6 = _mm256_set1_epi16(0x3F);
+    const __m256i m5 = _mm256_set1_epi16(0x1F);
+    __m256i r = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 11), w),
+                                 _mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iw));
+    __m256i g = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(s, 5), m6), w),
+                                 _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), m6), iw));
+    __m256i b = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, m5), w),
+                                 _mm256_mullo_epi16(_mm256_and_si256(d, m5), iw));
+    r = _mm256_and_si256(_mm256_slli_epi16(r, 3), _mm256_set1_epi16(static_cast<short>(0xF800)));
+    g = _mm256_and_si256(_mm256_srli_epi16(g, 3), _mm256_set1_epi16(0x07E0));
+    b = _mm256_srli_epi16(b, 8);
+    return _mm256_or_si256(r, _mm256_or_si256(g, b));
+}
+
+// Each returns how many pixels it did: a multiple of sixteen.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
+{
+    const __m256i w = _mm256_set1_epi16(static_cast<short>(nWeight));
+    const __m256i iw = _mm256_set1_epi16(static_cast<short>(256 - nWeight));
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        Store16(pDst + i, Mix16(Load16(pDst + i), Load16(pSrc + i), w, iw));
+    return i;
+}
+
+__attribute__((target("avx2"))) int BlendKeyRowAvx2(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
+{
+    const __m256i key = _mm256_set1_epi16(static_cast<short>(kKey));
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i w0 = _mm256_set1_epi16(static_cast<short>(nWeight));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i s = Load16(pSrc + i);
+        const __m256i keyed = _mm256_cmpeq_epi16(s, key);
+        if (_mm256_movemask_epi8(keyed) == -1)
+            continue;
+        const __m256i w = _mm256_andnot_si256(keyed, w0);
+        Store16(pDst + i, Mix16(Load16(pDst + i), s, w, _mm256_sub_epi16(full, w)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int AlphaRowAvx2(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n,
+                                                 int nWeight, bool bKey)
+{
+    const __m256i key = _mm256_set1_epi16(static_cast<short>(kKey));
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i cw = _mm256_set1_epi16(static_cast<short>(nWeight));
+    const __m256i keyMask = bKey ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
+    const __m128i zero8 = _mm_setzero_si128();
+    const __m128i opaque8 = _mm_set1_epi8(static_cast<char>(0xFF));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i pa8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pAlpha + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(pa8, zero8)) == 0xFFFF)
+            continue;
+        const __m256i s = Load16(pSrc + i);
+        const __m256i keyed = _mm256_and_si256(_mm256_cmpeq_epi16(s, key), keyMask);
+        if (nWeight == 256 && _mm_movemask_epi8(_mm_cmpeq_epi8(pa8, opaque8)) == 0xFFFF) {
+            if (_mm256_testz_si256(keyed, keyed))
+                Store16(pDst + i, s);
+            else
+                Store16(pDst + i,
+                        _mm256_or_si256(_mm256_and_si256(keyed, Load16(pDst + i)), _mm256_andnot_si256(keyed, s)));
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(pa8), cw), 8);
+        const __m256i w = _mm256_andnot_si256(keyed, _mm256_add_epi16(a, _mm256_srli_epi16(a, 7)));
+        Store16(pDst + i, Mix16(Load16(pDst + i), s, w, _mm256_sub_epi16(full, w)));
+    }
+    return i;
 }
 #endif
 
@@ -216,6 +315,10 @@ void KeyRow(uint16_t* pDst, const uint16_t* pSrc, int n)
 void BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 {
     int i = 0;
+#if defined(KX_BLIT_AVX2)
+    if (g_bAvx2)
+        i = BlendRowAvx2(pDst, pSrc, n, nWeight);
+#endif
 #if defined(__SSE2__)
     const __m128i w = _mm_set1_epi16(static_cast<short>(nWeight));
     const __m128i iw = _mm_set1_epi16(static_cast<short>(256 - nWeight));
@@ -229,6 +332,10 @@ void BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 {
     int i = 0;
+#if defined(KX_BLIT_AVX2)
+    if (g_bAvx2)
+        i = BlendKeyRowAvx2(pDst, pSrc, n, nWeight);
+#endif
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
     const __m128i full = _mm_set1_epi16(256);
@@ -252,6 +359,10 @@ void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey)
 {
     int i = 0;
+#if defined(KX_BLIT_AVX2)
+    if (g_bAvx2)
+        i = AlphaRowAvx2(pDst, pSrc, pAlpha, n, nWeight, bKey);
+#endif
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
     const __m128i full = _mm_set1_epi16(256);

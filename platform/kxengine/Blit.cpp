@@ -90,6 +90,12 @@ const bool g_bAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
+// Paletted runs go through the palette thirty-two at a time where the machine has AVX-512's
+// word permutes and masked byte loads.
+const bool g_bAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+}();
 
 __attribute__((target("avx2"))) inline __m256i Load16(const uint16_t* p)
 {
@@ -789,6 +795,105 @@ void DrawPalRuns(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, cons
     }
 }
 
+#if defined(KX_BLIT_AVX2)
+// The whole palette (256 entries, as every palette is) in eight registers of thirty-two
+// colours: a lookup is four two-register permutes on the index's low six bits, chosen between
+// by its two high ones. A run of any length up to thirty-two is one masked load and one
+// masked store, whatever lies past it.
+struct SWidePalette {
+    __m512i t[8];
+};
+
+#define KX_WIDE_TARGET __attribute__((target("avx512bw,avx512vl,bmi2")))
+
+KX_WIDE_TARGET inline void LoadWidePalette(SWidePalette& pal, const uint16_t* pPalette)
+{
+    for (int k = 0; k < 8; ++k)
+        pal.t[k] = _mm512_loadu_si512(pPalette + 32 * k);
+}
+
+KX_WIDE_TARGET inline __m512i WideLookup(const SWidePalette& pal, __m256i idx8)
+{
+    const __m512i idx = _mm512_cvtepu8_epi16(idx8);
+    const __m512i r0 = _mm512_permutex2var_epi16(pal.t[0], idx, pal.t[1]);
+    const __m512i r1 = _mm512_permutex2var_epi16(pal.t[2], idx, pal.t[3]);
+    const __m512i r2 = _mm512_permutex2var_epi16(pal.t[4], idx, pal.t[5]);
+    const __m512i r3 = _mm512_permutex2var_epi16(pal.t[6], idx, pal.t[7]);
+    const __mmask32 b6 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(0x40));
+    const __mmask32 b7 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(0x80));
+    return _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(r0, b6, r1), b7, _mm512_mask_mov_epi16(r2, b6, r3));
+}
+
+// bMaskClear: index 255 leaves the target's pixel (a dense row's gaps); a run never holds it.
+template <bool bMaskClear>
+KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, const uint8_t* pSrc, int n)
+{
+    for (int i = 0; i < n; i += 32) {
+        __mmask32 m = _bzhi_u32(~0u, static_cast<unsigned>(std::min(n - i, 32)));
+        const __m256i idx = _mm256_maskz_loadu_epi8(m, pSrc + i);
+        if constexpr (bMaskClear)
+            m &= ~_mm256_cmpeq_epi8_mask(idx, _mm256_set1_epi8(static_cast<char>(kClearIndex)));
+        _mm512_mask_storeu_epi16(pDst + i, m, WideLookup(pal, idx));
+    }
+}
+
+// DrawPalRuns' plain copy, its runs and dense rows through the wide palette.
+KX_WIDE_TARGET void DrawPalRunsWide(const uint16_t* pPalette, uint16_t* pDst, ptrdiff_t nDstPitch,
+                                    const SSourcePal& src, int sx, int sy, int w, int h)
+{
+    SWidePalette pal;
+    LoadWidePalette(pal, pPalette);
+    const bool bWhole = sx == 0 && w == src.nWidth;
+    for (int r = 0; r < h; ++r, pDst += nDstPitch) {
+        if (src.pDenseRows && src.pDenseRows[sy + r].n) {
+            const SDenseRow& row = src.pDenseRows[sy + r];
+            const int a = std::max<int>(row.x0, sx);
+            const int b = std::min<int>(row.x0 + row.n, sx + w);
+            if (a < b)
+                WideRun<true>(pal, pDst + (a - sx), src.pDenseBytes + row.uOffset + (a - row.x0), b - a);
+            continue;
+        }
+        const uint8_t* p = src.pRuns + src.pRowStart[sy + r];
+        const uint8_t* const pEnd = src.pRuns + src.pRowStart[sy + r + 1];
+        if (bWhole) {
+            uint16_t* d = pDst;
+            while (p < pEnd) {
+                d += p[0];
+                const int n = p[1];
+                WideRun<false>(pal, d, p + 2, n);
+                d += n;
+                p += 2 + n;
+            }
+            continue;
+        }
+        int col = -sx;
+        while (p < pEnd) {
+            col += p[0];
+            int n = p[1];
+            const uint8_t* s = p + 2;
+            p += 2 + n;
+            if (col + n <= 0) {
+                col += n;
+                continue;
+            }
+            if (col >= w)
+                break;
+            if (col < 0) {
+                s -= col;
+                n += col;
+                col = 0;
+            }
+            if (col + n >= w) {
+                WideRun<false>(pal, pDst + col, s, w - col);
+                break;
+            }
+            WideRun<false>(pal, pDst + col, s, n);
+            col += n;
+        }
+    }
+}
+#endif
+
 template <EPalMode eMode>
 void DrawPalRows(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, const SSourcePal& src, int sx, int sy,
                  int w, int h)
@@ -964,6 +1069,10 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
     if (draw.bKeyed)
         (bBlend ? DrawPalRows<EPalMode::KeyBlend> : DrawPalRows<EPalMode::KeyCopy>)(draw, pDst, target.nPitch, src,
                                                                                    sx, sy, w, h);
+#if defined(KX_BLIT_AVX2)
+    else if (!bBlend && !src.pIndices && g_bAvx512)
+        DrawPalRunsWide(pPalette, pDst, target.nPitch, src, sx, sy, w, h);
+#endif
     else
         (bBlend ? DrawPalRows<EPalMode::Blend> : DrawPalRows<EPalMode::Copy>)(draw, pDst, target.nPitch, src, sx,
                                                                              sy, w, h);

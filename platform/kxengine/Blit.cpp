@@ -837,12 +837,24 @@ KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, cons
     }
 }
 
-// DrawPalRuns' plain copy, its runs and dense rows through the wide palette.
-KX_WIDE_TARGET void DrawPalRunsWide(const uint16_t* pPalette, uint16_t* pDst, ptrdiff_t nDstPitch,
+// DrawPalRuns' plain copy, its runs and dense rows through the wide palette. With bKey the
+// picture is keyed: false, and nothing drawn, when a colour it shows is magenta. The palette
+// in its registers says at one look whether it holds magenta at all, which it seldom does.
+KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_t* pDst, ptrdiff_t nDstPitch,
                                     const SSourcePal& src, int sx, int sy, int w, int h)
 {
     SWidePalette pal;
     LoadWidePalette(pal, pPalette);
+    if (bKey) {
+        const __m512i key = _mm512_set1_epi16(static_cast<short>(kKey));
+        __mmask32 any = 0;
+        for (int k = 0; k < 7; ++k)
+            any |= _mm512_cmpeq_epi16_mask(pal.t[k], key);
+        // Not the clear index's own entry: it never shows.
+        any |= _mm512_cmpeq_epi16_mask(pal.t[7], key) & 0x7FFFFFFFu;
+        if (any && std::any_of(src.pUsed, src.pUsed + src.nUsed, [pPalette](uint8_t c) { return pPalette[c] == kKey; }))
+            return false;
+    }
     const bool bWhole = sx == 0 && w == src.nWidth;
     for (int r = 0; r < h; ++r, pDst += nDstPitch) {
         if (src.pDenseRows && src.pDenseRows[sy + r].n) {
@@ -891,6 +903,7 @@ KX_WIDE_TARGET void DrawPalRunsWide(const uint16_t* pPalette, uint16_t* pDst, pt
             col += n;
         }
     }
+    return true;
 }
 #endif
 
@@ -1051,6 +1064,12 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
     draw.nWeight = (nFlags & 3) ? WidenAlpha(nAlpha) : 256;
     if (draw.nWeight == 0)
         return;
+    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
+#if defined(KX_BLIT_AVX2)
+    if (draw.nWeight == 256 && src.pUsed && !src.pIndices && g_bAvx512 &&
+        DrawPalRunsWide(pPalette, (nFlags & DRAW_COLORKEY) != 0, pDst, target.nPitch, src, sx, sy, w, h))
+        return;
+#endif
     // A palette is read through only for the colours the picture shows: the rest of it is
     // other pictures' cache lines, and most palettes hold no magenta anyway.
     if ((nFlags & DRAW_COLORKEY) == 0)
@@ -1064,15 +1083,10 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
         for (int i = 0; i < 256; ++i)
             draw.abClear[i] = i == kClearIndex || pPalette[i] == kKey;
     }
-    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
     const bool bBlend = draw.nWeight != 256;
     if (draw.bKeyed)
         (bBlend ? DrawPalRows<EPalMode::KeyBlend> : DrawPalRows<EPalMode::KeyCopy>)(draw, pDst, target.nPitch, src,
                                                                                    sx, sy, w, h);
-#if defined(KX_BLIT_AVX2)
-    else if (!bBlend && !src.pIndices && g_bAvx512)
-        DrawPalRunsWide(pPalette, pDst, target.nPitch, src, sx, sy, w, h);
-#endif
     else
         (bBlend ? DrawPalRows<EPalMode::Blend> : DrawPalRows<EPalMode::Copy>)(draw, pDst, target.nPitch, src, sx,
                                                                              sy, w, h);

@@ -812,20 +812,30 @@ KX_WIDE_TARGET inline void LoadWidePalette(SWidePalette& pal, const uint16_t* pP
         pal.t[k] = _mm512_loadu_si512(pPalette + 32 * k);
 }
 
+// Only the quarters of the palette the picture reaches are looked in: most pictures show
+// no index past 127, and then two permutes and one choice do.
+template <int nQuarters>
 KX_WIDE_TARGET inline __m512i WideLookup(const SWidePalette& pal, __m256i idx8)
 {
     const __m512i idx = _mm512_cvtepu8_epi16(idx8);
     const __m512i r0 = _mm512_permutex2var_epi16(pal.t[0], idx, pal.t[1]);
+    if constexpr (nQuarters == 1)
+        return r0;
     const __m512i r1 = _mm512_permutex2var_epi16(pal.t[2], idx, pal.t[3]);
-    const __m512i r2 = _mm512_permutex2var_epi16(pal.t[4], idx, pal.t[5]);
-    const __m512i r3 = _mm512_permutex2var_epi16(pal.t[6], idx, pal.t[7]);
     const __mmask32 b6 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(0x40));
+    const __m512i lo = _mm512_mask_mov_epi16(r0, b6, r1);
+    if constexpr (nQuarters == 2)
+        return lo;
+    const __m512i r2 = _mm512_permutex2var_epi16(pal.t[4], idx, pal.t[5]);
     const __mmask32 b7 = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(0x80));
-    return _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(r0, b6, r1), b7, _mm512_mask_mov_epi16(r2, b6, r3));
+    if constexpr (nQuarters == 3)
+        return _mm512_mask_mov_epi16(lo, b7, r2);
+    const __m512i r3 = _mm512_permutex2var_epi16(pal.t[6], idx, pal.t[7]);
+    return _mm512_mask_mov_epi16(lo, b7, _mm512_mask_mov_epi16(r2, b6, r3));
 }
 
 // bMaskClear: index 255 leaves the target's pixel (a dense row's gaps); a run never holds it.
-template <bool bMaskClear>
+template <int nQuarters, bool bMaskClear>
 KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, const uint8_t* pSrc, int n)
 {
     for (int i = 0; i < n; i += 32) {
@@ -833,13 +843,17 @@ KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, cons
         const __m256i idx = _mm256_maskz_loadu_epi8(m, pSrc + i);
         if constexpr (bMaskClear)
             m &= ~_mm256_cmpeq_epi8_mask(idx, _mm256_set1_epi8(static_cast<char>(kClearIndex)));
-        _mm512_mask_storeu_epi16(pDst + i, m, WideLookup(pal, idx));
+        _mm512_mask_storeu_epi16(pDst + i, m, WideLookup<nQuarters>(pal, idx));
     }
 }
 
 // DrawPalRuns' plain copy, its runs and dense rows through the wide palette. With bKey the
 // picture is keyed: false, and nothing drawn, when a colour it shows is magenta. The palette
 // in its registers says at one look whether it holds magenta at all, which it seldom does.
+template <int nQuarters>
+KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst, ptrdiff_t nDstPitch,
+                                        const SSourcePal& src, int sx, int sy, int w, int h);
+
 KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_t* pDst, ptrdiff_t nDstPitch,
                                     const SSourcePal& src, int sx, int sy, int w, int h)
 {
@@ -855,6 +869,20 @@ KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_
         if (any && std::any_of(src.pUsed, src.pUsed + src.nUsed, [pPalette](uint8_t c) { return pPalette[c] == kKey; }))
             return false;
     }
+    // The used indices are listed in order: the last is the highest.
+    switch (src.nUsed ? src.pUsed[src.nUsed - 1] / 64 : 0) {
+    case 0: DrawPalRunsWideRows<1>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    case 1: DrawPalRunsWideRows<2>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    case 2: DrawPalRunsWideRows<3>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    default: DrawPalRunsWideRows<4>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    }
+    return true;
+}
+
+template <int nQuarters>
+KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst, ptrdiff_t nDstPitch,
+                                        const SSourcePal& src, int sx, int sy, int w, int h)
+{
     const bool bWhole = sx == 0 && w == src.nWidth;
     for (int r = 0; r < h; ++r, pDst += nDstPitch) {
         if (src.pDenseRows && src.pDenseRows[sy + r].n) {
@@ -862,7 +890,7 @@ KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_
             const int a = std::max<int>(row.x0, sx);
             const int b = std::min<int>(row.x0 + row.n, sx + w);
             if (a < b)
-                WideRun<true>(pal, pDst + (a - sx), src.pDenseBytes + row.uOffset + (a - row.x0), b - a);
+                WideRun<nQuarters, true>(pal, pDst + (a - sx), src.pDenseBytes + row.uOffset + (a - row.x0), b - a);
             continue;
         }
         const uint8_t* p = src.pRuns + src.pRowStart[sy + r];
@@ -872,7 +900,7 @@ KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_
             while (p < pEnd) {
                 d += p[0];
                 const int n = p[1];
-                WideRun<false>(pal, d, p + 2, n);
+                WideRun<nQuarters, false>(pal, d, p + 2, n);
                 d += n;
                 p += 2 + n;
             }
@@ -896,14 +924,13 @@ KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_
                 col = 0;
             }
             if (col + n >= w) {
-                WideRun<false>(pal, pDst + col, s, w - col);
+                WideRun<nQuarters, false>(pal, pDst + col, s, w - col);
                 break;
             }
-            WideRun<false>(pal, pDst + col, s, n);
+            WideRun<nQuarters, false>(pal, pDst + col, s, n);
             col += n;
         }
     }
-    return true;
 }
 #endif
 

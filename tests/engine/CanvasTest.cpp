@@ -304,67 +304,72 @@ TEST_F(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
 {
     // 300 wide, so skips chain past 255 and runs split at 255; rows of every kind: all clear,
     // all solid, clear at either end, stretches of each length, and clear pixels between, and
-    // dithered ones of runs of one, drawn from their raw twins.
+    // dithered ones of runs of one, drawn from their raw twins. Pictures reaching each quarter
+    // of the palette, as far as its last colour.
     const int w = 300, h = 11;
-    std::mt19937 rng(11);
-    std::vector<uint8_t> indices;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t c = static_cast<uint8_t>(rng() % 40);
-            if (y == 0 || (y == 2 && x < 280) || (y == 3 && x > 20) || (y >= 4 && y < 9 && (x / (y + 3)) % 3 == 0)
-                || (y == 8 && rng() % 2) || (y == 9 && (x % 2 == 0 || x < 5 || x > 290)) || (y == 10 && x % 3 != 1))
-                c = 255;
-            indices.push_back(c);
+    for (int nColours : {40, 100, 180, 255}) {
+        std::mt19937 rng(11);
+        std::vector<uint8_t> indices;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint8_t c = static_cast<uint8_t>(rng() % nColours);
+                if (y == 0 || (y == 2 && x < 280) || (y == 3 && x > 20) ||
+                    (y >= 4 && y < 9 && (x / (y + 3)) % 3 == 0) || (y == 8 && rng() % 2) ||
+                    (y == 9 && (x % 2 == 0 || x < 5 || x > 290)) || (y == 10 && x % 3 != 1))
+                    c = 255;
+                indices.push_back(c);
+            }
         }
-    }
-    std::vector<uint16_t> palette(40), keyed(40);
-    for (int i = 0; i < 40; ++i)
-        palette[i] = keyed[i] = static_cast<uint16_t>(0x0841 * i + 0x2003);
-    keyed[7] = keyed[31] = kMagenta;  // keyed out with flag 4
+        std::vector<uint16_t> palette(nColours), keyed(nColours);
+        for (int i = 0; i < nColours; ++i)
+            palette[i] = keyed[i] = static_cast<uint16_t>(0x0841 * i + 0x2003);
+        keyed[7] = keyed[31] = keyed[nColours - 2] = kMagenta;  // keyed out with flag 4
 
-    struct Case {
-        const char* szName;
-        int x, y, sx, sy, cw, ch;
-        std::optional<RECT> clip;
-    };
-    const Case cases[] = {
-        {"whole", 10, 3, 0, 0, w, h, {}},
-        {"cut on the left", -7, 2, 0, 0, w, h, {}},
-        {"cut deep on the left", -285, 0, 0, 0, w, h, {}},
-        {"cut on the right", 150, 4, 0, 0, w, h, {}},
-        {"cut above and below", 3, -4, 0, 0, w, h + 8, {}},
-        {"source window", 20, 5, 13, 2, 200, 5, {}},
-        {"one column", 40, 1, 256, 0, 1, h, {}},
-        {"inner clip", 0, 0, 0, 0, w, h, RECT{21, 3, 290, 11}},
-        {"clip on a skip edge", 0, 2, 0, 0, w, h, RECT{280, 0, 281, 16}},
-    };
-    for (const std::vector<uint16_t>* pPalette : {&palette, &keyed}) {
-        IBitmap* pRaw = Frame(w, h, indices, *pPalette, false);
-        IBitmap* pRle = Frame(w, h, indices, *pPalette, true);
-        IBitmap* pLoose = Load(LooseRunLengthFrame(w, h, indices, *pPalette), true);
-        for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
-            for (const Case& c : cases) {
-                // A patterned target, so a blend shows what was under it.
-                ICanvas* apCanvas[3];
-                for (ICanvas*& pCanvas : apCanvas) {
-                    pCanvas = Canvas(320, 16, kBlack);
-                    for (int y = 0; y < 16; ++y)
-                        for (int x = 0; x < 320; ++x)
-                            pCanvas->GetTarget()->GetRow(y)[x] = static_cast<uint16_t>(x * 37 + y * 1001);
-                    if (c.clip)
-                        pCanvas->SetClipRect(&*c.clip);
-                }
-                IBitmap* apImage[3] = {pRaw, pRle, pLoose};
-                for (int i = 0; i < 3; ++i) {
-                    apImage[i]->SetAlpha(150);
-                    apCanvas[i]->DrawImageRect(c.x, c.y, c.cw, c.ch, apImage[i], c.sx, c.sy, nFlags);
-                }
-                for (int y = 0; y < 16; ++y) {
-                    const uint16_t* pWant = apCanvas[0]->GetTarget()->GetRow(y);
-                    for (int i = 1; i < 3; ++i)
-                        ASSERT_TRUE(std::equal(pWant, pWant + 320, apCanvas[i]->GetTarget()->GetRow(y)))
-                            << c.szName << ", flags " << nFlags << (i == 1 ? ", run-length" : ", loose runs")
-                            << (pPalette == &keyed ? ", keyed palette" : "") << ", row " << y;
+        struct Case {
+            const char* szName;
+            int x, y, sx, sy, cw, ch;
+            std::optional<RECT> clip;
+        };
+        const Case cases[] = {
+            {"whole", 10, 3, 0, 0, w, h, {}},
+            {"cut on the left", -7, 2, 0, 0, w, h, {}},
+            {"cut deep on the left", -285, 0, 0, 0, w, h, {}},
+            {"cut on the right", 150, 4, 0, 0, w, h, {}},
+            {"cut above and below", 3, -4, 0, 0, w, h + 8, {}},
+            {"source window", 20, 5, 13, 2, 200, 5, {}},
+            {"one column", 40, 1, 256, 0, 1, h, {}},
+            {"inner clip", 0, 0, 0, 0, w, h, RECT{21, 3, 290, 11}},
+            {"clip on a skip edge", 0, 2, 0, 0, w, h, RECT{280, 0, 281, 16}},
+        };
+        for (const std::vector<uint16_t>* pPalette : {&palette, &keyed}) {
+            IBitmap* pRaw = Frame(w, h, indices, *pPalette, false);
+            IBitmap* pRle = Frame(w, h, indices, *pPalette, true);
+            IBitmap* pLoose = Load(LooseRunLengthFrame(w, h, indices, *pPalette), true);
+            for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
+                for (const Case& c : cases) {
+                    // A patterned target, so a blend shows what was under it.
+                    ICanvas* apCanvas[3];
+                    for (ICanvas*& pCanvas : apCanvas) {
+                        pCanvas = Canvas(320, 16, kBlack);
+                        for (int y = 0; y < 16; ++y)
+                            for (int x = 0; x < 320; ++x)
+                                pCanvas->GetTarget()->GetRow(y)[x] = static_cast<uint16_t>(x * 37 + y * 1001);
+                        if (c.clip)
+                            pCanvas->SetClipRect(&*c.clip);
+                    }
+                    IBitmap* apImage[3] = {pRaw, pRle, pLoose};
+                    for (int i = 0; i < 3; ++i) {
+                        apImage[i]->SetAlpha(150);
+                        apCanvas[i]->DrawImageRect(c.x, c.y, c.cw, c.ch, apImage[i], c.sx, c.sy, nFlags);
+                    }
+                    for (int y = 0; y < 16; ++y) {
+                        const uint16_t* pWant = apCanvas[0]->GetTarget()->GetRow(y);
+                        for (int i = 1; i < 3; ++i)
+                            ASSERT_TRUE(std::equal(pWant, pWant + 320, apCanvas[i]->GetTarget()->GetRow(y)))
+                                << c.szName << ", flags " << nFlags << (i == 1 ? ", run-length" : ", loose runs")
+                                << (pPalette == &keyed ? ", keyed palette" : "") << ", " << nColours << " colours, row "
+                                << y;
+                    }
                 }
             }
         }

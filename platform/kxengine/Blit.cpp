@@ -802,6 +802,7 @@ void DrawPalRuns(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, cons
 // masked store, whatever lies past it.
 struct SWidePalette {
     __m512i t[8];
+    __m512i w, iw;  // a blend's weights
 };
 
 #define KX_WIDE_TARGET __attribute__((target("avx512bw,avx512vl,bmi2")))
@@ -834,8 +835,26 @@ KX_WIDE_TARGET inline __m512i WideLookup(const SWidePalette& pal, __m256i idx8)
     return _mm512_mask_mov_epi16(lo, b7, _mm512_mask_mov_epi16(r2, b6, r3));
 }
 
+// Mix8's blend, thirty-two pixels at once.
+KX_WIDE_TARGET inline __m512i Mix32(__m512i d, __m512i s, __m512i w, __m512i iw)
+{
+    const __m512i m6 = _mm512_set1_epi16(0x3F);
+    const __m512i m5 = _mm512_set1_epi16(0x1F);
+    __m512i r = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(s, 11), w),
+                                 _mm512_mullo_epi16(_mm512_srli_epi16(d, 11), iw));
+    __m512i g = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi16(s, 5), m6), w),
+                                 _mm512_mullo_epi16(_mm512_and_si512(_mm512_srli_epi16(d, 5), m6), iw));
+    __m512i b = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(s, m5), w),
+                                 _mm512_mullo_epi16(_mm512_and_si512(d, m5), iw));
+    r = _mm512_and_si512(_mm512_slli_epi16(r, 3), _mm512_set1_epi16(static_cast<short>(0xF800)));
+    g = _mm512_and_si512(_mm512_srli_epi16(g, 3), _mm512_set1_epi16(0x07E0));
+    b = _mm512_srli_epi16(b, 8);
+    return _mm512_or_si512(r, _mm512_or_si512(g, b));
+}
+
 // bMaskClear: index 255 leaves the target's pixel (a dense row's gaps); a run never holds it.
-template <int nQuarters, bool bMaskClear>
+// bBlend: the colours blend onto the target by the palette's weights.
+template <int nQuarters, bool bBlend, bool bMaskClear>
 KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, const uint8_t* pSrc, int n)
 {
     for (int i = 0; i < n; i += 32) {
@@ -843,22 +862,41 @@ KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, cons
         const __m256i idx = _mm256_maskz_loadu_epi8(m, pSrc + i);
         if constexpr (bMaskClear)
             m &= ~_mm256_cmpeq_epi8_mask(idx, _mm256_set1_epi8(static_cast<char>(kClearIndex)));
-        _mm512_mask_storeu_epi16(pDst + i, m, WideLookup<nQuarters>(pal, idx));
+        __m512i c = WideLookup<nQuarters>(pal, idx);
+        if constexpr (bBlend)
+            c = Mix32(_mm512_maskz_loadu_epi16(m, pDst + i), c, pal.w, pal.iw);
+        _mm512_mask_storeu_epi16(pDst + i, m, c);
     }
 }
 
-// DrawPalRuns' plain copy, its runs and dense rows through the wide palette. With bKey the
-// picture is keyed: false, and nothing drawn, when a colour it shows is magenta. The palette
-// in its registers says at one look whether it holds magenta at all, which it seldom does.
-template <int nQuarters>
+// DrawPalRuns' plain copy and blend, its runs and dense rows through the wide palette, at
+// weight nWeight (256: a copy). With bKey the picture is keyed: false, and nothing drawn,
+// when a colour it shows is magenta. The palette in its registers says at one look whether
+// it holds magenta at all, which it seldom does.
+template <int nQuarters, bool bBlend>
 KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst, ptrdiff_t nDstPitch,
                                         const SSourcePal& src, int sx, int sy, int w, int h);
 
-KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_t* pDst, ptrdiff_t nDstPitch,
-                                    const SSourcePal& src, int sx, int sy, int w, int h)
+template <bool bBlend>
+KX_WIDE_TARGET void DrawPalRunsWideQuarters(const SWidePalette& pal, uint16_t* pDst, ptrdiff_t nDstPitch,
+                                            const SSourcePal& src, int sx, int sy, int w, int h)
+{
+    // The used indices are listed in order: the last is the highest.
+    switch (src.nUsed ? src.pUsed[src.nUsed - 1] / 64 : 0) {
+    case 0: DrawPalRunsWideRows<1, bBlend>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    case 1: DrawPalRunsWideRows<2, bBlend>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    case 2: DrawPalRunsWideRows<3, bBlend>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    default: DrawPalRunsWideRows<4, bBlend>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
+    }
+}
+
+KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, int nWeight, uint16_t* pDst,
+                                    ptrdiff_t nDstPitch, const SSourcePal& src, int sx, int sy, int w, int h)
 {
     SWidePalette pal;
     LoadWidePalette(pal, pPalette);
+    pal.w = _mm512_set1_epi16(static_cast<short>(nWeight));
+    pal.iw = _mm512_set1_epi16(static_cast<short>(256 - nWeight));
     if (bKey) {
         const __m512i key = _mm512_set1_epi16(static_cast<short>(kKey));
         __mmask32 any = 0;
@@ -869,17 +907,14 @@ KX_WIDE_TARGET bool DrawPalRunsWide(const uint16_t* pPalette, bool bKey, uint16_
         if (any && std::any_of(src.pUsed, src.pUsed + src.nUsed, [pPalette](uint8_t c) { return pPalette[c] == kKey; }))
             return false;
     }
-    // The used indices are listed in order: the last is the highest.
-    switch (src.nUsed ? src.pUsed[src.nUsed - 1] / 64 : 0) {
-    case 0: DrawPalRunsWideRows<1>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
-    case 1: DrawPalRunsWideRows<2>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
-    case 2: DrawPalRunsWideRows<3>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
-    default: DrawPalRunsWideRows<4>(pal, pDst, nDstPitch, src, sx, sy, w, h); break;
-    }
+    if (nWeight == 256)
+        DrawPalRunsWideQuarters<false>(pal, pDst, nDstPitch, src, sx, sy, w, h);
+    else
+        DrawPalRunsWideQuarters<true>(pal, pDst, nDstPitch, src, sx, sy, w, h);
     return true;
 }
 
-template <int nQuarters>
+template <int nQuarters, bool bBlend>
 KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst, ptrdiff_t nDstPitch,
                                         const SSourcePal& src, int sx, int sy, int w, int h)
 {
@@ -890,7 +925,8 @@ KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst,
             const int a = std::max<int>(row.x0, sx);
             const int b = std::min<int>(row.x0 + row.n, sx + w);
             if (a < b)
-                WideRun<nQuarters, true>(pal, pDst + (a - sx), src.pDenseBytes + row.uOffset + (a - row.x0), b - a);
+                WideRun<nQuarters, bBlend, true>(pal, pDst + (a - sx), src.pDenseBytes + row.uOffset + (a - row.x0),
+                                                 b - a);
             continue;
         }
         const uint8_t* p = src.pRuns + src.pRowStart[sy + r];
@@ -900,7 +936,7 @@ KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst,
             while (p < pEnd) {
                 d += p[0];
                 const int n = p[1];
-                WideRun<nQuarters, false>(pal, d, p + 2, n);
+                WideRun<nQuarters, bBlend, false>(pal, d, p + 2, n);
                 d += n;
                 p += 2 + n;
             }
@@ -924,10 +960,10 @@ KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst,
                 col = 0;
             }
             if (col + n >= w) {
-                WideRun<nQuarters, false>(pal, pDst + col, s, w - col);
+                WideRun<nQuarters, bBlend, false>(pal, pDst + col, s, w - col);
                 break;
             }
-            WideRun<nQuarters, false>(pal, pDst + col, s, n);
+            WideRun<nQuarters, bBlend, false>(pal, pDst + col, s, n);
             col += n;
         }
     }
@@ -1093,8 +1129,9 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
         return;
     uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
 #if defined(KX_BLIT_AVX2)
-    if (draw.nWeight == 256 && src.pUsed && !src.pIndices && g_bAvx512 &&
-        DrawPalRunsWide(pPalette, (nFlags & DRAW_COLORKEY) != 0, pDst, target.nPitch, src, sx, sy, w, h))
+    if (src.pUsed && !src.pIndices && g_bAvx512 &&
+        DrawPalRunsWide(pPalette, (nFlags & DRAW_COLORKEY) != 0, draw.nWeight, pDst, target.nPitch, src, sx, sy, w,
+                        h))
         return;
 #endif
     // A palette is read through only for the colours the picture shows: the rest of it is

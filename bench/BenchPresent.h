@@ -1,7 +1,7 @@
 // The present a desktop makes, with no display at hand: SDL's offscreen video driver (or the
-// one SDL_VIDEODRIVER names) and its software renderer, so the screen goes into the
-// streaming texture and onto the renderer as it does on a machine with a graphics card.
-// Called before anything makes a window.
+// one SDL_VIDEODRIVER names), and the way to the window the game itself picks there, as a
+// player who names no renderer gets it: a renderer on a graphics card, else straight onto
+// the window's surface. Called before anything makes a window.
 #pragma once
 #include <SDL.h>
 
@@ -14,13 +14,11 @@ namespace bench {
 inline void UseRealPresent()
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // A renderer named stands whatever the machine has; the texture path is the one timed.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     Platform::SetHeadless(false);
 }
 
-// What presents into the windows made since: "<video> video, <renderer> renderer", or empty
-// when no window has a renderer (its surface would be timed, not the texture).
+// What presents into the windows made since: "<video> video, <renderer> renderer", or
+// "<video> video, window surface" when no window has a renderer.
 inline std::string PresentRenderer()
 {
     for (Uint32 uId = 1; uId < 64; ++uId) {
@@ -30,7 +28,7 @@ inline std::string PresentRenderer()
         if (pRenderer && SDL_GetRendererInfo(pRenderer, &info) == 0)
             return std::string(SDL_GetCurrentVideoDriver()) + " video, " + info.name + " renderer";
     }
-    return {};
+    return std::string(SDL_GetCurrentVideoDriver()) + " video, window surface";
 }
 
 }  // namespace bench

@@ -285,8 +285,8 @@ void BM_FillRectAlpha_Screen(benchmark::State& state)
 }
 BENCHMARK(BM_FillRectAlpha_Screen);
 
-// The screen onto a window of SDL's: into its streaming texture, the renderer cleared, the
-// texture copied on and presented. The label names the renderer that did it.
+// The screen onto a window of SDL's, the way the game picks on its offscreen video: through
+// a renderer on a graphics card, else straight onto the window's surface. The label names it.
 struct SPresentWindow {
     SPresentWindow()
     {
@@ -304,12 +304,10 @@ struct SPresentWindow {
         }
         ShowWindow(hWnd, SW_SHOWNORMAL);
         if (!Scene().mgr.InitRender(hWnd, kScreenW, kScreenH, 0)) {
-            strError = "no SDL renderer";
+            strError = "the window takes no picture";
             return;
         }
         strRenderer = bench::PresentRenderer();
-        if (strRenderer.empty())
-            strError = "the window has no renderer: its surface would be timed, not the texture";
     }
     HWND hWnd = nullptr;
     std::string strError;

@@ -2,8 +2,8 @@
 // packs as its entry starts it, the splash clicked away and a profile named at the prompt, then
 // scene 201 on Battle01 entered to its battle with the level's own windows, the crowd of 100
 // fighting there (the dead put back), a hero carried on the cursor over a free cell, and the
-// frame's three axes, windows, cursor and present (SDL's streaming texture and software
-// renderer on its offscreen video, BenchPresent.h). One battle lasts the whole measure: the
+// frame's three axes, windows, cursor and present (on SDL's offscreen video, the way the game
+// picks there, BenchPresent.h; the label names it). One battle lasts the whole measure: the
 // monsters that reach the base's door are sent off. Budget 25 ms, aim 3 ms. The program
 // counts its allocations, so a frame shows how many it makes.
 #include <cstdint>
@@ -223,8 +223,6 @@ private:
         if (!g_GameApp.InitGame())
             return "the game did not start";
         m_strPresent = bench::PresentRenderer();
-        if (m_strPresent.empty())
-            return "the window has no renderer: its surface would be timed, not the texture";
         HWND hWnd = g_GlobalSetting.m_hWnd;
         const LPARAM lMiddle = MAKELPARAM(SCREEN_W / 2, SCREEN_H / 2);
         for (int i = 0; i < START_FRAMES && !g_pWndMgr->IsWndVisible(ToInt(WndId::InputBox)); ++i) {

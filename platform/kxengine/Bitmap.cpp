@@ -278,20 +278,6 @@ void CBitmap::SetPalette(const uint16_t* pPalette, int)
         std::copy_n(pPalette, m_palette.size(), m_palette.begin());
 }
 
-SPixelTarget CBitmap::GetTarget()
-{
-    PixelsMayChange();
-    SPixelTarget target{};
-    if (m_bPaletted || m_pixels.empty())
-        return target;
-    target.pPixels = m_pixels.data();
-    target.nWidth = m_nWidth;
-    target.nHeight = m_nHeight;
-    target.nPitch = m_nWidth;
-    target.rcClip = {0, 0, m_nWidth, m_nHeight};
-    return target;
-}
-
 void CBitmap::DrawInto(const SPixelTarget& target, int x, int y, int w, int h, int sx, int sy, int nFlags,
                        const uint16_t* pPalette) const
 {

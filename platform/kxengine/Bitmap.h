@@ -58,7 +58,14 @@ public:
     int GetAlpha() const { return m_nAlpha; }
     const uint16_t* GetPalette() const { return m_palette.data(); }
     // The whole bitmap as a drawing target; no pixels when it holds no 16-bit surface.
-    SPixelTarget GetTarget();
+    // Inline: every draw asks it, and the fields built in place are read back whole.
+    SPixelTarget GetTarget()
+    {
+        PixelsMayChange();
+        if (m_bPaletted || m_pixels.empty())
+            return SPixelTarget{};
+        return SPixelTarget{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth, RECT{0, 0, m_nWidth, m_nHeight}};
+    }
     // Draws (sx, sy, w, h) of this bitmap at (x, y) of the target, through pPalette (null:
     // its own) when paletted.
     void DrawInto(const SPixelTarget& target, int x, int y, int w, int h, int sx, int sy, int nFlags,

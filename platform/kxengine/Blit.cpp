@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/kxengine/BlitWide.h"
+
 namespace kx::blit {
 
 namespace {
@@ -77,6 +79,7 @@ inline __m128i Lookup8(const uint16_t* pPalette, const uint8_t* pIndices)
     return _mm_insert_epi16(v, pPalette[q >> 56], 7);
 }
 #endif
+
 
 }  // namespace
 
@@ -216,6 +219,7 @@ void KeyRow(uint16_t* pDst, const uint16_t* pSrc, int n)
 void BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 {
     int i = 0;
+    i = wide::BlendRow(pDst, pSrc, n, nWeight);
 #if defined(__SSE2__)
     const __m128i w = _mm_set1_epi16(static_cast<short>(nWeight));
     const __m128i iw = _mm_set1_epi16(static_cast<short>(256 - nWeight));
@@ -229,6 +233,7 @@ void BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 {
     int i = 0;
+    i = wide::BlendKeyRow(pDst, pSrc, n, nWeight);
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
     const __m128i full = _mm_set1_epi16(256);
@@ -252,6 +257,7 @@ void BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 void AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey)
 {
     int i = 0;
+    i = wide::AlphaRow(pDst, pSrc, pAlpha, n, nWeight, bKey);
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(static_cast<short>(kKey));
     const __m128i full = _mm_set1_epi16(256);
@@ -678,6 +684,7 @@ void DrawPalRuns(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, cons
     }
 }
 
+
 template <EPalMode eMode>
 void DrawPalRows(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, const SSourcePal& src, int sx, int sy,
                  int w, int h)
@@ -835,6 +842,11 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
     draw.nWeight = (nFlags & 3) ? WidenAlpha(nAlpha) : 256;
     if (draw.nWeight == 0)
         return;
+    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
+    if (src.pUsed && !src.pIndices &&
+        wide::DrawPalRuns(pPalette, (nFlags & DRAW_COLORKEY) != 0, draw.nWeight, pDst, target.nPitch, src, sx, sy, w,
+                          h))
+        return;
     // A palette is read through only for the colours the picture shows: the rest of it is
     // other pictures' cache lines, and most palettes hold no magenta anyway.
     if ((nFlags & DRAW_COLORKEY) == 0)
@@ -848,7 +860,6 @@ void DrawPal(const SPixelTarget& target, int x, int y, int w, int h, const SSour
         for (int i = 0; i < 256; ++i)
             draw.abClear[i] = i == kClearIndex || pPalette[i] == kKey;
     }
-    uint16_t* pDst = target.pPixels + static_cast<ptrdiff_t>(y) * target.nPitch + x;
     const bool bBlend = draw.nWeight != 256;
     if (draw.bKeyed)
         (bBlend ? DrawPalRows<EPalMode::KeyBlend> : DrawPalRows<EPalMode::KeyCopy>)(draw, pDst, target.nPitch, src,

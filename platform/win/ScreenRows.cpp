@@ -4,6 +4,7 @@
 #include "platform/win/ScreenRows.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -50,25 +51,39 @@ void ExpandRowSse2(const uint16_t* pSrc, uint32_t* pDst, int nWidth, bool bBgr)
     ExpandRowPlain(pSrc + x, pDst + x, nWidth - x, bBgr);
 }
 
-__attribute__((target("avx2"))) void ExpandRowAvx2(const uint16_t* pSrc, uint32_t* pDst, int nWidth, bool bBgr)
+// Sixteen pixels widened into two 256-bit halves of 0xAARRGGBB (or 0xAABBGGRR).
+__attribute__((target("avx2"))) inline void Expand16(__m256i c, bool bBgr, __m256i& out0, __m256i& out1)
 {
     const __m256i k1053 = _mm256_set1_epi16(1053), k43 = _mm256_set1_epi16(43);
     const __m256i k63 = _mm256_set1_epi16(63), k31 = _mm256_set1_epi16(31);
     const __m256i kOpaque = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i r = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(c, 11), k1053), 7);
+    const __m256i g6 = _mm256_and_si256(_mm256_srli_epi16(c, 5), k63);
+    const __m256i g = _mm256_add_epi16(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(_mm256_mullo_epi16(g6, k43), 10));
+    const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(c, k31), k1053), 7);
+    const __m256i lo = _mm256_or_si256(_mm256_slli_epi16(g, 8), bBgr ? r : b);
+    const __m256i hi = _mm256_or_si256(kOpaque, bBgr ? b : r);
+    // The unpacks work within each 128-bit half: pixels 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i p0 = _mm256_unpacklo_epi16(lo, hi), p1 = _mm256_unpackhi_epi16(lo, hi);
+    out0 = _mm256_permute2x128_si256(p0, p1, 0x20);
+    out1 = _mm256_permute2x128_si256(p0, p1, 0x31);
+}
+
+// The window's pixels are written and not read again in the frame: streamed past the caches
+// from the row's first 32-byte boundary on, they cost no read of the lines they replace and
+// leave the caches to the next frame's drawing.
+__attribute__((target("avx2"))) void ExpandRowAvx2(const uint16_t* pSrc, uint32_t* pDst, int nWidth, bool bBgr)
+{
     int x = 0;
+    while (x < nWidth && (reinterpret_cast<uintptr_t>(pDst + x) & 31) != 0) {
+        ExpandRowPlain(pSrc + x, pDst + x, 1, bBgr);
+        ++x;
+    }
     for (; x + 16 <= nWidth; x += 16) {
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSrc + x));
-        const __m256i r = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(c, 11), k1053), 7);
-        const __m256i g6 = _mm256_and_si256(_mm256_srli_epi16(c, 5), k63);
-        const __m256i g =
-            _mm256_add_epi16(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(_mm256_mullo_epi16(g6, k43), 10));
-        const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(c, k31), k1053), 7);
-        const __m256i lo = _mm256_or_si256(_mm256_slli_epi16(g, 8), bBgr ? r : b);
-        const __m256i hi = _mm256_or_si256(kOpaque, bBgr ? b : r);
-        // The unpacks work within each 128-bit half: pixels 0-3 and 8-11, then 4-7 and 12-15.
-        const __m256i p0 = _mm256_unpacklo_epi16(lo, hi), p1 = _mm256_unpackhi_epi16(lo, hi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pDst + x), _mm256_permute2x128_si256(p0, p1, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pDst + x + 8), _mm256_permute2x128_si256(p0, p1, 0x31));
+        __m256i out0, out1;
+        Expand16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pSrc + x)), bBgr, out0, out1);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(pDst + x), out0);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(pDst + x + 8), out1);
     }
     ExpandRowSse2(pSrc + x, pDst + x, nWidth - x, bBgr);
 }
@@ -92,6 +107,11 @@ void ExpandScreenRows(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int 
         pfnRow(reinterpret_cast<const uint16_t*>(pIn + static_cast<ptrdiff_t>(y) * nSrcPitchBytes),
                reinterpret_cast<uint32_t*>(pOut + static_cast<ptrdiff_t>(y) * nDstPitchBytes), nWidth, bBgr);
     }
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Whoever reads the window next sees the streamed rows whole.
+    if (s_bAvx2)
+        _mm_sfence();
+#endif
 }
 
 }  // namespace Platform

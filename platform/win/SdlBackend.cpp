@@ -378,18 +378,19 @@ public:
         SDL_Renderer* pRenderer = nullptr;
         const char* szDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         if (szDriver && *szDriver) {
-            // The player named a renderer: it stands.
+            // The player named a renderer: it stands, where it draws on a graphics card.
             pRenderer = SDL_CreateRenderer(p->pWindow, -1, 0);
             p->bPlaced = false;
         } else if (HasGpuDevice()) {
             pRenderer = SDL_CreateRenderer(p->pWindow, -1, SDL_RENDERER_ACCELERATED);
             p->bPlaced = false;
-            // A software rasteriser behind OpenGL costs several times the processor time and
-            // memory of drawing straight onto the window's surface.
-            if (pRenderer && DrawsOnProcessor(pRenderer)) {
-                SDL_DestroyRenderer(pRenderer);
-                pRenderer = nullptr;
-            }
+        }
+        // A renderer on the processor ends on the window's surface anyway: SDL's own copies
+        // its texture there, a software rasteriser behind OpenGL costs several times the time
+        // and memory. The rows go straight onto the surface instead, the same picture.
+        if (pRenderer && DrawsOnProcessor(pRenderer)) {
+            SDL_DestroyRenderer(pRenderer);
+            pRenderer = nullptr;
         }
         // An OpenGL renderer re-creates the SDL window where it was first made: put it back.
         if (p->eFull == EFull::Covered)

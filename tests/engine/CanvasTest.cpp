@@ -111,43 +111,46 @@ enum class ESource { Color, AlphaPlane, PalRaw, PalRle };
 
 TEST_F(CanvasTest, ImagesBlendAndKeyAlikeFromEverySource)
 {
-    // 11 wide: eight pixels at once and three after, which must agree.
-    const int w = 11;
-    for (ESource eSource : {ESource::Color, ESource::AlphaPlane, ESource::PalRaw, ESource::PalRle}) {
-        for (const BlendCase& c : kBlendCases) {
-            ICanvas* pCanvas = Canvas(16, 3, c.wDst);
-            IBitmap* pImage = nullptr;
-            switch (eSource) {
-            case ESource::Color:
-                pImage = Bitmap(w, 1);
-                pImage->Fill(c.wSrc, nullptr);
-                break;
-            case ESource::AlphaPlane: {
-                // One clear pixel past the drawn part keeps the alpha plane; the rest are solid.
-                test::Picture pic;
-                pic.w = w + 1;
-                pic.h = 1;
-                pic.px.assign(w + 1, From565(c.wSrc, 255));
-                pic.px[w].a = 0;
-                pImage = Load(test::TgaFile(pic, 32, false, false), false);
-                ASSERT_TRUE(kx::AsBitmap(pImage)->HasAlphaPlane());
-                break;
-            }
-            case ESource::PalRaw:
-            case ESource::PalRle:
-                pImage = Frame(w, 1, std::vector<uint8_t>(w, 5), {1, 2, 3, 4, 5, c.wSrc}, eSource == ESource::PalRle);
-                break;
-            }
-            pImage->SetAlpha(c.nAlpha);
-            if (eSource == ESource::PalRaw || eSource == ESource::PalRle)
-                pCanvas->DrawPalBitmap(2, 1, pImage, nullptr, c.nFlags);
-            else
-                pCanvas->DrawImageRect(2, 1, w, 1, pImage, 0, 0, c.nFlags);
-            for (int y = 0; y < 3; ++y) {
-                for (int x = 0; x < 16; ++x) {
-                    const bool bDrawn = y == 1 && x >= 2 && x < 2 + w;
-                    ASSERT_EQ(pCanvas->GetPixel(x, y), bDrawn ? c.wExpected : c.wDst)
-                        << c.szName << ", source " << static_cast<int>(eSource) << " at " << x << "," << y;
+    // 11 wide: eight pixels at once and three after; 27: sixteen, eight and three. All agree.
+    for (int w : {11, 27}) {
+        for (ESource eSource : {ESource::Color, ESource::AlphaPlane, ESource::PalRaw, ESource::PalRle}) {
+            for (const BlendCase& c : kBlendCases) {
+                ICanvas* pCanvas = Canvas(w + 5, 3, c.wDst);
+                IBitmap* pImage = nullptr;
+                switch (eSource) {
+                case ESource::Color:
+                    pImage = Bitmap(w, 1);
+                    pImage->Fill(c.wSrc, nullptr);
+                    break;
+                case ESource::AlphaPlane: {
+                    // One clear pixel past the drawn part keeps the alpha plane; the rest are solid.
+                    test::Picture pic;
+                    pic.w = w + 1;
+                    pic.h = 1;
+                    pic.px.assign(w + 1, From565(c.wSrc, 255));
+                    pic.px[w].a = 0;
+                    pImage = Load(test::TgaFile(pic, 32, false, false), false);
+                    ASSERT_TRUE(kx::AsBitmap(pImage)->HasAlphaPlane());
+                    break;
+                }
+                case ESource::PalRaw:
+                case ESource::PalRle:
+                    pImage =
+                        Frame(w, 1, std::vector<uint8_t>(w, 5), {1, 2, 3, 4, 5, c.wSrc}, eSource == ESource::PalRle);
+                    break;
+                }
+                pImage->SetAlpha(c.nAlpha);
+                if (eSource == ESource::PalRaw || eSource == ESource::PalRle)
+                    pCanvas->DrawPalBitmap(2, 1, pImage, nullptr, c.nFlags);
+                else
+                    pCanvas->DrawImageRect(2, 1, w, 1, pImage, 0, 0, c.nFlags);
+                for (int y = 0; y < 3; ++y) {
+                    for (int x = 0; x < w + 5; ++x) {
+                        const bool bDrawn = y == 1 && x >= 2 && x < 2 + w;
+                        ASSERT_EQ(pCanvas->GetPixel(x, y), bDrawn ? c.wExpected : c.wDst)
+                            << c.szName << ", source " << static_cast<int>(eSource) << " width " << w << " at " << x
+                            << "," << y;
+                    }
                 }
             }
         }
@@ -186,42 +189,45 @@ TEST_F(CanvasTest, AlphaBitmapsBlendEachPixelByItsAlphaTimesTheImageAlpha)
 
 TEST_F(CanvasTest, AlphaRowsOfClearAndSolidStretchesBlendLikeAnyOther)
 {
-    // Stretches of eight: clear, solid, solid with magenta, mixed; then a tail of three.
-    const int w = 35;
-    test::Picture pic;
-    pic.w = w;
-    pic.h = 1;
-    for (int x = 0; x < w; ++x) {
-        const int nPart = x / 8;
-        const uint8_t a = nPart == 0 ? 0 : (nPart == 1 || nPart == 2 ? 255 : static_cast<uint8_t>(x * 37));
-        const uint16_t c = nPart == 2 && x % 3 == 0 ? kMagenta : static_cast<uint16_t>(0x1357 * (x + 1));
-        pic.px.push_back(From565(c, a));
-    }
-    IBitmap* pImage = Load(test::TgaFile(pic, 32, false, false), false);
-    ASSERT_TRUE(kx::AsBitmap(pImage)->HasAlphaPlane());
-    auto mix = [](uint16_t d, uint16_t s, int nWeight) {
-        auto ch = [&](int nShift, int nMask) {
-            return ((((s >> nShift) & nMask) * nWeight + ((d >> nShift) & nMask) * (256 - nWeight)) >> 8) << nShift;
+    // Stretches of eight, then of sixteen (as wide as the widest blend step): clear, solid,
+    // solid with magenta, mixed; then a tail of three.
+    for (int nStretch : {8, 16}) {
+        const int w = 4 * nStretch + 3;
+        test::Picture pic;
+        pic.w = w;
+        pic.h = 1;
+        for (int x = 0; x < w; ++x) {
+            const int nPart = x / nStretch;
+            const uint8_t a = nPart == 0 ? 0 : (nPart == 1 || nPart == 2 ? 255 : static_cast<uint8_t>(x * 37));
+            const uint16_t c = nPart == 2 && x % 3 == 0 ? kMagenta : static_cast<uint16_t>(0x1357 * (x + 1));
+            pic.px.push_back(From565(c, a));
+        }
+        IBitmap* pImage = Load(test::TgaFile(pic, 32, false, false), false);
+        ASSERT_TRUE(kx::AsBitmap(pImage)->HasAlphaPlane());
+        auto mix = [](uint16_t d, uint16_t s, int nWeight) {
+            auto ch = [&](int nShift, int nMask) {
+                return ((((s >> nShift) & nMask) * nWeight + ((d >> nShift) & nMask) * (256 - nWeight)) >> 8) << nShift;
+            };
+            return static_cast<uint16_t>(ch(11, 31) | ch(5, 63) | ch(0, 31));
         };
-        return static_cast<uint16_t>(ch(11, 31) | ch(5, 63) | ch(0, 31));
-    };
-    for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
-        for (int nAlpha : {255, 150}) {
-            ICanvas* pCanvas = Canvas(w, 1, kBlack);
-            for (int x = 0; x < w; ++x)
-                pCanvas->GetTarget()->GetRow(0)[x] = static_cast<uint16_t>(x * 997 + 5);
-            pImage->SetAlpha(nAlpha);
-            pImage->Draw(pCanvas, 0, 0, nFlags);
-            const int nConst = (nFlags & 3) ? nAlpha + (nAlpha >> 7) : 256;
-            for (int x = 0; x < w; ++x) {
-                uint16_t wSrc = 0;
-                uint8_t byA = 0;
-                ASSERT_TRUE(kx::AsBitmap(pImage)->ReadPixel(x, 0, wSrc, byA));
-                const int a = (byA * nConst) >> 8;
-                const bool bKeyed = (nFlags & DRAW_COLORKEY) && wSrc == kMagenta;
-                const uint16_t wOld = static_cast<uint16_t>(x * 997 + 5);
-                EXPECT_EQ(pCanvas->GetPixel(x, 0), mix(wOld, wSrc, bKeyed ? 0 : a + (a >> 7)))
-                    << "flags " << nFlags << " alpha " << nAlpha << " x " << x;
+        for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
+            for (int nAlpha : {255, 150}) {
+                ICanvas* pCanvas = Canvas(w, 1, kBlack);
+                for (int x = 0; x < w; ++x)
+                    pCanvas->GetTarget()->GetRow(0)[x] = static_cast<uint16_t>(x * 997 + 5);
+                pImage->SetAlpha(nAlpha);
+                pImage->Draw(pCanvas, 0, 0, nFlags);
+                const int nConst = (nFlags & 3) ? nAlpha + (nAlpha >> 7) : 256;
+                for (int x = 0; x < w; ++x) {
+                    uint16_t wSrc = 0;
+                    uint8_t byA = 0;
+                    ASSERT_TRUE(kx::AsBitmap(pImage)->ReadPixel(x, 0, wSrc, byA));
+                    const int a = (byA * nConst) >> 8;
+                    const bool bKeyed = (nFlags & DRAW_COLORKEY) && wSrc == kMagenta;
+                    const uint16_t wOld = static_cast<uint16_t>(x * 997 + 5);
+                    EXPECT_EQ(pCanvas->GetPixel(x, 0), mix(wOld, wSrc, bKeyed ? 0 : a + (a >> 7)))
+                        << "stretch " << nStretch << " flags " << nFlags << " alpha " << nAlpha << " x " << x;
+                }
             }
         }
     }
@@ -298,67 +304,72 @@ TEST_F(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
 {
     // 300 wide, so skips chain past 255 and runs split at 255; rows of every kind: all clear,
     // all solid, clear at either end, stretches of each length, and clear pixels between, and
-    // dithered ones of runs of one, drawn from their raw twins.
+    // dithered ones of runs of one, drawn from their raw twins. Pictures reaching each quarter
+    // of the palette, as far as its last colour.
     const int w = 300, h = 11;
-    std::mt19937 rng(11);
-    std::vector<uint8_t> indices;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t c = static_cast<uint8_t>(rng() % 40);
-            if (y == 0 || (y == 2 && x < 280) || (y == 3 && x > 20) || (y >= 4 && y < 9 && (x / (y + 3)) % 3 == 0)
-                || (y == 8 && rng() % 2) || (y == 9 && (x % 2 == 0 || x < 5 || x > 290)) || (y == 10 && x % 3 != 1))
-                c = 255;
-            indices.push_back(c);
+    for (int nColours : {40, 100, 180, 255}) {
+        std::mt19937 rng(11);
+        std::vector<uint8_t> indices;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint8_t c = static_cast<uint8_t>(rng() % nColours);
+                if (y == 0 || (y == 2 && x < 280) || (y == 3 && x > 20) ||
+                    (y >= 4 && y < 9 && (x / (y + 3)) % 3 == 0) || (y == 8 && rng() % 2) ||
+                    (y == 9 && (x % 2 == 0 || x < 5 || x > 290)) || (y == 10 && x % 3 != 1))
+                    c = 255;
+                indices.push_back(c);
+            }
         }
-    }
-    std::vector<uint16_t> palette(40), keyed(40);
-    for (int i = 0; i < 40; ++i)
-        palette[i] = keyed[i] = static_cast<uint16_t>(0x0841 * i + 0x2003);
-    keyed[7] = keyed[31] = kMagenta;  // keyed out with flag 4
+        std::vector<uint16_t> palette(nColours), keyed(nColours);
+        for (int i = 0; i < nColours; ++i)
+            palette[i] = keyed[i] = static_cast<uint16_t>(0x0841 * i + 0x2003);
+        keyed[7] = keyed[31] = keyed[nColours - 2] = kMagenta;  // keyed out with flag 4
 
-    struct Case {
-        const char* szName;
-        int x, y, sx, sy, cw, ch;
-        std::optional<RECT> clip;
-    };
-    const Case cases[] = {
-        {"whole", 10, 3, 0, 0, w, h, {}},
-        {"cut on the left", -7, 2, 0, 0, w, h, {}},
-        {"cut deep on the left", -285, 0, 0, 0, w, h, {}},
-        {"cut on the right", 150, 4, 0, 0, w, h, {}},
-        {"cut above and below", 3, -4, 0, 0, w, h + 8, {}},
-        {"source window", 20, 5, 13, 2, 200, 5, {}},
-        {"one column", 40, 1, 256, 0, 1, h, {}},
-        {"inner clip", 0, 0, 0, 0, w, h, RECT{21, 3, 290, 11}},
-        {"clip on a skip edge", 0, 2, 0, 0, w, h, RECT{280, 0, 281, 16}},
-    };
-    for (const std::vector<uint16_t>* pPalette : {&palette, &keyed}) {
-        IBitmap* pRaw = Frame(w, h, indices, *pPalette, false);
-        IBitmap* pRle = Frame(w, h, indices, *pPalette, true);
-        IBitmap* pLoose = Load(LooseRunLengthFrame(w, h, indices, *pPalette), true);
-        for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
-            for (const Case& c : cases) {
-                // A patterned target, so a blend shows what was under it.
-                ICanvas* apCanvas[3];
-                for (ICanvas*& pCanvas : apCanvas) {
-                    pCanvas = Canvas(320, 16, kBlack);
-                    for (int y = 0; y < 16; ++y)
-                        for (int x = 0; x < 320; ++x)
-                            pCanvas->GetTarget()->GetRow(y)[x] = static_cast<uint16_t>(x * 37 + y * 1001);
-                    if (c.clip)
-                        pCanvas->SetClipRect(&*c.clip);
-                }
-                IBitmap* apImage[3] = {pRaw, pRle, pLoose};
-                for (int i = 0; i < 3; ++i) {
-                    apImage[i]->SetAlpha(150);
-                    apCanvas[i]->DrawImageRect(c.x, c.y, c.cw, c.ch, apImage[i], c.sx, c.sy, nFlags);
-                }
-                for (int y = 0; y < 16; ++y) {
-                    const uint16_t* pWant = apCanvas[0]->GetTarget()->GetRow(y);
-                    for (int i = 1; i < 3; ++i)
-                        ASSERT_TRUE(std::equal(pWant, pWant + 320, apCanvas[i]->GetTarget()->GetRow(y)))
-                            << c.szName << ", flags " << nFlags << (i == 1 ? ", run-length" : ", loose runs")
-                            << (pPalette == &keyed ? ", keyed palette" : "") << ", row " << y;
+        struct Case {
+            const char* szName;
+            int x, y, sx, sy, cw, ch;
+            std::optional<RECT> clip;
+        };
+        const Case cases[] = {
+            {"whole", 10, 3, 0, 0, w, h, {}},
+            {"cut on the left", -7, 2, 0, 0, w, h, {}},
+            {"cut deep on the left", -285, 0, 0, 0, w, h, {}},
+            {"cut on the right", 150, 4, 0, 0, w, h, {}},
+            {"cut above and below", 3, -4, 0, 0, w, h + 8, {}},
+            {"source window", 20, 5, 13, 2, 200, 5, {}},
+            {"one column", 40, 1, 256, 0, 1, h, {}},
+            {"inner clip", 0, 0, 0, 0, w, h, RECT{21, 3, 290, 11}},
+            {"clip on a skip edge", 0, 2, 0, 0, w, h, RECT{280, 0, 281, 16}},
+        };
+        for (const std::vector<uint16_t>* pPalette : {&palette, &keyed}) {
+            IBitmap* pRaw = Frame(w, h, indices, *pPalette, false);
+            IBitmap* pRle = Frame(w, h, indices, *pPalette, true);
+            IBitmap* pLoose = Load(LooseRunLengthFrame(w, h, indices, *pPalette), true);
+            for (int nFlags : {0, DRAW_COLORKEY, DRAW_ALPHA, DRAW_ALPHA_KEY}) {
+                for (const Case& c : cases) {
+                    // A patterned target, so a blend shows what was under it.
+                    ICanvas* apCanvas[3];
+                    for (ICanvas*& pCanvas : apCanvas) {
+                        pCanvas = Canvas(320, 16, kBlack);
+                        for (int y = 0; y < 16; ++y)
+                            for (int x = 0; x < 320; ++x)
+                                pCanvas->GetTarget()->GetRow(y)[x] = static_cast<uint16_t>(x * 37 + y * 1001);
+                        if (c.clip)
+                            pCanvas->SetClipRect(&*c.clip);
+                    }
+                    IBitmap* apImage[3] = {pRaw, pRle, pLoose};
+                    for (int i = 0; i < 3; ++i) {
+                        apImage[i]->SetAlpha(150);
+                        apCanvas[i]->DrawImageRect(c.x, c.y, c.cw, c.ch, apImage[i], c.sx, c.sy, nFlags);
+                    }
+                    for (int y = 0; y < 16; ++y) {
+                        const uint16_t* pWant = apCanvas[0]->GetTarget()->GetRow(y);
+                        for (int i = 1; i < 3; ++i)
+                            ASSERT_TRUE(std::equal(pWant, pWant + 320, apCanvas[i]->GetTarget()->GetRow(y)))
+                                << c.szName << ", flags " << nFlags << (i == 1 ? ", run-length" : ", loose runs")
+                                << (pPalette == &keyed ? ", keyed palette" : "") << ", " << nColours << " colours, row "
+                                << y;
+                    }
                 }
             }
         }

@@ -62,9 +62,10 @@ TEST(ScreenRows, EachRowIsWrittenToItsEndAndNoFurther)
     }
 }
 
-// Every colour presented through SDL's offscreen video, by the renderer named (or onto the
-// window's surface when none is): the window holds what SDL's own conversion of the picture
-// gives. In a child process, whose SDL video is its own; the exit code says what went wrong.
+// Every colour presented through SDL's offscreen video, with SDL's software renderer named or
+// none: either way the rows go straight onto the window's surface, and it holds what SDL's own
+// conversion of the picture gives. In a child process, whose SDL video is its own; the exit
+// code says what went wrong.
 [[noreturn]] void PresentEveryColour(const char* szRenderer)
 {
     constexpr int kSide = 256, kPitch = kSide + 3;
@@ -94,24 +95,18 @@ TEST(ScreenRows, EachRowIsWrittenToItsEndAndNoFurther)
         pWindow = SDL_GetWindowFromID(uId);
     if (!pWindow)
         std::_Exit(4);
-    const bool bRenderer = *szRenderer != '\0';
-    SDL_Renderer* pRenderer = SDL_GetRenderer(pWindow);
-    if ((pRenderer != nullptr) != bRenderer)
+    // A renderer kept would copy its own texture over the surface at every present.
+    if (SDL_GetRenderer(pWindow))
         std::_Exit(5);
     std::vector<uint32_t> want(picture.size()), got(picture.size());
     SDL_ConvertPixels(kSide, kSide, SDL_PIXELFORMAT_RGB565, picture.data(), kPitch * 2, SDL_PIXELFORMAT_ARGB8888,
                       want.data(), kSide * 4);
-    if (pRenderer) {
-        if (SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) != 0)
-            std::_Exit(6);
-    } else {
-        SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
-        if (!pSurface || pSurface->w != kSide || pSurface->h != kSide
-            || SDL_ConvertPixels(kSide, kSide, pSurface->format->format, pSurface->pixels, pSurface->pitch,
-                                 SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4)
-                   != 0)
-            std::_Exit(6);
-    }
+    SDL_Surface* pSurface = SDL_GetWindowSurface(pWindow);
+    if (!pSurface || pSurface->w != kSide || pSurface->h != kSide
+        || SDL_ConvertPixels(kSide, kSide, pSurface->format->format, pSurface->pixels, pSurface->pitch,
+                             SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4)
+               != 0)
+        std::_Exit(6);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
             if ((got[static_cast<size_t>(y) * kSide + x] ^ want[static_cast<size_t>(y) * kSide + x]) & 0xFFFFFF)
@@ -119,10 +114,10 @@ TEST(ScreenRows, EachRowIsWrittenToItsEndAndNoFurther)
     std::_Exit(0);
 }
 
-TEST(ScreenRowsDeathTest, PresentShowsSdlsOwnColoursByRendererAndOnTheSurface)
+TEST(ScreenRowsDeathTest, PresentOnTheProcessorShowsSdlsOwnColoursOnTheWindowSurface)
 {
     for (const char* szRenderer : {"software", ""}) {
-        SCOPED_TRACE(*szRenderer ? szRenderer : "the window's surface");
+        SCOPED_TRACE(*szRenderer ? szRenderer : "no renderer named");
         EXPECT_EXIT(PresentEveryColour(szRenderer), testing::ExitedWithCode(0), "");
     }
 }

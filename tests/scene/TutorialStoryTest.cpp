@@ -62,7 +62,8 @@ TEST_F(TutorialStoryTest, EveryTipThatWaitsForAClickSaysSo)
         for (const LessonStep& row : steps)
             if (row.how.bClick && row.lTip > 0)
                 tips.push_back(row.lTip);
-    for (int32_t lScene = 101; lScene <= 110; ++lScene)
+    // Every level's opening chain, the chapter map's levels' too: each of its tips waits for a click.
+    for (int32_t lScene = 1; lScene < 1000; ++lScene)
         if (const SceneInfo* pScene = g_pSceneMgr->FindScene(lScene))
             tips.insert(tips.end(), pScene->m_vHandHints.begin(), pScene->m_vHandHints.end());
     EXPECT_GT(tips.size(), 30u);

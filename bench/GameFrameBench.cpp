@@ -352,7 +352,10 @@ void BM_GameFrame_Battle(benchmark::State& state)
     state.counters["allocs_any_frame"] = static_cast<double>(llAllFrames) / dFrames;
     state.SetLabel(game.m_strPresent);
 }
-BENCHMARK(BM_GameFrame_Battle)->Unit(benchmark::kMicrosecond);
+// Five minutes of battle time, whatever the machine's speed: long enough for every wave's
+// figure on the battle clock to take its turn, so the steady frames counted are of a battle
+// well under way.
+BENCHMARK(BM_GameFrame_Battle)->Iterations(12000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

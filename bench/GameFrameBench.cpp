@@ -267,6 +267,9 @@ void BM_GameFrame_Battle(benchmark::State& state)
     // Steady frames: nobody died or came in them (no wave's monster, no dropped box), and
     // nothing was put back before them.
     int64_t llCounted = 0;
+    // Of those, the ones that asked for memory at all: a picture shown for the first time is
+    // read then, once a run.
+    int64_t llAllocating = 0;
     std::string strEnd;
     // The frame before the first timed one tells whether that one counts as steady.
     CGameFrame::Frame();
@@ -322,6 +325,7 @@ void BM_GameFrame_Battle(benchmark::State& state)
         if (bSteady && llDead == 0 && bSameThings) {
             llAllocs += llFrame;
             ++llCounted;
+            llAllocating += llFrame != 0 ? 1 : 0;
         }
         bSteady = llDead == 0 && bSameThings && !bPutBack;
         llCreatures += static_cast<int64_t>(g_pSceneMgr->GetThingRegistry().GetCount());
@@ -349,10 +353,14 @@ void BM_GameFrame_Battle(benchmark::State& state)
     state.counters["hero_retaken"] = static_cast<double>(llRetaken);
     state.counters["steady_frames"] = static_cast<double>(llCounted);
     state.counters["allocs_per_frame"] = static_cast<double>(llAllocs) / static_cast<double>(llCounted);
+    state.counters["steady_allocating"] = static_cast<double>(llAllocating);
     state.counters["allocs_any_frame"] = static_cast<double>(llAllFrames) / dFrames;
     state.SetLabel(game.m_strPresent);
 }
-BENCHMARK(BM_GameFrame_Battle)->Unit(benchmark::kMicrosecond);
+// Five minutes of battle time, whatever the machine's speed: long enough for every wave's
+// figure on the battle clock to take its turn, so the steady frames counted are of a battle
+// well under way.
+BENCHMARK(BM_GameFrame_Battle)->Iterations(12000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

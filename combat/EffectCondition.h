@@ -23,10 +23,10 @@ public:
         int32_t lAmount;
         int32_t lApplied;
     };
-    const std::vector<SEntry>& GetEntries() const { return m_vecEntry; }
+    const TFreeListVector<SEntry>& GetEntries() const { return m_vecEntry; }
 
 private:
-    std::vector<SEntry> m_vecEntry;
+    TFreeListVector<SEntry> m_vecEntry;
 };
 
 class CEffectForbidSkill : public CEffect {

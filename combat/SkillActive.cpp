@@ -1,6 +1,7 @@
 // Casting: a creature's cast asks its view to attack, the view's hit frame fires, and the fire
 // spawns the object that carries the hit. The player's cast spawns at once.
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "combat/CreaturePartOps.h"
@@ -96,7 +97,13 @@ bool CSkillActive::Fire(SActAttackData* pAttack)
     }
 
     if (pCaster) {
-        std::vector<int32_t> vecSelf;
+        // The caster's own statuses are listed in a buffer kept for the next shot; a status may
+        // fire a skill before this list is done, and each depth has a buffer of its own.
+        static std::deque<std::vector<int32_t>> s_SelfLists;
+        static size_t s_nDepth = 0;
+        if (s_SelfLists.size() <= s_nDepth)
+            s_SelfLists.emplace_back();
+        std::vector<int32_t>& vecSelf = s_SelfLists[s_nDepth++];
         GetParamVec(SkillList::SelfStatusID, vecSelf, pSlot);
         for (int32_t lStatus : vecSelf) {
             // A status may end its creature.
@@ -105,6 +112,7 @@ bool CSkillActive::Fire(SActAttackData* pAttack)
                 break;
             pStatus->AddStatus(lStatus, 0);
         }
+        --s_nDepth;
         pCaster = Fun_GetCreature(lCasterUID);
         if (pCaster) {
             rec.ptCasterTile = TileOf(pCaster);

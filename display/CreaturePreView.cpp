@@ -75,6 +75,19 @@ int32_t CCreaturePreViewBase::GetFrameGroup(int32_t lPart) const
     return Fun_GetPartFrameGroup(m_pPartActMap[lPart], m_Frame.lAction, m_Frame.lDir);
 }
 
+void CCreaturePreViewBase::LoadActionFrames(int32_t lAction)
+{
+    if (lAction < 0 || lAction >= VIEW_ACTIONS)
+        return;
+    for (int32_t lPart = 0; lPart < VIEW_PARTS; ++lPart) {
+        CAniGroup* pGroup = LoadPart(lPart);
+        const int32_t lGroup = pGroup ? Fun_GetPartFrameGroup(m_pPartActMap[lPart], lAction, m_Frame.lDir) : -1;
+        // A group's first frame brings its whole action in.
+        if (lGroup != -1)
+            pGroup->GetFrame(lGroup, 0);
+    }
+}
+
 void CCreaturePreViewBase::SetState(int32_t lAction)
 {
     if (lAction == m_Frame.lAction || lAction < 0 || lAction >= VIEW_ACTIONS)

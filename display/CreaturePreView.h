@@ -53,6 +53,9 @@ public:
     // give the frame count as they load.
     CAniGroup* LoadPart(int32_t lPart);
     int32_t GetFrameGroup(int32_t lPart) const;
+    // Reads every part's frames of the action in the view's direction now, so the frame that
+    // first shows it reads no file and makes no bitmap.
+    void LoadActionFrames(int32_t lAction);
 
 protected:
     explicit CCreaturePreViewBase(const char* szStateLabel);

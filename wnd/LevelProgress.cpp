@@ -51,6 +51,8 @@ bool XLevelProgress::Create(XControlBase* pParent, IResNode* pNode, int nIndex)
         return false;
     m_pRunner->SetDir(RUNNER_DIR);
     m_pRunner->SetState(ToInt(ActionId::Walk));
+    // It stands when the battle stops: read now, not in the frame it first stands.
+    m_pRunner->LoadActionFrames(ToInt(ActionId::Idle));
     SetFont(XFontCreate::Get()->GetOutlineFont(CLOCK_FONT_SIZE));
     pParent->AddChild(this);
     Show(false);
@@ -98,6 +100,8 @@ void XLevelProgress::MakeMarkers(const CageInfo& cage)
                 continue;
             marker.pPreView->SetDir(MARKER_DIR);
             marker.pPreView->SetState(ToInt(ActionId::Idle));
+            // It attacks once its wave begins, in the middle of a battle: read that now.
+            marker.pPreView->LoadActionFrames(ToInt(ActionId::Attack));
         }
         m_vMarkers.push_back(marker);
     }

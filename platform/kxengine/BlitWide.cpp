@@ -12,6 +12,8 @@
 
 namespace kx::blit::wide {
 
+bool g_bTestPlainOnly = false;
+
 #if defined(KX_BLIT_WIDE)
 namespace {
 
@@ -290,23 +292,23 @@ KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst,
 
 int BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 {
-    return g_bAvx2 ? BlendRowAvx2(pDst, pSrc, n, nWeight) : 0;
+    return g_bAvx2 && !g_bTestPlainOnly ? BlendRowAvx2(pDst, pSrc, n, nWeight) : 0;
 }
 
 int BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 {
-    return g_bAvx2 ? BlendKeyRowAvx2(pDst, pSrc, n, nWeight) : 0;
+    return g_bAvx2 && !g_bTestPlainOnly ? BlendKeyRowAvx2(pDst, pSrc, n, nWeight) : 0;
 }
 
 int AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey)
 {
-    return g_bAvx2 ? AlphaRowAvx2(pDst, pSrc, pAlpha, n, nWeight, bKey) : 0;
+    return g_bAvx2 && !g_bTestPlainOnly ? AlphaRowAvx2(pDst, pSrc, pAlpha, n, nWeight, bKey) : 0;
 }
 
 bool DrawPalRuns(const uint16_t* pPalette, bool bKey, int nWeight, uint16_t* pDst, ptrdiff_t nDstPitch,
                  const SSourcePal& src, int sx, int sy, int w, int h)
 {
-    return g_bAvx512 && DrawPalRunsWide(pPalette, bKey, nWeight, pDst, nDstPitch, src, sx, sy, w, h);
+    return g_bAvx512 && !g_bTestPlainOnly && DrawPalRunsWide(pPalette, bKey, nWeight, pDst, nDstPitch, src, sx, sy, w, h);
 }
 
 #else

@@ -8,6 +8,10 @@
 
 namespace kx::blit::wide {
 
+// Tests set it to make every twin below answer "nothing done", so the plain loops that machines
+// without the vectors draw with run here too; false in the game.
+extern bool g_bTestPlainOnly;
+
 // The blends of Blit.h's rows, sixteen pixels a step: each returns how many it did, a multiple
 // of sixteen (0 without AVX2), and leaves the row's last pixels to the caller.
 int BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight);

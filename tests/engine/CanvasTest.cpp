@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kxengine/Bitmap.h"
+#include "platform/kxengine/BlitWide.h"
 #include "platform/kxengine/Canvas.h"
 #include "platform/kxengine/CanvasMgr.h"
 #include "platform/kxengine/FrameImage.h"
@@ -26,12 +27,18 @@ constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kBlack = 0x0000;
 constexpr uint16_t kMagenta = COLOR_KEY_MAGENTA;
 
-// Canvases over fresh bitmaps, all released at the end of the test.
-class CanvasTest : public ::testing::Test {
+// Canvases over fresh bitmaps, all released at the end of the test. Each test runs twice: with
+// the machine's wide rows, and with the plain loops alone that machines without them draw with.
+class CanvasTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { Platform::SetHeadless(true); }
+    void SetUp() override
+    {
+        Platform::SetHeadless(true);
+        kx::blit::wide::g_bTestPlainOnly = GetParam();
+    }
     void TearDown() override
     {
+        kx::blit::wide::g_bTestPlainOnly = false;
         for (ICanvas* p : m_canvases)
             p->Release();
         for (IBitmap* p : m_bitmaps)
@@ -109,7 +116,7 @@ const BlendCase kBlendCases[] = {
 
 enum class ESource { Color, AlphaPlane, PalRaw, PalRle };
 
-TEST_F(CanvasTest, ImagesBlendAndKeyAlikeFromEverySource)
+TEST_P(CanvasTest, ImagesBlendAndKeyAlikeFromEverySource)
 {
     // 11 wide: eight pixels at once and three after; 27: sixteen, eight and three. All agree.
     for (int w : {11, 27}) {
@@ -157,7 +164,7 @@ TEST_F(CanvasTest, ImagesBlendAndKeyAlikeFromEverySource)
     }
 }
 
-TEST_F(CanvasTest, AlphaBitmapsBlendEachPixelByItsAlphaTimesTheImageAlpha)
+TEST_P(CanvasTest, AlphaBitmapsBlendEachPixelByItsAlphaTimesTheImageAlpha)
 {
     test::Picture pic;
     pic.w = 12;
@@ -187,7 +194,7 @@ TEST_F(CanvasTest, AlphaBitmapsBlendEachPixelByItsAlphaTimesTheImageAlpha)
     }
 }
 
-TEST_F(CanvasTest, AlphaRowsOfClearAndSolidStretchesBlendLikeAnyOther)
+TEST_P(CanvasTest, AlphaRowsOfClearAndSolidStretchesBlendLikeAnyOther)
 {
     // Stretches of eight, then of sixteen (as wide as the widest blend step): clear, solid,
     // solid with magenta, mixed; then a tail of three.
@@ -233,7 +240,7 @@ TEST_F(CanvasTest, AlphaRowsOfClearAndSolidStretchesBlendLikeAnyOther)
     }
 }
 
-TEST_F(CanvasTest, PalettedDrawUsesTheGivenPaletteAndKeysMagentaEntriesWithFlagFour)
+TEST_P(CanvasTest, PalettedDrawUsesTheGivenPaletteAndKeysMagentaEntriesWithFlagFour)
 {
     // Index 255 is always clear; index 3 is magenta in the override palette.
     IBitmap* pFrame = Frame(4, 1, {1, 255, 3, 2}, {0, 0x1000, 0x2000, 0x3000}, true);
@@ -254,7 +261,7 @@ TEST_F(CanvasTest, PalettedDrawUsesTheGivenPaletteAndKeysMagentaEntriesWithFlagF
     EXPECT_EQ(pCanvas->GetPixel(2, 0), 0x3000);
 }
 
-TEST_F(CanvasTest, WidePalettedRowsShowEverySolidPixelAndNoClearOne)
+TEST_P(CanvasTest, WidePalettedRowsShowEverySolidPixelAndNoClearOne)
 {
     // 29 wide: a clear stretch, a solid one, mixed ones and a tail, in eight-pixel steps.
     const int w = 29;
@@ -300,7 +307,7 @@ test::Bytes LooseRunLengthFrame(int w, int h, const std::vector<uint8_t>& indice
     return out;
 }
 
-TEST_F(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
+TEST_P(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
 {
     // 300 wide, so skips chain past 255 and runs split at 255; rows of every kind: all clear,
     // all solid, clear at either end, stretches of each length, and clear pixels between, and
@@ -378,7 +385,7 @@ TEST_F(CanvasTest, RunLengthFramesDrawAsTheirRawTwinsAtEveryCutAndFlag)
 
 // A keyed picture drawn often walks only each row's stretch between its magenta margins, found
 // once: every draw must show what the picture holds now, whatever wrote it since the last.
-TEST_F(CanvasTest, KeyedPicturesDrawTheirPixelsAsTheyAreAfterEveryWrite)
+TEST_P(CanvasTest, KeyedPicturesDrawTheirPixelsAsTheyAreAfterEveryWrite)
 {
     const int w = 40, h = 7;
     auto paint = [&](IBitmap* pImage) {
@@ -451,7 +458,7 @@ TEST_F(CanvasTest, KeyedPicturesDrawTheirPixelsAsTheyAreAfterEveryWrite)
 
 // A sprite's rows are copied in blocks on the target's own boundaries: every width and every
 // place must land each pixel where it belongs and nothing beside.
-TEST_F(CanvasTest, OpaqueRowsOfEveryWidthLandWhereverTheyAreDrawn)
+TEST_P(CanvasTest, OpaqueRowsOfEveryWidthLandWhereverTheyAreDrawn)
 {
     const int nSrcW = 140, nSrcH = 3;
     IBitmap* pImage = Bitmap(nSrcW, nSrcH);
@@ -507,7 +514,7 @@ uint16_t SourceColor(int u, int v)
     return static_cast<uint16_t>(0x0841 * (u + 4 * v + 1));
 }
 
-TEST_F(CanvasTest, EveryDrawClipsToSourceTargetAndClipRectangle)
+TEST_P(CanvasTest, EveryDrawClipsToSourceTargetAndClipRectangle)
 {
     std::vector<uint8_t> indices;
     std::vector<uint16_t> palette;
@@ -554,7 +561,7 @@ TEST_F(CanvasTest, EveryDrawClipsToSourceTargetAndClipRectangle)
     }
 }
 
-TEST_F(CanvasTest, SetClipRectIsFalseWhenNothingStaysVisible)
+TEST_P(CanvasTest, SetClipRectIsFalseWhenNothingStaysVisible)
 {
     struct Case {
         const char* szName;
@@ -588,7 +595,7 @@ TEST_F(CanvasTest, SetClipRectIsFalseWhenNothingStaysVisible)
     EXPECT_EQ(pCanvas->GetPixel(1, 1), kWhite);
 }
 
-TEST_F(CanvasTest, FillAndFillRectWithModesWithinTheClip)
+TEST_P(CanvasTest, FillAndFillRectWithModesWithinTheClip)
 {
     struct Case {
         const char* szName;
@@ -635,7 +642,7 @@ TEST_F(CanvasTest, FillAndFillRectWithModesWithinTheClip)
 
 // Long fills take wider stores from an aligned start: every pixel of the run, at any start and
 // length around those widths, and none beside it, in a colour whose two bytes differ.
-TEST_F(CanvasTest, LongFillsCoverExactlyTheirRunAtAnyStart)
+TEST_P(CanvasTest, LongFillsCoverExactlyTheirRunAtAnyStart)
 {
     constexpr int W = 1100, H = 3;
     constexpr uint16_t kColour = 0x1E34;
@@ -655,7 +662,7 @@ TEST_F(CanvasTest, LongFillsCoverExactlyTheirRunAtAnyStart)
     }
 }
 
-TEST_F(CanvasTest, PixelsDrawOpaqueOrBlendedAndNeverOutside)
+TEST_P(CanvasTest, PixelsDrawOpaqueOrBlendedAndNeverOutside)
 {
     ICanvas* pCanvas = Canvas(3, 2, kBlack);
     pCanvas->DrawPixel(0, 0, 0xF800, DRAW_MODE_OPAQUE, 0);
@@ -680,7 +687,7 @@ std::set<std::pair<int, int>> Lit(ICanvas* pCanvas, uint16_t wBack)
     return out;
 }
 
-TEST_F(CanvasTest, LinesIncludeBothEndsAndClip)
+TEST_P(CanvasTest, LinesIncludeBothEndsAndClip)
 {
     using Pts = std::set<std::pair<int, int>>;
     struct Case {
@@ -714,7 +721,7 @@ TEST_F(CanvasTest, LinesIncludeBothEndsAndClip)
     EXPECT_EQ(pCanvas->GetPixel(3, 0), 0x94B2);
 }
 
-TEST_F(CanvasTest, HorizontalLinesIncludeBothEndsInEitherOrder)
+TEST_P(CanvasTest, HorizontalLinesIncludeBothEndsInEitherOrder)
 {
     ICanvas* pCanvas = Canvas(8, 3, kBlack);
     pCanvas->DrawHLine(5, 2, 0, kWhite);
@@ -728,7 +735,7 @@ TEST_F(CanvasTest, HorizontalLinesIncludeBothEndsInEitherOrder)
     EXPECT_EQ(pCanvas->GetPixel(7, 1), 0x1234);
 }
 
-TEST_F(CanvasTest, DebugTextDrawsGlyphsCellByCell)
+TEST_P(CanvasTest, DebugTextDrawsGlyphsCellByCell)
 {
     ICanvas* pCanvas = Canvas(24, 10, kBlack);
     // 'I' is a bar with serifs: three across at the top and bottom, one down the middle.
@@ -758,7 +765,7 @@ TEST_F(CanvasTest, DebugTextDrawsGlyphsCellByCell)
     EXPECT_FALSE(Lit(pSmall, kBlack).empty());
 }
 
-TEST_F(CanvasTest, ScrollContentMovesPixelsAndUncoveredOnesKeepTheirValue)
+TEST_P(CanvasTest, ScrollContentMovesPixelsAndUncoveredOnesKeepTheirValue)
 {
     const int w = 5, h = 4;
     auto old = [](int x, int y) { return static_cast<uint16_t>(x + 10 * y + 1); };
@@ -781,7 +788,7 @@ TEST_F(CanvasTest, ScrollContentMovesPixelsAndUncoveredOnesKeepTheirValue)
     }
 }
 
-TEST_F(CanvasTest, GetPixelIsZeroOutsideTheTarget)
+TEST_P(CanvasTest, GetPixelIsZeroOutsideTheTarget)
 {
     ICanvas* pCanvas = Canvas(5, 4, 0x5555);
     EXPECT_EQ(pCanvas->GetPixel(4, 3), 0x5555);
@@ -789,7 +796,7 @@ TEST_F(CanvasTest, GetPixelIsZeroOutsideTheTarget)
         EXPECT_EQ(pCanvas->GetPixel(pt.x, pt.y), 0) << pt.x << "," << pt.y;
 }
 
-TEST_F(CanvasTest, SavedBmpReadsBackPixelForPixel)
+TEST_P(CanvasTest, SavedBmpReadsBackPixelForPixel)
 {
     // 13 wide: rows padded in the file.
     ICanvas* pCanvas = Canvas(13, 7, 0x0000);
@@ -820,7 +827,7 @@ TEST_F(CanvasTest, SavedBmpReadsBackPixelForPixel)
     EXPECT_FALSE(pCanvas->SaveToFile(nullptr));
 }
 
-TEST_F(CanvasTest, DrawCanvasDrawsTheOtherTargetEvenOntoItself)
+TEST_P(CanvasTest, DrawCanvasDrawsTheOtherTargetEvenOntoItself)
 {
     ICanvas* pSmall = Canvas(3, 2, 0x1111);
     pSmall->DrawPixel(1, 0, kMagenta, DRAW_MODE_OPAQUE, 0);
@@ -843,7 +850,7 @@ TEST_F(CanvasTest, DrawCanvasDrawsTheOtherTargetEvenOntoItself)
             EXPECT_EQ(pSelf->GetPixel(x, y), x >= 1 && y >= 1 ? old(x - 1, y - 1) : old(x, y)) << x << "," << y;
 }
 
-TEST_F(CanvasTest, ACanvasWithoutTargetDrawsNothingAndMeasuresZero)
+TEST_P(CanvasTest, ACanvasWithoutTargetDrawsNothingAndMeasuresZero)
 {
     ICanvas* pCanvas = m_mgr.CreateICanvas();
     m_canvases.push_back(pCanvas);
@@ -870,7 +877,7 @@ bool Overlap(const RECT& a, const RECT& b)
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-TEST_F(CanvasTest, DirtyRectanglesMergeWhatTheyTouchAndStayInside)
+TEST_P(CanvasTest, DirtyRectanglesMergeWhatTheyTouchAndStayInside)
 {
     auto* pCanvas = static_cast<kx::CCanvas*>(Canvas(100, 100, kBlack));
     auto rects = [&] {
@@ -908,7 +915,7 @@ TEST_F(CanvasTest, DirtyRectanglesMergeWhatTheyTouchAndStayInside)
     EXPECT_EQ(rects(), (R{{0, 0, 100, 100}}));
 }
 
-TEST_F(CanvasTest, ManyDirtyRectanglesStayFewDisjointAndCoverEveryMark)
+TEST_P(CanvasTest, ManyDirtyRectanglesStayFewDisjointAndCoverEveryMark)
 {
     auto* pCanvas = static_cast<kx::CCanvas*>(Canvas(200, 150, kBlack));
     std::mt19937 rng(7);
@@ -939,5 +946,8 @@ TEST_F(CanvasTest, ManyDirtyRectanglesStayFewDisjointAndCoverEveryMark)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, CanvasTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Plain" : "Wide"; });
 
 }  // namespace

@@ -192,6 +192,8 @@ KX_WIDE_TARGET inline void WideRun(const SWidePalette& pal, uint16_t* pDst, cons
 // weight nWeight (256: a copy). With bKey the picture is keyed: false, and nothing drawn,
 // when a colour it shows is magenta. The palette in its registers says at one look whether
 // it holds magenta at all, which it seldom does.
+// Walks its runs as Blit.cpp's DrawPalRuns does, not through one shared walker: a walker built
+// for the plain target could not inline these wide runs, which made run-length frames 40 % slower.
 template <int nQuarters, bool bBlend>
 KX_WIDE_TARGET void DrawPalRunsWideRows(const SWidePalette& pal, uint16_t* pDst, ptrdiff_t nDstPitch,
                                         const SSourcePal& src, int sx, int sy, int w, int h);

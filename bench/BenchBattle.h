@@ -28,6 +28,7 @@
 #include "scene/SceneMgrScript.h"
 #include "scene/UserMgr.h"
 #include "bench/BenchCrowd.h"
+#include "bench/BenchScratch.h"
 #include "ui/ImageLoader.h"
 #include "world/ConfigMgr.h"
 #include "world/CreateInfo.h"
@@ -82,7 +83,7 @@ struct BattleSetup : SCrowd {
             return;
         }
         // A blank profile in a folder of the program's own, for the levels' heroes and layouts.
-        const std::filesystem::path users = std::filesystem::temp_directory_path() / "corvane_bench_users";
+        const std::filesystem::path users = bench::ScratchDir("users");
         std::filesystem::create_directories(users);
         std::snprintf(g_GlobalSetting.m_szUserFolder, sizeof(g_GlobalSetting.m_szUserFolder), "%s", users.string().c_str());
         g_pEngine = pEngine;  // the profile is written through it

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMap.h"
+#include "bench/BenchScratch.h"
 
 #include "common/EngineGlobals.h"
 #include "display/MapItem.h"
@@ -51,7 +52,7 @@ struct SFlightSetup {
     {
         Platform::SetHeadless(true);
         Platform::UseManualClock(0);
-        dir = std::filesystem::temp_directory_path() / "corvane_bench_flight";
+        dir = bench::ScratchDir("flight");
         std::filesystem::create_directories(dir / "Script");
         kx::CreateEngine(&pEngine, 0, (dir / "Log.txt").string().c_str(), 0);
         g_pCanvasMgr = pEngine->CreateCanvasMgr();

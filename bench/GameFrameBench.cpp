@@ -20,6 +20,7 @@
 #include "bench/BenchAllocs.h"
 #include "bench/BenchCrowd.h"
 #include "bench/BenchPresent.h"
+#include "bench/BenchScratch.h"
 #include "common/CursorItem.h"
 #include "common/EngineGlobals.h"
 #include "common/GlobalSetting.h"
@@ -62,7 +63,7 @@ public:
         bench::UseRealPresent();
         Platform::UseManualClock(1000);
         g_Random.Seed(SEED);
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "corvane_bench_frame";
+        const std::filesystem::path dir = bench::ScratchDir("frame");
         std::filesystem::remove_all(dir);  // a first run, every time
         std::filesystem::create_directories(dir / "UserData");
         CGlobalSetting& gs = g_GlobalSetting;

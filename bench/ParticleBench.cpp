@@ -12,6 +12,7 @@
 
 #include "bench/BenchFigure.h"
 #include "bench/BenchMap.h"
+#include "bench/BenchScratch.h"
 
 #include "common/Color16.h"
 #include "common/EngineGlobals.h"
@@ -68,7 +69,7 @@ struct SParticleSetup {
     SParticleSetup()
     {
         Platform::SetHeadless(true);
-        dir = std::filesystem::temp_directory_path() / "corvane_bench_particle";
+        dir = bench::ScratchDir("particle");
         std::filesystem::create_directories(dir / "Script");
         kx::CreateEngine(&pEngine, 0, (dir / "Log.txt").string().c_str(), 0);
         g_pCanvasMgr = pEngine->CreateCanvasMgr();

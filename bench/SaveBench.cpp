@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchScratch.h"
+
 #include "common/EngineGlobals.h"
 #include "common/FunText.h"
 #include "common/GlobalSetting.h"
@@ -35,7 +37,7 @@ struct SSaveSetup {
     SSaveSetup()
     {
         Platform::SetHeadless(true);
-        dir = std::filesystem::temp_directory_path() / "corvane_bench_save";
+        dir = bench::ScratchDir("save");
         std::filesystem::create_directories(dir / "UserData");
         kx::CreateEngine(&pEngine, 0, (dir / "Log.txt").string().c_str(), 0);
         g_pEngine = pEngine;

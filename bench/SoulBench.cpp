@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMap.h"
+#include "bench/BenchScratch.h"
 
 #include "common/EngineGlobals.h"
 #include "display/Magic.h"
@@ -141,7 +142,7 @@ struct SSoulSetup {
     {
         Platform::SetHeadless(true);
         Platform::UseManualClock(0);
-        dir = std::filesystem::temp_directory_path() / "corvane_bench_soul";
+        dir = bench::ScratchDir("soul");
         std::filesystem::create_directories(dir / "Script");
         kx::CreateEngine(&pEngine, 0, (dir / "Log.txt").string().c_str(), 0);
         g_pCanvasMgr = pEngine->CreateCanvasMgr();

@@ -1,7 +1,8 @@
 // From the profile the first chapter's lessons leave at the boss level: the boss level lost by
 // summoning nobody, and what that battle gave gone with the reload; the level restarted and won;
 // the chapter map with the second chapter's first level open and the one after it locked; that
-// level won, its plain next-level window pressed.
+// level won, its plain next-level window pressed; the level after it won at the first try, and
+// the chapter map on the next tab.
 #include "tests/app/PlayThrough.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ using test::PlayDriver;
 
 constexpr int32_t BOSS_LEVEL = 110;
 constexpr int32_t CHAPTER_LEVEL = 201;
-constexpr int32_t LOCKED_LEVEL = 202;
+constexpr int32_t SECOND_LEVEL = 202;
 // The chapter map's index of the chapter of 201-216.
 constexpr int32_t CHAPTER_OF_201 = 0;
 
@@ -184,17 +185,35 @@ TEST_F(PlayThroughTest, TheBossLevelLostThenWonThenTheSecondChapter)
     EXPECT_FALSE(bGates);
     const uint32_t u201At = m_run.Ms();
     // Its button leads on to the next level.
-    ASSERT_TRUE(PlayToScene(LOCKED_LEVEL, 20000)) << Trace();
+    ASSERT_TRUE(PlayToScene(SECOND_LEVEL, 20000)) << Trace();
     // The last save: 202 reached; the heroes, the skills and the main bar's flags as the
     // fixture brought them, as nothing here trains.
     const Progress last = OnDisk(m_dir);
-    EXPECT_EQ(last.lMaxScene, LOCKED_LEVEL);
+    EXPECT_EQ(last.lMaxScene, SECOND_LEVEL);
     EXPECT_TRUE(std::equal(std::begin(last.alHeroLv), std::end(last.alHeroLv), std::begin(before.alHeroLv)));
     EXPECT_EQ(last.vecSkills, before.vecSkills);
     EXPECT_EQ(last.lFlag2, before.lFlag2);
     EXPECT_EQ(last.lFlag3, before.lFlag3);
-    std::printf("110 lost at %u ms, won at %u ms, 201 won at %u ms; last save: %s\n", uLostAt, uWonAt, u201At,
-                ::testing::PrintToString(last).c_str());
+
+    // The chapter's second level, started from what 201 left, won at the first try; being the
+    // chapter's last, its button opens the chapter map on the next tab, which holds no level.
+    bool bLost = false;
+    ASSERT_TRUE(PlayUntil([&] {
+        bLost |= Phase() == ScenePhase::BattleLost;
+        return bLost || (SceneId() == SECOND_LEVEL && Shown(WndId::NextLevel));
+    })) << Trace();
+    ASSERT_FALSE(bLost) << "202 lost";
+    const uint32_t u202At = m_run.Ms();
+    ASSERT_TRUE(PlayUntil([] { return Shown(WndId::Chapter); }, 20000)) << Trace();
+    EXPECT_EQ(Phase(), ScenePhase::ChapterSelect);
+    pMap = dynamic_cast<CWndChapter*>(g_pWndMgr->GetWnd(ToInt(WndId::Chapter)));
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pMap->GetChapter(), CHAPTER_OF_201 + 1);
+    for (int i = 0; i < CWndChapter::SCENES; ++i)
+        EXPECT_FALSE(pMap->GetThumbnail(i)->IsVisible()) << i;
+    EXPECT_EQ(OnDisk(m_dir).lMaxScene, SECOND_LEVEL);
+    std::printf("110 lost at %u ms, won at %u ms, 201 won at %u ms, 202 won at %u ms; save at 202: %s\n", uLostAt,
+                uWonAt, u201At, u202At, ::testing::PrintToString(last).c_str());
 }
 
 }  // namespace

@@ -320,8 +320,11 @@ TEST_F(SceneTableTest, TheSampleLevelsHoldWhatTheirStoriesAndWindowsRead)
         EXPECT_GE(s.m_lStartEnergy, 200) << lId << ": a summon at least";
         EXPECT_EQ(s.m_ptView.x, s.m_ptBase.x - 30) << lId << ": the intro shows 30 columns left of the base";
         const size_t uHeroes = static_cast<size_t>(std::count(s.m_vHeroes.begin(), s.m_vHeroes.end(), 0));
-        // The first lesson places none, the Mage's proving its Mage alone.
-        EXPECT_TRUE(lId == 101 || (lId == 502 && uHeroes == 1) || (uHeroes >= 2 && uHeroes <= 4)) << lId;
+        // The first lesson places none, the Mage's proving its Mage alone, 1-2 six, as it takes
+        // no layout and holds every line.
+        EXPECT_TRUE(lId == 101 || (lId == 502 && uHeroes == 1) || (lId == 202 && uHeroes == 6) ||
+                    (uHeroes >= 2 && uHeroes <= 4))
+            << lId;
     }
     EXPECT_EQ(scene(104).m_vHandHints, (std::vector<int32_t>{10411, 10412}));
     const std::vector<int32_t> heroes104 = scene(104).m_vHeroes;

@@ -283,8 +283,9 @@ protected:
     bool GetPaintClip(RECT* pClip);
     // Clears the desktop's focus and hover when they lie in this control's subtree.
     void DropFocusAndHoverInside();
-    // Gives the background picture the control's alpha; the draw flags for it.
-    int PrepareBackImage();
+    // Gives a picture of the control its alpha; the draw flags for it, its colour key among them.
+    int PrepareImage(IBitmap* pImage);
+    int PrepareBackImage() { return PrepareImage(m_pBackImage); }
 
     std::vector<XControlBase*> m_Children;
     RECT m_rcRect{};

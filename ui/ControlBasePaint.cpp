@@ -99,11 +99,11 @@ void XControlBase::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
         m_Ani.Draw(pCanvas, rcClip);
 }
 
-int XControlBase::PrepareBackImage()
+int XControlBase::PrepareImage(IBitmap* pImage)
 {
     int nFlags = 0;
     if (m_nAlpha < 256) {
-        m_pBackImage->SetAlpha(m_nAlpha);
+        pImage->SetAlpha(m_nAlpha);
         nFlags = DRAW_ALPHA;
     }
     if (IsMask())

@@ -189,13 +189,7 @@ void XGeneralWnd::DrawBackground(ICanvas* pCanvas, const RECT& rcClip)
         return;
     }
     IBitmap* pImage = m_pBackImage;
-    int nFlags = 0;
-    if (m_nAlpha < 256) {
-        pImage->SetAlpha(m_nAlpha);
-        nFlags = DRAW_ALPHA;
-    }
-    if (IsMask())
-        nFlags |= DRAW_COLORKEY;
+    const int nFlags = PrepareImage(pImage);
 
     const int64_t L = m_rcRect.left;
     const int64_t T = m_rcRect.top;

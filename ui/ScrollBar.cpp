@@ -398,13 +398,7 @@ void XScrollBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
 {
     IBitmap* pImage = GetImage();
     if (pImage) {
-        int nFlags = 0;
-        if (m_nAlpha < 256) {
-            pImage->SetAlpha(m_nAlpha);
-            nFlags = DRAW_ALPHA;
-        }
-        if (IsMask())
-            nFlags |= DRAW_COLORKEY;
+        const int nFlags = PrepareImage(pImage);
         DrawFirstArrow(pCanvas, rcClip, pImage, nFlags);
         DrawTrack(pCanvas, rcClip, pImage, nFlags);
         DrawThumb(pCanvas, rcClip, pImage, nFlags);

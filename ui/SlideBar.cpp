@@ -151,13 +151,7 @@ void XSlideBar::Draw(ICanvas* pCanvas, const RECT& rcClip)
         OffsetRect(&rcBlock, m_rcRect.left, m_rcRect.top);
         RECT rcCut;
         if (IntersectRect(&rcCut, &rcBlock, &rcClip)) {
-            int nFlags = 0;
-            if (m_nAlpha < 256) {
-                m_pBlockImage->SetAlpha(m_nAlpha);
-                nFlags = DRAW_ALPHA;
-            }
-            if (IsMask())
-                nFlags |= DRAW_COLORKEY;
+            const int nFlags = PrepareImage(m_pBlockImage);
             m_pBlockImage->DrawRect(pCanvas, rcCut.left, rcCut.top, rcCut.right - rcCut.left, rcCut.bottom - rcCut.top,
                                     ClampToInt32(Extent(rcBlock.left, rcCut.left)),
                                     ClampToInt32(Extent(rcBlock.top, rcCut.top)), nFlags);

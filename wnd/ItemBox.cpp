@@ -208,13 +208,7 @@ void XItemBox::DrawImage(ICanvas* pCanvas, IBitmap* pImage, const POINT& ptOffse
     RECT rc;
     if (!IntersectRect(&rc, &rcImage, &rcClip))
         return;
-    int nFlags = 0;
-    if (m_nAlpha < 256) {
-        pImage->SetAlpha(m_nAlpha);
-        nFlags = DRAW_ALPHA;
-    }
-    if (IsMask())
-        nFlags |= DRAW_COLORKEY;
+    const int nFlags = PrepareImage(pImage);
     pImage->DrawRect(pCanvas, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, rc.left - rcImage.left,
                      rc.top - rcImage.top, nFlags);
 }

@@ -80,7 +80,6 @@ inline __m128i Lookup8(const uint16_t* pPalette, const uint8_t* pIndices)
 }
 #endif
 
-
 }  // namespace
 
 uint16_t BlendPixel(uint16_t wDst, uint16_t wSrc, int nWeight)
@@ -683,7 +682,6 @@ void DrawPalRuns(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, cons
         }
     }
 }
-
 
 template <EPalMode eMode>
 void DrawPalRows(const SPalDraw& draw, uint16_t* pDst, ptrdiff_t nDstPitch, const SSourcePal& src, int sx, int sy,

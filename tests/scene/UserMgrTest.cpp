@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Ids = test::EvtIds;
 
-
 class UserMgrTest : public test::SaveTest {
 protected:
     void SetUp() override

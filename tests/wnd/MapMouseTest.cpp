@@ -363,7 +363,6 @@ TEST_F(MapMouseTest, TheHoverMarkFollowsTheHeroUnderTheMouse)
     EXPECT_EQ(m_pCtl->GetHandler()->GetHoverUID(), 0);
 }
 
-
 // A hero hovered, with Alt its column and gate marked, keeps no mark once the map stops
 // hearing the mouse: its ring of skills would stay round it behind a tip or a box, or while the
 // mouse rests on its skill window.

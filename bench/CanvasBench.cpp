@@ -323,11 +323,14 @@ void BM_Present(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        // Written behind the canvas's back, so all of it counts as changed: the whole screen is
+        // shown every time, where a present of a picture with nothing drawn since shows nothing.
+        s.pCanvas->GetTarget()->GetRow(0);
         s.pCanvas->Present(nullptr, 0, 0, 0, 0, kScreenW, kScreenH);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kScreenPixels);
-    state.SetLabel(s_window.strRenderer);
+    state.SetLabel(s_window.strRenderer + ", the whole screen changed");
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 

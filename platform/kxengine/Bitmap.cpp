@@ -18,6 +18,8 @@ CBitmap::CBitmap(EKind eKind, ILog* pLog) : m_eKind(eKind), m_pLog(pLog)
 
 CBitmap::~CBitmap() = default;
 
+uint64_t CBitmap::s_uLastVersion = 0;
+
 void CBitmap::Release()
 {
     if (m_pOwner)
@@ -64,6 +66,10 @@ void CBitmap::Take(SImageData& image)
         m_keySpans.reserve(static_cast<size_t>(m_nHeight));
         m_keyRuns.reserve(static_cast<size_t>(m_nHeight));
     }
+    // Likewise for what a draw can change; run-length rows are known now, for good.
+    m_shownBands.reserve(static_cast<size_t>((m_nHeight + kShownRows - 1) / kShownRows));
+    if (IsRunLength())
+        GetShownBands(false);
 }
 
 void CBitmap::Fill(uint16_t wColor, const RECT* pRect)
@@ -211,6 +217,7 @@ bool CBitmap::LoadFromRows(int nWidth, int nHeight, IBitmapRowSource* pSource)
 
 void CBitmap::SetAlpha(int nAlpha)
 {
+    NextVersion();
     m_nAlpha = std::clamp(nAlpha, 0, 255);
 }
 
@@ -274,6 +281,7 @@ bool CBitmap::TestPixel(int x, int y)
 
 void CBitmap::SetPalette(const uint16_t* pPalette, int)
 {
+    NextVersion();
     if (pPalette)
         std::copy_n(pPalette, m_palette.size(), m_palette.begin());
 }
@@ -320,6 +328,52 @@ const blit::SKeySpan* CBitmap::KeySpans() const
         blit::FindKeySpans(m_pixels.data(), m_nWidth, m_nHeight, m_nWidth, m_keySpans, m_keyRuns);
     }
     return m_keySpans.empty() ? nullptr : m_keySpans.data();
+}
+
+const CBitmap::SShownBand* CBitmap::GetShownBands(bool bKeyed) const
+{
+    const bool bRuns = IsRunLength() && !m_rowStart.empty();
+    const bool bAlpha = !m_bPaletted && !m_alpha.empty();
+    const bool bKeys = !m_bPaletted && m_alpha.empty() && bKeyed && !m_keySpans.empty();
+    if (!bRuns && !bAlpha && !bKeys)
+        return nullptr;
+    if (!m_shownBands.empty())
+        return m_shownBands.data();
+    const size_t nBands = static_cast<size_t>((m_nHeight + kShownRows - 1) / kShownRows);
+    m_shownBands.assign(nBands, SShownBand{UINT16_MAX, 0});
+    for (int y = 0; y < m_nHeight; ++y) {
+        int x0 = 0, x1 = 0;
+        if (bRuns) {
+            // Runs hold no clear index: only they are ever written.
+            x0 = m_nWidth;
+            int col = 0;
+            for (const uint8_t* p = m_runs.data() + m_rowStart[y]; p < m_runs.data() + m_rowStart[y + 1]; p += 2 + p[1]) {
+                col += p[0];
+                if (p[1] != 0) {
+                    x0 = std::min(x0, col);
+                    x1 = col + p[1];
+                }
+                col += p[1];
+            }
+        } else if (bAlpha) {
+            // A wholly clear pixel leaves the target as it was.
+            const uint8_t* pRow = m_alpha.data() + static_cast<size_t>(y) * m_nWidth;
+            while (x0 < m_nWidth && pRow[x0] == 0)
+                ++x0;
+            x1 = m_nWidth;
+            while (x1 > x0 && pRow[x1 - 1] == 0)
+                --x1;
+        } else {
+            x0 = m_keySpans[static_cast<size_t>(y)].nBegin;
+            x1 = m_keySpans[static_cast<size_t>(y)].nEnd;
+        }
+        if (x0 >= x1)
+            continue;
+        SShownBand& band = m_shownBands[static_cast<size_t>(y / kShownRows)];
+        band.nBegin = static_cast<uint16_t>(std::min<int>(band.nBegin, x0));
+        band.nEnd = static_cast<uint16_t>(std::max<int>(band.nEnd, x1));
+    }
+    return m_shownBands.data();
 }
 
 CBitmap* AsBitmap(IBitmap* pBitmap)

@@ -62,14 +62,33 @@ public:
     SPixelTarget GetTarget()
     {
         PixelsMayChange();
+        return PeekTarget();
+    }
+    // The same, only to read: nothing is counted as changed.
+    SPixelTarget PeekTarget() const
+    {
         if (m_bPaletted || m_pixels.empty())
             return SPixelTarget{};
-        return SPixelTarget{m_pixels.data(), m_nWidth, m_nHeight, m_nWidth, RECT{0, 0, m_nWidth, m_nHeight}};
+        return SPixelTarget{const_cast<uint16_t*>(m_pixels.data()), m_nWidth, m_nHeight, m_nWidth,
+                            RECT{0, 0, m_nWidth, m_nHeight}};
     }
+    // Moves on whenever the pixels, or how they draw, may have changed; no two bitmaps ever
+    // share a version, so one made where a freed one was is never taken for it.
+    uint64_t GetVersion() const { return m_uVersion; }
     // Draws (sx, sy, w, h) of this bitmap at (x, y) of the target, through pPalette (null:
     // its own) when paletted.
     void DrawInto(const SPixelTarget& target, int x, int y, int w, int h, int sx, int sy, int nFlags,
                   const uint16_t* pPalette) const;
+    // Eight rows at a time, the columns [nBegin, nEnd) that a draw of the picture can change
+    // (none where nBegin >= nEnd). Null where any pixel of its box may change: a keyed 16-bit
+    // picture is known once a keyed draw has found its spans.
+    struct SShownBand {
+        uint16_t nBegin;
+        uint16_t nEnd;
+    };
+    static constexpr int kShownRows = 8;
+    int PeekHeight() const { return m_nHeight; }
+    const SShownBand* GetShownBands(bool bKeyed) const;
     // The colour at a point and how much of it shows (0 clear .. 255 solid); false outside.
     bool ReadPixel(int x, int y, uint16_t& wColor, uint8_t& byAlpha) const;
 
@@ -78,10 +97,14 @@ private:
     // Whatever may write the pixels calls this first: the keyed spans are found again.
     void PixelsMayChange()
     {
+        NextVersion();
         m_nKeyedDraws = 0;
         m_keySpans.clear();
         m_keyRuns.clear();
+        m_shownBands.clear();
     }
+    void NextVersion() { m_uVersion = ++s_uLastVersion; }
+    static uint64_t s_uLastVersion;
     const blit::SKeySpan* KeySpans() const;
     CCanvasMgr* m_pOwner = nullptr;
     void Take(SImageData& image);
@@ -105,8 +128,10 @@ private:
     mutable int m_nKeyedDraws = 0;
     mutable std::vector<blit::SKeySpan> m_keySpans;
     mutable std::vector<blit::SKeyRun> m_keyRuns;
+    mutable std::vector<SShownBand> m_shownBands;
     int m_nAlpha = 255;
     SBitmapInfo m_info{};
+    uint64_t m_uVersion = 0;
 };
 
 // One of ours, or null for any other IBitmap.

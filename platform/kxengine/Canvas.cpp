@@ -38,6 +38,19 @@ RECT Union(const RECT& a, const RECT& b)
             std::max(a.bottom, b.bottom)};
 }
 
+LONG ClampLong(int64_t v)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// (x, y, w, h) as a rectangle, whatever the sizes.
+RECT Box(int64_t x, int64_t y, int64_t w, int64_t h)
+{
+    return {ClampLong(x), ClampLong(y), ClampLong(x + std::max<int64_t>(w, 0)), ClampLong(y + std::max<int64_t>(h, 0))};
+}
+
+constexpr RECT kEverywhere = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+
 }  // namespace
 
 CCanvas::CCanvas(CCanvasMgr* pMgr) : m_pMgr(pMgr) {}
@@ -63,6 +76,45 @@ SPixelTarget CCanvas::GetPixelTarget() const
     return target;
 }
 
+void CCanvas::NoteOthersWrites()
+{
+    const int w = m_pBitmap->GetWidth(), h = m_pBitmap->GetHeight();
+    if (w != m_sincePresent.GetWidth() || h != m_sincePresent.GetHeight()) {
+        m_sincePresent.Resize(w, h);
+        m_sinceCopy.Resize(w, h);
+    } else if (m_pBitmap->GetVersion() != m_uWrittenVersion) {
+        m_sincePresent.AddAll();
+        m_sinceCopy.AddAll();
+    }
+}
+
+void CCanvas::MarkWritten(const RECT& rc)
+{
+    m_sincePresent.Add(rc);
+    m_sinceCopy.Add(rc);
+}
+
+SPixelTarget CCanvas::DrawTarget(const RECT& rcMay)
+{
+    if (!m_pBitmap)
+        return SPixelTarget{};
+    NoteOthersWrites();
+    const SPixelTarget target = GetPixelTarget();
+    m_uWrittenVersion = m_pBitmap->GetVersion();
+    MarkWritten(Intersect(rcMay, target.rcClip));
+    return target;
+}
+
+void CCanvas::TakeChanged(std::vector<RECT>& out)
+{
+    out.clear();
+    if (!m_pBitmap)
+        return;
+    NoteOthersWrites();
+    m_sincePresent.ForEachRect([&out](const RECT& rc) { out.push_back(rc); });
+    m_sincePresent.Clear();
+}
+
 int CCanvas::GetWidth()
 {
     return m_pBitmap ? m_pBitmap->GetWidth() : 0;
@@ -75,14 +127,45 @@ int CCanvas::GetHeight()
 
 void CCanvas::Fill(uint16_t wColor, const RECT* pRect)
 {
-    const SPixelTarget target = GetPixelTarget();
+    const SPixelTarget target = DrawTarget(pRect ? *pRect : kEverywhere);
     blit::FillRect(target, pRect ? *pRect : target.rcClip, wColor, DRAW_MODE_OPAQUE, 255);
 }
 
 void CCanvas::DrawImageRect(int x, int y, int w, int h, IBitmap* pImage, int sx, int sy, int nFlags)
 {
     if (const CBitmap* pSrc = AsBitmap(pImage))
-        pSrc->DrawInto(GetPixelTarget(), x, y, w, h, sx, sy, nFlags, nullptr);
+        DrawPicture(*pSrc, x, y, w, h, sx, sy, nFlags, nullptr);
+}
+
+void CCanvas::DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx, int sy, int nFlags,
+                          const uint16_t* pPalette)
+{
+    const SPixelTarget target = DrawTarget(RECT{});
+    src.DrawInto(target, x, y, w, h, sx, sy, nFlags, pPalette);
+    const RECT rc = Intersect(Box(x, y, w, h), target.rcClip);
+    if (IsEmpty(rc))
+        return;
+    // A picture's box can be mostly clear (a lane's glow runs corner to corner): only the
+    // stretches its bands can change are marked.
+    const CBitmap::SShownBand* pBands = src.GetShownBands((nFlags & DRAW_COLORKEY) != 0);
+    if (!pBands) {
+        MarkWritten(rc);
+        return;
+    }
+    constexpr int kRows = CBitmap::kShownRows;
+    const int64_t nFirst = std::max<int64_t>(int64_t(sy) + (rc.top - int64_t(y)), 0);
+    const int64_t nEnd = std::min<int64_t>(int64_t(sy) + (rc.bottom - int64_t(y)), src.PeekHeight());
+    for (int64_t g = nFirst / kRows; g * kRows < nEnd; ++g) {
+        const CBitmap::SShownBand& band = pBands[g];
+        if (band.nBegin >= band.nEnd)
+            continue;
+        const int64_t t = std::max<int64_t>(int64_t(y) + g * kRows - sy, rc.top);
+        const int64_t b = std::min<int64_t>(int64_t(y) + (g + 1) * kRows - sy, rc.bottom);
+        const int64_t l = std::max<int64_t>(int64_t(x) + band.nBegin - sx, rc.left);
+        const int64_t r = std::min<int64_t>(int64_t(x) + band.nEnd - sx, rc.right);
+        if (l < r && t < b)
+            MarkWritten(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
+    }
 }
 
 void CCanvas::DrawBitmapRect(int x, int y, int w, int h, IBitmap* pImage, int sx, int sy, int nFlags)
@@ -93,23 +176,25 @@ void CCanvas::DrawBitmapRect(int x, int y, int w, int h, IBitmap* pImage, int sx
 void CCanvas::DrawPalBitmap(int x, int y, IBitmap* pImage, const uint16_t* pPalette, int nFlags)
 {
     if (CBitmap* pSrc = AsBitmap(pImage))
-        pSrc->DrawInto(GetPixelTarget(), x, y, pSrc->GetWidth(), pSrc->GetHeight(), 0, 0, nFlags, pPalette);
+        DrawPicture(*pSrc, x, y, pSrc->GetWidth(), pSrc->GetHeight(), 0, 0, nFlags, pPalette);
 }
 
 void CCanvas::DrawPixel(int x, int y, uint16_t wColor, int nMode, int nAlpha)
 {
-    blit::PutPixel(GetPixelTarget(), x, y, wColor, nMode, nAlpha);
+    blit::PutPixel(DrawTarget(Box(x, y, 1, 1)), x, y, wColor, nMode, nAlpha);
 }
 
 void CCanvas::FillRect(const RECT* pRect, uint16_t wColor, int nMode, int nAlpha)
 {
-    const SPixelTarget target = GetPixelTarget();
+    const SPixelTarget target = DrawTarget(pRect ? *pRect : kEverywhere);
     blit::FillRect(target, pRect ? *pRect : target.rcClip, wColor, nMode, nAlpha);
 }
 
 void CCanvas::DrawLine(POINT ptFrom, POINT ptTo, uint16_t wColor, int nMode, int nAlpha)
 {
-    blit::DrawLine(GetPixelTarget(), ptFrom.x, ptFrom.y, ptTo.x, ptTo.y, wColor, nMode, nAlpha);
+    const RECT rc{std::min(ptFrom.x, ptTo.x), std::min(ptFrom.y, ptTo.y),
+                  ClampLong(int64_t(std::max(ptFrom.x, ptTo.x)) + 1), ClampLong(int64_t(std::max(ptFrom.y, ptTo.y)) + 1)};
+    blit::DrawLine(DrawTarget(rc), ptFrom.x, ptFrom.y, ptTo.x, ptTo.y, wColor, nMode, nAlpha);
 }
 
 void CCanvas::DrawHLine(int x1, int x2, int y, uint16_t wColor)
@@ -118,35 +203,36 @@ void CCanvas::DrawHLine(int x1, int x2, int y, uint16_t wColor)
     const int64_t r = std::max<int64_t>(x1, x2) + 1;
     const RECT rc = {static_cast<LONG>(l), y, static_cast<LONG>(std::min<int64_t>(r, INT32_MAX)),
                      static_cast<LONG>(std::min<int64_t>(int64_t(y) + 1, INT32_MAX))};
-    blit::FillRect(GetPixelTarget(), rc, wColor, DRAW_MODE_OPAQUE, 255);
+    blit::FillRect(DrawTarget(rc), rc, wColor, DRAW_MODE_OPAQUE, 255);
 }
 
 void CCanvas::DrawText(int x, int y, const char* szText, uint16_t wColor)
 {
-    DrawDebugText(GetPixelTarget(), x, y, szText, wColor);
+    // A debugging aid: not worth measuring.
+    DrawDebugText(DrawTarget(kEverywhere), x, y, szText, wColor);
 }
 
 void CCanvas::DrawTextFont(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor, int)
 {
     if (pFont && szText)
-        DrawFontText(pFont, GetPixelTarget(), x, y, szText, wColor, false, 0);
+        MarkWritten(DrawFontText(pFont, DrawTarget(RECT{}), x, y, szText, wColor, false, 0));
 }
 
 void CCanvas::DrawTextFontOutline(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor,
                                   uint16_t wOutline, int)
 {
     if (pFont && szText)
-        DrawFontText(pFont, GetPixelTarget(), x, y, szText, wColor, true, wOutline);
+        MarkWritten(DrawFontText(pFont, DrawTarget(RECT{}), x, y, szText, wColor, true, wOutline));
 }
 
 void CCanvas::DrawTextFontClip(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor, RECT rcClip, int)
 {
     if (!pFont || !szText)
         return;
-    SPixelTarget target = GetPixelTarget();
+    SPixelTarget target = DrawTarget(RECT{});
     target.rcClip = Intersect(target.rcClip, rcClip);
     if (!IsEmpty(target.rcClip))
-        DrawFontText(pFont, target, x, y, szText, wColor, false, 0);
+        MarkWritten(DrawFontText(pFont, target, x, y, szText, wColor, false, 0));
 }
 
 void CCanvas::DrawTextFontOutlineClip(ITTFont* pFont, int x, int y, const char* szText, uint16_t wColor,
@@ -154,17 +240,17 @@ void CCanvas::DrawTextFontOutlineClip(ITTFont* pFont, int x, int y, const char* 
 {
     if (!pFont || !szText)
         return;
-    SPixelTarget target = GetPixelTarget();
+    SPixelTarget target = DrawTarget(RECT{});
     target.rcClip = Intersect(target.rcClip, rcClip);
     if (!IsEmpty(target.rcClip))
-        DrawFontText(pFont, target, x, y, szText, wColor, true, wOutline);
+        MarkWritten(DrawFontText(pFont, target, x, y, szText, wColor, true, wOutline));
 }
 
 bool CCanvas::SaveToFile(const char* szPath)
 {
     if (!szPath || !*szPath || !m_pBitmap)
         return false;
-    const SPixelTarget target = m_pBitmap->GetTarget();
+    const SPixelTarget target = m_pBitmap->PeekTarget();
     if (!target.pPixels)
         return false;
     const std::vector<uint8_t> bytes = WriteBmp24(target.pPixels, target.nWidth, target.nHeight, target.nPitch);
@@ -188,7 +274,7 @@ void CCanvas::ScrollContent(int dx, int dy)
 {
     if (!m_pBitmap)
         return;
-    const SPixelTarget t = m_pBitmap->GetTarget();
+    const SPixelTarget t = DrawTarget(kEverywhere);
     if (!t.pPixels)
         return;
     const int64_t w = t.nWidth, h = t.nHeight;
@@ -213,7 +299,7 @@ uint16_t CCanvas::GetPixel(int x, int y)
 {
     if (!m_pBitmap)
         return 0;
-    const SPixelTarget t = m_pBitmap->GetTarget();
+    const SPixelTarget t = m_pBitmap->PeekTarget();
     if (!t.pPixels || x < 0 || y < 0 || x >= t.nWidth || y >= t.nHeight)
         return 0;
     return t.pPixels[static_cast<ptrdiff_t>(y) * t.nPitch + x];
@@ -223,14 +309,27 @@ void CCanvas::SetTarget(IBitmap* pTarget)
 {
     m_pTarget = pTarget;
     m_pBitmap = AsBitmap(pTarget);
+    m_sincePresent.Resize(0, 0);
+    m_sinceCopy.Resize(0, 0);
+    m_uCopiedVersion = 0;
     m_bClipAll = true;
     m_bClipEmpty = false;
 }
 
 void CCanvas::DrawSpans(const SCanvasSpan* pSpans, int nCount, int dx, int dy, uint16_t wColor)
 {
-    if (pSpans && nCount > 0)
-        blit::FillSpans(GetPixelTarget(), pSpans, nCount, dx, dy, wColor);
+    if (!pSpans || nCount <= 0)
+        return;
+    int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+    for (int i = 0; i < nCount; ++i) {
+        const int64_t x = int64_t(pSpans[i].x) + dx, y = int64_t(pSpans[i].y) + dy;
+        l = std::min(l, x);
+        r = std::max(r, x + std::max<int64_t>(pSpans[i].w, 0));
+        t = std::min(t, y);
+        b = std::max(b, y + 1);
+    }
+    blit::FillSpans(DrawTarget(RECT{ClampLong(l), ClampLong(t), ClampLong(r), ClampLong(b)}), pSpans, nCount, dx, dy,
+                    wColor);
 }
 
 void CCanvas::DrawCanvas(int x, int y, ICanvas* pCanvas, int nFlags)
@@ -239,8 +338,44 @@ void CCanvas::DrawCanvas(int x, int y, ICanvas* pCanvas, int nFlags)
     if (!pOther || !pOther->m_pBitmap)
         return;
     const CBitmap* pSrc = pOther->m_pBitmap;
-    pSrc->DrawInto(GetPixelTarget(), x, y, pOther->m_pBitmap->GetWidth(), pOther->m_pBitmap->GetHeight(), 0, 0,
-                   nFlags, nullptr);
+    if (CopiesWhole(x, y, pSrc, nFlags)) {
+        CopyWhole(pSrc);
+        return;
+    }
+    const int w = pOther->m_pBitmap->GetWidth(), h = pOther->m_pBitmap->GetHeight();
+    pSrc->DrawInto(DrawTarget(Box(x, y, w, h)), x, y, w, h, 0, 0, nFlags, nullptr);
+}
+
+bool CCanvas::CopiesWhole(int x, int y, const CBitmap* pSrc, int nFlags) const
+{
+    if (!m_pBitmap || pSrc == m_pBitmap || x != 0 || y != 0 || nFlags != 0 || !m_bClipAll)
+        return false;
+    const SPixelTarget src = pSrc->PeekTarget();
+    return src.pPixels && !pSrc->HasAlphaPlane() && src.nWidth >= m_pBitmap->GetWidth()
+        && src.nHeight >= m_pBitmap->GetHeight();
+}
+
+// The map under a battle is copied whole over the screen every frame, and the screen then
+// drawn over in places: putting back only those places is the same picture.
+void CCanvas::CopyWhole(const CBitmap* pSrc)
+{
+    NoteOthersWrites();
+    if (pSrc->GetVersion() != m_uCopiedVersion)
+        m_sinceCopy.AddAll();
+    const SPixelTarget to = GetPixelTarget();
+    m_uWrittenVersion = m_pBitmap->GetVersion();
+    const SPixelTarget from = pSrc->PeekTarget();
+    if (to.pPixels) {
+        m_sinceCopy.ForEachRect([&to, &from](const RECT& rc) {
+            const size_t nBytes = static_cast<size_t>(rc.right - rc.left) * sizeof(uint16_t);
+            for (LONG y = rc.top; y < rc.bottom; ++y)
+                std::memcpy(to.pPixels + static_cast<ptrdiff_t>(y) * to.nPitch + rc.left,
+                            from.pPixels + static_cast<ptrdiff_t>(y) * from.nPitch + rc.left, nBytes);
+        });
+    }
+    m_sincePresent.Add(m_sinceCopy);
+    m_sinceCopy.Clear();
+    m_uCopiedVersion = pSrc->GetVersion();
 }
 
 void CCanvas::Present(HDC, int, int, int x, int y, int w, int h)

@@ -5,6 +5,7 @@
 
 #include "engine/Canvas.h"
 #include "platform/kxengine/TextRender.h"
+#include "platform/kxengine/TileMask.h"
 
 namespace kx {
 
@@ -64,9 +65,24 @@ public:
     SPixelTarget GetPixelTarget() const;
     // The manager is going away: Present does nothing from now on.
     void Detach() { m_pMgr = nullptr; }
+    // Where the target may differ from what it held at the last call (all of it, if anyone
+    // else wrote it since), as rectangles in out; forgotten from then on.
+    void TakeChanged(std::vector<RECT>& out);
 
 private:
     RECT Bounds() const;
+    // The target to draw into, with what the draw may write (rcMay, cut to the clip) marked.
+    SPixelTarget DrawTarget(const RECT& rcMay);
+    void MarkWritten(const RECT& rc);
+    // (sx, sy, w, h) of src at (x, y), through pPalette when paletted, marking what it may change.
+    void DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx, int sy, int nFlags,
+                     const uint16_t* pPalette);
+    // Writes made by anyone but this canvas, or a target of a new size, leave it all unknown.
+    void NoteOthersWrites();
+    // A whole copy of pSrc onto the target: only what was written since the last copy of the
+    // same, unchanged, source is copied again.
+    bool CopiesWhole(int x, int y, const CBitmap* pSrc, int nFlags) const;
+    void CopyWhole(const CBitmap* pSrc);
 
     CCanvasMgr* m_pMgr;
     IBitmap* m_pTarget = nullptr;
@@ -76,6 +92,11 @@ private:
     RECT m_rcClip = {0, 0, 0, 0};
     std::vector<RECT> m_dirty;
     bool m_bRedrawAll = false;
+    // Kept apart from the game's own dirty areas above, which it marks and reads itself.
+    CTileMask m_sincePresent;
+    CTileMask m_sinceCopy;
+    uint64_t m_uCopiedVersion = 0;  // the source's version at the last whole copy, 0: none
+    uint64_t m_uWrittenVersion = 0;  // the target's version after this canvas's last write
 };
 
 }  // namespace kx

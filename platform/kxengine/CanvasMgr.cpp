@@ -92,7 +92,7 @@ void CCanvasMgr::Present(CCanvas& canvas, int x, int y, int w, int h)
     CBitmap* pBitmap = canvas.GetBitmap();
     if (!pBitmap)
         return;
-    const SPixelTarget t = pBitmap->GetTarget();
+    const SPixelTarget t = pBitmap->PeekTarget();
     if (!t.pPixels)
         return;
     if (w <= 0 || h <= 0) {
@@ -110,7 +110,13 @@ void CCanvasMgr::Present(CCanvas& canvas, int x, int y, int w, int h)
     m_lastFrame.nWidth = r - l;
     m_lastFrame.nHeight = b - tp;
     ++m_lastFrame.nCount;
-    Platform::Backend().Present(Target(), m_lastFrame.pPixels, t.nPitch, m_lastFrame.nWidth, m_lastFrame.nHeight);
+    // What changed since this canvas was last shown whole, moved to where the picture starts.
+    canvas.TakeChanged(m_changed);
+    const bool bWhole = l == 0 && tp == 0 && r == t.nWidth && b == t.nHeight;
+    const bool bSame = bWhole && &canvas == m_pLastShown;
+    m_pLastShown = bWhole ? &canvas : nullptr;
+    Platform::Backend().Present(Target(), m_lastFrame.pPixels, t.nPitch, m_lastFrame.nWidth, m_lastFrame.nHeight,
+                                bSame ? m_changed.data() : nullptr, static_cast<int>(m_changed.size()));
 }
 
 void CCanvasMgr::SetHWCursor(IBitmap* pImage, int bOn, int nHotX, int nHotY)

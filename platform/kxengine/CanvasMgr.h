@@ -59,7 +59,12 @@ public:
 
     // Engine side: (x, y, w, h) of the canvas's target; w or h of 0 or less presents all of it.
     void Present(CCanvas& canvas, int x, int y, int w, int h);
-    void Forget(CCanvas* pCanvas) { m_canvases.erase(pCanvas); }
+    void Forget(CCanvas* pCanvas)
+    {
+        m_canvases.erase(pCanvas);
+        if (m_pLastShown == pCanvas)
+            m_pLastShown = nullptr;
+    }
     void ForgetBitmap(CBitmap* pBitmap) { m_bitmaps.erase(pBitmap); }
     const SPresentedFrame& GetLastFrame() const { return m_lastFrame; }
     const SHWCursorState& GetCursorState() const { return m_cursor; }
@@ -78,6 +83,8 @@ private:
     bool m_bRender = false;  // InitRender set the backend up for m_hWnd
     bool m_bWindowed = true;
     SPresentedFrame m_lastFrame;
+    const CCanvas* m_pLastShown = nullptr;  // the canvas last presented whole
+    std::vector<RECT> m_changed;
     SHWCursorState m_cursor;
     bool m_bCursorMade = false;  // the backend holds m_cursor as its colour cursor
 };

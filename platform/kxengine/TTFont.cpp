@@ -260,32 +260,49 @@ void BlendGlyph(const SPixelTarget& target, const SClip& clip, const SGlyphBitma
 
 }  // namespace
 
-void DrawFontText(ITTFont* pFont, const SPixelTarget& target, int x, int y, const char* szText, uint16_t wColor,
+RECT DrawFontText(ITTFont* pFont, const SPixelTarget& target, int x, int y, const char* szText, uint16_t wColor,
                   bool bOutline, uint16_t wOutline)
 {
     auto* pTTFont = dynamic_cast<CTTFont*>(pFont);
     if (!pTTFont || !pTTFont->GetFace() || !szText || !target.pPixels || target.nWidth <= 0 ||
         target.nHeight <= 0 || target.nPitch < target.nWidth)
-        return;
+        return RECT{};
     // Never outside the target, whatever the clip says.
     const SClip clip{std::max<long long>(target.rcClip.left, 0), std::max<long long>(target.rcClip.top, 0),
                      std::min<long long>(target.rcClip.right, target.nWidth),
                      std::min<long long>(target.rcClip.bottom, target.nHeight)};
     if (clip.llLeft >= clip.llRight || clip.llTop >= clip.llBottom)
-        return;
+        return RECT{};
     CTTFace* pFace = pTTFont->GetFace();
     CGlyphCache& glyphs = pFace->Glyphs();
     const long long llBaseline = static_cast<long long>(y) + pFace->GetBaseline();
     long long llPen = x;
+    long long l = clip.llRight, t = clip.llBottom, r = clip.llLeft, b = clip.llTop;
+    auto blend = [&](const SGlyphBitmap& bitmap, long long llX, long long llY, uint16_t wWith) {
+        BlendGlyph(target, clip, bitmap, llX, llY, wWith);
+        if (bitmap.IsEmpty())
+            return;
+        l = std::min(l, llX);
+        t = std::min(t, llY);
+        r = std::max(r, llX + bitmap.nWidth);
+        b = std::max(b, llY + bitmap.nHeight);
+    };
     while (uint16_t wChar = NextGbkChar(szText)) {
         const SGlyph* pGlyph = glyphs.Get(wChar);
         if (bOutline) {
             const SGlyphBitmap& outline = glyphs.GetOutline(pGlyph);
-            BlendGlyph(target, clip, outline, llPen + outline.nLeft, llBaseline - outline.nTop, wOutline);
+            blend(outline, llPen + outline.nLeft, llBaseline - outline.nTop, wOutline);
         }
-        BlendGlyph(target, clip, pGlyph->body, llPen + pGlyph->body.nLeft, llBaseline - pGlyph->body.nTop, wColor);
+        blend(pGlyph->body, llPen + pGlyph->body.nLeft, llBaseline - pGlyph->body.nTop, wColor);
         llPen += pGlyph->nAdvance;
     }
+    l = std::max(l, clip.llLeft);
+    t = std::max(t, clip.llTop);
+    r = std::min(r, clip.llRight);
+    b = std::min(b, clip.llBottom);
+    if (l >= r || t >= b)
+        return RECT{};
+    return RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)};
 }
 
 }  // namespace kx

@@ -21,8 +21,9 @@ ITTFont* NewTTFont();
 
 // Draws GBK text with one of the engine's fonts; (x, y) is the top left of the text's line box
 // (the box GetHeight measures). With bOutline every glyph gets a one-pixel outline in wOutline
-// under it. A font that was never created draws nothing.
-void DrawFontText(ITTFont* pFont, const SPixelTarget& target, int x, int y, const char* szText, uint16_t wColor,
+// under it. A font that was never created draws nothing. Returns the box the glyphs drew in,
+// inside the clip (empty when nothing was drawn).
+RECT DrawFontText(ITTFont* pFont, const SPixelTarget& target, int x, int y, const char* szText, uint16_t wColor,
                   bool bOutline, uint16_t wOutline);
 
 }  // namespace kx

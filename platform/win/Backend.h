@@ -100,11 +100,13 @@ public:
 
     // Presenting: set up for a window's picture of nWidth x nHeight (false when nothing can be
     // shown there), leave it, switch full screen, and show one RGB565 frame 1:1, centred in the
-    // window (nPitch in pixels).
+    // window (nPitch in pixels). pChanged, when not null, lists the only areas of the picture
+    // that may differ from the one last presented to the window.
     virtual bool InitRender(HWND hWnd, int nWidth, int nHeight) = 0;
     virtual void EndRender(HWND hWnd) = 0;
     virtual void SetFullScreen(HWND hWnd, bool bFullScreen) = 0;
-    virtual void Present(HWND hWnd, const uint16_t* pPixels, int nPitch, int nWidth, int nHeight) = 0;
+    virtual void Present(HWND hWnd, const uint16_t* pPixels, int nPitch, int nWidth, int nHeight,
+                         const RECT* pChanged, int nChanged) = 0;
 };
 
 // The backend of this run, chosen on first use.

@@ -52,7 +52,7 @@ public:
     bool InitRender(HWND, int, int) override { return false; }
     void EndRender(HWND) override {}
     void SetFullScreen(HWND, bool) override {}
-    void Present(HWND, const uint16_t*, int, int, int) override {}
+    void Present(HWND, const uint16_t*, int, int, int, const RECT*, int) override {}
 
 private:
     bool m_bCursorShown = true;

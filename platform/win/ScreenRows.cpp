@@ -3,6 +3,7 @@
 // floor(r * 255 / 31) for every 5-bit r, and g * 43 >> 10 is g / 24 for every 6-bit g.
 #include "platform/win/ScreenRows.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -92,26 +93,41 @@ __attribute__((target("avx2"))) void ExpandRowAvx2(const uint16_t* pSrc, uint32_
 
 }  // namespace
 
-void ExpandScreenRows(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int nDstPitchBytes, int nWidth,
-                      int nHeight, EScreenLayout eLayout)
+bool g_bTestScreenRowsPlain = false;
+
+void ExpandScreenRects(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int nDstPitchBytes, int nWidth,
+                       int nHeight, const RECT* pRects, int nRects, EScreenLayout eLayout)
 {
     const bool bBgr = eLayout == EScreenLayout::Xbgr;
     auto pfnRow = ExpandRowPlain;
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
-    pfnRow = s_bAvx2 ? ExpandRowAvx2 : ExpandRowSse2;
+    if (!g_bTestScreenRowsPlain)
+        pfnRow = s_bAvx2 ? ExpandRowAvx2 : ExpandRowSse2;
 #endif
     const auto* pIn = reinterpret_cast<const unsigned char*>(pSrc);
     auto* pOut = static_cast<unsigned char*>(pDst);
-    for (int y = 0; y < nHeight; ++y) {
-        pfnRow(reinterpret_cast<const uint16_t*>(pIn + static_cast<ptrdiff_t>(y) * nSrcPitchBytes),
-               reinterpret_cast<uint32_t*>(pOut + static_cast<ptrdiff_t>(y) * nDstPitchBytes), nWidth, bBgr);
+    for (int i = 0; i < nRects; ++i) {
+        const int l = std::max<int>(pRects[i].left, 0), t = std::max<int>(pRects[i].top, 0);
+        const int r = std::min<int>(pRects[i].right, nWidth), b = std::min<int>(pRects[i].bottom, nHeight);
+        for (int y = t; y < b && l < r; ++y) {
+            pfnRow(reinterpret_cast<const uint16_t*>(pIn + static_cast<ptrdiff_t>(y) * nSrcPitchBytes) + l,
+                   reinterpret_cast<uint32_t*>(pOut + static_cast<ptrdiff_t>(y) * nDstPitchBytes) + l, r - l, bBgr);
+        }
     }
 #if defined(__x86_64__) && defined(__GNUC__)
-    // Whoever reads the window next sees the streamed rows whole.
-    if (s_bAvx2)
+    // Whoever reads the window next sees the streamed rows whole; once, as a fence waits for
+    // every row streamed before it.
+    if (pfnRow == ExpandRowAvx2)
         _mm_sfence();
 #endif
+}
+
+void ExpandScreenRows(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int nDstPitchBytes, int nWidth,
+                      int nHeight, EScreenLayout eLayout)
+{
+    const RECT rcAll{0, 0, nWidth, nHeight};
+    ExpandScreenRects(pSrc, nSrcPitchBytes, pDst, nDstPitchBytes, nWidth, nHeight, &rcAll, 1, eLayout);
 }
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/win/WinTypes.h"
+
 namespace Platform {
 
 // The 32-bit layouts the rows can be written in: 0xAARRGGBB or 0xAABBGGRR, alpha opaque.
@@ -13,5 +15,12 @@ enum class EScreenLayout { Xrgb, Xbgr };
 // bits to 4g + g / 24. Pitches in bytes.
 void ExpandScreenRows(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int nDstPitchBytes, int nWidth,
                       int nHeight, EScreenLayout eLayout);
+
+// Only the given areas (cut to nWidth x nHeight), each written at the same place in pDst.
+void ExpandScreenRects(const uint16_t* pSrc, int nSrcPitchBytes, void* pDst, int nDstPitchBytes, int nWidth,
+                       int nHeight, const RECT* pRects, int nRects, EScreenLayout eLayout);
+
+// Tests only: true runs the plain loops the machine's wider registers would otherwise replace.
+extern bool g_bTestScreenRowsPlain;
 
 }  // namespace Platform

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/win/ScreenRows.h"
 #include "platform/win/WinPlatform.h"
@@ -283,8 +284,16 @@ public:
     void PumpEvents() override
     {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            Platform::TranslateSdlEvent(ev, WindowOf(ev), m_sink);
+        while (SDL_PollEvent(&ev)) {
+            const HWND hWnd = WindowOf(ev);
+            // SDL makes the window's surface anew after a resize, perhaps where the old one
+            // was: the next present writes all of it.
+            if (ev.type == SDL_WINDOWEVENT && ev.window.event != SDL_WINDOWEVENT_MOVED) {
+                if (SNative* p = Find(hWnd))
+                    p->shown = SShown{};
+            }
+            Platform::TranslateSdlEvent(ev, hWnd, m_sink);
+        }
     }
 
     bool WaitForEvent(int nTimeoutMs) override
@@ -414,6 +423,7 @@ public:
         SNative* p = Find(hWnd);
         if (!p || bFullScreen == (p->eFull != EFull::No))
             return;
+        p->shown = SShown{};
         if (bFullScreen) {
             if (Platform::FullScreenIsManaged(p->pWindow)) {
                 p->eFull = EFull::Managed;
@@ -431,7 +441,8 @@ public:
         Place(*p);
     }
 
-    void Present(HWND hWnd, const uint16_t* pPixels, int nPitch, int nWidth, int nHeight) override
+    void Present(HWND hWnd, const uint16_t* pPixels, int nPitch, int nWidth, int nHeight, const RECT* pChanged,
+                 int nChanged) override
     {
         SNative* p = Find(hWnd);
         if (!p)
@@ -468,20 +479,43 @@ public:
         if (!pScreen)
             return;
         SDL_Rect dst = CentredRect(nWidth, nHeight, pScreen->w, pScreen->h);
-        if (dst.x > 0 || dst.y > 0)
-            SDL_FillRect(pScreen, nullptr, SDL_MapRGB(pScreen->format, 0, 0, 0));
         Platform::EScreenLayout eLayout = Platform::EScreenLayout::Xrgb;
         if (LayoutOf(pScreen->format->format, eLayout) && !SDL_MUSTLOCK(pScreen)) {
             // Straight onto the window's own pixels, cropped to them as SDL's blit would crop.
             const int l = std::max(dst.x, 0), t = std::max(dst.y, 0);
             const int r = std::min(dst.x + nWidth, pScreen->w), b = std::min(dst.y + nHeight, pScreen->h);
+            // The surface keeps what it was last given: while it stays the same surface, with
+            // the picture in the same place, only the areas that changed are written.
+            const SShown shown{pScreen, pScreen->pixels, pScreen->w, pScreen->h, pScreen->pitch, l, t, r, b};
+            const bool bKept = p->shown == shown;
+            if (!bKept) {
+                p->shown = shown;
+                if (dst.x > 0 || dst.y > 0)
+                    SDL_FillRect(pScreen, nullptr, SDL_MapRGB(pScreen->format, 0, 0, 0));
+            }
             if (l < r && t < b) {
                 const uint16_t* pFrom = pPixels + static_cast<ptrdiff_t>(t - dst.y) * nPitch + (l - dst.x);
                 auto* pTo = static_cast<unsigned char*>(pScreen->pixels) + static_cast<ptrdiff_t>(t) * pScreen->pitch
                     + static_cast<ptrdiff_t>(l) * 4;
-                Platform::ExpandScreenRows(pFrom, nPitchBytes, pTo, pScreen->pitch, r - l, b - t, eLayout);
+                if (bKept && pChanged) {
+                    // The areas are the picture's: moved to where the window's part of it starts.
+                    p->changed.clear();
+                    for (int i = 0; i < nChanged; ++i) {
+                        const RECT& rc = pChanged[i];
+                        const LONG ox = l - dst.x, oy = t - dst.y;
+                        p->changed.push_back(RECT{std::max<LONG>(rc.left, ox) - ox, std::max<LONG>(rc.top, oy) - oy,
+                                                  std::max<LONG>(rc.right, ox) - ox, std::max<LONG>(rc.bottom, oy) - oy});
+                    }
+                    Platform::ExpandScreenRects(pFrom, nPitchBytes, pTo, pScreen->pitch, r - l, b - t,
+                                                p->changed.data(), nChanged, eLayout);
+                } else {
+                    Platform::ExpandScreenRows(pFrom, nPitchBytes, pTo, pScreen->pitch, r - l, b - t, eLayout);
+                }
             }
         } else {
+            p->shown = SShown{};
+            if (dst.x > 0 || dst.y > 0)
+                SDL_FillRect(pScreen, nullptr, SDL_MapRGB(pScreen->format, 0, 0, 0));
             SDL_Surface* pSource = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pPixels), nWidth, nHeight,
                                                                       16, nPitchBytes, SDL_PIXELFORMAT_RGB565);
             if (!pSource)
@@ -496,6 +530,16 @@ private:
     // Full screen as the window manager keeps it, or as the backend made it with none to ask.
     enum class EFull { No, Managed, Covered };
 
+    // Where a picture was last written onto a window's surface: a surface SDL made anew, or
+    // the picture placed elsewhere on it, starts again from the whole picture.
+    struct SShown {
+        const SDL_Surface* pSurface = nullptr;
+        const void* pPixels = nullptr;
+        int w = 0, h = 0, nPitch = 0;
+        int l = 0, t = 0, r = 0, b = 0;
+        bool operator==(const SShown&) const = default;
+    };
+
     struct SNative {
         SDL_Window* pWindow = nullptr;
         Uint32 uId = 0;
@@ -509,6 +553,8 @@ private:
         int nTextureH = 0;
         bool bExpand = false;  // the texture is 32-bit, in eLayout: the rows are widened into it
         Platform::EScreenLayout eLayout = Platform::EScreenLayout::Xrgb;
+        SShown shown;
+        std::vector<RECT> changed;  // kept for its room: a present asks for no memory
     };
 
     static int Width(const RECT& rc) { return std::max<int>(rc.right - rc.left, 1); }
@@ -627,6 +673,7 @@ private:
 
     static void FreeRenderer(SNative& native)
     {
+        native.shown = SShown{};
         if (native.pTexture)
             SDL_DestroyTexture(native.pTexture);
         if (native.pRenderer)

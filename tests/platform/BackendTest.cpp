@@ -225,18 +225,18 @@ TEST_P(BackendTest, PresentTakesFramesOfAnySizeWindowedAndFullScreen)
     std::vector<uint16_t> canvas(80 * 60, 0x07E0);
     EXPECT_EQ(backend.InitRender(h, 64, 48), m_bSdl) << "only a real window can show a picture";
     EXPECT_FALSE(backend.InitRender(nullptr, 64, 48));
-    backend.Present(h, canvas.data(), 80, 64, 48);
+    backend.Present(h, canvas.data(), 80, 64, 48, nullptr, 0);
     backend.SetFullScreen(h, true);
     test::TakeQueued();
-    backend.Present(h, canvas.data(), 80, 64, 48);
-    backend.Present(h, canvas.data() + 81, 80, 32, 20);  // a smaller frame, centred
+    backend.Present(h, canvas.data(), 80, 64, 48, nullptr, 0);
+    backend.Present(h, canvas.data() + 81, 80, 32, 20, nullptr, 0);  // a smaller frame, centred
     backend.SetFullScreen(h, false);
-    backend.Present(h, canvas.data(), 80, 80, 60);
+    backend.Present(h, canvas.data(), 80, 80, 60, nullptr, 0);
     backend.EndRender(h);
-    backend.Present(h, canvas.data(), 80, 64, 48);  // straight onto the window
-    backend.Present(nullptr, canvas.data(), 80, 64, 48);
+    backend.Present(h, canvas.data(), 80, 64, 48, nullptr, 0);  // straight onto the window
+    backend.Present(nullptr, canvas.data(), 80, 64, 48, nullptr, 0);
     DestroyWindow(h);
-    backend.Present(h, canvas.data(), 80, 64, 48);  // a window gone shows nothing
+    backend.Present(h, canvas.data(), 80, 64, 48, nullptr, 0);  // a window gone shows nothing
 }
 
 // A signal ends the game as PostQuitMessage would; the close box (and the quit question

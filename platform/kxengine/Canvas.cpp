@@ -81,17 +81,11 @@ void CCanvas::NoteOthersWrites()
     const int w = m_pBitmap->GetWidth(), h = m_pBitmap->GetHeight();
     if (w != m_sincePresent.GetWidth() || h != m_sincePresent.GetHeight()) {
         m_sincePresent.Resize(w, h);
-        m_sinceCopy.Resize(w, h);
+        m_drawn.Resize(w, h);
     } else if (m_pBitmap->GetVersion() != m_uWrittenVersion) {
         m_sincePresent.AddAll();
-        m_sinceCopy.AddAll();
+        m_drawn.AddAll();
     }
-}
-
-void CCanvas::MarkWritten(const RECT& rc)
-{
-    m_sincePresent.Add(rc);
-    m_sinceCopy.Add(rc);
 }
 
 SPixelTarget CCanvas::DrawTarget(const RECT& rcMay)
@@ -111,7 +105,7 @@ void CCanvas::TakeChanged(std::vector<RECT>& out)
     if (!m_pBitmap)
         return;
     NoteOthersWrites();
-    m_sincePresent.ForEachRect([&out](const RECT& rc) { out.push_back(rc); });
+    m_sincePresent.ForEachRect([&out](const RECT& rc) { out.push_back(rc); }, &m_drawn);
     m_sincePresent.Clear();
 }
 
@@ -145,9 +139,13 @@ void CCanvas::DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx
     const RECT rc = Intersect(Box(x, y, w, h), target.rcClip);
     if (IsEmpty(rc))
         return;
-    // A picture's box can be mostly clear (a lane's glow runs corner to corner): only the
-    // stretches its bands can change are marked.
-    const CBitmap::SShownBand* pBands = src.GetShownBands((nFlags & DRAW_COLORKEY) != 0);
+    // A large picture's box can be mostly clear (a lane's glow runs corner to corner): only
+    // the stretches its bands can change are marked. A small one is marked whole, as reading
+    // its bands would cost more than the tiles it might spare.
+    constexpr int64_t kBandsPayFrom = 128 * 128;
+    const CBitmap::SShownBand* pBands = int64_t(rc.right - rc.left) * (rc.bottom - rc.top) >= kBandsPayFrom
+        ? src.GetShownBands((nFlags & DRAW_COLORKEY) != 0)
+        : nullptr;
     if (!pBands) {
         MarkWritten(rc);
         return;
@@ -164,7 +162,7 @@ void CCanvas::DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx
         const int64_t l = std::max<int64_t>(int64_t(x) + band.nBegin - sx, rc.left);
         const int64_t r = std::min<int64_t>(int64_t(x) + band.nEnd - sx, rc.right);
         if (l < r && t < b)
-            MarkWritten(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
+            m_drawn.AddInside(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
     }
 }
 
@@ -310,7 +308,7 @@ void CCanvas::SetTarget(IBitmap* pTarget)
     m_pTarget = pTarget;
     m_pBitmap = AsBitmap(pTarget);
     m_sincePresent.Resize(0, 0);
-    m_sinceCopy.Resize(0, 0);
+    m_drawn.Resize(0, 0);
     m_uCopiedVersion = 0;
     m_bClipAll = true;
     m_bClipEmpty = false;
@@ -361,20 +359,20 @@ void CCanvas::CopyWhole(const CBitmap* pSrc)
 {
     NoteOthersWrites();
     if (pSrc->GetVersion() != m_uCopiedVersion)
-        m_sinceCopy.AddAll();
+        m_drawn.AddAll();
     const SPixelTarget to = GetPixelTarget();
     m_uWrittenVersion = m_pBitmap->GetVersion();
     const SPixelTarget from = pSrc->PeekTarget();
     if (to.pPixels) {
-        m_sinceCopy.ForEachRect([&to, &from](const RECT& rc) {
+        m_drawn.ForEachRect([&to, &from](const RECT& rc) {
             const size_t nBytes = static_cast<size_t>(rc.right - rc.left) * sizeof(uint16_t);
             for (LONG y = rc.top; y < rc.bottom; ++y)
                 std::memcpy(to.pPixels + static_cast<ptrdiff_t>(y) * to.nPitch + rc.left,
                             from.pPixels + static_cast<ptrdiff_t>(y) * from.nPitch + rc.left, nBytes);
         });
     }
-    m_sincePresent.Add(m_sinceCopy);
-    m_sinceCopy.Clear();
+    m_sincePresent.Add(m_drawn);
+    m_drawn.Clear();
     m_uCopiedVersion = pSrc->GetVersion();
 }
 

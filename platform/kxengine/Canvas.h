@@ -73,7 +73,7 @@ private:
     RECT Bounds() const;
     // The target to draw into, with what the draw may write (rcMay, cut to the clip) marked.
     SPixelTarget DrawTarget(const RECT& rcMay);
-    void MarkWritten(const RECT& rc);
+    void MarkWritten(const RECT& rc) { m_drawn.Add(rc); }
     // (sx, sy, w, h) of src at (x, y), through pPalette when paletted, marking what it may change.
     void DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx, int sy, int nFlags,
                      const uint16_t* pPalette);
@@ -92,9 +92,12 @@ private:
     RECT m_rcClip = {0, 0, 0, 0};
     std::vector<RECT> m_dirty;
     bool m_bRedrawAll = false;
-    // Kept apart from the game's own dirty areas above, which it marks and reads itself.
+    // Kept apart from the game's own dirty areas above, which it marks and reads itself. Draws
+    // mark m_drawn alone, cleared at each whole copy: what the copy put back goes to
+    // m_sincePresent, and a present shows both. A canvas that never takes a whole copy
+    // shows all it ever drew at each present, at worst the whole picture as before.
     CTileMask m_sincePresent;
-    CTileMask m_sinceCopy;
+    CTileMask m_drawn;
     uint64_t m_uCopiedVersion = 0;  // the source's version at the last whole copy, 0: none
     uint64_t m_uWrittenVersion = 0;  // the target's version after this canvas's last write
 };

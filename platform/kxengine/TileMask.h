@@ -43,31 +43,21 @@ public:
     // Any rectangle; what lies outside the picture is ignored.
     void Add(const RECT& rc)
     {
-        if (m_bAll)
-            return;
         const int64_t l = std::max<int64_t>(rc.left, 0), t = std::max<int64_t>(rc.top, 0);
         const int64_t r = std::min<int64_t>(rc.right, m_nWidth), b = std::min<int64_t>(rc.bottom, m_nHeight);
-        if (l >= r || t >= b)
-            return;
-        const int c0 = static_cast<int>(l / kTileW), c1 = static_cast<int>((r - 1) / kTileW);
-        const uint64_t uBits = (c1 - c0 == 63 ? ~uint64_t(0) : ((uint64_t(1) << (c1 - c0 + 1)) - 1)) << c0;
-        const size_t nLast = static_cast<size_t>((b - 1) / kTileH);
-        for (size_t i = static_cast<size_t>(t / kTileH); i <= nLast; ++i)
-            m_bands[i] |= uBits;
+        if (l < r && t < b)
+            AddInside(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b));
     }
 
-    // [l, r) of row y.
-    void AddRow(int64_t y, int64_t l, int64_t r)
+    // A rectangle already inside the picture and not empty: 0 <= l < r <= width, and so on.
+    void AddInside(int l, int t, int r, int b)
     {
-        if (m_bAll || y < 0 || y >= m_nHeight)
+        if (m_bAll)
             return;
-        l = std::max<int64_t>(l, 0);
-        r = std::min<int64_t>(r, m_nWidth);
-        if (l >= r)
-            return;
-        const int c0 = static_cast<int>(l / kTileW), c1 = static_cast<int>((r - 1) / kTileW);
-        m_bands[static_cast<size_t>(y / kTileH)] |=
-            (c1 - c0 == 63 ? ~uint64_t(0) : ((uint64_t(1) << (c1 - c0 + 1)) - 1)) << c0;
+        const int c0 = l / kTileW, c1 = (r - 1) / kTileW;
+        const uint64_t uBits = (c1 - c0 == 63 ? ~uint64_t(0) : ((uint64_t(1) << (c1 - c0 + 1)) - 1)) << c0;
+        for (int i = t / kTileH, nLast = (b - 1) / kTileH; i <= nLast; ++i)
+            m_bands[static_cast<size_t>(i)] |= uBits;
     }
 
     void Add(const CTileMask& other)
@@ -80,21 +70,21 @@ public:
             m_bands[i] |= other.m_bands[i];
     }
 
-    // f(RECT) for each run of marked tiles in a band, cut to the picture; the whole picture
-    // as one rectangle when wholly marked.
+    // f(RECT) for each run of tiles marked here or in pAlso (one of the same size), band by
+    // band, cut to the picture; the whole picture as one rectangle when wholly marked.
     template <class F>
-    void ForEachRect(F&& f) const
+    void ForEachRect(F&& f, const CTileMask* pAlso = nullptr) const
     {
         if (m_nWidth <= 0 || m_nHeight <= 0)
             return;
-        if (m_bAll) {
+        if (m_bAll || (pAlso && (pAlso->m_bAll || pAlso->m_bands.size() != m_bands.size()))) {
             f(RECT{0, 0, m_nWidth, m_nHeight});
             return;
         }
         for (size_t i = 0; i < m_bands.size(); ++i) {
             const LONG t = static_cast<LONG>(i) * kTileH;
             const LONG b = std::min<LONG>(t + kTileH, m_nHeight);
-            for (uint64_t u = m_bands[i]; u != 0;) {
+            for (uint64_t u = m_bands[i] | (pAlso ? pAlso->m_bands[i] : 0); u != 0;) {
                 const int c0 = std::countr_zero(u);
                 const int n = std::countr_one(u >> c0);
                 f(RECT{c0 * kTileW, t, std::min<LONG>((c0 + n) * kTileW, m_nWidth), b});

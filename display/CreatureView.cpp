@@ -73,6 +73,8 @@ CCreatureView::CCreatureView()
       m_byPartPal{},
       m_byPartAlpha{},
       m_pPartActMap{},
+      m_lPartActId{},
+      m_uPartActTables{},
       m_lPalModeCount{},
       m_lPalMode(-1),
       m_byAlpha(0),

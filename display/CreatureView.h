@@ -253,6 +253,10 @@ protected:
     uint8_t m_byPartPal[VIEW_PARTS];
     uint8_t m_byPartAlpha[VIEW_PARTS];
     const uint8_t* m_pPartActMap[VIEW_PARTS];
+    // The id and the tables each action map was read for: a part drawn every frame looks its
+    // record up again only when either changed.
+    int32_t m_lPartActId[VIEW_PARTS];
+    uint32_t m_uPartActTables[VIEW_PARTS];
     CPalette m_Palette[VIEW_PARTS];
     int32_t m_lPalModeCount[6];
     int32_t m_lPalMode;

@@ -33,7 +33,12 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
     int32_t lId = m_lPartRes[lPart] ? m_lPartRes[lPart] : m_lPartDefRes[lPart];
     if (lId == 0)
         return nullptr;
-    m_pPartActMap[lPart] = g_ResLoader.GetBodyPartRecord(lId);
+    const uint32_t uTables = g_ResLoader.GetTableGeneration();
+    if (lId != m_lPartActId[lPart] || uTables != m_uPartActTables[lPart]) {
+        m_pPartActMap[lPart] = g_ResLoader.GetBodyPartRecord(lId);
+        m_lPartActId[lPart] = lId;
+        m_uPartActTables[lPart] = uTables;
+    }
     if (!m_pPartActMap[lPart])
         return nullptr;
     CHeldRes<CAniGroup>& held = m_PartAni[lPart];
@@ -59,6 +64,7 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
         lId = lDef;
         m_lPartRes[lPart] = lDef;
         m_pPartActMap[lPart] = pDefMap;
+        m_lPartActId[lPart] = lDef;
     }
 
     // Only the group's own colours: shifts and bright tables leave the unused entries alone.

@@ -252,7 +252,14 @@ protected:
     int32_t m_lPartDefRes[VIEW_PARTS];
     uint8_t m_byPartPal[VIEW_PARTS];
     uint8_t m_byPartAlpha[VIEW_PARTS];
-    const uint8_t* m_pPartActMap[VIEW_PARTS];
+    // Each part's action map and the id it was read for, side by side as a draw reads them: a
+    // part drawn every frame looks its record up again only when the id or the tables changed.
+    struct SPartAct {
+        const uint8_t* pMap;
+        int32_t lId;
+    };
+    SPartAct m_PartAct[VIEW_PARTS];
+    uint32_t m_uPartActTables;
     CPalette m_Palette[VIEW_PARTS];
     int32_t m_lPalModeCount[6];
     int32_t m_lPalMode;

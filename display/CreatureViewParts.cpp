@@ -33,8 +33,16 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
     int32_t lId = m_lPartRes[lPart] ? m_lPartRes[lPart] : m_lPartDefRes[lPart];
     if (lId == 0)
         return nullptr;
-    m_pPartActMap[lPart] = g_ResLoader.GetBodyPartRecord(lId);
-    if (!m_pPartActMap[lPart])
+    // Tables opened again: every map read from the old ones is forgotten.
+    if (const uint32_t uTables = g_ResLoader.GetTableGeneration(); uTables != m_uPartActTables) {
+        for (SPartAct& act : m_PartAct)
+            act.lId = 0;
+        m_uPartActTables = uTables;
+    }
+    SPartAct& act = m_PartAct[lPart];
+    if (lId != act.lId)
+        act = SPartAct{g_ResLoader.GetBodyPartRecord(lId), lId};
+    if (!act.pMap)
         return nullptr;
     CHeldRes<CAniGroup>& held = m_PartAni[lPart];
     // A failed load is held like a loaded one: the part is drawn every frame, and asking again
@@ -58,7 +66,7 @@ CAniGroup* CCreatureView::LoadPart(int32_t lPart)
             return nullptr;
         lId = lDef;
         m_lPartRes[lPart] = lDef;
-        m_pPartActMap[lPart] = pDefMap;
+        act = SPartAct{pDefMap, lDef};
     }
 
     // Only the group's own colours: shifts and bright tables leave the unused entries alone.
@@ -80,7 +88,7 @@ int32_t CCreatureView::GetFrameGroup(int32_t lPart)
 {
     if (!ValidPart(lPart))
         return -1;
-    return Fun_GetPartFrameGroup(m_pPartActMap[lPart], m_Frame.lAction, m_Frame.lDir);
+    return Fun_GetPartFrameGroup(m_PartAct[lPart].pMap, m_Frame.lAction, m_Frame.lDir);
 }
 
 void CCreatureView::UpdateFrameCount()

@@ -157,6 +157,7 @@ void CResLoader::SetResKey(const char* szKey)
 
 bool CResLoader::LoadAllData()
 {
+    ++m_uTableGeneration;
     struct STableSlot {
         const char* szName;
         IResTable** ppTable;
@@ -218,6 +219,7 @@ void CResLoader::LoadShakes()
 
 void CResLoader::ReleaseAllData()
 {
+    ++m_uTableGeneration;
     m_pBmpTable = nullptr;
     m_pAniTable = nullptr;
     m_pCreatureTable = nullptr;

@@ -174,6 +174,8 @@ public:
     int32_t GetLookTypeCount() const;
 
     const uint8_t* GetBodyPartRecord(int32_t lId);
+    // Changes whenever the tables are opened or let go: what was read from them is stale then.
+    uint32_t GetTableGeneration() const { return m_uTableGeneration; }
     // A 24-byte entry numbered from 1, or null when the record is too short for it.
     const uint8_t* GetPalShift(int32_t lId, int32_t lEntry);
     // Where the record's items lie, for each of the item numbers 0..nCount-1 the record holds:
@@ -216,6 +218,7 @@ private:
     IResTable* m_pBodyPartTable = nullptr;
     IResScript* m_pStatusViewRes = nullptr;
     CResCache m_cache;
+    uint32_t m_uTableGeneration = 0;
     CShakeTable m_shakes;
     std::string m_strResKey;
     // The implementation keeps FrameSort.Dat's entries and the look-type records here.

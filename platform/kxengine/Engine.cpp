@@ -2,11 +2,14 @@
 // Release, newest first, since later parts may lean on earlier ones.
 #include "platform/kxengine/Engine.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "platform/kxengine/CanvasMgr.h"
@@ -123,12 +126,31 @@ private:
 // the heap's top once free), so every load faulted in and cleared fresh pages for them. Kept in
 // the heap, the next load takes the same memory back; what the heap keeps free at its top is
 // bounded by the trim threshold, about two levels' decoded ground.
+//
+// A battle's frame reads thousands of small objects (the views, their sprites' frames, the
+// timers) spread over the heap's tens of megabytes. In 4 KB pages most of those reads miss the
+// processor's page cache, which cost a fifth of the frame; in 2 MB pages the whole heap fits
+// in it. So the heap grows once, here, by a pad that holds a battle, and that stretch is asked
+// to be backed by large pages; what a heap grown past it takes later is in small pages again.
 void KeepLoadBuffers()
 {
 #if defined(__GLIBC__)
     static const bool s_bKept = [] {
         mallopt(M_MMAP_THRESHOLD, 8 << 20);
         mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#if !defined(__SANITIZE_ADDRESS__)
+        constexpr uintptr_t LARGE_PAGE = uintptr_t{2} << 20;
+        mallopt(M_TOP_PAD, 64 << 20);
+        // Taken from the heap's top, it grows the heap by itself and the pad.
+        void* pGrow = malloc(1 << 20);
+        const uintptr_t uFrom = (reinterpret_cast<uintptr_t>(pGrow) + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+        const bool bGrew = pGrow != nullptr;
+        free(pGrow);
+        const uintptr_t uTo = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(LARGE_PAGE - 1);
+        // Only a stretch of the heap itself: a block from elsewhere leaves nothing to advise.
+        if (bGrew && uTo > uFrom)
+            madvise(reinterpret_cast<void*>(uFrom), uTo - uFrom, MADV_HUGEPAGE);
+#endif
         return true;
     }();
     (void)s_bKept;

@@ -176,6 +176,16 @@ struct SLater {
     }
 };
 
+// Every cache line of the table asked for from memory, none waited on.
+template <class T>
+void PrefetchAll(const std::vector<T>& v)
+{
+    const char* p = reinterpret_cast<const char*>(v.data());
+    const char* pEnd = p + v.size() * sizeof(T);
+    for (; p < pEnd; p += 64)
+        __builtin_prefetch(p);
+}
+
 }  // namespace
 
 // A battle's axis holds some eight hundred timers: room for them is made with the axis, so
@@ -352,8 +362,15 @@ void CTimeAxis::OnCheck()
     const bool bStall = uNow - uBefore > STALL_MS;
     ++m_uCheck;
     m_bInCheck = true;
+    // A frame's drawing pushes the tables out of the near caches, and walking a bucket's list
+    // waits on each link in turn: they are asked for all at once before the walk.
+    uint64_t uDue = NextDue();
+    if (uDue <= uNow) {
+        PrefetchAll(m_links);
+        PrefetchAll(m_timers);
+    }
 
-    for (uint64_t uDue = NextDue(); uDue <= uNow; uDue = NextDue()) {
+    for (; uDue <= uNow; uDue = NextDue()) {
         m_uRingStart = uDue;
         // Far timers due now join the bucket.
         while (!m_heap.empty() && m_heap.front().uDue <= uDue) {

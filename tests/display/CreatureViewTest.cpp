@@ -531,6 +531,37 @@ TEST_F(CreatureViewTest, PartsLoadWithFallbackAndFrameCountsFollowTheAction)
     delete pView;
 }
 
+// A held part is asked for every frame: what it draws with follows the id it stands for and
+// the tables of the moment, not those of its first load.
+TEST_F(CreatureViewTest, HeldPartReadsItsActionsFromTheIdAndTablesOfEachAsking)
+{
+    ASSERT_TRUE(LoadViewData());
+    TestView* pView = NewView();
+    Cmd(*pView, ViewCmd::DoAction, 4);
+    ASSERT_NE(pView->LoadPart(3), nullptr);
+    EXPECT_EQ(pView->GetFrameGroup(3), 8);
+
+    // Shown by its default, a new default brings its own actions while the group stays held.
+    const CAniGroup* pHeld = pView->GetLoadedPart(3);
+    Cmd(*pView, ViewCmd::SetDefaultBodyPart, 3, BIG);
+    EXPECT_EQ(pView->LoadPart(3), pHeld);
+    EXPECT_EQ(pView->GetFrameGroup(3), -1) << "the new default lacks action 4";
+    Cmd(*pView, ViewCmd::SetDefaultBodyPart, 3, BODY);
+    EXPECT_EQ(pView->LoadPart(3), pHeld);
+    EXPECT_EQ(pView->GetFrameGroup(3), 8);
+
+    // Tables let go (the view out of sight, so it holds nothing they take with them): the
+    // record is gone, and the part with it, until they are opened again.
+    ASSERT_TRUE(pView->OnEnterViewport(false));
+    g_ResLoader.ReleaseAllData();
+    EXPECT_EQ(pView->LoadPart(3), nullptr);
+    ASSERT_TRUE(g_ResLoader.LoadAllData());
+    ASSERT_TRUE(pView->OnEnterViewport(true));
+    EXPECT_NE(pView->GetLoadedPart(3), nullptr);
+    EXPECT_EQ(pView->GetFrameGroup(3), 8);
+    delete pView;
+}
+
 TEST_F(CreatureViewTest, PartThatCannotBeShownIsLookedForOnceAndGivenBackWithTheView)
 {
     constexpr int32_t NO_FILE_2 = 505;

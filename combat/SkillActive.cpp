@@ -101,8 +101,11 @@ bool CSkillActive::Fire(SActAttackData* pAttack)
         // fire a skill before this list is done, and each depth has a buffer of its own.
         static std::deque<std::vector<int32_t>> s_SelfLists;
         static size_t s_nDepth = 0;
+        // Made with room for more than a skill lists, so the first skill that names the caster's
+        // statuses asks for no memory in the middle of a battle.
+        constexpr size_t SELF_LIST_ROOM = 8;
         if (s_SelfLists.size() <= s_nDepth)
-            s_SelfLists.emplace_back();
+            s_SelfLists.emplace_back().reserve(SELF_LIST_ROOM);
         std::vector<int32_t>& vecSelf = s_SelfLists[s_nDepth++];
         GetParamVec(SkillList::SelfStatusID, vecSelf, pSlot);
         for (int32_t lStatus : vecSelf) {

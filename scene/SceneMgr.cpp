@@ -118,6 +118,8 @@ bool CSceneMgr::LoadScene(int32_t lId)
         return false;
     }
     Fun_PlayMusic(pScene->m_lMusic, 1);
+    // Before the modules set anything down: the first status or hit shown finds its picture loaded.
+    m_LevelPreload.Hold(*pScene);
     TellModules(true);
     return true;
 }
@@ -144,6 +146,7 @@ bool CSceneMgr::CloseScene()
     TellModules(false);
     m_bClosing = bWasClosing;
     g_pMapMgr->UnloadMap();
+    m_LevelPreload.Drop();
     m_pScene = nullptr;
     Fun_StopAllSound();
     ChangeSceneModule(ScenePhase::None);

@@ -6,6 +6,7 @@
 #include "common/GlobalSetting.h"
 #include "map/MapSceneHost.h"
 #include "platform/win/WinTypes.h"
+#include "scene/LevelPreload.h"
 #include "scene/SceneInfo.h"
 #include "scene/SceneMgrCage.h"
 #include "scene/SceneMgrControl.h"
@@ -152,6 +153,7 @@ private:
     std::vector<const char*> m_vModuleNames;  // for the line of a module that fails
     const SceneInfo* m_pScene = nullptr;  // the script module's; never owned
     bool m_bClosing = false;
+    CLevelPreload m_LevelPreload;
 };
 
 extern CSceneMgr* g_pSceneMgr;

@@ -8,8 +8,9 @@
 
 namespace kx::blit::wide {
 
-// Tests set it to make every twin below answer "nothing done", so the plain loops that machines
-// without the vectors draw with run here too; false in the game.
+// Tests set it to make every twin below answer "nothing done", and the BMP reader take its rows
+// without the vectors, so the plain loops that machines without them use run here too; false in
+// the game.
 extern bool g_bTestPlainOnly;
 
 // The blends of Blit.h's rows, sixteen pixels a step: each returns how many it did, a multiple

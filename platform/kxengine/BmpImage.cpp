@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "platform/kxengine/BlitWide.h"
+
 namespace kx {
 
 namespace {
@@ -80,7 +82,7 @@ void Bgr24RowTo565(const uint8_t* pBgr, int nWidth, uint16_t* pDst)
 {
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool s_bAvx2 = __builtin_cpu_supports("avx2");
-    if (s_bAvx2) {
+    if (s_bAvx2 && !blit::wide::g_bTestPlainOnly) {
         Bgr24RowTo565Avx2(pBgr, nWidth, pDst);
         return;
     }

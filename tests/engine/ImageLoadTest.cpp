@@ -1,11 +1,14 @@
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/kxengine/Bitmap.h"
+#include "platform/kxengine/BlitWide.h"
 #include "platform/kxengine/FrameImage.h"
 #include "tests/engine/TestImages.h"
 #include "tests/support/CaptureLog.h"
@@ -53,11 +56,22 @@ struct BmpCase {
     int w, h;
 };
 
-class BmpLoad : public ::testing::TestWithParam<BmpCase> {};
+void PrintTo(const BmpCase& c, std::ostream* pOut)
+{
+    *pOut << c.szName;
+}
+
+// Each case runs twice: with the machine's wide rows, and with the plain loop alone that
+// machines without them read with.
+class BmpLoad : public ::testing::TestWithParam<std::tuple<BmpCase, bool>> {
+protected:
+    void SetUp() override { kx::blit::wide::g_bTestPlainOnly = std::get<1>(GetParam()); }
+    void TearDown() override { kx::blit::wide::g_bTestPlainOnly = false; }
+};
 
 TEST_P(BmpLoad, ReadsEveryPixelInPlace)
 {
-    const BmpCase& c = GetParam();
+    const BmpCase& c = std::get<0>(GetParam());
     Bytes file;
     std::vector<uint16_t> expected;
     if (c.nBits == 24) {
@@ -91,13 +105,18 @@ TEST_P(BmpLoad, ReadsEveryPixelInPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BmpLoad,
-                         ::testing::Values(BmpCase{"Rgb24BottomUp", 24, false, 5, 3},
-                                           BmpCase{"Rgb24TopDown", 24, true, 5, 3},
-                                           BmpCase{"Rgb24RowsWithoutPadding", 24, false, 4, 2},
-                                           BmpCase{"Rgb24RowsWiderThanTheConvertersVectors", 24, false, 53, 3},
-                                           BmpCase{"Paletted8BottomUp", 8, false, 6, 4},
-                                           BmpCase{"Paletted8TopDown", 8, true, 3, 5}),
-                         [](const auto& info) { return std::string(info.param.szName); });
+                         ::testing::Combine(::testing::Values(BmpCase{"Rgb24BottomUp", 24, false, 5, 3},
+                                                              BmpCase{"Rgb24TopDown", 24, true, 5, 3},
+                                                              BmpCase{"Rgb24RowsWithoutPadding", 24, false, 4, 2},
+                                                              BmpCase{"Rgb24RowsWiderThanTheConvertersVectors", 24,
+                                                                      false, 53, 3},
+                                                              BmpCase{"Paletted8BottomUp", 8, false, 6, 4},
+                                                              BmpCase{"Paletted8TopDown", 8, true, 3, 5}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).szName) +
+                                    (std::get<1>(info.param) ? "_Plain" : "_Wide");
+                         });
 
 struct TgaCase {
     const char* szName;

@@ -746,6 +746,7 @@ TEST_F(LevelStepsTest, ThePreviewRowFollowsTheWavesTotalTime)
         size_t nShown;
     };
     const Case cases[] = {{179, 0, 5}, {180, 0, 7}, {249, 0, 7}, {250, 0, 13}, {310, 0, 19}, {100, 120, 1 + 16}};
+    const CageInfo* pOwnCage = g_pSceneMgr->GetSceneInfo().m_pCage;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lTotalTime << " s, end monster " << c.lEndMonster);
         ASSERT_NO_FATAL_FAILURE(NextField());
@@ -769,7 +770,9 @@ TEST_F(LevelStepsTest, ThePreviewRowFollowsTheWavesTotalTime)
             EXPECT_EQ(TileOf(Monsters(c.lEndMonster)[0]).x, ptView.x + 6) << "position 7";
             EXPECT_EQ(TileOf(Monsters(c.lEndMonster)[0]).y, ptView.y);
         }
-        ASSERT_NO_FATAL_FAILURE(NextField());  // before the cage goes
+        // The level's own waves back before this cage goes: a load reads the waves it names.
+        Scene([pOwnCage](SceneInfo& s) { s.m_pCage = pOwnCage; });
+        ASSERT_NO_FATAL_FAILURE(NextField());
     }
 }
 

@@ -6,6 +6,7 @@
 // picks there, BenchPresent.h; the label names it). One battle lasts the whole measure: the
 // monsters that reach the base's door are sent off. Budget 25 ms, aim 3 ms. The program
 // counts its allocations, so a frame shows how many it makes.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -281,7 +282,11 @@ void BM_GameFrame_Battle(benchmark::State& state)
         const int64_t llBefore = bench::GetAllocCount();
         const size_t nThingsBefore = g_pSceneMgr->GetThingRegistry().GetCount();
         const int32_t lNewestBefore = CGameFrame::NewestUid();
+        const auto tStart = std::chrono::steady_clock::now();
         CGameFrame::Frame();
+        // Only the game's frame is timed: the checks and the put-backs around it are the
+        // benchmark's own, and walking every thing each frame for them is not the game's work.
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count());
         const int64_t llFrame = bench::GetAllocCount() - llBefore;
         const int64_t llDead = game.CountDead();
         // Things are numbered as they come: a frame that made one shows a newer number, even
@@ -361,7 +366,7 @@ void BM_GameFrame_Battle(benchmark::State& state)
 // Five minutes of battle time, whatever the machine's speed: long enough for every wave's
 // figure on the battle clock to take its turn, so the steady frames counted are of a battle
 // well under way.
-BENCHMARK(BM_GameFrame_Battle)->Iterations(12000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame_Battle)->Iterations(12000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

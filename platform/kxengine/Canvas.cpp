@@ -78,11 +78,14 @@ SPixelTarget CCanvas::GetPixelTarget() const
 
 void CCanvas::NoteOthersWrites()
 {
+    // A target made anew, of whatever size, has a version of its own too.
+    if (m_pBitmap->GetVersion() == m_uWrittenVersion)
+        return;
     const int w = m_pBitmap->GetWidth(), h = m_pBitmap->GetHeight();
     if (w != m_sincePresent.GetWidth() || h != m_sincePresent.GetHeight()) {
         m_sincePresent.Resize(w, h);
         m_drawn.Resize(w, h);
-    } else if (m_pBitmap->GetVersion() != m_uWrittenVersion) {
+    } else {
         m_sincePresent.AddAll();
         m_drawn.AddAll();
     }
@@ -134,7 +137,13 @@ void CCanvas::DrawImageRect(int x, int y, int w, int h, IBitmap* pImage, int sx,
 void CCanvas::DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx, int sy, int nFlags,
                           const uint16_t* pPalette)
 {
-    const SPixelTarget target = DrawTarget(RECT{});
+    // Every sprite of a frame comes this way: marked inside the clip directly, with no check
+    // a rectangle cut to it does not need.
+    if (!m_pBitmap)
+        return;
+    NoteOthersWrites();
+    const SPixelTarget target = GetPixelTarget();
+    m_uWrittenVersion = m_pBitmap->GetVersion();
     src.DrawInto(target, x, y, w, h, sx, sy, nFlags, pPalette);
     const RECT rc = Intersect(Box(x, y, w, h), target.rcClip);
     if (IsEmpty(rc))
@@ -147,7 +156,7 @@ void CCanvas::DrawPicture(const CBitmap& src, int x, int y, int w, int h, int sx
         ? src.GetShownBands((nFlags & DRAW_COLORKEY) != 0)
         : nullptr;
     if (!pBands) {
-        MarkWritten(rc);
+        m_drawn.AddInside(rc.left, rc.top, rc.right, rc.bottom);
         return;
     }
     constexpr int kRows = CBitmap::kShownRows;
@@ -310,6 +319,7 @@ void CCanvas::SetTarget(IBitmap* pTarget)
     m_sincePresent.Resize(0, 0);
     m_drawn.Resize(0, 0);
     m_uCopiedVersion = 0;
+    m_uWrittenVersion = 0;  // no bitmap's: the first draw sizes the masks
     m_bClipAll = true;
     m_bClipEmpty = false;
 }

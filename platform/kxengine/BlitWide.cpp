@@ -115,6 +115,24 @@ __attribute__((target("avx2"))) int AlphaRowAvx2(uint16_t* pDst, const uint16_t*
     return i;
 }
 
+// A row's last pixels, fewer than sixteen, in one masked step as AlphaRowAvx2 does its blocks:
+// windows are drawn in many narrow pieces, whose rows would otherwise end pixel by pixel.
+__attribute__((target("avx2,avx512bw,avx512vl,bmi2"))) void AlphaTailAvx512(uint16_t* pDst, const uint16_t* pSrc,
+                                                                           const uint8_t* pAlpha, int n, int nWeight,
+                                                                           bool bKey)
+{
+    const __mmask16 m = static_cast<__mmask16>(_bzhi_u32(0xFFFFu, static_cast<unsigned>(n)));
+    const __m128i pa8 = _mm_maskz_loadu_epi8(m, pAlpha);
+    const __m256i s = _mm256_maskz_loadu_epi16(m, pSrc);
+    const __m256i d = _mm256_maskz_loadu_epi16(m, pDst);
+    const __m256i keyed = bKey ? _mm256_cmpeq_epi16(s, _mm256_set1_epi16(static_cast<short>(kKey)))
+                               : _mm256_setzero_si256();
+    const __m256i a =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(pa8), _mm256_set1_epi16(static_cast<short>(nWeight))), 8);
+    const __m256i w = _mm256_andnot_si256(keyed, _mm256_add_epi16(a, _mm256_srli_epi16(a, 7)));
+    _mm256_mask_storeu_epi16(pDst, m, Mix16(d, s, w, _mm256_sub_epi16(_mm256_set1_epi16(256), w)));
+}
+
 // The whole palette (256 entries, as every palette is) in eight registers of thirty-two
 // colours: a lookup is four two-register permutes on the index's low six bits, chosen between
 // by its two high ones. A run of any length up to thirty-two is one masked load and one
@@ -304,7 +322,13 @@ int BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight)
 
 int AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey)
 {
-    return g_bAvx2 && !g_bTestPlainOnly ? AlphaRowAvx2(pDst, pSrc, pAlpha, n, nWeight, bKey) : 0;
+    if (!g_bAvx2 || g_bTestPlainOnly)
+        return 0;
+    const int i = AlphaRowAvx2(pDst, pSrc, pAlpha, n, nWeight, bKey);
+    if (i == n || !g_bAvx512)
+        return i;
+    AlphaTailAvx512(pDst + i, pSrc + i, pAlpha + i, n - i, nWeight, bKey);
+    return n;
 }
 
 bool DrawPalRuns(const uint16_t* pPalette, bool bKey, int nWeight, uint16_t* pDst, ptrdiff_t nDstPitch,

@@ -14,7 +14,8 @@ namespace kx::blit::wide {
 extern bool g_bTestPlainOnly;
 
 // The blends of Blit.h's rows, sixteen pixels a step: each returns how many it did, a multiple
-// of sixteen (0 without AVX2), and leaves the row's last pixels to the caller.
+// of sixteen (0 without AVX2), and leaves the row's last pixels to the caller; AlphaRow does
+// those too, in one masked step, where the machine has AVX-512.
 int BlendRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight);
 int BlendKeyRow(uint16_t* pDst, const uint16_t* pSrc, int n, int nWeight);
 int AlphaRow(uint16_t* pDst, const uint16_t* pSrc, const uint8_t* pAlpha, int n, int nWeight, bool bKey);

@@ -34,11 +34,6 @@ public:
         m_bAll = m_nWidth > kMaxWidth;
     }
     void AddAll() { m_bAll = true; }
-    bool IsAll() const { return m_bAll; }
-    bool IsEmpty() const
-    {
-        return !m_bAll && std::all_of(m_bands.begin(), m_bands.end(), [](uint64_t u) { return u == 0; });
-    }
 
     // Any rectangle; what lies outside the picture is ignored.
     void Add(const RECT& rc)

@@ -498,13 +498,13 @@ public:
                 auto* pTo = static_cast<unsigned char*>(pScreen->pixels) + static_cast<ptrdiff_t>(t) * pScreen->pitch
                     + static_cast<ptrdiff_t>(l) * 4;
                 if (bKept && pChanged) {
-                    // The areas are the picture's: moved to where the window's part of it starts.
+                    // The areas are the picture's: moved to where the window's part of it starts,
+                    // and cut to that part as they are widened.
+                    const LONG ox = l - dst.x, oy = t - dst.y;
                     p->changed.clear();
                     for (int i = 0; i < nChanged; ++i) {
                         const RECT& rc = pChanged[i];
-                        const LONG ox = l - dst.x, oy = t - dst.y;
-                        p->changed.push_back(RECT{std::max<LONG>(rc.left, ox) - ox, std::max<LONG>(rc.top, oy) - oy,
-                                                  std::max<LONG>(rc.right, ox) - ox, std::max<LONG>(rc.bottom, oy) - oy});
+                        p->changed.push_back(RECT{rc.left - ox, rc.top - oy, rc.right - ox, rc.bottom - oy});
                     }
                     Platform::ExpandScreenRects(pFrom, nPitchBytes, pTo, pScreen->pitch, r - l, b - t,
                                                 p->changed.data(), nChanged, eLayout);
